@@ -1,0 +1,34 @@
+#pragma once
+// PCG32 generator with our own range mapping (never std:: distributions, which differ
+// between standard libraries), the shared game source, and the cave seed hash.
+
+#include <cstdint>
+#include <string_view>
+
+class Pcg32 {
+  public:
+    explicit Pcg32(uint64_t seed = 0x853c49e6748fea9bULL, uint64_t stream = 0xda3e39cb94b95bdbULL);
+    void Seed(uint64_t seed, uint64_t stream = 0xda3e39cb94b95bdbULL);
+    uint32_t Next();
+    // Uniform in [0, 1], both ends possible.
+    float Value();
+    // Uniform in [min, max], both ends possible.
+    float Range(float min, float max);
+    // Uniform integer in [min, maxExclusive); min when the range is empty.
+    int32_t Range(int32_t min, int32_t maxExclusive);
+
+  private:
+    uint64_t state_ = 0, inc_ = 0;
+};
+
+namespace Random {
+// The one shared source of the game; seeded by --seed, otherwise from the clock.
+Pcg32& Shared();
+void Seed(uint64_t seed);
+inline float Value() { return Shared().Value(); }
+inline float Range(float min, float max) { return Shared().Range(min, max); }
+inline int32_t Range(int32_t min, int32_t maxExclusive) { return Shared().Range(min, maxExclusive); }
+} // namespace Random
+
+// 32-bit FNV-1a over the UTF-8 bytes of the text, as a signed value. Same on every build.
+int32_t StringHash(std::string_view text);

@@ -1,0 +1,1 @@
+// Platform backends: SDL2 window, OpenAL sound, headless.
