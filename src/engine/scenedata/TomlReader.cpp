@@ -54,15 +54,25 @@ SceneNode Convert(const toml::node& n) {
     return out;
 }
 
+Error ParseError(const toml::parse_error& e, std::string_view displayName) {
+    const toml::source_position& at = e.source().begin;
+    return MakeError(std::string(displayName) + ":" + std::to_string(at.line) + ":" +
+                     std::to_string(at.column) + ": " + std::string(e.description()));
+}
+
 } // namespace
 
 Result<SceneNode> ReadToml(std::string_view text, std::string_view displayName) {
+#if TOML_EXCEPTIONS
     try {
-        toml::table root = toml::parse(text, displayName);
-        return Convert(root);
+        return Convert(toml::parse(text, displayName));
     } catch (const toml::parse_error& e) {
-        const toml::source_position& at = e.source().begin;
-        return MakeError(std::string(displayName) + ":" + std::to_string(at.line) + ":" +
-                         std::to_string(at.column) + ": " + std::string(e.description()));
+        return ParseError(e, displayName);
     }
+#else
+    // Builds without exceptions (the browser) get the error as a value.
+    toml::parse_result parsed = toml::parse(text, displayName);
+    if (!parsed) return ParseError(parsed.error(), displayName);
+    return Convert(parsed.table());
+#endif
 }
