@@ -32,9 +32,11 @@ struct GameFlowFixture {
     GameSceneOptions options;
 
     explicit GameFlowFixture(bool pcTestMode = false) {
-        options.pcTestMode = pcTestMode;
         Trace::CaptureStart();
-        engine.RegisterScene("Game", [this](Scene& s) { gm = &BuildGameScene(s, options); });
+        engine.RegisterScene("Game", [this, pcTestMode](Scene& s) {
+            gm = &BuildGameScene(s, options);
+            gm->pcTestMode = pcTestMode;
+        });
         engine.LoadSceneNow(0);
         gm->adMaster->service = &ads;
     }

@@ -1,6 +1,14 @@
 #include "game/data/DataMaster.hpp"
 
+#include "engine/scenedata/Schema.hpp"
 #include "game/flow/GameMaster.hpp"
+
+void DataMaster::Describe(Schema& s) {
+    s.Field("rateRoundCountdown", rateRoundCountdown).Min(0);
+    s.Field("rewardRoundCountdown", rewardRoundCountdown).Min(0);
+    s.Field("adRoundCountdown", adRoundCountdown).Min(0);
+    s.Field("adBitCountdown", adBitCountdown).Min(0);
+}
 
 void DataMaster::Setup(GameMaster& g) {
     gm = &g;

@@ -11,6 +11,7 @@
 #include <string>
 
 class GameMaster;
+class Schema;
 
 class DataMaster : public Component {
   public:
@@ -24,6 +25,7 @@ class DataMaster : public Component {
     IntRange adRoundCountdown{3, 5};     // rounds
     IntRange adBitCountdown{40, 80};     // Bits eaten
 
+    void Describe(Schema& s);
     void Setup(GameMaster& gm);
     void LoadData();
     void SaveData();

@@ -5,6 +5,7 @@
 #include "engine/Math.hpp"
 #include "engine/Random.hpp"
 #include "engine/Trace.hpp"
+#include "engine/scenedata/Schema.hpp"
 #include "game/ads/AdMaster.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/audio/SettingsMenu.hpp"
@@ -40,6 +41,13 @@ const char* UIStateName(UIState state) {
                                   "Ended",    "Replaying", "Exiting"};
     int i = int(state);
     return i >= 0 && i < 7 ? names[i] : "Unknown";
+}
+
+void GameMaster::Describe(Schema& s) {
+    s.Field("gameProgressionThreshold", gameProgressionThreshold).Positive();
+    s.Field("pcTestMode", pcTestMode);
+    s.Field("adsEnabled", adsEnabled);
+    s.Field("recordMode", recordMode);
 }
 
 void GameMaster::Awake() {

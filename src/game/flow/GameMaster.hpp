@@ -29,6 +29,7 @@ class SpawnMaster;
 class CreatureMaster;
 class EffectsMaster;
 class ColorMaster;
+class Schema;
 
 class GameMaster : public Component {
   public:
@@ -62,6 +63,8 @@ class GameMaster : public Component {
     bool pcTestMode = false; // developer keys and mouse
     bool adsEnabled = true;  // start the advertising service
     bool recordMode = false; // capture mode: the score screen does nothing
+
+    void Describe(Schema& s);
 
     // Creation-time wiring, in its fixed order.
     void Awake() override;

@@ -1,6 +1,8 @@
 #include "game/flow/GameScene.hpp"
 
+#include "engine/Log.hpp"
 #include "engine/Scene.hpp"
+#include "game/flow/SceneTables.hpp"
 #include "game/ads/AdMaster.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/audio/SettingsMenu.hpp"
@@ -66,8 +68,7 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     gm.creatureMaster = &creatureMaster;
     gm.audioMaster = &audioMaster;
     gm.adMaster = &adMaster;
-    gm.pcTestMode = options.pcTestMode;
-    gm.adsEnabled = options.adsEnabled;
-    gm.recordMode = options.recordMode;
+    if (options.sceneData)
+        if (auto r = ApplySceneTables(*options.sceneData, gm); !r) Log::Error(r.error());
     return gm;
 }
