@@ -48,5 +48,20 @@ class DataMaster : public Component {
     void SetAllTimeBits(int64_t bits) { data.allTimeBits = bits; }
     void AddAllTimeBits(int64_t bits) { data.allTimeBits += bits; }
 
+    bool IsCharacterUnlocked(int index) const;
+    void UnlockCharacter(int index, int price);
+    void SetCharacter(int index);
+
+    std::shared_ptr<Quest> GetEasyQuest() const { return data.easyQuest; }
+    std::shared_ptr<Quest> GetHardQuest() const { return data.hardQuest; }
+    void SetEasyQuest(std::shared_ptr<Quest> quest);
+    void SetHardQuest(std::shared_ptr<Quest> quest);
+
+    void Countdowns();
+    bool CanShowRate();
+    void ResetRateCountdown();
+    bool CanShowReward();
+    void ResetRewardCountdown();
     bool CanShowAd();
+    void ResetAdCountdown();
 };
