@@ -58,8 +58,8 @@ struct OpenAlAudioDevice::Impl {
         ALenum error = alGetError();
         if (error == AL_NO_ERROR) return true;
         const ALchar* text = alGetString(error);
-        Log::Warning(std::string("OpenAL ") + what + " failed: " +
-                     (text ? text : std::to_string(error)));
+        Log::Warning(std::string("OpenAL ") + what +
+                     " failed: " + (text ? text : std::to_string(error)));
         return false;
     }
 
@@ -153,31 +153,34 @@ Result<std::unique_ptr<OpenAlAudioDevice>> OpenAlAudioDevice::OpenLoopback(int s
         if (supported(impl->device, sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT) != ALC_TRUE)
             return MakeError("OpenAL loopback cannot mix float samples");
     }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, layout, ALC_FORMAT_TYPE_SOFT,
-                                 ALC_FLOAT_SOFT, ALC_FREQUENCY, sampleRate, ALC_HRTF_SOFT,
-                                 ALC_FALSE, 0};
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 layout,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 sampleRate,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 0};
     if (auto r = impl->CreateContext(attributes); !r) return MakeError(r.error());
     return std::unique_ptr<OpenAlAudioDevice>(new OpenAlAudioDevice(std::move(impl)));
 }
 
 Result<AudioClipHandle> OpenAlAudioDevice::CreateClip(std::span<const int16_t> samples,
                                                       int sampleRate) {
-    if (auto check = CheckClip(samples.size(), sampleRate); !check)
-        return MakeError(check.error());
+    if (auto check = CheckClip(samples.size(), sampleRate); !check) return MakeError(check.error());
     return impl_->AddBuffer(AL_FORMAT_MONO16, samples.data(), samples.size_bytes(), sampleRate);
 }
 
 Result<AudioClipHandle> OpenAlAudioDevice::CreateClip(std::span<const float> samples,
                                                       int sampleRate) {
-    if (auto check = CheckClip(samples.size(), sampleRate); !check)
-        return MakeError(check.error());
+    if (auto check = CheckClip(samples.size(), sampleRate); !check) return MakeError(check.error());
     if (impl_->floatBuffers)
         return impl_->AddBuffer(AL_FORMAT_MONO_FLOAT32, samples.data(), samples.size_bytes(),
                                 sampleRate);
     PcmClip clip{std::vector<float>(samples.begin(), samples.end()), sampleRate};
     std::vector<int16_t> pcm = clip.ToInt16();
-    return impl_->AddBuffer(AL_FORMAT_MONO16, pcm.data(), pcm.size() * sizeof(int16_t),
-                            sampleRate);
+    return impl_->AddBuffer(AL_FORMAT_MONO16, pcm.data(), pcm.size() * sizeof(int16_t), sampleRate);
 }
 
 Result<AudioSourceHandle> OpenAlAudioDevice::CreateSource() {
@@ -246,8 +249,9 @@ void OpenAlAudioDevice::Stop(AudioSourceHandle source) {
 }
 
 bool OpenAlAudioDevice::IsPlaying(AudioSourceHandle source) const {
+    // A question, not a request: an unknown source is simply not playing.
+    if (source.id < 0 || source.id >= int32_t(impl_->sources.size())) return false;
     ALuint s = impl_->Source(source, "IsPlaying");
-    if (!s) return false;
     ALint state = AL_STOPPED;
     alGetSourcei(s, AL_SOURCE_STATE, &state);
     impl_->Ok("IsPlaying");
@@ -279,12 +283,19 @@ std::vector<float> OpenAlAudioDevice::RenderLoopback(int frameCount) {
     return mix;
 }
 
-const std::vector<float>& OpenAlAudioDevice::LastMix() const { return impl_->lastMix; }
-bool OpenAlAudioDevice::IsLoopback() const { return impl_->loopback; }
-int OpenAlAudioDevice::OutputRate() const { return impl_->rate; }
+const std::vector<float>& OpenAlAudioDevice::LastMix() const {
+    return impl_->lastMix;
+}
+bool OpenAlAudioDevice::IsLoopback() const {
+    return impl_->loopback;
+}
+int OpenAlAudioDevice::OutputRate() const {
+    return impl_->rate;
+}
 
 std::unique_ptr<AudioDevice> OpenAudioOrSilent(bool loopback, const char* deviceName) {
-    auto device = loopback ? OpenAlAudioDevice::OpenLoopback() : OpenAlAudioDevice::Open(deviceName);
+    auto device =
+        loopback ? OpenAlAudioDevice::OpenLoopback() : OpenAlAudioDevice::Open(deviceName);
     if (device) return std::move(device.value());
     Log::Warning("no audio device: running silent (" + device.error() + ")");
     return std::make_unique<NullAudioDevice>();

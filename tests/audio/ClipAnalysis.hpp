@@ -11,19 +11,22 @@ namespace ClipAnalysis {
 
 inline float Peak(std::span<const float> s) {
     float peak = 0.0f;
-    for (float v : s) peak = std::max(peak, std::fabs(v));
+    for (float v : s)
+        peak = std::max(peak, std::fabs(v));
     return peak;
 }
 
 inline float Mean(std::span<const float> s) {
     double sum = 0.0;
-    for (float v : s) sum += v;
+    for (float v : s)
+        sum += v;
     return s.empty() ? 0.0f : float(sum / double(s.size()));
 }
 
 inline float Rms(std::span<const float> s) {
     double sum = 0.0;
-    for (float v : s) sum += double(v) * v;
+    for (float v : s)
+        sum += double(v) * v;
     return s.empty() ? 0.0f : float(std::sqrt(sum / double(s.size())));
 }
 
@@ -52,7 +55,8 @@ inline float SpectralCentroid(std::span<const float> s, int sampleRate) {
         // Iterative radix-2 FFT.
         for (size_t i = 1, j = 0; i < n; ++i) {
             size_t bit = n >> 1;
-            for (; j & bit; bit >>= 1) j ^= bit;
+            for (; j & bit; bit >>= 1)
+                j ^= bit;
             j ^= bit;
             if (i < j) std::swap(bins[i], bins[j]);
         }

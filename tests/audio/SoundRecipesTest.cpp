@@ -1,7 +1,7 @@
+#include "game/audio/SoundRecipes.hpp"
 #include "ClipAnalysis.hpp"
 #include "engine/audio/Synth.hpp"
 #include "engine/audio/WavFile.hpp"
-#include "game/audio/SoundRecipes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,28 +35,33 @@ const std::map<std::string, PcmClip>& Clips() {
     return clips;
 }
 
-std::span<const float> Samples(const std::string& name) { return Clips().at(name).samples; }
+std::span<const float> Samples(const std::string& name) {
+    return Clips().at(name).samples;
+}
 
-float Ms(float ms) { return ms * 0.001f * Synth::kSampleRate; }
+float Ms(float ms) {
+    return ms * 0.001f * Synth::kSampleRate;
+}
 
 } // namespace
 
 TEST(SoundRecipes, TwelveEffectsInEnumerationOrder) {
-    const char* names[] = {"EatBit",     "EatEnergy",   "EatPlayer",   "Crash",
-                           "MainButton", "ToggleOn",    "ToggleOff",   "StoreButton",
+    const char* names[] = {"EatBit",     "EatEnergy",     "EatPlayer", "Crash",
+                           "MainButton", "ToggleOn",      "ToggleOff", "StoreButton",
                            "Error",      "StorePurchase", "Score",     "RewardBlip"};
     auto recipes = DefaultSoundRecipes();
     ASSERT_EQ(recipes.size(), size_t(kSoundEffectCount));
-    for (int i = 0; i < kSoundEffectCount; ++i) EXPECT_STREQ(recipes[i].effect, names[i]);
+    for (int i = 0; i < kSoundEffectCount; ++i)
+        EXPECT_STREQ(recipes[i].effect, names[i]);
 }
 
 TEST(SoundRecipes, EveryClipIsCleanShortAndLoudEnough) {
     for (auto& [name, clip] : Clips()) {
         SCOPED_TRACE(name);
         auto s = std::span<const float>(clip.samples);
-        EXPECT_LT(Peak(s), 0.95f);                      // headroom, not leaning on the limiter
-        EXPECT_GT(Peak(s), 0.25f);                      // audible next to the others
-        EXPECT_LT(std::fabs(Mean(s)), 0.005f);          // no DC offset
+        EXPECT_LT(Peak(s), 0.95f);             // headroom, not leaning on the limiter
+        EXPECT_GT(Peak(s), 0.25f);             // audible next to the others
+        EXPECT_LT(std::fabs(Mean(s)), 0.005f); // no DC offset
         if (clip.loops) continue;
         EXPECT_LT(clip.Seconds(), 1.0f);
         // Fades at both ends: no click when the clip starts or is cut off at its end.
@@ -86,8 +91,8 @@ TEST(SoundRecipes, PitchMovesTheWayEachEffectMeans) {
         bool rises;
     };
     const Case cases[] = {
-        {"EatEnergy", 0.0f, 0.6f, true}, {"Score", 0.0f, 0.8f, true},
-        {"ToggleOn", 0.0f, 0.9f, true},  {"ToggleOff", 0.0f, 0.9f, false},
+        {"EatEnergy", 0.0f, 0.6f, true},  {"Score", 0.0f, 0.8f, true},
+        {"ToggleOn", 0.0f, 0.9f, true},   {"ToggleOff", 0.0f, 0.9f, false},
         {"RewardBlip", 0.0f, 0.9f, true}, {"Crash", 0.0f, 0.8f, false},
         {"Error", 0.0f, 0.9f, false},
     };
@@ -117,5 +122,6 @@ TEST(SoundRecipes, MusicLoopsSeamlessly) {
     EXPECT_LE(std::fabs(music.samples.front() - music.samples.back()), largestStep);
     // Every bar has sound in it.
     auto s = std::span<const float>(music.samples);
-    for (int bar = 0; bar < 8; ++bar) EXPECT_GT(Rms(Part(s, bar / 8.0f, (bar + 1) / 8.0f)), 0.03f);
+    for (int bar = 0; bar < 8; ++bar)
+        EXPECT_GT(Rms(Part(s, bar / 8.0f, (bar + 1) / 8.0f)), 0.03f);
 }

@@ -18,8 +18,8 @@ class NullAudioDevice final : public AudioDevice {
         float pitch = 1.0f;
         bool looping = false;
         bool playing = false;
-        int playCount = 0;    // times Play was asked
-        double cursor = 0.0;  // seconds into the clip
+        int playCount = 0;   // times Play was asked
+        double cursor = 0.0; // seconds into the clip
     };
 
     Result<AudioClipHandle> CreateClip(std::span<const int16_t> samples, int sampleRate) override;

@@ -10,8 +10,8 @@
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-constexpr int kControlBlock = 16;        // samples between updates of pitch and cutoff
-constexpr float kStrikeAttack = 0.003f;  // seconds; rise of each arpeggio strike
+constexpr int kControlBlock = 16;       // samples between updates of pitch and cutoff
+constexpr float kStrikeAttack = 0.003f; // seconds; rise of each arpeggio strike
 constexpr float kMaxFrequency = 24000.0f;
 
 std::string Number(float v) {
@@ -26,8 +26,8 @@ class RangeCheck {
     explicit RangeCheck(std::string where) : where_(std::move(where)) {}
     void In(const char* name, float v, float lo, float hi) {
         if (error_.empty() && !(v >= lo && v <= hi))
-            error_ = where_ + name + " " + Number(v) + " is outside " + Number(lo) + ".." +
-                     Number(hi);
+            error_ =
+                where_ + name + " " + Number(v) + " is outside " + Number(lo) + ".." + Number(hi);
     }
     // 0 switches the feature off; anything else must lie in the range.
     void OffOrIn(const char* name, float v, float lo, float hi) {
@@ -60,7 +60,8 @@ Result<void> CheckLayer(const SynthLayer& l, const std::string& where, bool time
     if (!l.arpeggio.steps.empty()) {
         c.In("arpeggio stepTime", l.arpeggio.stepTime, 0.005f, Synth::kMaxEffectSeconds);
         c.In("arpeggio strike", l.arpeggio.strike, 0.0f, Synth::kMaxEffectSeconds);
-        for (float step : l.arpeggio.steps) c.In("arpeggio step", step, -48.0f, 48.0f);
+        for (float step : l.arpeggio.steps)
+            c.In("arpeggio step", step, -48.0f, 48.0f);
     }
     c.In("vibrato rate", l.vibrato.rate, 0.0f, 50.0f);
     c.In("vibrato depth", l.vibrato.depth, 0.0f, 12.0f);
@@ -92,35 +93,40 @@ double PolyBlep(double t, double dt) {
     return 0.0;
 }
 
-float Semitones(float semitones) { return std::exp2(semitones / 12.0f); }
+float Semitones(float semitones) {
+    return std::exp2(semitones / 12.0f);
+}
 
 // Level of the ADSR envelope at time t of a layer lasting duration.
 class EnvelopeShape {
   public:
     EnvelopeShape(const Envelope& e, float duration)
         : attack_(std::max(e.attack, Synth::kMinFade)), decay_(e.decay), sustain_(e.sustain),
-          release_(std::clamp(e.release, Synth::kMinFade, duration)),
-          releaseStart_(duration - release_) {
+          releaseStart_(duration - std::clamp(e.release, Synth::kMinFade, duration)),
+          perAttack_(1.0f / attack_), perDecay_(decay_ > 0.0f ? 1.0f / decay_ : 0.0f),
+          perRelease_(1.0f / std::clamp(e.release, Synth::kMinFade, duration)) {
         releaseLevel_ = Hold(releaseStart_);
     }
     float At(float t) const {
         if (t < releaseStart_) return Hold(t);
-        float x = 1.0f - std::min((t - releaseStart_) / release_, 1.0f);
+        float x = 1.0f - std::min((t - releaseStart_) * perRelease_, 1.0f);
         return releaseLevel_ * x * x;
     }
 
   private:
     // Attack, decay and sustain, before any release.
     float Hold(float t) const {
-        if (t < attack_) return t / attack_;
+        if (t < attack_) return t * perAttack_;
         t -= attack_;
         if (t < decay_) {
-            float x = 1.0f - t / decay_;
+            float x = 1.0f - t * perDecay_;
             return sustain_ + (1.0f - sustain_) * x * x;
         }
         return sustain_;
     }
-    float attack_, decay_, sustain_, release_, releaseStart_, releaseLevel_ = 0.0f;
+    float attack_, decay_, sustain_, releaseStart_;
+    float perAttack_, perDecay_, perRelease_; // reciprocals: no division per sample
+    float releaseLevel_ = 0.0f;
 };
 
 // Resonant low-pass (topology-preserving state-variable form): stable while the cutoff moves.
@@ -153,16 +159,20 @@ void RenderLayer(const SynthLayer& l, float freqScale, float gain, int sampleRat
                  float* out, size_t count) {
     const float rate = float(sampleRate);
     const float duration = float(count) / rate;
-    const EnvelopeShape envelope(l.envelope, duration);
+    // The release ends on the last sample, so the layer ends in silence.
+    const EnvelopeShape envelope(l.envelope, float(count - 1) / rate);
     const float sweepTime = l.sweepTime > 0.0f ? l.sweepTime : duration;
     const bool filtered = l.lowPass.cutoff > 0.0f;
     const float cutoffEnd = l.lowPass.cutoffEnd > 0.0f ? l.lowPass.cutoffEnd : l.lowPass.cutoff;
+    const bool cutoffMoves = filtered && cutoffEnd != l.lowPass.cutoff;
     const Arpeggio& arp = l.arpeggio;
     const bool striking = !arp.steps.empty() && arp.strike > 0.0f;
     const float strikeRise = 1.0f / (kStrikeAttack * rate);
     const float strikeFall = striking ? std::exp(-1.0f / (arp.strike * rate)) : 1.0f;
 
     LowPassFilter filter;
+    if (filtered) filter.Set(l.lowPass.cutoff, l.lowPass.resonance, sampleRate);
+    const float secondsPerSample = 1.0f / rate;
     double phase = l.waveform == Waveform::Saw ? 0.5 : 0.0; // saw starts at zero there
     double increment = 0.0;
     float held = rng.Range(-1.0f, 1.0f); // sample-and-hold noise value
@@ -171,7 +181,7 @@ void RenderLayer(const SynthLayer& l, float freqScale, float gain, int sampleRat
     size_t lastStep = size_t(-1);
 
     for (size_t i = 0; i < count; ++i) {
-        const float t = float(i) / rate;
+        const float t = float(i) * secondsPerSample;
         if (i % kControlBlock == 0) {
             float f = l.frequency;
             if (l.sweepTo > 0.0f) {
@@ -193,7 +203,7 @@ void RenderLayer(const SynthLayer& l, float freqScale, float gain, int sampleRat
                 f *= Semitones(l.vibrato.depth *
                                float(std::sin(kTwoPi * l.vibrato.rate * (t - l.vibrato.delay))));
             increment = double(f * freqScale) / rate;
-            if (filtered) {
+            if (cutoffMoves) {
                 float x = t / duration;
                 float cutoff = l.lowPass.cutoff * std::pow(cutoffEnd / l.lowPass.cutoff, x);
                 filter.Set(cutoff, l.lowPass.resonance, sampleRate);
@@ -203,17 +213,25 @@ void RenderLayer(const SynthLayer& l, float freqScale, float gain, int sampleRat
         const double dt = std::min(increment, 0.5);
         float v = 0.0f;
         switch (l.waveform) {
-        case Waveform::Sine: v = float(std::sin(kTwoPi * phase)); break;
+        case Waveform::Sine:
+            v = float(std::sin(kTwoPi * phase));
+            break;
         case Waveform::Square: {
             double naive = phase < l.duty ? 1.0 : -1.0;
-            double fall = std::fmod(phase + 1.0 - l.duty, 1.0);
+            double fall = phase < l.duty ? phase + 1.0 - l.duty : phase - l.duty;
             // Minus the mean of an uneven square, so there is no DC offset.
             v = float(naive + PolyBlep(phase, dt) - PolyBlep(fall, dt) - (2.0 * l.duty - 1.0));
             break;
         }
-        case Waveform::Triangle: v = float(4.0 * std::fabs(phase - 0.5) - 1.0); break;
-        case Waveform::Saw: v = float(2.0 * phase - 1.0 - PolyBlep(phase, dt)); break;
-        case Waveform::Noise: v = held; break;
+        case Waveform::Triangle:
+            v = float(4.0 * std::fabs(phase - 0.5) - 1.0);
+            break;
+        case Waveform::Saw:
+            v = float(2.0 * phase - 1.0 - PolyBlep(phase, dt));
+            break;
+        case Waveform::Noise:
+            v = held;
+            break;
         }
         if (l.noiseMix > 0.0f) v += (rng.Range(-1.0f, 1.0f) - v) * l.noiseMix;
 
@@ -244,10 +262,12 @@ void RenderLayer(const SynthLayer& l, float freqScale, float gain, int sampleRat
 // Scales the clip down when its peak is over the limit.
 void Limit(std::vector<float>& samples) {
     float peak = 0.0f;
-    for (float s : samples) peak = std::max(peak, std::fabs(s));
+    for (float s : samples)
+        peak = std::max(peak, std::fabs(s));
     if (peak <= Synth::kPeakLimit) return;
     float scale = Synth::kPeakLimit / peak;
-    for (float& s : samples) s *= scale;
+    for (float& s : samples)
+        s *= scale;
 }
 
 Result<void> CheckRate(int sampleRate) {
@@ -262,7 +282,9 @@ Result<void> CheckRate(int sampleRate) {
 
 namespace Synth {
 
-float KeyFrequency(float key) { return 440.0f * std::exp2((key - 69.0f) / 12.0f); }
+float KeyFrequency(float key) {
+    return 440.0f * std::exp2((key - 69.0f) / 12.0f);
+}
 
 Result<void> Check(const SynthRecipe& recipe) {
     if (recipe.layers.empty()) return MakeError("sound recipe has no layers");
@@ -311,17 +333,18 @@ Result<PcmClip> Synthesize(const SynthRecipe& recipe, int sampleRate) {
     PcmClip clip;
     clip.sampleRate = sampleRate;
     float seconds = 0.0f;
-    for (const SynthLayer& l : recipe.layers) seconds = std::max(seconds, l.start + l.duration);
+    for (const SynthLayer& l : recipe.layers)
+        seconds = std::max(seconds, l.start + l.duration);
     clip.samples.assign(size_t(std::lround(seconds * sampleRate)), 0.0f);
 
     Pcg32 rng(recipe.seed);
     for (const SynthLayer& l : recipe.layers) {
         size_t begin = std::min(size_t(std::lround(l.start * sampleRate)), clip.samples.size());
-        size_t count = std::min(size_t(std::lround(l.duration * sampleRate)),
-                                clip.samples.size() - begin);
+        size_t count =
+            std::min(size_t(std::lround(l.duration * sampleRate)), clip.samples.size() - begin);
         if (count == 0) continue;
-        RenderLayer(l, 1.0f, l.volume * recipe.volume, sampleRate, rng,
-                    clip.samples.data() + begin, count);
+        RenderLayer(l, 1.0f, l.volume * recipe.volume, sampleRate, rng, clip.samples.data() + begin,
+                    count);
     }
     Limit(clip.samples);
     return clip;
@@ -342,16 +365,21 @@ Result<PcmClip> Synthesize(const MusicRecipe& recipe, int sampleRate) {
     for (const MusicTrack& track : recipe.tracks) {
         const SynthLayer& voice = track.voice;
         for (const MusicNote& n : track.notes) {
-            size_t begin = size_t(std::llround(n.step * stepSamples));
-            size_t count = size_t(std::llround(n.length * stepSamples +
-                                               std::max(voice.envelope.release, kMinFade) *
-                                                   sampleRate));
+            size_t begin = std::min(size_t(std::llround(n.step * stepSamples)), loop - 1);
+            size_t count = size_t(std::llround(
+                n.length * stepSamples + std::max(voice.envelope.release, kMinFade) * sampleRate));
             count = std::min(count, loop); // a tail longer than the loop would fold onto itself
             note.assign(count, 0.0f);
             float scale = KeyFrequency(float(n.key)) / voice.frequency;
             RenderLayer(voice, scale, voice.volume * n.velocity * recipe.volume, sampleRate, rng,
                         note.data(), count);
-            for (size_t i = 0; i < count; ++i) clip.samples[(begin + i) % loop] += note[i];
+            // Whatever runs past the loop's end folds onto its start.
+            size_t first = std::min(count, loop - begin);
+            float* out = clip.samples.data();
+            for (size_t i = 0; i < first; ++i)
+                out[begin + i] += note[i];
+            for (size_t i = first; i < count; ++i)
+                out[i - first] += note[i];
         }
     }
     Limit(clip.samples);

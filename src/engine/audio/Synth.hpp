@@ -6,9 +6,9 @@
 #include "engine/audio/SynthRecipe.hpp"
 
 namespace Synth {
-constexpr int kSampleRate = 44100;           // Hz
-constexpr float kMinFade = 0.002f;           // seconds; shortest attack and release, no clicks
-constexpr float kPeakLimit = 0.98f;          // louder mixes are scaled down to this
+constexpr int kSampleRate = 44100;  // Hz
+constexpr float kMinFade = 0.002f;  // seconds; shortest attack and release, no clicks
+constexpr float kPeakLimit = 0.98f; // louder mixes are scaled down to this
 constexpr float kMaxEffectSeconds = 10.0f;
 constexpr float kMaxMusicSeconds = 60.0f;
 constexpr size_t kMaxLayers = 4;

@@ -13,10 +13,10 @@ enum class SweepCurve {
 };
 
 struct Envelope {
-    float attack = 0.005f;  // seconds from silence to full level
-    float decay = 0.05f;    // seconds from full level down to sustain
-    float sustain = 0.6f;   // level held until the release, 0..1
-    float release = 0.05f;  // seconds to silence, ending at the layer's end
+    float attack = 0.005f; // seconds from silence to full level
+    float decay = 0.05f;   // seconds from full level down to sustain
+    float sustain = 0.6f;  // level held until the release, 0..1
+    float release = 0.05f; // seconds to silence, ending at the layer's end
 };
 
 // Semitone offsets played one after another (chimes, tallies).
@@ -35,8 +35,8 @@ struct Vibrato {
 
 // Resonant low-pass filter whose cutoff may glide from start to end.
 struct LowPass {
-    float cutoff = 0.0f;    // Hz at the start; 0: no filter
-    float cutoffEnd = 0.0f; // Hz at the end; 0: same as the start
+    float cutoff = 0.0f;       // Hz at the start; 0: no filter
+    float cutoffEnd = 0.0f;    // Hz at the end; 0: same as the start
     float resonance = 0.7071f; // Q, 0.5..10
 };
 
@@ -51,10 +51,10 @@ struct SynthLayer {
     Vibrato vibrato;
     Envelope envelope;
     LowPass lowPass;
-    float noiseMix = 0.0f;   // share of white noise mixed into the wave, 0..1
-    float volume = 1.0f;     // 0..1
-    float start = 0.0f;      // seconds after the clip starts
-    float duration = 0.2f;   // seconds, release included
+    float noiseMix = 0.0f; // share of white noise mixed into the wave, 0..1
+    float volume = 1.0f;   // 0..1
+    float start = 0.0f;    // seconds after the clip starts
+    float duration = 0.2f; // seconds, release included
 };
 
 // A sound effect: the sum of its layers.
@@ -66,8 +66,8 @@ struct SynthRecipe {
 
 // One note of a track. Keys are MIDI numbers: 69 is A4 (440 Hz), 60 middle C.
 struct MusicNote {
-    float step = 0.0f;     // steps from the start of the loop
-    float length = 1.0f;   // steps held before the release
+    float step = 0.0f;   // steps from the start of the loop
+    float length = 1.0f; // steps held before the release
     int key = 69;
     float velocity = 1.0f; // 0..1
 };
@@ -82,11 +82,11 @@ struct MusicTrack {
 // A looping track. Tails of notes that run past the loop end are folded onto its start,
 // so the loop is seamless.
 struct MusicRecipe {
-    float tempo = 120.0f;  // beats per minute
-    int stepsPerBeat = 4;  // 4: sixteenth-note steps
-    int loopSteps = 128;   // length of the loop in steps
+    float tempo = 120.0f; // beats per minute
+    int stepsPerBeat = 4; // 4: sixteenth-note steps
+    int loopSteps = 128;  // length of the loop in steps
     std::vector<MusicTrack> tracks;
-    float volume = 0.7f;   // 0..1
+    float volume = 0.7f; // 0..1
     uint32_t seed = 1;
 
     float StepSeconds() const { return 60.0f / (tempo * float(stepsPerBeat)); }

@@ -6,13 +6,16 @@
 
 namespace {
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(v >> (8 * i)));
 }
 void PutU16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
 }
-void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<uint8_t>& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
+}
 } // namespace
 
 Result<void> WriteWav(const std::string& path, const PcmClip& clip) {
@@ -33,7 +36,8 @@ Result<void> WriteWav(const std::string& path, const PcmClip& clip) {
     PutU16(bytes, 16);
     PutTag(bytes, "data");
     PutU32(bytes, dataBytes);
-    for (int16_t s : pcm) PutU16(bytes, uint16_t(s));
+    for (int16_t s : pcm)
+        PutU16(bytes, uint16_t(s));
 
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return MakeError("cannot write \"" + path + "\": " + std::strerror(errno));
