@@ -2,10 +2,9 @@
 #include "game/data/PlayerDataCodec.hpp"
 #include "game/data/PlayerDataSchema.hpp"
 
+#include <algorithm>
 #include <array>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 
 using namespace Nrbf;
@@ -47,14 +46,16 @@ ObjectKind KindOf(const MemberInfo& m) {
     return KindOf(c);
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
 std::string TypeText(BinaryType type, PrimitiveType primitive, std::string_view className) {
     std::string text(BinaryTypeName(uint8_t(type)));
-    if (type == BinaryType::Primitive || type == BinaryType::PrimitiveArray)
-        text += " " + std::string(PrimitiveTypeName(uint8_t(primitive)));
-    if (type == BinaryType::Class || type == BinaryType::SystemClass)
-        text += " " + Quoted(className);
+    if (type == BinaryType::Primitive || type == BinaryType::PrimitiveArray) {
+        text += ' ';
+        text += PrimitiveTypeName(uint8_t(primitive));
+    }
+    if (type == BinaryType::Class || type == BinaryType::SystemClass) {
+        text += ' ';
+        text += Quoted(className);
+    }
     return text;
 }
 
@@ -98,7 +99,7 @@ struct Expect {
 
 class Decoder {
   public:
-    explicit Decoder(std::span<const uint8_t> bytes) : r_(bytes) {}
+    explicit Decoder(std::span<const uint8_t> bytes) : r_(bytes) { objects_.reserve(8); }
 
     Result<PlayerData> Run() {
         ReadHeader();
@@ -164,15 +165,17 @@ class Decoder {
         const int32_t id = r_.Int32("library id");
         r_.String("library name"); // any assembly may declare the classes
         if (r_.Failed()) return;
-        if (!libraries_.insert(id).second) {
+        if (Contains(libraries_, id)) {
             r_.Fail(at, "library id " + std::to_string(id) + " defined twice");
             return;
         }
+        libraries_.push_back(id);
         if (id > 0) UseId(id, at);
     }
 
     void UseId(int32_t id, size_t at) {
-        if (!usedIds_.insert(id).second) r_.Fail(at, "id " + std::to_string(id) + " used twice");
+        if (Contains(usedIds_, id)) r_.Fail(at, "id " + std::to_string(id) + " used twice");
+        usedIds_.push_back(id);
     }
 
     size_t ReadObject(uint8_t code, size_t at, std::optional<Expect> expect, int depth) {
@@ -215,29 +218,30 @@ class Decoder {
         for (size_t p = 0; p < m.count; ++p) {
             size_t f = 0;
             while (f < schema.size() && schema[f].name != c.memberNames[p]) ++f;
-            const std::string where = "member " + Quoted(c.memberNames[p]) + " of class " +
-                                      Quoted(c.name);
-            if (f == schema.size()) return FailClass(at, "unknown " + where);
-            if (seen[f]) return FailClass(at, where + " appears twice");
+            auto where = [&] {
+                return "member " + Quoted(c.memberNames[p]) + " of class " + Quoted(c.name);
+            };
+            if (f == schema.size()) return FailClass(at, "unknown " + where());
+            if (seen[f]) return FailClass(at, where() + " appears twice");
             seen[f] = true;
             const MemberType& t = c.memberTypes[p];
             if (!SameType(t, schema[f]))
-                return FailClass(at, where + " is " +
+                return FailClass(at, where() + " is " +
                                          TypeText(t.binaryType, t.primitive, t.className) +
                                          ", expected " +
                                          TypeText(schema[f].binaryType, schema[f].primitive,
                                                   schema[f].className));
-            if (t.binaryType == BinaryType::Class && !libraries_.count(t.libraryId))
-                return FailClass(at, where + " names library " + std::to_string(t.libraryId) +
+            if (t.binaryType == BinaryType::Class && !Contains(libraries_, t.libraryId))
+                return FailClass(at, where() + " names library " + std::to_string(t.libraryId) +
                                          ", which is not defined before it");
             m.order[p] = uint8_t(f);
         }
-        if (!libraries_.count(c.libraryId))
+        if (!Contains(libraries_, c.libraryId))
             return FailClass(at, "class " + Quoted(c.name) + " names library " +
                                      std::to_string(c.libraryId) +
                                      ", which is not defined before it");
         // Negative ids of in-place values may repeat; the latest definition is the one meant.
-        metadata_[c.objectId] = m;
+        metadata_.emplace_back(c.objectId, m);
         const size_t index = AddObject(kind, c.objectId, at);
         ReadValues(index, m, depth);
         return index;
@@ -253,8 +257,9 @@ class Decoder {
         const size_t metadataAt = r_.Offset();
         const int32_t metadataId = r_.Int32("metadata id");
         if (r_.Failed()) return kNone;
-        const auto it = metadata_.find(metadataId);
-        if (it == metadata_.end()) {
+        auto it = metadata_.rbegin();
+        while (it != metadata_.rend() && it->first != metadataId) ++it;
+        if (it == metadata_.rend()) {
             r_.Fail(metadataAt, "ClassWithId refers to class metadata " +
                                     std::to_string(metadataId) + ", which is not defined before it");
             return kNone;
@@ -285,8 +290,15 @@ class Decoder {
             return kNone;
         }
         const size_t index = AddObject(ObjectKind::Characters, id, at);
-        for (int i = 0; i < kCharacterCount && !r_.Failed(); ++i)
-            objects_[index].flags[i] = r_.Boolean("characters element " + std::to_string(i));
+        const size_t valuesAt = r_.Offset();
+        const auto values = r_.Bytes(kCharacterCount, "characters");
+        for (size_t i = 0; i < values.size() && !r_.Failed(); ++i) {
+            if (values[i] > 1)
+                r_.Fail(valuesAt + i, "characters element " + std::to_string(i) +
+                                          " is not a Boolean (byte " + std::to_string(values[i]) +
+                                          ")");
+            objects_[index].flags[i] = values[i] == 1;
+        }
         return index;
     }
 
@@ -294,7 +306,7 @@ class Decoder {
         if (id == 0) r_.Fail(at, "object id 0");
         if (id > 0) UseId(id, at);
         if (r_.Failed()) return kNone;
-        if (id > 0) ids_[id] = objects_.size();
+        if (id > 0) ids_.emplace_back(id, objects_.size());
         Object o;
         o.kind = kind;
         o.offset = at;
@@ -313,7 +325,7 @@ class Decoder {
                 objects_[index].links[f] = link;
                 continue;
             }
-            const std::string what = "member " + Quoted(member.name);
+            const What what("member", member.name);
             int64_t value = 0;
             switch (member.primitive) {
             case PrimitiveType::Int64: value = r_.Int64(what); break;
@@ -356,13 +368,13 @@ class Decoder {
     size_t Target(const Link& link, ObjectKind kind, std::string_view member) {
         if (link.kind == Link::Kind::Null) return kNone;
         if (link.kind == Link::Kind::Inline) return link.index;
-        const auto it = ids_.find(link.id);
-        if (it == ids_.end()) {
+        const size_t found = FindObject(link.id);
+        if (found == kNone) {
             r_.Fail(link.offset, "member " + Quoted(member) + " refers to object " +
                                      std::to_string(link.id) + ", which is not in the file");
             return kNone;
         }
-        const Object& o = objects_[it->second];
+        const Object& o = objects_[found];
         if (o.kind != kind) {
             r_.Fail(link.offset, "member " + Quoted(member) + " refers to object " +
                                      std::to_string(link.id) + ", a " +
@@ -370,13 +382,24 @@ class Decoder {
                                      std::string(KindName(kind)));
             return kNone;
         }
-        return it->second;
+        return found;
+    }
+
+    size_t FindObject(int32_t id) const {
+        for (const auto& [objectId, index] : ids_)
+            if (objectId == id) return index;
+        return kNone;
+    }
+
+    static bool Contains(const std::vector<int32_t>& ids, int32_t id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
     }
 
     std::shared_ptr<Quest> ResolveQuest(const Link& link, std::string_view member) {
         const size_t index = Target(link, ObjectKind::Quest, member);
         if (index == kNone) return nullptr;
         // Both members may name one object; they then share it, as they did when written.
+        quests_.resize(objects_.size());
         auto& quest = quests_[index];
         if (quest) return quest;
         const Object& o = objects_[index];
@@ -396,12 +419,12 @@ class Decoder {
 
     PlayerData Resolve() {
         PlayerData d;
-        const auto root = ids_.find(rootId_);
-        if (root == ids_.end()) {
+        const size_t root = FindObject(rootId_);
+        if (root == kNone) {
             r_.Fail(rootOffset_, "root object " + std::to_string(rootId_) + " is not in the file");
             return d;
         }
-        const Object& o = objects_[root->second];
+        const Object& o = objects_[root];
         if (o.kind != ObjectKind::PlayerData) {
             r_.Fail(o.offset, "root object is a " + std::string(KindName(o.kind)) +
                                   ", expected a PlayerData");
@@ -434,12 +457,13 @@ class Decoder {
     int32_t rootId_ = 0;
     size_t rootOffset_ = 0;
     size_t records_ = 0;
+    // A handful of each, so plain lists beat maps.
     std::vector<Object> objects_;
-    std::map<int32_t, size_t> ids_; // positive object ids -> objects_
-    std::set<int32_t> usedIds_;     // positive ids of objects and libraries
-    std::set<int32_t> libraries_;
-    std::map<int32_t, Metadata> metadata_;
-    std::map<size_t, std::shared_ptr<Quest>> quests_;
+    std::vector<std::pair<int32_t, size_t>> ids_; // positive object ids -> objects_
+    std::vector<int32_t> usedIds_;                // positive ids of objects and libraries
+    std::vector<int32_t> libraries_;
+    std::vector<std::pair<int32_t, Metadata>> metadata_;
+    std::vector<std::shared_ptr<Quest>> quests_; // by object index
 };
 } // namespace
 

@@ -29,10 +29,15 @@ std::string Number(int64_t v) { return std::to_string(v); }
 std::string QuestJson(const JsonWriter& j, const Quest* q) {
     if (!q) return "null";
     const std::string sep = j.Separator();
-    return "{" + j.Key("questType") + "{" + j.Key("name") + "\"" + QuestTypeName(q->questType) +
-           "\"" + sep + j.Key("value") + Number(int32_t(q->questType)) + "}" + sep +
-           j.Key("currentValue") + Number(q->currentValue) + sep + j.Key("targetValue") +
-           Number(q->targetValue) + sep + j.Key("rewardValue") + Number(q->rewardValue) + "}";
+    std::string out = "{";
+    out += j.Key("questType");
+    out += '{';
+    out += j.Key("name") + "\"" + QuestTypeName(q->questType) + "\"";
+    out += sep + j.Key("value") + Number(int32_t(q->questType)) + "}";
+    out += sep + j.Key("currentValue") + Number(q->currentValue);
+    out += sep + j.Key("targetValue") + Number(q->targetValue);
+    out += sep + j.Key("rewardValue") + Number(q->rewardValue);
+    return out + "}";
 }
 } // namespace
 
