@@ -55,11 +55,16 @@ PeerRun BuildPeer() {
         if (fs::exists(exe, ec) && fs::last_write_time(exe, ec) >= fs::last_write_time(source, ec))
             return PeerRun{true, exe.string()};
         fs::create_directories(dir, ec);
-        // Tests run in parallel: build under a private name, then rename into place.
-        const fs::path temp = dir / ("Peer-" + std::to_string(::getpid()) + ".exe");
-        PeerRun compiled = Run("mcs -nologo -out:" + Quote(temp.string()) + " " + Quote(source.string()));
+        // Tests run in parallel: build in a private folder, then rename into place. The file
+        // name is the library name the peer writes, so it stays "Peer".
+        const fs::path privateDir = dir / ("build-" + std::to_string(::getpid()));
+        fs::create_directories(privateDir, ec);
+        const fs::path temp = privateDir / "Peer.exe";
+        PeerRun compiled =
+            Run("mcs -nologo -out:" + Quote(temp.string()) + " " + Quote(source.string()));
+        if (compiled.ok) fs::rename(temp, exe, ec);
+        fs::remove_all(privateDir);
         if (!compiled.ok) return compiled;
-        fs::rename(temp, exe, ec);
         if (ec) return PeerRun{false, "cannot place " + exe.string() + ": " + ec.message()};
         return PeerRun{true, exe.string()};
     }();
