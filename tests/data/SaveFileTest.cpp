@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -95,6 +96,7 @@ TEST_F(SaveFileTest, DamagedFileIsMovedAsideAndTheBackupLoaded) {
         {"bit flip", [&](const std::string& p) { std::string s = valid; s[9] ^= 0x55; WriteText(p, s); }},
         {"oversized", [&](const std::string& p) { WriteText(p, valid + std::string(70000, '\0')); }},
         {"a folder", [](const std::string& p) { fs::create_directory(p); }},
+        {"a pipe", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }}, // must not block
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -110,7 +112,9 @@ TEST_F(SaveFileTest, DamagedFileIsMovedAsideAndTheBackupLoaded) {
         ASSERT_EQ(out.movedAside.size(), 1u);
         EXPECT_TRUE(fs::exists(out.movedAside[0]));
         EXPECT_FALSE(fs::exists(file.Path()));
-        EXPECT_TRUE(log.Contains(file.Path() + ": ") || log.Contains(file.Path() + " is not"));
+        ASSERT_FALSE(log.lines().empty());
+        EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+        EXPECT_NE(log.lines()[0].text.find("save file: " + file.Path()), std::string::npos);
         EXPECT_TRUE(log.Contains("moved " + file.Path() + " to " + out.movedAside[0]));
 
         SaveOk(out.data); // what the caller does next; the backup stays as it was
@@ -157,6 +161,8 @@ TEST_F(SaveFileTest, ADamagedFileNeverPushesOutAGoodBackup) {
     SaveOk(WithBest(3));
     EXPECT_EQ(SaveFile::ReadRecord(file.BackupPath())->bestScore, 1);
     EXPECT_EQ(SaveFile::ReadRecord(file.Path())->bestScore, 3);
+    EXPECT_EQ(ReadText(file.Path() + ".corrupt-" + kStamp), "damaged after loading");
+    EXPECT_TRUE(log.Contains("moved " + file.Path()));
 }
 
 TEST_F(SaveFileTest, FailedSaveIsLoggedAndLeavesTheOldFile) {

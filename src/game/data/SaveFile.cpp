@@ -3,6 +3,7 @@
 #include "engine/Log.hpp"
 #include "game/data/PlayerDataCodec.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -21,17 +22,23 @@ bool Exists(const std::string& path) {
 }
 
 Result<std::vector<uint8_t>> ReadBytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so a pipe or device in the file's place cannot hang the load.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return MakeError(SystemError("cannot open " + path, errno));
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return MakeError(path + " is not a regular file");
     }
-    // Read one byte past the cap so a larger file is seen as such, whatever stat said.
-    std::vector<uint8_t> bytes(kMaxSaveFileSize + 1);
+    // Read up to one byte past the cap, so a file larger than it is seen as such whatever
+    // its size was when it was opened.
+    std::vector<uint8_t> bytes(std::min(size_t(st.st_size), kMaxSaveFileSize) + 1);
     size_t size = 0;
-    while (size < bytes.size()) {
+    for (;;) {
+        if (size == bytes.size()) {
+            if (size > kMaxSaveFileSize) break;
+            bytes.resize(kMaxSaveFileSize + 1);
+        }
         const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -43,6 +50,9 @@ Result<std::vector<uint8_t>> ReadBytes(const std::string& path) {
         size += size_t(n);
     }
     ::close(fd);
+    if (size > kMaxSaveFileSize)
+        return MakeError(path + " is larger than the " + std::to_string(kMaxSaveFileSize) +
+                         " bytes a save file may hold");
     bytes.resize(size);
     return bytes;
 }
@@ -107,18 +117,22 @@ Result<LoadOutcome> SaveFile::Load() {
                 Log::Warning("save file: loaded the backup " + path);
             return outcome;
         }
-        Log::Warning("save file: " + data.error());
-        auto moved = MoveAside(path);
-        if (moved) {
-            Log::Warning("save file: moved " + path + " to " + *moved);
-            outcome.movedAside.push_back(*moved);
-        } else {
-            Log::Warning("save file: " + moved.error());
-        }
+        if (auto moved = SetAside(path, data.error())) outcome.movedAside.push_back(*moved);
     }
     outcome.source = found ? LoadSource::RecoveredNew : LoadSource::NoneFound;
     if (found) Log::Warning("save file: no readable file, starting a new record");
     return outcome;
+}
+
+std::optional<std::string> SaveFile::SetAside(const std::string& path, const std::string& why) {
+    Log::Warning("save file: " + why);
+    auto moved = MoveAside(path);
+    if (!moved) {
+        Log::Warning("save file: " + moved.error());
+        return std::nullopt;
+    }
+    Log::Warning("save file: moved " + path + " to " + *moved);
+    return *moved;
 }
 
 // A new link never replaces a file, so an earlier moved-aside file is never lost.
@@ -186,9 +200,13 @@ Result<void> SaveFile::WriteDurably(const std::vector<uint8_t>& bytes) {
 }
 
 // The file about to be replaced becomes the backup, but only if it is a readable record: a
-// damaged file must not push out a good backup.
+// damaged file must not push out a good backup, and is kept aside instead of replaced unseen.
 void SaveFile::KeepBackup() {
-    if (!Exists(path_) || !ReadRecord(path_)) return;
+    if (!Exists(path_)) return;
+    if (auto current = ReadRecord(path_); !current) {
+        SetAside(path_, current.error());
+        return;
+    }
     const std::string backup = BackupPath();
     const std::string temp = backup + ".tmp";
     ::unlink(temp.c_str());

@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ class SaveFile {
     void SetClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
 
   private:
+    // Logs why the file is unreadable and moves it aside; returns where to, if it could.
+    std::optional<std::string> SetAside(const std::string& path, const std::string& why);
     Result<std::string> MoveAside(const std::string& path);
     Result<void> WriteDurably(const std::vector<uint8_t>& bytes);
     void KeepBackup();
