@@ -23,6 +23,19 @@ void QuestValues(NrbfBytes& b, const Quest& q) {
     b.I64(q.currentValue).I64(q.targetValue).I64(q.rewardValue);
 }
 
+// Quest 4 in full and quest 5 by ClassWithId, each with its enumeration record in place.
+void TwoQuests(NrbfBytes& b, const PlayerData& d, int32_t firstTypeId, int32_t secondTypeId,
+               int32_t secondTypeMetadata) {
+    QuestClass(b, 4);
+    QuestTypeClass(b, firstTypeId);
+    b.I32(int32_t(d.easyQuest->questType));
+    QuestValues(b, *d.easyQuest);
+    ClassWithId(b, 5, 4);
+    ClassWithId(b, secondTypeId, secondTypeMetadata);
+    b.I32(int32_t(d.hardQuest->questType));
+    QuestValues(b, *d.hardQuest);
+}
+
 NrbfBytes Start(const PlayerData& d) {
     NrbfBytes b;
     Header(b);
@@ -70,14 +83,7 @@ TEST(PlayerDataCodec, SecondQuestAndItsTypeUseClassWithId) {
     Reference(b, 4);
     Reference(b, 5);
     Characters(b, 3, d.characters);
-    QuestClass(b, 4);
-    QuestTypeClass(b, -6);
-    b.I32(int32_t(d.easyQuest->questType));
-    QuestValues(b, *d.easyQuest);
-    ClassWithId(b, 5, 4);
-    ClassWithId(b, -7, -6);
-    b.I32(int32_t(d.hardQuest->questType));
-    QuestValues(b, *d.hardQuest);
+    TwoQuests(b, d, -6, -7, -6);
     End(b);
     EXPECT_EQ(EncodePlayerData(d), b.bytes);
 }
@@ -130,14 +136,7 @@ TEST(PlayerDataCodec, ReaderTakesEveryFormAFormatterMayWrite) {
     };
     auto quests = [&](int32_t firstType, int32_t secondType, int32_t secondMetadata) {
         return [&, firstType, secondType, secondMetadata](NrbfBytes& b) {
-            QuestClass(b, 4);
-            QuestTypeClass(b, firstType);
-            b.I32(int32_t(both.easyQuest->questType));
-            QuestValues(b, *both.easyQuest);
-            ClassWithId(b, 5, 4);
-            ClassWithId(b, secondType, secondMetadata);
-            b.I32(int32_t(both.hardQuest->questType));
-            QuestValues(b, *both.hardQuest);
+            TwoQuests(b, both, firstType, secondType, secondMetadata);
         };
     };
     forms.push_back({"peer library name",

@@ -49,6 +49,19 @@ NrbfBytes RecordUpToQuests(bool charactersNull = false) {
     return b;
 }
 
+// An easy quest whose questType value is written by the caller.
+Bytes EasyQuestWithType(void (*writeType)(NrbfBytes&)) {
+    NrbfBytes b = RecordUpToQuests();
+    Reference(b, 4);
+    Null(b);
+    Characters(b, 3);
+    QuestClass(b, 4);
+    writeType(b);
+    b.I64(0).I64(0).I64(0);
+    End(b);
+    return b.bytes;
+}
+
 struct Damage {
     const char* name;
     std::function<Bytes()> make;
@@ -116,31 +129,9 @@ const std::vector<Damage>& Damages() {
              return b.bytes;
          },
          "member 'characters' is null"},
-        {"null quest type",
-         [] {
-             NrbfBytes b = RecordUpToQuests();
-             Reference(b, 4);
-             Null(b);
-             Characters(b, 3);
-             QuestClass(b, 4);
-             Null(b);
-             b.I64(0).I64(0).I64(0);
-             End(b);
-             return b.bytes;
-         },
-         "member 'questType' is null"},
+        {"null quest type", [] { return EasyQuestWithType(Null); }, "member 'questType' is null"},
         {"quest type naming its own quest",
-         [] {
-             NrbfBytes b = RecordUpToQuests();
-             Reference(b, 4);
-             Null(b);
-             Characters(b, 3);
-             QuestClass(b, 4);
-             Reference(b, 4);
-             b.I64(0).I64(0).I64(0);
-             End(b);
-             return b.bytes;
-         },
+         [] { return EasyQuestWithType([](NrbfBytes& b) { Reference(b, 4); }); },
          "member 'questType' refers to object 4, a Quest, expected a QuestClass+QuestType"},
         {"record in place of a quest",
          [] {
