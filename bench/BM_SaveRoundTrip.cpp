@@ -35,13 +35,15 @@ BENCHMARK(BM_EncodeDecode);
 
 void BM_Encode(benchmark::State& state) {
     const PlayerData d = FullRecord();
-    for (auto _ : state) benchmark::DoNotOptimize(EncodePlayerData(d));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EncodePlayerData(d));
 }
 BENCHMARK(BM_Encode);
 
 void BM_Decode(benchmark::State& state) {
     const auto bytes = EncodePlayerData(FullRecord());
-    for (auto _ : state) benchmark::DoNotOptimize(DecodePlayerData(bytes));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DecodePlayerData(bytes));
 }
 BENCHMARK(BM_Decode);
 
@@ -68,10 +70,14 @@ void DurableSaves(benchmark::State& state, int savesEachTime) {
             if (!file.Save(d).ok()) state.SkipWithError("cannot save");
 }
 
-void BM_DurableSave(benchmark::State& state) { DurableSaves(state, 1); }
+void BM_DurableSave(benchmark::State& state) {
+    DurableSaves(state, 1);
+}
 BENCHMARK(BM_DurableSave)->Unit(benchmark::kMillisecond);
 
 // The quest master saves three times in a row when it stores new quests.
-void BM_ThreeSavesInARow(benchmark::State& state) { DurableSaves(state, 3); }
+void BM_ThreeSavesInARow(benchmark::State& state) {
+    DurableSaves(state, 3);
+}
 BENCHMARK(BM_ThreeSavesInARow)->Unit(benchmark::kMillisecond);
 } // namespace

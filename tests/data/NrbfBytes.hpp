@@ -18,17 +18,21 @@ struct NrbfBytes {
         return *this;
     }
     NrbfBytes& I32(int32_t v) {
-        for (int i = 0; i < 4; ++i) U8(uint8_t(uint32_t(v) >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            U8(uint8_t(uint32_t(v) >> (8 * i)));
         return *this;
     }
     NrbfBytes& I64(int64_t v) {
-        for (int i = 0; i < 8; ++i) U8(uint8_t(uint64_t(v) >> (8 * i)));
+        for (int i = 0; i < 8; ++i)
+            U8(uint8_t(uint64_t(v) >> (8 * i)));
         return *this;
     }
     // Length-prefixed string with the shortest prefix (strings here are under 16 KiB).
     NrbfBytes& Str(std::string_view s) {
-        if (s.size() >= 0x80) U8(uint8_t(0x80 | (s.size() & 0x7F))).U8(uint8_t(s.size() >> 7));
-        else U8(uint8_t(s.size()));
+        if (s.size() >= 0x80)
+            U8(uint8_t(0x80 | (s.size() & 0x7F))).U8(uint8_t(s.size() >> 7));
+        else
+            U8(uint8_t(s.size()));
         bytes.insert(bytes.end(), s.begin(), s.end());
         return *this;
     }

@@ -10,7 +10,9 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string Quote(const std::string& s) { return "'" + s + "'"; } // our own paths only
+std::string Quote(const std::string& s) {
+    return "'" + s + "'";
+} // our own paths only
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path);
@@ -22,19 +24,22 @@ std::string ReadText(const std::string& path) {
 // Runs a shell command; stdout goes to output, stderr is kept for the message.
 PeerRun Run(const std::string& command) {
     const std::string errPath =
-        (fs::temp_directory_path() / ("bitcave-peer-" + std::to_string(::getpid()) + ".err")).string();
+        (fs::temp_directory_path() / ("bitcave-peer-" + std::to_string(::getpid()) + ".err"))
+            .string();
     PeerRun run;
     FILE* pipe = ::popen((command + " 2>" + Quote(errPath)).c_str(), "r");
     if (!pipe) return {false, "cannot run: " + command};
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.output.append(buffer, n);
     const int status = ::pclose(pipe);
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!run.ok) run.output = command + " failed: " + run.output + ReadText(errPath);
     std::error_code ec;
     fs::remove(errPath, ec);
-    while (run.ok && !run.output.empty() && run.output.back() == '\n') run.output.pop_back();
+    while (run.ok && !run.output.empty() && run.output.back() == '\n')
+        run.output.pop_back();
     return run;
 }
 

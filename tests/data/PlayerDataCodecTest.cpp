@@ -139,15 +139,18 @@ TEST(PlayerDataCodec, ReaderTakesEveryFormAFormatterMayWrite) {
             TwoQuests(b, both, firstType, secondType, secondMetadata);
         };
     };
-    forms.push_back({"peer library name",
-                     withQuests(standardStart("Peer, Version=0.0.0.0, Culture=neutral, "
-                                              "PublicKeyToken=null"),
-                                quests(-6, -7, -6))});
-    forms.push_back({"long library name", withQuests(standardStart(std::string(300, 'x') + " \xc3\xa9"),
-                                                     quests(-6, -7, -6))});
+    forms.push_back(
+        {"peer library name", withQuests(standardStart("Peer, Version=0.0.0.0, Culture=neutral, "
+                                                       "PublicKeyToken=null"),
+                                         quests(-6, -7, -6))});
+    forms.push_back(
+        {"long library name",
+         withQuests(standardStart(std::string(300, 'x') + " \xc3\xa9"), quests(-6, -7, -6))});
     forms.push_back({"empty library name", withQuests(standardStart(""), quests(-6, -7, -6))});
-    forms.push_back({"positive enumeration ids", withQuests(standardStart(kOurLibrary), quests(6, 7, 6))});
-    forms.push_back({"repeated negative ids", withQuests(standardStart(kOurLibrary), quests(-5, -5, -5))});
+    forms.push_back(
+        {"positive enumeration ids", withQuests(standardStart(kOurLibrary), quests(6, 7, 6))});
+    forms.push_back(
+        {"repeated negative ids", withQuests(standardStart(kOurLibrary), quests(-5, -5, -5))});
 
     // Seven-bit lengths padded with empty groups: 10 as 8A 80 00, and 0 as five bytes.
     {
@@ -165,30 +168,34 @@ TEST(PlayerDataCodec, ReaderTakesEveryFormAFormatterMayWrite) {
         forms.push_back({"padded length prefixes", b.bytes});
     }
     // A second library whose first use is the in-place enumeration of the first quest.
-    forms.push_back({"library just before use", withQuests(standardStart(kOurLibrary), [&](NrbfBytes& b) {
-                         QuestClass(b, 4);
-                         Library(b, 9, "Other, Version=1.2.3.4, Culture=neutral, PublicKeyToken=null");
-                         QuestTypeClass(b, -6, 9);
-                         b.I32(int32_t(both.easyQuest->questType));
-                         QuestValues(b, *both.easyQuest);
-                         ClassWithId(b, 5, 4);
-                         ClassWithId(b, -7, -6);
-                         b.I32(int32_t(both.hardQuest->questType));
-                         QuestValues(b, *both.hardQuest);
-                     })});
+    forms.push_back(
+        {"library just before use", withQuests(standardStart(kOurLibrary), [&](NrbfBytes& b) {
+             QuestClass(b, 4);
+             Library(b, 9, "Other, Version=1.2.3.4, Culture=neutral, PublicKeyToken=null");
+             QuestTypeClass(b, -6, 9);
+             b.I32(int32_t(both.easyQuest->questType));
+             QuestValues(b, *both.easyQuest);
+             ClassWithId(b, 5, 4);
+             ClassWithId(b, -7, -6);
+             b.I32(int32_t(both.hardQuest->questType));
+             QuestValues(b, *both.hardQuest);
+         })});
     // Quest members in reverse order, values to match.
-    forms.push_back({"members in another order", withQuests(standardStart(kOurLibrary), [&](NrbfBytes& b) {
-                         b.U8(5).I32(4).Str("Quest").I32(4);
-                         b.Str("rewardValue").Str("targetValue").Str("currentValue").Str("questType");
-                         b.Raw({0, 0, 0, 4, 9, 9, 9}).Str("QuestClass+QuestType").I32(2).I32(2);
-                         for (const Quest* q : {both.easyQuest.get(), both.hardQuest.get()}) {
-                             if (q == both.hardQuest.get()) ClassWithId(b, 5, 4);
-                             b.I64(q->rewardValue).I64(q->targetValue).I64(q->currentValue);
-                             if (q == both.easyQuest.get()) QuestTypeClass(b, -6);
-                             else ClassWithId(b, -7, -6);
-                             b.I32(int32_t(q->questType));
-                         }
-                     })});
+    forms.push_back(
+        {"members in another order", withQuests(standardStart(kOurLibrary), [&](NrbfBytes& b) {
+             b.U8(5).I32(4).Str("Quest").I32(4);
+             b.Str("rewardValue").Str("targetValue").Str("currentValue").Str("questType");
+             b.Raw({0, 0, 0, 4, 9, 9, 9}).Str("QuestClass+QuestType").I32(2).I32(2);
+             for (const Quest* q : {both.easyQuest.get(), both.hardQuest.get()}) {
+                 if (q == both.hardQuest.get()) ClassWithId(b, 5, 4);
+                 b.I64(q->rewardValue).I64(q->targetValue).I64(q->currentValue);
+                 if (q == both.easyQuest.get())
+                     QuestTypeClass(b, -6);
+                 else
+                     ClassWithId(b, -7, -6);
+                 b.I32(int32_t(q->questType));
+             }
+         })});
     // The array written in place of its reference, the quests at the end.
     {
         NrbfBytes b;

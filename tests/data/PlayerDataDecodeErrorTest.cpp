@@ -12,7 +12,9 @@
 namespace {
 using Bytes = std::vector<uint8_t>;
 
-Bytes Both() { return EncodePlayerData(MakeSaveCase("both")); }
+Bytes Both() {
+    return EncodePlayerData(MakeSaveCase("both"));
+}
 
 size_t Find(const Bytes& bytes, const Bytes& pattern) {
     auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
@@ -43,8 +45,10 @@ NrbfBytes RecordUpToQuests(bool charactersNull = false) {
     Library(b);
     PlayerDataClass(b);
     b.I64(0).I64(0).I64(0).U8(0).U8(1).U8(1);
-    if (charactersNull) Null(b);
-    else Reference(b, 3);
+    if (charactersNull)
+        Null(b);
+    else
+        Reference(b, 3);
     b.I32(0).I64(0).I64(0).I64(0).I64(0);
     return b;
 }
@@ -71,18 +75,73 @@ struct Damage {
 const std::vector<Damage>& Damages() {
     static const std::vector<Damage> damages = {
         {"empty file", [] { return Bytes{}; }, "file ends inside stream header at byte 0"},
-        {"not a stream", [] { return Bytes{'h', 'e', 'l', 'l', 'o'}; }, "not an MS-NRBF stream"},
-        {"version 2.0", [] { Bytes b = Both(); b[9] = 2; return b; }, "stream version 2.0, expected 1.0 at byte 9"},
-        {"version 1.1", [] { Bytes b = Both(); b[13] = 1; return b; }, "stream version 1.1"},
-        {"unknown record type", [] { Bytes b = Both(); b.back() = 18; return b; }, "unknown record type 18"},
-        {"foreign record type", [] { Bytes b = Both(); b.back() = 6; return b; }, "unexpected BinaryObjectString record"},
-        {"no MessageEnd", [] { Bytes b = Both(); b.pop_back(); return b; }, "file ends inside record type"},
-        {"bytes after MessageEnd", [] { Bytes b = Both(); b.push_back(0); return b; }, "1 bytes follow MessageEnd"},
-        {"root missing", [] { Bytes b = Both(); b[1] = 7; return b; }, "root object 7 is not in the file at byte 1"},
-        {"root not a record", [] { Bytes b = Both(); b[1] = 4; return b; }, "root object is a Quest, expected a PlayerData"},
-        {"unknown class", [] { return PatchedText("PlayerData", "PlayerDatb"); }, "unexpected class 'PlayerDatb'"},
-        {"unknown member", [] { return PatchedText("bestScore", "bestScorf"); }, "unknown member 'bestScorf' of class 'PlayerData'"},
-        {"member twice", [] { return PatchedText("totalBits", "bestScore"); }, "member 'bestScore' of class 'PlayerData' appears twice"},
+        {"not a stream",
+         [] {
+             return Bytes{'h', 'e', 'l', 'l', 'o'};
+         },
+         "not an MS-NRBF stream"},
+        {"version 2.0",
+         [] {
+             Bytes b = Both();
+             b[9] = 2;
+             return b;
+         },
+         "stream version 2.0, expected 1.0 at byte 9"},
+        {"version 1.1",
+         [] {
+             Bytes b = Both();
+             b[13] = 1;
+             return b;
+         },
+         "stream version 1.1"},
+        {"unknown record type",
+         [] {
+             Bytes b = Both();
+             b.back() = 18;
+             return b;
+         },
+         "unknown record type 18"},
+        {"foreign record type",
+         [] {
+             Bytes b = Both();
+             b.back() = 6;
+             return b;
+         },
+         "unexpected BinaryObjectString record"},
+        {"no MessageEnd",
+         [] {
+             Bytes b = Both();
+             b.pop_back();
+             return b;
+         },
+         "file ends inside record type"},
+        {"bytes after MessageEnd",
+         [] {
+             Bytes b = Both();
+             b.push_back(0);
+             return b;
+         },
+         "1 bytes follow MessageEnd"},
+        {"root missing",
+         [] {
+             Bytes b = Both();
+             b[1] = 7;
+             return b;
+         },
+         "root object 7 is not in the file at byte 1"},
+        {"root not a record",
+         [] {
+             Bytes b = Both();
+             b[1] = 4;
+             return b;
+         },
+         "root object is a Quest, expected a PlayerData"},
+        {"unknown class", [] { return PatchedText("PlayerData", "PlayerDatb"); },
+         "unexpected class 'PlayerDatb'"},
+        {"unknown member", [] { return PatchedText("bestScore", "bestScorf"); },
+         "unknown member 'bestScorf' of class 'PlayerData'"},
+        {"member twice", [] { return PatchedText("totalBits", "bestScore"); },
+         "member 'bestScore' of class 'PlayerData' appears twice"},
         {"member of another type",
          [] {
              Bytes b = Both();
@@ -93,23 +152,78 @@ const std::vector<Damage>& Damages() {
         {"quest member of another class",
          [] { return PatchedText("QuestClass+QuestType\x02", "QuestClass+QuestTyqe\x02"); },
          "member 'questType' of class 'Quest' is Class 'QuestClass+QuestTyqe'"},
-        {"library not defined", [] { Bytes b = Both(); b[FindText(b, "hardQuest") + 9 + 14 + 12 + 20] = 3; return b; },
+        {"library not defined",
+         [] {
+             Bytes b = Both();
+             b[FindText(b, "hardQuest") + 9 + 14 + 12 + 20] = 3;
+             return b;
+         },
          "class 'PlayerData' names library 3, which is not defined before it"},
-        {"Boolean member not 0 or 1", [] { return Patched({1, 9, 3, 0, 0, 0}, {2}); }, "member 'music' is not a Boolean (byte 2)"},
-        {"array element not 0 or 1", [] { return Patched({15, 3, 0, 0, 0, 30, 0, 0, 0, 1, 1}, {15, 3, 0, 0, 0, 30, 0, 0, 0, 1, 7}); },
+        {"Boolean member not 0 or 1",
+         [] {
+             return Patched({1, 9, 3, 0, 0, 0}, {2});
+         },
+         "member 'music' is not a Boolean (byte 2)"},
+        {"array element not 0 or 1",
+         [] {
+             return Patched({15, 3, 0, 0, 0, 30, 0, 0, 0, 1, 1},
+                            {15, 3, 0, 0, 0, 30, 0, 0, 0, 1, 7});
+         },
          "characters element 0 is not a Boolean (byte 7)"},
-        {"array of 29", [] { return Patched({15, 3, 0, 0, 0, 30}, {15, 3, 0, 0, 0, 29}); }, "characters has 29 elements, expected 30"},
-        {"array of Int32", [] { return Patched({15, 3, 0, 0, 0, 30, 0, 0, 0, 1}, {15, 3, 0, 0, 0, 30, 0, 0, 0, 8}); },
+        {"array of 29",
+         [] {
+             return Patched({15, 3, 0, 0, 0, 30}, {15, 3, 0, 0, 0, 29});
+         },
+         "characters has 29 elements, expected 30"},
+        {"array of Int32",
+         [] {
+             return Patched({15, 3, 0, 0, 0, 30, 0, 0, 0, 1}, {15, 3, 0, 0, 0, 30, 0, 0, 0, 8});
+         },
          "array of Int32, expected the Boolean array characters"},
-        {"dangling reference", [] { return Patched({9, 3, 0, 0, 0}, {9, 9, 0, 0, 0}); }, "member 'characters' refers to object 9, which is not in the file"},
-        {"reference to the wrong kind", [] { return Patched({9, 4, 0, 0, 0}, {9, 3, 0, 0, 0}); },
+        {"dangling reference",
+         [] {
+             return Patched({9, 3, 0, 0, 0}, {9, 9, 0, 0, 0});
+         },
+         "member 'characters' refers to object 9, which is not in the file"},
+        {"reference to the wrong kind",
+         [] {
+             return Patched({9, 4, 0, 0, 0}, {9, 3, 0, 0, 0});
+         },
          "member 'easyQuest' refers to object 3, a Boolean array, expected a Quest"},
-        {"id used twice", [] { return Patched({1, 5, 0, 0, 0, 4}, {1, 4, 0, 0, 0, 4}); }, "id 4 used twice"},
-        {"metadata not defined", [] { return Patched({1, 5, 0, 0, 0, 4}, {1, 5, 0, 0, 0, 8}); },
+        {"id used twice",
+         [] {
+             return Patched({1, 5, 0, 0, 0, 4}, {1, 4, 0, 0, 0, 4});
+         },
+         "id 4 used twice"},
+        {"metadata not defined",
+         [] {
+             return Patched({1, 5, 0, 0, 0, 4}, {1, 5, 0, 0, 0, 8});
+         },
          "ClassWithId refers to class metadata 8, which is not defined before it"},
-        {"library name overlong UTF-8", [] { Bytes b = Both(); b[23] = 0xC0; b[24] = 0xAF; return b; }, "library name is not valid UTF-8 at byte 23"},
-        {"library name surrogate", [] { Bytes b = Both(); b[23] = 0xED; b[24] = 0xA0; b[25] = 0x80; return b; }, "library name is not valid UTF-8"},
-        {"length beyond 31 bits", [] { Bytes b = Both(); b.insert(b.begin() + 22, {0xFF, 0xFF, 0xFF, 0xFF}); b[26] = 0x1F; return b; },
+        {"library name overlong UTF-8",
+         [] {
+             Bytes b = Both();
+             b[23] = 0xC0;
+             b[24] = 0xAF;
+             return b;
+         },
+         "library name is not valid UTF-8 at byte 23"},
+        {"library name surrogate",
+         [] {
+             Bytes b = Both();
+             b[23] = 0xED;
+             b[24] = 0xA0;
+             b[25] = 0x80;
+             return b;
+         },
+         "library name is not valid UTF-8"},
+        {"length beyond 31 bits",
+         [] {
+             Bytes b = Both();
+             b.insert(b.begin() + 22, {0xFF, 0xFF, 0xFF, 0xFF});
+             b[26] = 0x1F;
+             return b;
+         },
          "length of library name does not fit 31 bits at byte 22"},
         {"string longer than the cap",
          [] {
@@ -119,7 +233,14 @@ const std::vector<Damage>& Damages() {
              return b.bytes;
          },
          "library name is 5000 bytes long, more than 4096"},
-        {"string longer than the file", [] { Bytes b = Both(); b[22] = 0x7F; b.resize(60); return b; }, "file ends inside library name"},
+        {"string longer than the file",
+         [] {
+             Bytes b = Both();
+             b[22] = 0x7F;
+             b.resize(60);
+             return b;
+         },
+         "file ends inside library name"},
         {"null characters",
          [] {
              NrbfBytes b = RecordUpToQuests(true);
@@ -162,11 +283,18 @@ const std::vector<Damage>& Damages() {
          [] {
              NrbfBytes b;
              Header(b);
-             for (int id = 3; id < 2000; ++id) Library(b, id, "");
+             for (int id = 3; id < 2000; ++id)
+                 Library(b, id, "");
              return b.bytes;
          },
          "more than 1024 records"},
-        {"file over the cap", [] { Bytes b = Both(); b.resize(kMaxSaveFileSize + 1); return b; }, "more than the 65536 a save file may hold"},
+        {"file over the cap",
+         [] {
+             Bytes b = Both();
+             b.resize(kMaxSaveFileSize + 1);
+             return b;
+         },
+         "more than the 65536 a save file may hold"},
     };
     return damages;
 }
@@ -203,7 +331,8 @@ TEST(PlayerDataDecode, RandomByteFlipsFailCleanly) {
         for (int round = 0; round < 4000; ++round) {
             Bytes b = file;
             const int flips = 1 + int(random() % 4);
-            for (int i = 0; i < flips; ++i) b[random() % b.size()] ^= uint8_t(1 + random() % 255);
+            for (int i = 0; i < flips; ++i)
+                b[random() % b.size()] ^= uint8_t(1 + random() % 255);
             auto r = DecodePlayerData(b);
             if (!r.ok()) {
                 ASSERT_FALSE(r.error().empty());

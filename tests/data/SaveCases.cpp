@@ -44,7 +44,8 @@ PlayerData MakeSaveCase(const std::string& name) {
         d.totalBits = kMin;
         d.allTimeBits = -1;
         d.music = false;
-        for (int i = 0; i < kCharacterCount; ++i) d.characters[i] = (i % 3) != 1;
+        for (int i = 0; i < kCharacterCount; ++i)
+            d.characters[i] = (i % 3) != 1;
         d.currentCharacter = std::numeric_limits<int32_t>::min();
         d.rewardRoundCountdown = -5;
         d.adRoundCountdown = kMin;

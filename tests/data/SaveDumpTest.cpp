@@ -54,8 +54,9 @@ TEST(SaveDump, SaysWhyAFileCannotBeRead) {
         std::string path;
         std::string reason;
     };
-    for (const Case& c : {Case{damaged, damaged + ": file ends inside"},
-                          Case{dir.File("missing.kez"), "cannot open " + dir.File("missing.kez")}}) {
+    for (const Case& c :
+         {Case{damaged, damaged + ": file ends inside"},
+          Case{dir.File("missing.kez"), "cannot open " + dir.File("missing.kez")}}) {
         std::ostringstream out, err;
         EXPECT_EQ(RunSaveDump(c.path, out, err), 1);
         EXPECT_EQ(out.str(), "");

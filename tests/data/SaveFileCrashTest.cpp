@@ -25,8 +25,9 @@ PlayerData Numbered(int64_t n) {
 
 bool Consistent(const PlayerData& d) {
     const int64_t n = d.bestScore;
-    return d.totalBits == -n && d.allTimeBits == n * 3 && d.characters[size_t(n % kCharacterCount)] &&
-           d.hardQuest && d.hardQuest->currentValue == n && d.hardQuest->rewardValue == n + 2;
+    return d.totalBits == -n && d.allTimeBits == n * 3 &&
+           d.characters[size_t(n % kCharacterCount)] && d.hardQuest &&
+           d.hardQuest->currentValue == n && d.hardQuest->rewardValue == n + 2;
 }
 
 // Saves n+1, n+2, ... for ever, reporting each finished save through the pipe.
@@ -64,7 +65,8 @@ TEST(SaveFileCrash, KilledWhileSavingAlwaysLeavesTheOldOrTheNewRecord) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself: " << status;
 
         int64_t reported = current, n;
-        while (::read(fds[0], &n, sizeof n) == sizeof n) reported = n;
+        while (::read(fds[0], &n, sizeof n) == sizeof n)
+            reported = n;
         ::close(fds[0]);
 
         LogCapture log;

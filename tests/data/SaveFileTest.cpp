@@ -28,7 +28,9 @@ void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string Json(const PlayerData& d) { return PlayerDataToJson(d); }
+std::string Json(const PlayerData& d) {
+    return PlayerDataToJson(d);
+}
 
 PlayerData WithBest(int64_t best) {
     PlayerData d = MakeSaveCase("both");
@@ -38,7 +40,9 @@ PlayerData WithBest(int64_t best) {
 
 class SaveFileTest : public ::testing::Test {
   protected:
-    SaveFileTest() : file(dir.Path()) { file.SetClock([] { return kNoon; }); }
+    SaveFileTest() : file(dir.Path()) {
+        file.SetClock([] { return kNoon; });
+    }
 
     LoadOutcome LoadOk() {
         auto r = file.Load();
@@ -91,10 +95,17 @@ TEST_F(SaveFileTest, DamagedFileIsMovedAsideAndTheBackupLoaded) {
     };
     const Damage damages[] = {
         {"empty", [](const std::string& p) { WriteText(p, ""); }},
-        {"truncated", [&](const std::string& p) { WriteText(p, valid.substr(0, valid.size() / 2)); }},
+        {"truncated",
+         [&](const std::string& p) { WriteText(p, valid.substr(0, valid.size() / 2)); }},
         {"garbage", [](const std::string& p) { WriteText(p, "not a save file at all"); }},
-        {"bit flip", [&](const std::string& p) { std::string s = valid; s[9] ^= 0x55; WriteText(p, s); }},
-        {"oversized", [&](const std::string& p) { WriteText(p, valid + std::string(70000, '\0')); }},
+        {"bit flip",
+         [&](const std::string& p) {
+             std::string s = valid;
+             s[9] ^= 0x55;
+             WriteText(p, s);
+         }},
+        {"oversized",
+         [&](const std::string& p) { WriteText(p, valid + std::string(70000, '\0')); }},
         {"a folder", [](const std::string& p) { fs::create_directory(p); }},
         {"a pipe", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }}, // must not block
     };
@@ -172,7 +183,8 @@ TEST_F(SaveFileTest, FailedSaveIsLoggedAndLeavesTheOldFile) {
     const PlayerData live = WithBest(2);
     auto r = file.Save(live);
     ASSERT_FALSE(r.ok());
-    EXPECT_NE(r.error().find("cannot create " + file.Path() + ".tmp"), std::string::npos) << r.error();
+    EXPECT_NE(r.error().find("cannot create " + file.Path() + ".tmp"), std::string::npos)
+        << r.error();
     ASSERT_FALSE(log.lines().empty());
     EXPECT_EQ(log.lines().back().level, LogLevel::Error);
     EXPECT_EQ(ReadText(file.Path()), before);

@@ -21,13 +21,12 @@ inline void Library(NrbfBytes& b, int32_t id = 2, std::string_view name = kOurLi
 inline void PlayerDataClass(NrbfBytes& b, int32_t id = 1) {
     b.U8(5).I32(id).Str("PlayerData").I32(14);
     for (auto name : {"bestScore", "totalBits", "allTimeBits", "rated", "sound", "music",
-                      "characters", "currentCharacter", "rewardRoundCountdown",
-                      "adRoundCountdown", "adBitCountdown", "rateRoundCountdown", "easyQuest",
-                      "hardQuest"})
+                      "characters", "currentCharacter", "rewardRoundCountdown", "adRoundCountdown",
+                      "adBitCountdown", "rateRoundCountdown", "easyQuest", "hardQuest"})
         b.Str(name);
-    b.Raw({0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 4, 4});       // binary types
-    b.Raw({9, 9, 9, 1, 1, 1, 1, 8, 9, 9, 9, 9});             // Int64 x3, Boolean x4, Int32, Int64 x4
-    b.Str("Quest").I32(2).Str("Quest").I32(2).I32(2);        // quest classes, library of the record
+    b.Raw({0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 4, 4}); // binary types
+    b.Raw({9, 9, 9, 1, 1, 1, 1, 8, 9, 9, 9, 9});       // Int64 x3, Boolean x4, Int32, Int64 x4
+    b.Str("Quest").I32(2).Str("Quest").I32(2).I32(2);  // quest classes, library of the record
 }
 
 inline void QuestClass(NrbfBytes& b, int32_t id) {
@@ -44,11 +43,18 @@ inline void ClassWithId(NrbfBytes& b, int32_t id, int32_t metadataId) {
     b.U8(1).I32(id).I32(metadataId);
 }
 
-inline void Reference(NrbfBytes& b, int32_t id) { b.U8(9).I32(id); }
-inline void Null(NrbfBytes& b) { b.U8(10); }
-inline void End(NrbfBytes& b) { b.U8(11); }
+inline void Reference(NrbfBytes& b, int32_t id) {
+    b.U8(9).I32(id);
+}
+inline void Null(NrbfBytes& b) {
+    b.U8(10);
+}
+inline void End(NrbfBytes& b) {
+    b.U8(11);
+}
 
 inline void Characters(NrbfBytes& b, int32_t id, std::array<bool, 30> flags = {true}) {
     b.U8(15).I32(id).I32(30).U8(1);
-    for (bool f : flags) b.U8(f);
+    for (bool f : flags)
+        b.U8(f);
 }

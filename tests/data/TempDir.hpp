@@ -8,7 +8,8 @@
 class TempDir {
   public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bitcave-data-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "bitcave-data-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
     }
     ~TempDir() {

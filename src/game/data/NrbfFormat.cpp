@@ -5,7 +5,8 @@
 namespace Nrbf {
 
 namespace {
-template <size_t N> std::string_view Lookup(const std::array<std::string_view, N>& names, uint8_t code) {
+template <size_t N>
+std::string_view Lookup(const std::array<std::string_view, N>& names, uint8_t code) {
     return code < N ? names[code] : std::string_view();
 }
 } // namespace
@@ -49,9 +50,9 @@ std::string_view BinaryTypeName(uint8_t code) {
 
 std::string_view PrimitiveTypeName(uint8_t code) {
     static constexpr std::array<std::string_view, 19> names = {
-        "",       "Boolean", "Byte",   "Char",   "",         "Decimal", "Double",
-        "Int16",  "Int32",   "Int64",  "SByte",  "Single",   "TimeSpan", "DateTime",
-        "UInt16", "UInt32",  "UInt64", "Null",   "String",
+        "",       "Boolean", "Byte",   "Char",  "",       "Decimal",  "Double",
+        "Int16",  "Int32",   "Int64",  "SByte", "Single", "TimeSpan", "DateTime",
+        "UInt16", "UInt32",  "UInt64", "Null",  "String",
     };
     return Lookup(names, code);
 }

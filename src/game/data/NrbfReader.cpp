@@ -40,14 +40,21 @@ bool NrbfReader::Need(size_t count, const What& what) {
 uint64_t NrbfReader::Little(size_t count, const What& what) {
     if (!Need(count, what)) return 0;
     uint64_t value = 0;
-    for (size_t i = 0; i < count; ++i) value |= uint64_t(bytes_[pos_ + i]) << (8 * i);
+    for (size_t i = 0; i < count; ++i)
+        value |= uint64_t(bytes_[pos_ + i]) << (8 * i);
     pos_ += count;
     return value;
 }
 
-uint8_t NrbfReader::Byte(const What& what) { return uint8_t(Little(1, what)); }
-int32_t NrbfReader::Int32(const What& what) { return int32_t(uint32_t(Little(4, what))); }
-int64_t NrbfReader::Int64(const What& what) { return int64_t(Little(8, what)); }
+uint8_t NrbfReader::Byte(const What& what) {
+    return uint8_t(Little(1, what));
+}
+int32_t NrbfReader::Int32(const What& what) {
+    return int32_t(uint32_t(Little(4, what)));
+}
+int64_t NrbfReader::Int64(const What& what) {
+    return int64_t(Little(8, what));
+}
 
 bool NrbfReader::Boolean(const What& what) {
     const size_t at = pos_;
@@ -116,12 +123,15 @@ MemberType NrbfReader::AdditionalInfo(BinaryType type, std::string_view member) 
         t.primitive = PrimitiveType(code);
         break;
     }
-    case BinaryType::SystemClass: t.className = String({"class name of member", member}); break;
+    case BinaryType::SystemClass:
+        t.className = String({"class name of member", member});
+        break;
     case BinaryType::Class:
         t.className = String({"class name of member", member});
         t.libraryId = Int32({"library id of member", member});
         break;
-    default: break;
+    default:
+        break;
     }
     return t;
 }
@@ -135,8 +145,8 @@ ClassRecord NrbfReader::ClassWithMembersAndTypes(size_t recordOffset) {
     const int32_t count = Int32("member count");
     if (failed_) return c;
     if (count < 0 || size_t(count) > kMaxMemberCount) {
-        Fail(countAt, "class " + Quoted(c.name) + " declares " + std::to_string(count) +
-                          " members");
+        Fail(countAt,
+             "class " + Quoted(c.name) + " declares " + std::to_string(count) + " members");
         return c;
     }
     c.memberNames.reserve(size_t(count));

@@ -19,8 +19,8 @@ inline constexpr size_t kMaxMemberCount = 64;
 struct MemberType {
     BinaryType binaryType = BinaryType::Primitive;
     PrimitiveType primitive = PrimitiveType::Int32; // Primitive and PrimitiveArray
-    std::string_view className;                      // SystemClass and Class
-    int32_t libraryId = 0;                           // Class
+    std::string_view className;                     // SystemClass and Class
+    int32_t libraryId = 0;                          // Class
 };
 
 // ClassWithMembersAndTypes after its record type byte.

@@ -17,24 +17,30 @@ void NrbfWriter::Library(int32_t libraryId, std::string_view name) {
 }
 
 void NrbfWriter::ClassWithMembersAndTypes(int32_t objectId, std::string_view className,
-                                          std::span<const MemberInfo> members,
-                                          int32_t libraryId) {
+                                          std::span<const MemberInfo> members, int32_t libraryId) {
     Record(RecordType::ClassWithMembersAndTypes);
     Int32(objectId);
     String(className);
     Int32(int32_t(members.size()));
-    for (const MemberInfo& m : members) String(m.name);
-    for (const MemberInfo& m : members) bytes_.push_back(uint8_t(m.binaryType));
+    for (const MemberInfo& m : members)
+        String(m.name);
+    for (const MemberInfo& m : members)
+        bytes_.push_back(uint8_t(m.binaryType));
     for (const MemberInfo& m : members) {
         switch (m.binaryType) {
         case BinaryType::Primitive:
-        case BinaryType::PrimitiveArray: bytes_.push_back(uint8_t(m.primitive)); break;
-        case BinaryType::SystemClass: String(m.className); break;
+        case BinaryType::PrimitiveArray:
+            bytes_.push_back(uint8_t(m.primitive));
+            break;
+        case BinaryType::SystemClass:
+            String(m.className);
+            break;
         case BinaryType::Class:
             String(m.className);
             Int32(m.libraryId);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     Int32(libraryId);
@@ -51,7 +57,8 @@ void NrbfWriter::BooleanArray(int32_t objectId, std::span<const bool> values) {
     Int32(objectId);
     Int32(int32_t(values.size()));
     bytes_.push_back(uint8_t(PrimitiveType::Boolean));
-    for (bool v : values) Boolean(v);
+    for (bool v : values)
+        Boolean(v);
 }
 
 void NrbfWriter::MemberReference(int32_t idRef) {
@@ -59,22 +66,32 @@ void NrbfWriter::MemberReference(int32_t idRef) {
     Int32(idRef);
 }
 
-void NrbfWriter::ObjectNull() { Record(RecordType::ObjectNull); }
-void NrbfWriter::MessageEnd() { Record(RecordType::MessageEnd); }
+void NrbfWriter::ObjectNull() {
+    Record(RecordType::ObjectNull);
+}
+void NrbfWriter::MessageEnd() {
+    Record(RecordType::MessageEnd);
+}
 
-void NrbfWriter::Boolean(bool value) { bytes_.push_back(value ? 1 : 0); }
+void NrbfWriter::Boolean(bool value) {
+    bytes_.push_back(value ? 1 : 0);
+}
 
 void NrbfWriter::Int32(int32_t value) {
     const uint32_t u = uint32_t(value);
-    for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(uint8_t(u >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes_.push_back(uint8_t(u >> shift));
 }
 
 void NrbfWriter::Int64(int64_t value) {
     const uint64_t u = uint64_t(value);
-    for (int shift = 0; shift < 64; shift += 8) bytes_.push_back(uint8_t(u >> shift));
+    for (int shift = 0; shift < 64; shift += 8)
+        bytes_.push_back(uint8_t(u >> shift));
 }
 
-void NrbfWriter::Record(RecordType type) { bytes_.push_back(uint8_t(type)); }
+void NrbfWriter::Record(RecordType type) {
+    bytes_.push_back(uint8_t(type));
+}
 
 // Length in 7-bit groups, low group first, then the UTF-8 bytes.
 void NrbfWriter::String(std::string_view text) {

@@ -15,8 +15,8 @@ struct MemberInfo {
     std::string_view name;
     BinaryType binaryType = BinaryType::Primitive;
     PrimitiveType primitive = PrimitiveType::Int32; // Primitive and PrimitiveArray members
-    std::string_view className;                      // Class members
-    int32_t libraryId = 0;                           // Class members
+    std::string_view className;                     // Class members
+    int32_t libraryId = 0;                          // Class members
 };
 
 class NrbfWriter {

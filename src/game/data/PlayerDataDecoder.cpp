@@ -21,19 +21,26 @@ enum class ObjectKind : uint8_t { PlayerData, Quest, QuestType, Characters };
 
 std::string_view KindName(ObjectKind kind) {
     switch (kind) {
-    case ObjectKind::PlayerData: return "PlayerData";
-    case ObjectKind::Quest: return "Quest";
-    case ObjectKind::QuestType: return "QuestClass+QuestType";
-    case ObjectKind::Characters: return "Boolean array";
+    case ObjectKind::PlayerData:
+        return "PlayerData";
+    case ObjectKind::Quest:
+        return "Quest";
+    case ObjectKind::QuestType:
+        return "QuestClass+QuestType";
+    case ObjectKind::Characters:
+        return "Boolean array";
     }
     return {};
 }
 
 ObjectKind KindOf(SaveClass c) {
     switch (c) {
-    case SaveClass::PlayerData: return ObjectKind::PlayerData;
-    case SaveClass::Quest: return ObjectKind::Quest;
-    case SaveClass::QuestType: return ObjectKind::QuestType;
+    case SaveClass::PlayerData:
+        return ObjectKind::PlayerData;
+    case SaveClass::Quest:
+        return ObjectKind::Quest;
+    case SaveClass::QuestType:
+        return ObjectKind::QuestType;
     }
     return ObjectKind::PlayerData;
 }
@@ -63,17 +70,20 @@ bool SameType(const MemberType& got, const MemberInfo& want) {
     if (got.binaryType != want.binaryType) return false;
     switch (want.binaryType) {
     case BinaryType::Primitive:
-    case BinaryType::PrimitiveArray: return got.primitive == want.primitive;
-    case BinaryType::Class: return got.className == want.className;
-    default: return true;
+    case BinaryType::PrimitiveArray:
+        return got.primitive == want.primitive;
+    case BinaryType::Class:
+        return got.className == want.className;
+    default:
+        return true;
     }
 }
 
 struct Link {
     enum class Kind : uint8_t { Null, Reference, Inline } kind = Kind::Null;
-    int32_t id = 0;     // Reference
-    size_t index = 0;   // Inline: into the object list
-    size_t offset = 0;  // of the value's record, for messages
+    int32_t id = 0;    // Reference
+    size_t index = 0;  // Inline: into the object list
+    size_t offset = 0; // of the value's record, for messages
 };
 
 struct Object {
@@ -184,9 +194,12 @@ class Decoder {
             return kNone;
         }
         switch (RecordType(code)) {
-        case RecordType::ClassWithMembersAndTypes: return ReadClass(at, expect, depth);
-        case RecordType::ClassWithId: return ReadClassWithId(at, expect, depth);
-        default: return ReadCharacters(at, expect);
+        case RecordType::ClassWithMembersAndTypes:
+            return ReadClass(at, expect, depth);
+        case RecordType::ClassWithId:
+            return ReadClassWithId(at, expect, depth);
+        default:
+            return ReadCharacters(at, expect);
         }
     }
 
@@ -217,7 +230,8 @@ class Decoder {
         std::array<bool, kPlayerDataMemberCount> seen{};
         for (size_t p = 0; p < m.count; ++p) {
             size_t f = 0;
-            while (f < schema.size() && schema[f].name != c.memberNames[p]) ++f;
+            while (f < schema.size() && schema[f].name != c.memberNames[p])
+                ++f;
             auto where = [&] {
                 return "member " + Quoted(c.memberNames[p]) + " of class " + Quoted(c.name);
             };
@@ -258,10 +272,12 @@ class Decoder {
         const int32_t metadataId = r_.Int32("metadata id");
         if (r_.Failed()) return kNone;
         auto it = metadata_.rbegin();
-        while (it != metadata_.rend() && it->first != metadataId) ++it;
+        while (it != metadata_.rend() && it->first != metadataId)
+            ++it;
         if (it == metadata_.rend()) {
             r_.Fail(metadataAt, "ClassWithId refers to class metadata " +
-                                    std::to_string(metadataId) + ", which is not defined before it");
+                                    std::to_string(metadataId) +
+                                    ", which is not defined before it");
             return kNone;
         }
         const Metadata m = it->second;
@@ -328,9 +344,15 @@ class Decoder {
             const What what("member", member.name);
             int64_t value = 0;
             switch (member.primitive) {
-            case PrimitiveType::Int64: value = r_.Int64(what); break;
-            case PrimitiveType::Int32: value = r_.Int32(what); break;
-            default: value = r_.Boolean(what); break;
+            case PrimitiveType::Int64:
+                value = r_.Int64(what);
+                break;
+            case PrimitiveType::Int32:
+                value = r_.Int32(what);
+                break;
+            default:
+                value = r_.Boolean(what);
+                break;
             }
             objects_[index].values[f] = value;
         }
@@ -354,8 +376,8 @@ class Decoder {
             }
             if (IsObjectRecord(code) && depth < kMaxDepth) {
                 link.kind = Link::Kind::Inline;
-                link.index = ReadObject(code, link.offset, Expect{KindOf(member), member.name},
-                                        depth + 1);
+                link.index =
+                    ReadObject(code, link.offset, Expect{KindOf(member), member.name}, depth + 1);
                 return link;
             }
             r_.Fail(link.offset, "unexpected " + std::string(RecordTypeName(code)) +

@@ -23,8 +23,12 @@ class JsonWriter {
     std::string out_;
 };
 
-std::string Bool(bool b) { return b ? "true" : "false"; }
-std::string Number(int64_t v) { return std::to_string(v); }
+std::string Bool(bool b) {
+    return b ? "true" : "false";
+}
+std::string Number(int64_t v) {
+    return std::to_string(v);
+}
 
 std::string QuestJson(const JsonWriter& j, const Quest* q) {
     if (!q) return "null";
@@ -43,10 +47,14 @@ std::string QuestJson(const JsonWriter& j, const Quest* q) {
 
 const char* QuestTypeName(QuestType type) {
     switch (type) {
-    case QuestType::Rounds: return "Rounds";
-    case QuestType::Collect: return "Collect";
-    case QuestType::Multiplier: return "Multiplier";
-    case QuestType::Best: return "Best";
+    case QuestType::Rounds:
+        return "Rounds";
+    case QuestType::Collect:
+        return "Collect";
+    case QuestType::Multiplier:
+        return "Multiplier";
+    case QuestType::Best:
+        return "Best";
     }
     return "unknown";
 }

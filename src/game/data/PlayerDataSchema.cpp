@@ -50,18 +50,24 @@ constexpr std::array<MemberInfo, 1> kQuestTypeMembers = {{
 
 std::string_view SaveClassName(SaveClass saveClass) {
     switch (saveClass) {
-    case SaveClass::PlayerData: return kPlayerDataName;
-    case SaveClass::Quest: return kQuestName;
-    case SaveClass::QuestType: return kQuestTypeName;
+    case SaveClass::PlayerData:
+        return kPlayerDataName;
+    case SaveClass::Quest:
+        return kQuestName;
+    case SaveClass::QuestType:
+        return kQuestTypeName;
     }
     return {};
 }
 
 std::span<const MemberInfo> SaveClassMembers(SaveClass saveClass) {
     switch (saveClass) {
-    case SaveClass::PlayerData: return kPlayerDataMembers;
-    case SaveClass::Quest: return kQuestMembers;
-    case SaveClass::QuestType: return kQuestTypeMembers;
+    case SaveClass::PlayerData:
+        return kPlayerDataMembers;
+    case SaveClass::Quest:
+        return kQuestMembers;
+    case SaveClass::QuestType:
+        return kQuestTypeMembers;
     }
     return {};
 }

@@ -214,8 +214,8 @@ void SaveFile::KeepBackup() {
     if (!made) {
         // No hard links on this file system: copy.
         auto bytes = ReadBytes(path_);
-        const int fd = bytes ? ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
-                             : -1;
+        const int fd =
+            bytes ? ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
         if (fd >= 0) {
             made = WriteAll(fd, *bytes) && ::fsync(fd) == 0;
             made = ::close(fd) == 0 && made;
