@@ -1,7 +1,7 @@
 #pragma once
 // Orthographic world camera: maps world units (y up) to output pixels (y down) for a field rect.
 
-#include "engine/render/Affine2Temp.hpp"
+#include "engine/Transform2D.hpp"
 #include "engine/render/RenderTypes.hpp"
 
 class Camera {

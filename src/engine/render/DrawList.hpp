@@ -1,7 +1,7 @@
 #pragma once
 // Turns meshes into pixel-space triangles in the order given and batches them into device calls.
 
-#include "engine/render/Affine2Temp.hpp"
+#include "engine/Transform2D.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/RenderDevice.hpp"
 
