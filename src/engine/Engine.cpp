@@ -1,0 +1,85 @@
+#include "engine/Engine.hpp"
+
+#include "engine/Log.hpp"
+#include "engine/Trace.hpp"
+
+#include <algorithm>
+
+Engine::Engine() : persistent_(std::make_unique<Scene>(*this, "Persistent", -1)) {}
+
+Engine::~Engine() {
+    scene_.reset();
+    persistent_.reset();
+}
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+    scenes_.push_back({std::move(name), std::move(builder)});
+}
+
+int Engine::SceneIndex(const std::string& name) const {
+    for (size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i].name == name) return int(i);
+    return -1;
+}
+
+void Engine::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= int(scenes_.size())) {
+        Log::Error("no scene with build index " + std::to_string(buildIndex));
+        return;
+    }
+    pendingIndex_ = buildIndex;
+}
+
+std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
+    auto load = std::make_shared<SceneLoad>();
+    int index = SceneIndex(name);
+    if (index < 0) {
+        Log::Error("no scene named " + name);
+        return load; // never completes, as a missing scene never loads
+    }
+    pendingIndex_ = index;
+    pendingLoad_ = load;
+    return load;
+}
+
+Scene& Engine::LoadSceneNow(int buildIndex) {
+    scene_.reset(); // the old scene ends first: its routines stop, its objects go
+    time_.sceneTime = 0;
+    scene_ = std::make_unique<Scene>(*this, scenes_.at(size_t(buildIndex)).name, buildIndex);
+    {
+        Scene::BuildScope scope(*scene_);
+        scenes_[size_t(buildIndex)].builder(*scene_);
+    }
+    return *scene_;
+}
+
+void Engine::ApplyPendingLoad() {
+    if (pendingIndex_ < 0) return;
+    int index = std::exchange(pendingIndex_, -1);
+    auto load = std::move(pendingLoad_);
+    LoadSceneNow(index);
+    if (load) load->isDone = true;
+}
+
+void Engine::SetTimeScale(float scale) {
+    if (scale == time_.timeScale) return;
+    time_.timeScale = scale;
+    Trace::Write({{"timeScale", scale}});
+    timeScaleChanged.Raise();
+}
+
+void Engine::Tick(double realDeltaSeconds) {
+    ++time_.frameCount;
+    Trace::SetFrame(time_.frameCount);
+    float real = float(std::max(0.0, realDeltaSeconds));
+    time_.unscaledDeltaTime = real;
+    time_.deltaTime = std::min(real, time_.maxDeltaTime) * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.realTime += real;
+    time_.sceneTime += time_.deltaTime;
+
+    ApplyPendingLoad();
+    persistent_->Step(time_);
+    if (scene_) scene_->Step(time_);
+    if (onDraw) onDraw(*this);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Engine: the clocks, the input state, the scene list and the current scene. Tick() is one
+// whole frame; the desktop loop, the browser's animation frame and the tests all call it.
+
+#include "engine/Event.hpp"
+#include "engine/Input.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Time.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Completion of a scene load started with LoadSceneAsync.
+struct SceneLoad {
+    bool isDone = false;
+};
+
+class Engine {
+  public:
+    using SceneBuilder = std::function<void(Scene&)>;
+
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Scenes in build order: the first registered has build index 0.
+    void RegisterScene(std::string name, SceneBuilder builder);
+    int SceneIndex(const std::string& name) const; // -1 when unknown
+    // Replaces the current scene at the start of the next frame.
+    void LoadScene(int buildIndex);
+    std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
+    // Builds the scene now (tests, and the first scene of the application).
+    Scene& LoadSceneNow(int buildIndex);
+
+    Scene* scene() const { return scene_.get(); }
+    Scene& persistent() const { return *persistent_; }
+
+    const Time& time() const { return time_; }
+    Time& mutableTime() { return time_; }
+    void SetTimeScale(float scale);
+    float timeScale() const { return time_.timeScale; }
+    Input& input() { return input_; }
+    const Input& input() const { return input_; }
+
+    // One frame: pending scene load, clocks, persistent scene, current scene, draw.
+    void Tick(double realDeltaSeconds);
+
+    int targetFrameRate = -1; // -1: the platform's default (vsync)
+    bool quitRequested = false;
+    Event timeScaleChanged;
+    Event focusLost; // the window lost focus or the app went to the background
+    // Called once per frame after the logic, to draw the current scene.
+    std::function<void(Engine&)> onDraw;
+
+  private:
+    void ApplyPendingLoad();
+    struct Entry {
+        std::string name;
+        SceneBuilder builder;
+    };
+    std::vector<Entry> scenes_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> scene_;
+    int pendingIndex_ = -1;
+    std::shared_ptr<SceneLoad> pendingLoad_;
+    Time time_;
+    Input input_;
+};

@@ -1,0 +1,164 @@
+#include "engine/Scene.hpp"
+
+#include "engine/Engine.hpp"
+#include "engine/Time.hpp"
+
+#include <algorithm>
+
+Scene::Scene(Engine& engine, std::string name, int buildIndex)
+    : engine_(&engine), name_(std::move(name)), buildIndex_(buildIndex),
+      root_(new Node(*this, nullptr, "root")) {}
+
+Scene::~Scene() {
+    // Routines first, while everything they point at is still alive.
+    for (auto& r : routines_) r->Stop();
+    routines_.clear();
+    graveyard_.clear();
+    root_.reset();
+    components_.clear();
+}
+
+Node& Scene::CreateNode(std::string name) { return root_->CreateChild(std::move(name)); }
+
+Scene::BuildScope::~BuildScope() {
+    if (--scene_.buildDepth_ == 0) scene_.FlushPending();
+}
+
+void Scene::Register(Component* c) {
+    c->order_ = nextOrder_++;
+    components_.push_back(c);
+    if (!c->node_->ActiveInHierarchy()) return; // wakes when first activated
+    if (building()) pending_.push_back(c);
+    else Wake(c);
+}
+
+void Scene::Wake(Component* c) {
+    if (building()) {
+        if (std::find(pending_.begin(), pending_.end(), c) == pending_.end()) pending_.push_back(c);
+        return;
+    }
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+        if (!c->node_->ActiveInHierarchy()) return;
+    }
+    if (!c->enabledCalled_) {
+        c->enabledCalled_ = true;
+        c->OnEnable();
+    }
+}
+
+void Scene::FlushPending() {
+    // Wake in creation order; waking may add more.
+    while (!pending_.empty()) {
+        auto batch = std::move(pending_);
+        pending_.clear();
+        std::sort(batch.begin(), batch.end(),
+                  [](Component* a, Component* b) { return a->order_ < b->order_; });
+        for (auto* c : batch)
+            if (c->node_->ActiveInHierarchy()) Wake(c);
+    }
+}
+
+void Scene::Destroy(Node& node) {
+    node.SetActive(false);
+    Node* parent = node.parent_;
+    if (!parent) return; // the root stays
+    auto& kids = parent->children_;
+    auto it = std::find_if(kids.begin(), kids.end(), [&](auto& p) { return p.get() == &node; });
+    if (it == kids.end()) return;
+    std::erase(parent->childViews_, &node);
+    // Unregister the subtree's components now so nothing finds them.
+    std::vector<Node*> stack{&node};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        for (auto& c : n->components_) {
+            std::replace(components_.begin(), components_.end(), c.get(), (Component*)nullptr);
+            std::erase(pending_, c.get());
+        }
+        for (auto* k : n->childViews_) stack.push_back(k);
+    }
+    graveyard_.push_back(std::move(*it));
+    kids.erase(it);
+}
+
+void Scene::DontDestroyOnLoad(Node& node) {
+    Scene& target = engine_->persistent();
+    if (&target == this || node.parent_ != root_.get()) return;
+    auto& kids = root_->children_;
+    auto it = std::find_if(kids.begin(), kids.end(), [&](auto& p) { return p.get() == &node; });
+    if (it == kids.end()) return;
+    std::unique_ptr<Node> owned = std::move(*it);
+    kids.erase(it);
+    std::erase(root_->childViews_, &node);
+
+    std::vector<Node*> stack{&node};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        n->scene_ = &target;
+        for (auto& c : n->components_) {
+            std::erase(components_, c.get());
+            std::erase(pending_, c.get());
+            c->order_ = target.nextOrder_++;
+            target.components_.push_back(c.get());
+        }
+        for (auto& r : n->routines_) {
+            std::erase(routines_, r);
+            target.routines_.push_back(r);
+        }
+        for (auto* k : n->childViews_) stack.push_back(k);
+    }
+    owned->parent_ = target.root_.get();
+    target.root_->childViews_.push_back(owned.get());
+    target.root_->children_.push_back(std::move(owned));
+}
+
+void Scene::UpdateComponents() {
+    FlushPending();
+    for (size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->awoken_ || !c->node_->ActiveInHierarchy()) continue;
+        if (!c->started_) {
+            c->started_ = true;
+            c->Start();
+            if (!c->node_->ActiveInHierarchy()) continue;
+        }
+        c->Update();
+    }
+}
+
+void Scene::ResumeRoutines(const Time& time) {
+    const uint64_t frame = time.frameCount;
+    for (size_t i = 0, n = routines_.size(); i < n; ++i) {
+        auto s = routines_[i]; // keep alive through its own step
+        if (s->finished || s->lastFrame == frame) continue;
+        bool ready = false;
+        switch (s->wait) {
+        case WaitKind::Seconds:
+            s->remaining -= time.deltaTime;
+            ready = s->remaining <= 1e-6;
+            break;
+        case WaitKind::RealSeconds:
+            s->remaining -= time.unscaledDeltaTime;
+            ready = s->remaining <= 1e-6;
+            break;
+        case WaitKind::NextFrame: ready = true; break;
+        case WaitKind::Until: ready = s->until && s->until(); break;
+        case WaitKind::None: break;
+        }
+        if (ready && !s->finished) s->Resume(frame);
+    }
+    std::erase_if(routines_, [](auto& r) { return r->finished; });
+}
+
+void Scene::FreeDestroyed() { graveyard_.clear(); }
+
+void Scene::Step(const Time& time) {
+    FlushPending();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Step(time);
+    UpdateComponents();
+    ResumeRoutines(time);
+    FreeDestroyed();
+}

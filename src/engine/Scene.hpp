@@ -1,0 +1,112 @@
+#pragma once
+// Scene: owns a tree of nodes, their components in creation order, the routines they run
+// and the scene's systems (physics). One Step is one frame of game logic.
+
+#include "engine/Node.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Engine;
+struct Time;
+
+// A per-scene service stepped at the start of every frame (physics and its contacts).
+class SceneSystem {
+  public:
+    virtual ~SceneSystem() = default;
+    virtual void Step(const Time& time) {}
+};
+
+class Scene {
+  public:
+    Scene(Engine& engine, std::string name, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return *engine_; }
+    const std::string& name() const { return name_; }
+    int buildIndex() const { return buildIndex_; }
+
+    // A new top-level node.
+    Node& CreateNode(std::string name);
+    Node& root() const { return *root_; }
+    // Deactivates the node now and frees it at the end of the frame.
+    void Destroy(Node& node);
+    // Moves a top-level node (and everything under it) into the engine's persistent scene.
+    void DontDestroyOnLoad(Node& node);
+
+    // The first component of a type on an active node, in creation order.
+    template <typename T> T* Find() const {
+        for (auto* c : components_)
+            if (c && c->node_->ActiveInHierarchy())
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <typename T> T* FindIncludingInactive() const {
+        for (auto* c : components_)
+            if (c)
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <typename T, typename F> void ForEachActive(F&& f) const {
+        for (size_t i = 0, n = components_.size(); i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->node_->ActiveInHierarchy())
+                if (auto* t = dynamic_cast<T*>(c)) f(*t);
+        }
+    }
+
+    template <typename T, typename... Args> T& AddSystem(Args&&... args) {
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *s;
+        systems_.push_back(std::move(s));
+        return ref;
+    }
+    template <typename T> T* GetSystem() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // While a build scope is open, new components wait to wake until it closes, so a
+    // whole tree is complete before any Awake runs.
+    class BuildScope {
+      public:
+        explicit BuildScope(Scene& s) : scene_(s) { ++scene_.buildDepth_; }
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+      private:
+        Scene& scene_;
+    };
+    bool building() const { return buildDepth_ > 0; }
+
+    // One frame: systems, Start/Update in creation order, routines, cleanup.
+    void Step(const Time& time);
+    void UpdateComponents();
+    void ResumeRoutines(const Time& time);
+    size_t componentCount() const { return components_.size(); }
+    size_t routineCount() const { return routines_.size(); }
+
+  private:
+    friend class Node;
+    void Register(Component* c);
+    void Wake(Component* c);
+    void FlushPending();
+    void FreeDestroyed();
+
+    Engine* engine_;
+    std::string name_;
+    int buildIndex_;
+    uint64_t nextOrder_ = 0;
+    std::vector<std::unique_ptr<SceneSystem>> systems_; // outlive the nodes
+    std::unique_ptr<Node> root_;
+    std::vector<Component*> components_;
+    std::vector<Component*> pending_;
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::vector<std::unique_ptr<Node>> graveyard_;
+    int buildDepth_ = 0;
+};

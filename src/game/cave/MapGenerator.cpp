@@ -1,0 +1,3 @@
+#include "game/cave/MapGenerator.hpp"
+
+void MapGenerator::Setup() {}

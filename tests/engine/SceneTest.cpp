@@ -1,0 +1,135 @@
+#include "TestScene.hpp"
+
+#include "engine/Event.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+std::vector<std::string> calls;
+
+struct Probe : Component {
+    std::string tag;
+    explicit Probe(std::string t) : tag(std::move(t)) {}
+    void Awake() override { calls.push_back(tag + ".Awake"); }
+    void OnEnable() override { calls.push_back(tag + ".OnEnable"); }
+    void OnDisable() override { calls.push_back(tag + ".OnDisable"); }
+    void Start() override { calls.push_back(tag + ".Start"); }
+    void Update() override { calls.push_back(tag + ".Update"); }
+};
+} // namespace
+
+TEST(Event, CallsInOrderAndHandlersAddedDuringARaiseWait) {
+    Event e;
+    std::vector<int> order;
+    e += [&] { order.push_back(1); };
+    e += [&] {
+        order.push_back(2);
+        e += [&] { order.push_back(3); };
+    };
+    e.Raise();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    order.clear();
+    e.Raise();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(Scene, LifecycleOrderAndUpdateInCreationOrder) {
+    calls.clear();
+    TestScene t;
+    Node& a = t.scene->CreateNode("a");
+    Node& b = t.scene->CreateNode("b");
+    {
+        Scene::BuildScope scope(*t.scene);
+        b.AddComponent<Probe>("b");
+        a.AddComponent<Probe>("a");
+        EXPECT_TRUE(calls.empty()); // nothing wakes inside a build scope
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"b.Awake", "b.OnEnable", "a.Awake", "a.OnEnable"}));
+    calls.clear();
+    t.Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"b.Start", "b.Update", "a.Start", "a.Update"}));
+    calls.clear();
+    a.SetActive(false);
+    t.Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.OnDisable", "b.Update"}));
+}
+
+TEST(Scene, ComponentOnInactiveNodeWakesOnFirstActivation) {
+    calls.clear();
+    TestScene t;
+    Node& a = t.scene->CreateNode("a");
+    a.SetActive(false);
+    a.AddComponent<Probe>("a");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(t.scene->Find<Probe>(), nullptr);
+    EXPECT_NE(t.scene->FindIncludingInactive<Probe>(), nullptr);
+    a.SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+}
+
+TEST(Scene, LookupsThroughTheTree) {
+    TestScene t;
+    Node& root = t.scene->CreateNode("root");
+    root.AddComponent<Probe>("root");
+    Node& body = root.CreateChild("body");
+    Node& eye = body.CreateChild("eye");
+    auto& eyeProbe = eye.AddComponent<Probe>("eye");
+    Node& hidden = body.CreateChild("hidden");
+    hidden.AddComponent<Probe>("hidden");
+    hidden.SetActive(false);
+
+    EXPECT_EQ(root.FirstChild(), &body);
+    EXPECT_EQ(eye.GetComponentInParent<Probe>(), &eyeProbe);
+    EXPECT_EQ(body.GetComponentInParent<Probe>()->tag, "root");
+    EXPECT_EQ(root.GetComponentsInChildren<Probe>().size(), 2u);
+    EXPECT_EQ(root.GetComponentsInChildren<Probe>(true).size(), 3u);
+}
+
+TEST(Scene, WorldTransformFollowsParents) {
+    TestScene t;
+    Node& p = t.scene->CreateNode("p");
+    p.position = {10, 0, 0};
+    p.rotation = 90;
+    p.scale = {2, 2, 1};
+    Node& c = p.CreateChild("c");
+    c.position = {1, 0, 0};
+    Vec2 w = c.WorldPosition();
+    EXPECT_NEAR(w.x, 10, 1e-4);
+    EXPECT_NEAR(w.y, 2, 1e-4);
+    c.SetWorldPosition({12, 0});
+    EXPECT_NEAR(c.position.x, 0, 1e-4);
+    EXPECT_NEAR(c.position.y, -1, 1e-4);
+}
+
+TEST(Scene, LoadingReplacesTheSceneAndPersistentNodesSurvive) {
+    Engine engine;
+    int builds = 0;
+    engine.RegisterScene("Boot", [&](Scene& s) {
+        ++builds;
+        Node& keep = s.CreateNode("keeper");
+        keep.AddComponent<Probe>("keeper");
+        s.DontDestroyOnLoad(keep);
+    });
+    engine.RegisterScene("Game", [](Scene& s) { s.CreateNode("game"); });
+    engine.LoadSceneNow(0);
+    auto load = engine.LoadSceneAsync("Game");
+    EXPECT_FALSE(load->isDone);
+    engine.Tick(1.0 / 60);
+    EXPECT_TRUE(load->isDone);
+    EXPECT_EQ(engine.scene()->name(), "Game");
+    EXPECT_NE(engine.persistent().Find<Probe>(), nullptr);
+    EXPECT_EQ(builds, 1);
+}
+
+TEST(Engine, GameTimeIsClampedAndScaled) {
+    TestScene t;
+    t.engine.Tick(0.5);
+    EXPECT_FLOAT_EQ(t.engine.time().deltaTime, 1.0f / 20.0f);
+    EXPECT_FLOAT_EQ(t.engine.time().unscaledDeltaTime, 0.5f);
+    t.engine.SetTimeScale(0.5f);
+    t.engine.Tick(0.02);
+    EXPECT_FLOAT_EQ(t.engine.time().deltaTime, 0.01f);
+}
