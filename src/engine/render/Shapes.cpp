@@ -1,5 +1,6 @@
 #include "engine/render/Shapes.hpp"
 
+#include "engine/Log.hpp"
 #include "engine/render/Fringe.hpp"
 #include "engine/render/Triangulate.hpp"
 
@@ -85,7 +86,8 @@ void FillPolygon(Mesh& mesh, std::span<const Vec2> points, Color color, bool ant
     if (SignedArea(outline) < 0) std::reverse(outline.begin(), outline.end());
     Rim rim = AddRim(mesh, outline, std::span(&color, 1), antiAlias);
     std::vector<uint32_t> local;
-    TriangulatePolygon(outline, local);
+    if (!TriangulatePolygon(outline, local))
+        Log::Warning("polygon outline crosses itself; its fill may overlap");
     mesh.indices.reserve(mesh.indices.size() + local.size());
     for (uint32_t i : local)
         mesh.indices.push_back(rim[i]);

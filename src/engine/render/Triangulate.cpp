@@ -14,7 +14,25 @@ bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c, double eps) {
     return CrossAt(a, b, p) >= -eps && CrossAt(b, c, p) >= -eps && CrossAt(c, a, p) >= -eps;
 }
 
+// Proper crossing of segments ab and cd (touching ends do not count).
+bool SegmentsCross(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+    double d1 = CrossAt(a, b, c), d2 = CrossAt(a, b, d), d3 = CrossAt(c, d, a),
+           d4 = CrossAt(c, d, b);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
 } // namespace
+
+bool OutlineCrossesItself(std::span<const Vec2> points) {
+    const size_t n = points.size();
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1) continue; // neighbours through the closing edge
+            if (SegmentsCross(points[i], points[(i + 1) % n], points[j], points[(j + 1) % n]))
+                return true;
+        }
+    return false;
+}
 
 float SignedArea(std::span<const Vec2> points) {
     double sum = 0;
@@ -43,7 +61,7 @@ bool TriangulatePolygon(std::span<const Vec2> points, std::vector<uint32_t>& out
     const double eps = extent * extent * 1e-9;
 
     out.reserve(out.size() + (n - 2) * 3);
-    bool simple = true;
+    bool simple = !OutlineCrossesItself(points);
     size_t cursor = 0;
     auto emit = [&](size_t at) {
         size_t m = ring.size();
