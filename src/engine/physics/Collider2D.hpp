@@ -61,7 +61,9 @@ class Collider2D : public Component {
   private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
-    RigidBody2D* attached_ = nullptr;
+    RigidBody2D* attached_ = nullptr;  // the body its fixtures are on
+    RigidBody2D* foundBody_ = nullptr; // the nearest body above it, as last looked up
+    uint32_t bodiesSeen_ = 0;
     b2Body* ownBody_ = nullptr;
     std::vector<b2Fixture*> fixtures_;
     std::vector<float> shapeKey_;

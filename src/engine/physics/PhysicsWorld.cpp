@@ -80,6 +80,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     // Box2D makes one contact per chain edge; colliders touch while any of theirs do.
     std::map<std::pair<uint64_t, uint64_t>, int> touching;
     std::vector<Queued> queued;
+    std::vector<float> scratchKey;
 };
 
 PhysicsWorld::PhysicsWorld(Scene& scene, PhysicsWorldSettings settings)
@@ -136,6 +137,7 @@ void PhysicsWorld::Register(RigidBody2D& rb) {
     rb.world_ = this;
     rb.massDirty_ = true;
     bodies_.push_back(&rb);
+    ++bodiesChanged_;
 }
 
 void PhysicsWorld::Unregister(RigidBody2D& rb) {
@@ -156,6 +158,7 @@ void PhysicsWorld::Unregister(RigidBody2D& rb) {
         rb.body_ = nullptr;
     }
     std::erase(bodies_, &rb);
+    ++bodiesChanged_;
     rb.world_ = nullptr;
     rb.pendingTorque_ = 0;
 }
@@ -164,6 +167,7 @@ void PhysicsWorld::Register(Collider2D& c) {
     if (c.world_ == this) return;
     c.world_ = this;
     ++c.generation_;
+    c.bodiesSeen_ = bodiesChanged_ - 1;
     colliders_.push_back(&c);
 }
 
@@ -245,7 +249,12 @@ void PhysicsWorld::SyncBody(RigidBody2D& rb) {
 
 void PhysicsWorld::SyncCollider(Collider2D& c) {
     const float m = metersPerUnit();
-    RigidBody2D* rb = c.node().GetComponentInParent<RigidBody2D>();
+    // Which body a collider sits on changes only when bodies come or go.
+    if (c.bodiesSeen_ != bodiesChanged_) {
+        c.foundBody_ = c.node().GetComponentInParent<RigidBody2D>();
+        c.bodiesSeen_ = bodiesChanged_;
+    }
+    RigidBody2D* rb = c.foundBody_;
     if (rb && (rb->world_ != this || !rb->body_)) {
         if (rb->world_ && rb->world_ != this)
             c.WarnOnce("collider on " + c.node().name + " and its body are in different worlds");
@@ -289,8 +298,9 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
     const b2Filter filter = FilterOf(c, layer);
 
     const ShapeFrame frame{ColliderToBody(c.node(), *bodyNode), m};
-    std::vector<float> key{frame.toBody.a, frame.toBody.b, frame.toBody.c,
-                           frame.toBody.d, frame.toBody.tx, frame.toBody.ty};
+    std::vector<float>& key = impl_->scratchKey; // reused: this runs for every collider every step
+    key.assign({frame.toBody.a, frame.toBody.b, frame.toBody.c, frame.toBody.d, frame.toBody.tx,
+                frame.toBody.ty});
     c.AppendShapeKey(key);
     if (!c.built_ || key != c.shapeKey_) {
         ShapeSink sink;
@@ -321,7 +331,7 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
                 c.fixtures_.push_back(body->CreateFixture(&def));
             }
         }
-        c.shapeKey_ = std::move(key);
+        c.shapeKey_ = key;
         c.built_ = true;
         if (rb) rb->massDirty_ = true;
     }

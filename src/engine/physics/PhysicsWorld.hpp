@@ -96,4 +96,5 @@ class PhysicsWorld : public SceneSystem {
     std::unique_ptr<Impl> impl_;
     std::vector<RigidBody2D*> bodies_;    // in the order they entered
     std::vector<Collider2D*> colliders_;  // in the order they entered
+    uint32_t bodiesChanged_ = 0;          // raised whenever a body enters or leaves
 };
