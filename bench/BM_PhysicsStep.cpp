@@ -72,15 +72,18 @@ void BM_PhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStep)->Arg(4)->Arg(30); // a swimming pace, and a dash past Box2D's margins
 
+// A new direction every call, the same sequence every run.
+Vec2 Heading(int i) {
+    float a = float(i) * 0.37f;
+    return {std::cos(a), std::sin(a)};
+}
+
 void BM_OverlapCircle(benchmark::State& state) {
     Cave cave;
     cave.engine.Tick(1.0 / 60.0);
     int i = 0;
-    for (auto _ : state) {
-        float a = float(i++) * 0.37f;
-        Vec2 p{12 * std::cos(a), 12 * std::sin(a)};
-        benchmark::DoNotOptimize(cave.world->OverlapCircle(p, 1.5f));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cave.world->OverlapCircle(Heading(i++) * 12, 1.5f));
 }
 BENCHMARK(BM_OverlapCircle);
 
@@ -88,10 +91,8 @@ void BM_RayCast(benchmark::State& state) {
     Cave cave;
     cave.engine.Tick(1.0 / 60.0);
     int i = 0;
-    for (auto _ : state) {
-        float a = float(i++) * 0.37f;
-        benchmark::DoNotOptimize(cave.world->RayCast({0, 0}, {std::cos(a), std::sin(a)}, 30));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cave.world->RayCast({0, 0}, Heading(i++), 30));
 }
 BENCHMARK(BM_RayCast);
 } // namespace

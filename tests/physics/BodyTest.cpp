@@ -5,7 +5,9 @@
 namespace {
 // The interface's icons fly in screen-sized units, far too fast for Box2D's metres as they
 // are: the icon world scales them down.
-PhysicsWorldSettings IconWorld() { return {"Icons", {0, -1000}, 100}; }
+PhysicsWorldSettings IconWorld() {
+    return {"Icons", {0, -1000}, 100};
+}
 
 RigidBody2D& Icon(Scene& scene, Node& parent, const std::string& name, float mass = 1) {
     Node& n = parent.CreateChild(name);
@@ -79,8 +81,9 @@ TEST_F(Bodies, OnlyDynamicBodiesFall) {
         RigidBody2D::Type type;
         bool falls;
     };
-    for (Case c : {Case{RigidBody2D::Type::Driven, false}, Case{RigidBody2D::Type::Dynamic, true},
-                   Case{RigidBody2D::Type::Kinematic, false}, Case{RigidBody2D::Type::Static, false}}) {
+    for (Case c :
+         {Case{RigidBody2D::Type::Driven, false}, Case{RigidBody2D::Type::Dynamic, true},
+          Case{RigidBody2D::Type::Kinematic, false}, Case{RigidBody2D::Type::Static, false}}) {
         Node& n = ui.CreateChild("body");
         n.position = {0, 500};
         {

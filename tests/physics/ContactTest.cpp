@@ -68,18 +68,26 @@ TEST_F(Contacts, OrderFollowsCreationAndRepeatsAcrossRuns) {
     EXPECT_EQ(RunCrossing(), first);
 }
 
-TEST_F(Contacts, DeactivatedByAnEarlierDeliveryIsSkipped) {
-    auto& creature = Creature("creature", {-3, 0});
-    auto& bit = Pickup("bit", {0, 0.3f});
-    auto& energy = Pickup("energy", {0, -0.3f});
-    t.Frame();
-    // Eating the bit at once also takes the energy away before its turn.
-    creature.contactBegan += [&](Collider2D& other) {
-        if (&other == &bit) energy.node().SetActive(false);
-    };
-    MoveTo(creature, {0, 0});
-    t.Frame();
-    EXPECT_EQ(log, (Log{"creature>bit", "bit>creature"}));
+TEST(ContactOrder, OneTakenAwayByAnEarlierDeliveryIsSkipped) {
+    // Eating the bit at once also takes the energy away before its turn; a pooled energy may
+    // even be back elsewhere by then, and must still not hear of its old contact.
+    for (bool respawned : {false, true}) {
+        PhysicsScene s;
+        auto& creature = s.Creature("creature", {-3, 0});
+        auto& bit = s.Pickup("bit", {0, 0.3f});
+        auto& energy = s.Pickup("energy", {0, -0.3f});
+        s.t.Frame();
+        creature.contactBegan += [&](Collider2D& other) {
+            if (&other != &bit) return;
+            energy.node().SetActive(false);
+            if (!respawned) return;
+            PhysicsScene::MoveTo(energy, {20, 20});
+            energy.node().SetActive(true);
+        };
+        PhysicsScene::MoveTo(creature, {0, 0});
+        s.t.Frames(2);
+        EXPECT_EQ(s.log, (Log{"creature>bit", "bit>creature"})) << respawned;
+    }
 }
 
 TEST_F(Contacts, OtherSideDeactivatedByTheFirstHearerIsSkipped) {
@@ -91,24 +99,6 @@ TEST_F(Contacts, OtherSideDeactivatedByTheFirstHearerIsSkipped) {
     t.Frame();
     EXPECT_EQ(log, (Log{"creature>bit"}));
     EXPECT_FALSE(bit.isInPhysics());
-}
-
-TEST_F(Contacts, DeactivatedAndBackAgainInTheSameFrameIsSkipped) {
-    // A pooled pickup eaten and respawned elsewhere must not hear of its old contact.
-    auto& creature = Creature("creature", {-3, 0});
-    auto& bit = Pickup("bit", {0, 0.3f});
-    auto& energy = Pickup("energy", {0, -0.3f});
-    t.Frame();
-    creature.contactBegan += [&](Collider2D& other) {
-        if (&other != &bit) return;
-        energy.node().SetActive(false);
-        MoveTo(energy, {20, 20});
-        energy.node().SetActive(true);
-    };
-    MoveTo(creature, {0, 0});
-    t.Frame();
-    t.Frame();
-    EXPECT_EQ(log, (Log{"creature>bit", "bit>creature"}));
 }
 
 TEST_F(Contacts, InactiveCollidersMakeNoContactsUntilBack) {

@@ -32,7 +32,8 @@ void ChainCollider2D::BuildShapes(const ShapeFrame& frame, ShapeSink& sink) cons
             v.push_back(m);
         }
         if (loop)
-            while (v.size() > 1 && b2Distance(v.back(), v.front()) < minDistance) v.pop_back();
+            while (v.size() > 1 && b2Distance(v.back(), v.front()) < minDistance)
+                v.pop_back();
         size_t least = loop ? 3 : 2;
         if (v.size() < least) {
             WarnOnce("ChainCollider2D on " + node().name + ": path " + std::to_string(p) +

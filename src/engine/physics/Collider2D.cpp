@@ -19,17 +19,24 @@ void Collider2D::OnEnable() {
     // A collider joins the world of the body it will sit on.
     const RigidBody2D* body = node().GetComponentInParent<RigidBody2D>();
     const std::string& name = body ? body->worldName : worldName;
-    if (PhysicsWorld* w = PhysicsWorld::Find(scene(), name)) w->Register(*this);
-    else WarnOnce("no physics world \"" + name + "\" in the scene for the collider on " + node().name);
+    if (PhysicsWorld* w = PhysicsWorld::Find(scene(), name))
+        w->Register(*this);
+    else
+        WarnOnce("no physics world \"" + name + "\" in the scene for the collider on " +
+                 node().name);
 }
 
 void Collider2D::OnDisable() {
     if (world_) world_->Unregister(*this);
 }
 
-RigidBody2D* Collider2D::attachedRigidbody() const { return world_ ? attached_ : nullptr; }
+RigidBody2D* Collider2D::attachedRigidbody() const {
+    return world_ ? attached_ : nullptr;
+}
 
-bool Collider2D::isInPhysics() const { return world_ && isActive(); }
+bool Collider2D::isInPhysics() const {
+    return world_ && isActive();
+}
 
 void Collider2D::WarnOnce(const std::string& text) const {
     if (warned_) return;

@@ -26,11 +26,11 @@ struct ShapeFrame {
 
 class Collider2D : public Component {
   public:
-    int layer = 0;                          // 0 to 15: the Box2D category bit
+    int layer = 0;                                // 0 to 15: the Box2D category bit
     uint32_t collisionMask = PhysicsLayers::kAll; // the layers it makes contacts with
-    bool isTrigger = false;                 // a sensor: reports contacts, pushes nothing
-    Vec2 offset;                            // units, in the node's local space
-    std::string worldName;                  // without a RigidBody2D: "" is the scene's first world
+    bool isTrigger = false;                       // a sensor: reports contacts, pushes nothing
+    Vec2 offset;                                  // units, in the node's local space
+    std::string worldName; // without a RigidBody2D: "" is the scene's first world
 
     // Raised after the physics step, once when a contact with another collider starts; both
     // colliders of a contact hear of it, each with the other.

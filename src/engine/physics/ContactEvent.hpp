@@ -18,7 +18,8 @@ class ContactEvent {
     // Calls every handler in order; one added during the raise waits for the next raise.
     void Raise(Collider2D& other) const {
         size_t count = handlers_.size();
-        for (size_t i = 0; i < count; ++i) handlers_[i](other);
+        for (size_t i = 0; i < count; ++i)
+            handlers_[i](other);
     }
     size_t size() const { return handlers_.size(); }
 

@@ -22,7 +22,9 @@ class PhysicsLayers {
     static const std::string& NameOf(int layer);
     // The mask of the named layers; an unknown name is an error naming it.
     static Result<uint32_t> MaskOf(const std::vector<std::string>& names);
-    static constexpr uint32_t Bit(int layer) { return layer >= 0 && layer < kCount ? 1u << layer : 0u; }
+    static constexpr uint32_t Bit(int layer) {
+        return layer >= 0 && layer < kCount ? 1u << layer : 0u;
+    }
     // Back to one named layer, "Default" at 0.
     static void Reset();
 };

@@ -23,10 +23,13 @@ Collider2D* ColliderOf(b2Fixture* f) {
 
 b2BodyType B2Type(RigidBody2D::Type type) {
     switch (type) {
-    case RigidBody2D::Type::Kinematic: return b2_kinematicBody;
-    case RigidBody2D::Type::Static: return b2_staticBody;
+    case RigidBody2D::Type::Kinematic:
+        return b2_kinematicBody;
+    case RigidBody2D::Type::Static:
+        return b2_staticBody;
     case RigidBody2D::Type::Driven:
-    case RigidBody2D::Type::Dynamic: break;
+    case RigidBody2D::Type::Dynamic:
+        break;
     }
     return b2_dynamicBody;
 }
@@ -86,7 +89,8 @@ struct PhysicsWorld::Impl final : b2ContactListener {
 PhysicsWorld::PhysicsWorld(Scene& scene, PhysicsWorldSettings settings)
     : scene_(&scene), settings_(std::move(settings)) {
     if (!(settings_.unitsPerMeter > 0) || !std::isfinite(settings_.unitsPerMeter)) {
-        Log::Warning("physics world \"" + settings_.name + "\": unitsPerMeter must be above 0; using 1");
+        Log::Warning("physics world \"" + settings_.name +
+                     "\": unitsPerMeter must be above 0; using 1");
         settings_.unitsPerMeter = 1;
     }
     settings_.velocityIterations = std::max(1, settings_.velocityIterations);
@@ -125,10 +129,13 @@ PhysicsWorld* PhysicsWorld::Find(const Scene& scene, std::string_view name) {
 void PhysicsWorld::SetGravity(Vec2 gravity) {
     settings_.gravity = gravity;
     impl_->world.SetGravity(ToMeters(gravity, metersPerUnit()));
-    for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) b->SetAwake(true);
+    for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext())
+        b->SetAwake(true);
 }
 
-size_t PhysicsWorld::bodyCount() const { return size_t(impl_->world.GetBodyCount()); }
+size_t PhysicsWorld::bodyCount() const {
+    return size_t(impl_->world.GetBodyCount());
+}
 
 // ---- registration -------------------------------------------------------------------------
 
@@ -179,7 +186,8 @@ void PhysicsWorld::Unregister(Collider2D& c) {
 }
 
 void PhysicsWorld::DestroyFixtures(Collider2D& c) {
-    for (b2Fixture* f : c.fixtures_) f->GetBody()->DestroyFixture(f);
+    for (b2Fixture* f : c.fixtures_)
+        f->GetBody()->DestroyFixture(f);
     if (c.attached_ && !c.fixtures_.empty()) c.attached_->massDirty_ = true;
     c.fixtures_.clear();
     c.shapeKey_.clear();
@@ -197,8 +205,10 @@ void PhysicsWorld::DropFixtures(Collider2D& c) {
 // ---- sync ---------------------------------------------------------------------------------
 
 void PhysicsWorld::Sync() {
-    for (RigidBody2D* rb : bodies_) SyncBody(*rb);
-    for (Collider2D* c : colliders_) SyncCollider(*c);
+    for (RigidBody2D* rb : bodies_)
+        SyncBody(*rb);
+    for (Collider2D* c : colliders_)
+        SyncCollider(*c);
     for (RigidBody2D* rb : bodies_)
         if (rb->massDirty_ || rb->mass != rb->appliedMass_) ApplyMass(*rb);
 }
@@ -314,9 +324,11 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
             for (size_t i = 0; i < sink.shapes.size(); ++i) {
                 b2Shape* shape = c.fixtures_[i]->GetShape();
                 if (shape->GetType() == b2Shape::e_circle)
-                    *static_cast<b2CircleShape*>(shape) = static_cast<b2CircleShape&>(*sink.shapes[i]);
+                    *static_cast<b2CircleShape*>(shape) =
+                        static_cast<b2CircleShape&>(*sink.shapes[i]);
                 else
-                    *static_cast<b2PolygonShape*>(shape) = static_cast<b2PolygonShape&>(*sink.shapes[i]);
+                    *static_cast<b2PolygonShape*>(shape) =
+                        static_cast<b2PolygonShape&>(*sink.shapes[i]);
             }
             body->SetTransform(body->GetPosition(), body->GetAngle()); // refreshes the bounds
         } else {
@@ -394,7 +406,8 @@ void PhysicsWorld::WriteBack() {
             continue;
         Node& node = rb->node();
         node.SetWorldPosition(ToUnits(b->GetPosition(), m));
-        node.rotation = b->GetAngle() * kRad2Deg - (node.parent() ? node.parent()->WorldRotation() : 0);
+        node.rotation =
+            b->GetAngle() * kRad2Deg - (node.parent() ? node.parent()->WorldRotation() : 0);
         rb->lastPosition_ = node.WorldPosition();
         rb->lastRotation_ = node.WorldRotation();
     }
@@ -423,7 +436,8 @@ void PhysicsWorld::Deliver() {
     auto batch = std::move(impl_->queued);
     impl_->queued.clear();
     std::stable_sort(batch.begin(), batch.end(), [](const Impl::Queued& x, const Impl::Queued& y) {
-        return std::make_pair(x.a->serial_, x.b->serial_) < std::make_pair(y.a->serial_, y.b->serial_);
+        return std::make_pair(x.a->serial_, x.b->serial_) <
+               std::make_pair(y.a->serial_, y.b->serial_);
     });
     // Handlers may deactivate either side of a later contact (or this one's other side).
     for (const auto& q : batch) {
@@ -504,7 +518,8 @@ std::optional<RayHit2D> PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float
             if (f->GetShape()->GetType() == b2Shape::e_chain) {
                 // Box2D's chain edges are one-sided for rays; walls must stop rays from both sides.
                 b2EdgeShape edge;
-                static_cast<const b2ChainShape*>(f->GetShape())->GetChildEdge(&edge, proxy->childIndex);
+                static_cast<const b2ChainShape*>(f->GetShape())
+                    ->GetChildEdge(&edge, proxy->childIndex);
                 edge.m_oneSided = false;
                 ok = edge.RayCast(&out, in, f->GetBody()->GetTransform(), 0);
             } else {

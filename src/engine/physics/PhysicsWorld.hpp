@@ -19,19 +19,19 @@ class Collider2D;
 class RigidBody2D;
 
 struct PhysicsWorldSettings {
-    std::string name;          // "" for the scene's main world
-    Vec2 gravity;              // units / s^2
-    float unitsPerMeter = 1;   // game units in one Box2D metre (Box2D likes 0.1 to 10 m)
+    std::string name;        // "" for the scene's main world
+    Vec2 gravity;            // units / s^2
+    float unitsPerMeter = 1; // game units in one Box2D metre (Box2D likes 0.1 to 10 m)
     int velocityIterations = 8;
     int positionIterations = 3;
 };
 
 struct RayHit2D {
     Collider2D* collider = nullptr;
-    Vec2 point;          // units
-    Vec2 normal;         // facing the ray's origin
-    float distance = 0;  // units from the origin
-    float fraction = 0;  // of the ray's length
+    Vec2 point;         // units
+    Vec2 normal;        // facing the ray's origin
+    float distance = 0; // units from the origin
+    float fraction = 0; // of the ray's length
 };
 
 class PhysicsWorld : public SceneSystem {
@@ -94,7 +94,7 @@ class PhysicsWorld : public SceneSystem {
     Scene* scene_;
     PhysicsWorldSettings settings_;
     std::unique_ptr<Impl> impl_;
-    std::vector<RigidBody2D*> bodies_;    // in the order they entered
-    std::vector<Collider2D*> colliders_;  // in the order they entered
-    uint32_t bodiesChanged_ = 0;          // raised whenever a body enters or leaves
+    std::vector<RigidBody2D*> bodies_;   // in the order they entered
+    std::vector<Collider2D*> colliders_; // in the order they entered
+    uint32_t bodiesChanged_ = 0;         // raised whenever a body enters or leaves
 };

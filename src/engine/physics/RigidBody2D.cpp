@@ -10,9 +10,11 @@ RigidBody2D::~RigidBody2D() {
 }
 
 void RigidBody2D::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::Find(scene(), worldName)) w->Register(*this);
-    else Log::Warning("no physics world \"" + worldName + "\" in the scene for the body of " +
-                      node().name);
+    if (PhysicsWorld* w = PhysicsWorld::Find(scene(), worldName))
+        w->Register(*this);
+    else
+        Log::Warning("no physics world \"" + worldName + "\" in the scene for the body of " +
+                     node().name);
 }
 
 void RigidBody2D::OnDisable() {
