@@ -148,3 +148,17 @@ TEST_F(Bodies, AWorldGoneFirstLeavesItsComponentsHarmless) {
     EXPECT_TRUE(captured.Contains("no physics world"));
     t.Frame();
 }
+
+TEST_F(Bodies, DrivenBodyStaysWhereTheGamePutsIt) {
+    // A solid (not trigger) creature pushed by a solid rock is still found at its node.
+    auto& creature = Creature("creature", {0, 0});
+    creature.isTrigger = false;
+    auto& rock = Pickup("rock", {0.6f, 0});
+    rock.isTrigger = false;
+    t.Frames(3);
+    EXPECT_EQ(creature.node().position, Vec3(0, 0, 0));
+    auto edge = world.RayCast({-2, 0}, {1, 0}, 2);
+    ASSERT_TRUE(edge);
+    EXPECT_EQ(edge->collider, &creature);
+    EXPECT_NEAR(edge->point.x, -0.5f, 1e-4f);
+}

@@ -2,6 +2,8 @@
 // Collider2D: the base of the 2D collider shapes. A collider sits on the body of the nearest
 // RigidBody2D on its node or an ancestor, or on a static body of its own when there is none.
 // While its node is active it takes part in contacts and queries; inactive, it is out of physics.
+// Box2D makes contacts only where one side is on a Driven or Dynamic body and the layers match
+// both ways (each collider's layer is in the other's collisionMask).
 
 #include "engine/Component.hpp"
 #include "engine/Transform2D.hpp"

@@ -232,8 +232,10 @@ void PhysicsWorld::SyncBody(RigidBody2D& rb) {
         def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
         rb.body_ = impl_->world.CreateBody(&def);
         rb.massDirty_ = true;
-    } else if (position != rb.lastPosition_ || rotation != rb.lastRotation_) {
-        // The game moved the node: teleport.
+    } else if (position != rb.lastPosition_ || rotation != rb.lastRotation_ ||
+               (driven && (rb.body_->GetPosition() != ToMeters(position, m) ||
+                           rb.body_->GetAngle() != rotation * kDeg2Rad))) {
+        // The game moved the node, or a solid contact pushed a driven body off it: teleport.
         rb.body_->SetTransform(ToMeters(position, m), rotation * kDeg2Rad);
         rb.body_->SetAwake(true);
     }
