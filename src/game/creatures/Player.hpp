@@ -16,4 +16,11 @@ class Player : public Component {
     int32_t bitsEarned = 0;      // Bits eaten since spawn
 
     void Setup(GameMaster& gm);
+    // Bound to the on-screen steering controls: true when pressed, false when released.
+    void LeftButtonDown(bool down) { leftButtonDown = down; }
+    void RightButtonDown(bool down) { rightButtonDown = down; }
+    // Shows look creatureIndex and spawns the creature anew (the store's preview).
+    void ChangeCreature(int creatureIndex) {}
+
+    bool leftButtonDown = false, rightButtonDown = false;
 };

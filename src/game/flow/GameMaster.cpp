@@ -4,6 +4,7 @@
 #include "engine/Log.hpp"
 #include "engine/Math.hpp"
 #include "engine/Random.hpp"
+#include "engine/Templates.hpp"
 #include "engine/Trace.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "game/ads/AdMaster.hpp"
@@ -53,6 +54,7 @@ void GameMaster::Describe(Schema& s) {
 void GameMaster::Awake() {
     // Fixed order: the record is loaded before anyone reads it, the grid is sized before
     // the map master reads it, and this order is the order of every round event's handlers.
+    Templates::SetPlayStarted(false); // pools fill now
     colorMaster->Setup();
     dataMaster->Setup(*this);
     player->Setup(*this);
@@ -69,6 +71,7 @@ void GameMaster::Awake() {
     creatureMaster->Setup(*this);
     audioMaster->Setup(*this);
     adMaster->Setup(*this);
+    Templates::SetPlayStarted(true);
 }
 
 void GameMaster::Start() { node().StartRoutine(GameStateFlow()); }
