@@ -27,7 +27,7 @@ class NullDevice final : public RenderDevice {
     void DestroyTexture(TextureId) override {}
     void SetClipRect(const PixelRect*) override {}
     void DrawTriangles(const RenderVertex*, int, const uint32_t*, int, TextureId) override {}
-    Result<Image> ReadPixels() override { return MakeError("null device"); }
+    Result<PixelImage> ReadPixels() override { return MakeError("null device"); }
     Result<void> SavePng(const std::string&) override { return MakeError("null device"); }
 };
 

@@ -249,7 +249,7 @@ void HeadlessRenderDevice::DrawTriangle(const RenderVertex& va, const RenderVert
     }
 }
 
-Result<Image> HeadlessRenderDevice::ReadPixels() {
+Result<PixelImage> HeadlessRenderDevice::ReadPixels() {
     return frame_;
 }
 

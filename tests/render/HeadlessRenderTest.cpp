@@ -26,7 +26,7 @@ class HeadlessRender : public ::testing::Test {
         camera.orthographicSize = 5;
         camera.background = {0.08f, 0.10f, 0.18f, 1};
     }
-    Rgba8 Pixel(const Image& image, Vec2 world) {
+    Rgba8 Pixel(const PixelImage& image, Vec2 world) {
         Vec2 p = camera.WorldToPixel(world, device->FieldRect());
         return image.At(static_cast<int>(p.x), static_cast<int>(p.y));
     }
@@ -122,7 +122,7 @@ TEST(HeadlessRasterizer, TranslucentNeighboursNeverBlendASeamTwiceOrLeaveAGap) {
     for (uint32_t i = 1; i <= 12; ++i)
         idx.insert(idx.end(), {0, i, i + 1});
     device.DrawTriangles(v.data(), int(v.size()), idx.data(), int(idx.size()), kNoTexture);
-    const Image& img = device.frame();
+    const PixelImage& img = device.frame();
     for (int y = 15; y < 46; ++y)
         for (int x = 16; x < 47; ++x)
             ASSERT_EQ(img.At(x, y).r, 128) << x << "," << y;
@@ -157,7 +157,7 @@ TEST(HeadlessRasterizer, TexturesAreSampledBilinearlyAndTinted) {
                            V(0, 8, green, {0, 1})};
     uint32_t idx[] = {0, 1, 2, 0, 2, 3};
     device.DrawTriangles(quad, 4, idx, 6, tex);
-    const Image& img = device.frame();
+    const PixelImage& img = device.frame();
     EXPECT_EQ(img.At(0, 4).g, 0);   // clamped to the transparent texel
     EXPECT_EQ(img.At(7, 4).g, 255); // and to the opaque one
     EXPECT_GT(img.At(4, 4).g, 60);  // a ramp between

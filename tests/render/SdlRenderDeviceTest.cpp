@@ -31,7 +31,7 @@ void DrawTestFrame(RenderDevice& device, Texture& ink) {
     list.Submit(device);
 }
 
-void ExpectTestFrame(const Image& img) {
+void ExpectTestFrame(const PixelImage& img) {
     EXPECT_EQ(img.At(30, 30), (Rgba8{255, 0, 0, 255}));
     EXPECT_EQ(img.At(80, 30), (Rgba8{0, 255, 0, 255})); // ink × green
     EXPECT_EQ(img.At(115, 30), (Rgba8{255, 255, 255, 255}));
