@@ -8,3 +8,12 @@ void MapMaster::CreateNewMap() {
     generatingMap = true;
     generatingMap = false;
 }
+
+// --- creatures: placeholder until the cave lands: the middle of a portrait field ---
+#include "engine/Random.hpp"
+Vec2 MapMaster::RandomMapPos() const {
+    float x = Random::Range(-2.0f, 2.0f);
+    float y = Random::Range(-4.0f, 4.0f);
+    return {x, y};
+}
+// --- end creatures ---

@@ -2,6 +2,7 @@
 // MapMaster: builds a new cave for every round.
 
 #include "engine/Component.hpp"
+#include "engine/Math.hpp"
 
 class GameMaster;
 
@@ -10,4 +11,8 @@ class MapMaster : public Component {
     bool generatingMap = false;
     void Setup(GameMaster& gm);
     void CreateNewMap();
+
+    // --- creatures: the spawner's position draw; a placeholder until the cave lands ---
+    Vec2 RandomMapPos() const;
+    // --- end creatures ---
 };

@@ -4,6 +4,10 @@
 #include "engine/scenedata/SceneData.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "game/audio/AudioMaster.hpp"
+#include "game/creatures/CreatureMaster.hpp"
+#include "game/creatures/Player.hpp"
+#include "game/creatures/SpawnMaster.hpp"
+#include "game/creatures/SwipeMaster.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
@@ -14,6 +18,11 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     if (auto r = Apply(data, "GameMaster", gm); !r) return r;
     if (auto r = Apply(data, "DataMaster", *gm.dataMaster); !r) return r;
     if (auto r = Apply(data, "AudioMaster", *gm.audioMaster); !r) return r;
+    if (auto r = Apply(data, "Player", *gm.player); !r) return r;
+    if (auto r = Apply(data, "CreatureMaster", *gm.creatureMaster); !r) return r;
+    if (auto r = Apply(data, "SpawnMaster", *gm.spawnMaster); !r) return r;
+    if (auto* swipe = gm.scene().FindIncludingInactive<SwipeMaster>())
+        if (auto r = Apply(data, "SwipeMaster", *swipe); !r) return r;
     return {};
 }
 
