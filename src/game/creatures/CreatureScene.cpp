@@ -32,10 +32,10 @@ uint32_t Mask(std::initializer_list<const char*> names) {
     return mask;
 }
 
-// The parts every creature carries on its own object: a driven body, a trigger circle on
-// its kind's layer, the digitize transition and the creature itself. Pickups make no
-// contacts among themselves, which keeps the broad phase small.
-Creature& CreatureObject(Node& n, Creature::CreatureType type, float radius) {
+} // namespace
+
+// Pickups make no contacts among themselves, which keeps the broad phase small.
+Creature& AddCreatureParts(Node& n, Creature::CreatureType type, float radius) {
     n.AddComponent<RigidBody2D>();
     auto& collider = n.AddComponent<CircleCollider2D>();
     collider.radius = radius;
@@ -67,6 +67,7 @@ Creature& CreatureObject(Node& n, Creature::CreatureType type, float radius) {
     return creature;
 }
 
+namespace {
 // One look variant per character under the body, the first shown.
 template <class Build> std::vector<Node*> LookVariants(Node& body, Build build) {
     std::vector<Node*> variants;
@@ -87,7 +88,7 @@ void NameCreatureLayers() {
 
 Player& BuildPlayerObject(Scene& scene) {
     Node& n = scene.CreateNode("Player");
-    CreatureObject(n, Creature::CreatureType::Player, CreatureMaster{}.playerRadius);
+    AddCreatureParts(n, Creature::CreatureType::Player, CreatureMaster{}.playerRadius);
     auto& player = n.AddComponent<Player>();
     Node& body = n.CreateChild("Body");
     player.bodies = LookVariants(body, [](Node& v, int i) { BuildPlayerLook(v, i); });
@@ -112,17 +113,17 @@ SpawnMaster& BuildSpawnerObject(Scene& scene) {
 void RegisterCreatureTemplates(const CreatureMaster& cm) {
     float enemyRadius = cm.enemyRadius, bitRadius = cm.bitRadius, energyRadius = cm.energyRadius;
     Templates::Register("Enemy", [enemyRadius](Node& n) {
-        CreatureObject(n, Creature::CreatureType::Enemy, enemyRadius);
+        AddCreatureParts(n, Creature::CreatureType::Enemy, enemyRadius);
         auto& enemy = n.AddComponent<Enemy>();
         Node& body = n.CreateChild("Body");
         enemy.bodies = LookVariants(body, [](Node& v, int i) { BuildEnemyLook(v, i); });
     });
     Templates::Register("Bit", [bitRadius](Node& n) {
-        CreatureObject(n, Creature::CreatureType::Bit, bitRadius);
+        AddCreatureParts(n, Creature::CreatureType::Bit, bitRadius);
         BuildBitLook(n.CreateChild("Body"));
     });
     Templates::Register("Energy", [energyRadius](Node& n) {
-        CreatureObject(n, Creature::CreatureType::Energy, energyRadius);
+        AddCreatureParts(n, Creature::CreatureType::Energy, energyRadius);
         BuildEnergyLook(n.CreateChild("Body"));
     });
 }
