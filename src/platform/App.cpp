@@ -140,8 +140,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
         last = now;
         engine.Tick(dt);
         if (hooks.afterFrame) hooks.afterFrame(engine);
-        dev.BeginFrame(Color::Black());
-        if (hooks.draw) hooks.draw(engine, dev);
+        if (hooks.draw) hooks.draw(engine, dev); // begins the device's frame
         dev.EndFrame();
         ++frame;
         if (engine.targetFrameRate > 0) {
@@ -173,7 +172,6 @@ int RunHeadless(Engine& engine, const Options& options, Script* script, const Ap
         if (hooks.afterFrame) hooks.afterFrame(engine);
         bool every = options.screenshotEvery > 0 && frame % options.screenshotEvery == 0;
         if (!every && shots.empty()) continue; // draw only frames someone looks at
-        dev.BeginFrame(Color::Black());
         if (hooks.draw) hooks.draw(engine, dev);
         char name[64];
         std::snprintf(name, sizeof name, "frame-%06lld.png", (long long)frame);
