@@ -117,7 +117,9 @@ int MapGenerator::GetSurroundingWallCount(int gridX, int gridY) const {
 }
 
 CaveGrid MapGenerator::BorderedMap() const {
-    int b = borderSize > 0 ? borderSize : 0;
+    // At least one cell: with the fill's frame that makes the outermost squares solid, which
+    // the outline tracer needs to close every outline (no open pocket at the grid's rim).
+    int b = borderSize > 1 ? borderSize : 1;
     CaveGrid bordered(map.width() + 2 * b, map.height() + 2 * b, 1);
     for (int x = 0; x < map.width(); ++x)
         for (int y = 0; y < map.height(); ++y) bordered(x + b, y + b) = map(x, y);

@@ -25,7 +25,7 @@ class MapGenerator : public Component {
     int height = 0;       // cells
     int sideFiller = 0;   // cells of forced wall beyond the first at the left, right and bottom
     int topFiller = 1;    // cells of forced wall beyond the first at the top
-    int borderSize = 2;   // cells of solid wall padded round the grid before meshing
+    int borderSize = 2;   // cells of solid wall padded round the grid before meshing (1 at least)
     FloatRange widthSafeZone{0.3f, 0.7f};   // fractions of the play-field width
     FloatRange heightSafeZone{0.35f, 0.6f}; // fractions of the play-field height
     FloatRange widthZone;                   // forced-floor columns, exclusive bounds
@@ -53,7 +53,7 @@ class MapGenerator : public Component {
     int GetSurroundingWallCount(int gridX, int gridY) const;
     bool InWidthZone(int num) const;
     bool InHeightZone(int num) const;
-    // map inside a frame of borderSize wall cells.
+    // map inside a frame of borderSize (at least one) wall cells.
     CaveGrid BorderedMap() const;
 
     void Awake() override { attached_ = true; }

@@ -1,6 +1,10 @@
 // The outline tracer and the wall builders of MeshGenerator.
 #include "game/cave/MeshGenerator.hpp"
 
+#include "engine/Log.hpp"
+
+#include <string>
+
 bool MeshGenerator::IsOutlineEdge(int vertexA, int vertexB) const {
     int shared = 0;
     for (const Triangle& triangle : triangleDictionary[vertexA]) {
@@ -28,6 +32,11 @@ void MeshGenerator::CalculateMeshOutlines() {
         checkedVertices.Insert(v);
         outlines.push_back({v});
         FollowOutline(next, int(outlines.size()) - 1);
+        // The walk ends next to its start unless an outline runs out at the grid's rim, which
+        // only a grid whose outermost squares are not all solid allows.
+        if (!IsOutlineEdge(outlines.back().back(), v))
+            Log::Warning("MeshGenerator: outline " + std::to_string(outlines.size() - 1) +
+                         " is open at the grid's rim; pad the grid with solid wall");
         outlines.back().push_back(v);
     }
 }
