@@ -3,6 +3,7 @@
 
 #include "engine/Random.hpp"
 #include "game/cave/CaveGrid.hpp"
+#include "game/cave/MapGenerator.hpp"
 #include "game/cave/MeshGenerator.hpp"
 
 #include <string>
@@ -47,3 +48,15 @@ inline float SignedArea2(const MeshGenerator& mesh, size_t triangle) {
     Vec2 c = mesh.vertices[size_t(mesh.triangles[triangle * 3 + 2])].xy();
     return Cross(b - a, c - a);
 }
+
+// A generator wired to its mesher outside any scene, on a fixed seed, keeping its stages.
+struct StandaloneCave {
+    MeshGenerator mesh;
+    MapGenerator generator;
+    MapGenerator::GenerationTrace trace;
+    StandaloneCave() {
+        generator.meshGen = &mesh;
+        generator.trace = &trace;
+        generator.useRandomSeed = false;
+    }
+};

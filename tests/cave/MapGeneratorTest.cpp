@@ -166,12 +166,8 @@ TEST(MapGeneratorSmoothing, CountsOutsideCellsAsWall) {
 }
 
 TEST(MapGeneratorGenerate, PadsWithBorderAndMeshes) {
-    MeshGenerator mesher;
-    MapGenerator generator;
-    MapGenerator::GenerationTrace trace;
-    generator.meshGen = &mesher;
-    generator.trace = &trace;
-    generator.useRandomSeed = false;
+    StandaloneCave cave;
+    auto& [mesher, generator, trace] = cave;
     generator.borderSize = 3;
     generator.smoothness = 0; // the raw fill is meshed
     generator.Setup(5, {1080, 1920});

@@ -74,10 +74,8 @@ TEST(MeshOutlines, RandomGridsGiveClosedDisjointOutlines) {
 
 TEST(MeshOutlines, GeneratedCavesGiveClosedDisjointOutlines) {
     for (const char* seed : {"a", "b", "c", "d", "e", "f", "g", "h"}) {
-        MeshGenerator mesh;
-        MapGenerator generator;
-        generator.meshGen = &mesh;
-        generator.useRandomSeed = false;
+        StandaloneCave cave;
+        auto& [mesh, generator, trace] = cave;
         generator.seed = seed;
         generator.Setup(10, {1080, 1920}); // a larger cave, so islands occur
         generator.GenerateMap();
@@ -137,12 +135,8 @@ TEST(MeshOutlines, OpenOutlineAtTheRimIsReported) {
 }
 
 TEST(MeshOutlines, GeneratorPadsAtLeastOneBorderCell) {
-    MeshGenerator mesh;
-    MapGenerator generator;
-    MapGenerator::GenerationTrace trace;
-    generator.meshGen = &mesh;
-    generator.trace = &trace;
-    generator.useRandomSeed = false;
+    StandaloneCave cave;
+    auto& [mesh, generator, trace] = cave;
     generator.borderSize = 0;
     generator.Setup(5, {1080, 1920});
     LogCapture log;

@@ -26,14 +26,14 @@ class MapGenerator : public Component {
     int sideFiller = 0;   // cells of forced wall beyond the first at the left, right and bottom
     int topFiller = 1;    // cells of forced wall beyond the first at the top
     int borderSize = 2;   // cells of solid wall padded round the grid before meshing (1 at least)
-    FloatRange widthSafeZone{0.3f, 0.7f};   // fractions of the play-field width
-    FloatRange heightSafeZone{0.35f, 0.6f}; // fractions of the play-field height
+    FloatRange widthSafeZone{0.25f, 0.75f}; // fractions of the play-field width
+    FloatRange heightSafeZone{0.2f, 0.8f};  // fractions of the play-field height
     FloatRange widthZone;                   // forced-floor columns, exclusive bounds
     FloatRange heightZone;                  // forced-floor rows, exclusive bounds
-    int smoothness = 5;                     // smoothing passes per generation
+    int smoothness = 4;                     // smoothing passes per generation
     std::string seed = "bitcave";
     bool useRandomSeed = true;     // a fresh seed from the game clock for every generation
-    float randomFillPercent = 47;  // percent chance that an undecided cell starts as wall
+    float randomFillPercent = 48;  // percent chance that an undecided cell starts as wall
     CaveGrid map;                  // the working grid, width x height
     MeshGenerator* meshGen = nullptr;
     GenerationTrace* trace = nullptr; // when set, every generation copies its stages here
