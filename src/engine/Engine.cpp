@@ -1,6 +1,7 @@
 #include "engine/Engine.hpp"
 
 #include "engine/Log.hpp"
+#include "engine/Trace.hpp"
 
 #include <algorithm>
 
@@ -63,11 +64,13 @@ void Engine::ApplyPendingLoad() {
 void Engine::SetTimeScale(float scale) {
     if (scale == time_.timeScale) return;
     time_.timeScale = scale;
+    Trace::Write({{"timeScale", scale}});
     timeScaleChanged.Raise();
 }
 
 void Engine::Tick(double realDeltaSeconds) {
     ++time_.frameCount;
+    Trace::SetFrame(time_.frameCount);
     float real = float(std::max(0.0, realDeltaSeconds));
     time_.unscaledDeltaTime = real;
     time_.deltaTime = std::min(real, time_.maxDeltaTime) * time_.timeScale;

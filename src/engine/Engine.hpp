@@ -51,6 +51,7 @@ class Engine {
     int targetFrameRate = -1; // -1: the platform's default (vsync)
     bool quitRequested = false;
     Event timeScaleChanged;
+    Event focusLost; // the window lost focus or the app went to the background
     // Called once per frame after the logic, to draw the current scene.
     std::function<void(Engine&)> onDraw;
 

@@ -63,8 +63,8 @@ struct ShakerFixture : ::testing::Test {
         camera = &t.scene->CreateNode("Main Camera");
         camera->position = Vec3(0.25f, -1, -10);
         camera->rotation = 3;
-        shaker = &camera->AddComponent<CameraShaker>();
         master = &camera->AddComponent<CameraMaster>();
+        shaker = camera->GetComponent<CameraShaker>();
     }
 };
 
@@ -114,12 +114,22 @@ TEST_F(ShakerFixture, PausedGameHoldsTheShake) {
     EXPECT_TRUE(shaker->shaking());
 }
 
-TEST(CameraMaster, WithoutAShakerOnlyWarns) {
+TEST(CameraMaster, BringsItsOwnShakerAndOnlyWarnsWithoutOne) {
     TestScene t;
-    auto& master = t.scene->CreateNode("Camera").AddComponent<CameraMaster>();
+    Node& camera = t.scene->CreateNode("Camera");
+    auto& master = camera.AddComponent<CameraMaster>();
+    ASSERT_NE(camera.GetComponent<CameraShaker>(), nullptr);
+    EXPECT_EQ(CameraShaker::Instance(), camera.GetComponent<CameraShaker>());
+    t.scene->Destroy(camera);
+    t.Frame();
     ASSERT_EQ(CameraShaker::Instance(), nullptr);
+    TestScene other;
+    Node& bare = other.scene->CreateNode("Bare");
+    bare.SetActive(false); // asleep: no shaker is added
+    auto& sleeping = bare.AddComponent<CameraMaster>();
     LogCapture log;
-    master.PlayerCrashCameraShake();
+    sleeping.PlayerCrashCameraShake();
     EXPECT_TRUE(log.Contains("no camera shaker"));
+    (void)master;
 }
 } // namespace

@@ -1,11 +1,12 @@
-#include "engine/Event.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
 #include "engine/TestScene.hpp"
 #include "game/cave/MapGenerator.hpp"
 #include "game/cave/MapMaster.hpp"
+#include "game/cave/CameraMaster.hpp"
 #include "game/cave/MeshGenerator.hpp"
+#include "game/flow/GameMaster.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,17 @@ namespace {
 // The cave object as the game scene holds it: generator, mesher and master on one node.
 struct MapMasterFixture : ::testing::Test {
     TestScene t;
-    Event reset;
+    GameMaster* gm = nullptr;
     Node* cave = nullptr;
     MapGenerator* generator = nullptr;
     MapMaster* master = nullptr;
 
+    void SetUp() override {
+        // Asleep, so it wires nothing itself: the test hands it what the map master reads.
+        Node& gmNode = t.scene->CreateNode("GameMaster");
+        gmNode.SetActive(false);
+        gm = &gmNode.AddComponent<GameMaster>();
+    }
     void Build(FloatRange widthSafe, FloatRange heightSafe) {
         cave = &t.scene->CreateNode("Map");
         cave->AddComponent<MeshGenerator>();
@@ -25,8 +32,9 @@ struct MapMasterFixture : ::testing::Test {
         master = &cave->AddComponent<MapMaster>();
         generator->widthSafeZone = widthSafe;
         generator->heightSafeZone = heightSafe;
-        generator->Setup(); // the camera's size 5, the default 1080 x 1920 screen
-        master->Setup(*generator, 5, reset);
+        generator->Setup(); // the camera's size, the default 1080 x 1920 screen
+        gm->mapGenerator = generator;
+        master->Setup(*gm);
     }
 };
 
@@ -34,10 +42,18 @@ TEST_F(MapMasterFixture, WorldSizesFollowTheCamera) {
     Build({0.25f, 0.75f}, {0.4f, 0.6f});
     EXPECT_FLOAT_EQ(master->worldHeight, 10);
     EXPECT_FLOAT_EQ(master->worldWidth, 5.625f);
-    EXPECT_FLOAT_EQ(master->worldSafeWidth.min, -1.40625f);
-    EXPECT_FLOAT_EQ(master->worldSafeWidth.max, 1.40625f);
-    EXPECT_NEAR(master->worldSafeHeight.min, -1, 1e-6);
-    EXPECT_NEAR(master->worldSafeHeight.max, 1, 1e-6);
+    EXPECT_FLOAT_EQ(master->worldSafeWidth.x, -1.40625f);
+    EXPECT_FLOAT_EQ(master->worldSafeWidth.y, 1.40625f);
+    EXPECT_NEAR(master->worldSafeHeight.x, -1, 1e-6);
+    EXPECT_NEAR(master->worldSafeHeight.y, 1, 1e-6);
+}
+
+TEST_F(MapMasterFixture, SizesFollowTheCamerasOrthographicSize) {
+    t.scene->CreateNode("Camera").AddComponent<CameraMaster>().orthographicSize = 4;
+    Build({0, 1}, {0, 1});
+    EXPECT_FLOAT_EQ(master->worldHeight, 8);
+    EXPECT_EQ(generator->height, 17); // ceil(8 / 0.5625) + 2
+    EXPECT_FLOAT_EQ(master->worldSafeWidth.y, 4 * 0.5625f);
 }
 
 TEST_F(MapMasterFixture, RandomPositionsStayInTheSafeRectangle) {
@@ -49,17 +65,17 @@ TEST_F(MapMasterFixture, RandomPositionsStayInTheSafeRectangle) {
         Build(c.widthSafe, c.heightSafe);
         for (int i = 0; i < 500; ++i) {
             Vec2 p = master->RandomMapPos();
-            EXPECT_GE(p.x, master->worldSafeWidth.min);
-            EXPECT_LE(p.x, master->worldSafeWidth.max);
-            EXPECT_GE(p.y, master->worldSafeHeight.min);
-            EXPECT_LE(p.y, master->worldSafeHeight.max);
+            EXPECT_GE(p.x, master->worldSafeWidth.x);
+            EXPECT_LE(p.x, master->worldSafeWidth.y);
+            EXPECT_GE(p.y, master->worldSafeHeight.x);
+            EXPECT_LE(p.y, master->worldSafeHeight.y);
         }
     }
     // A zero-width zone pins the coordinate to the centre; (0, 1) spans the field.
     Build({0.5f, 0.5f}, {0, 1});
     EXPECT_EQ(master->RandomMapPos().x, 0);
-    EXPECT_FLOAT_EQ(master->worldSafeHeight.min, -5);
-    EXPECT_FLOAT_EQ(master->worldSafeHeight.max, 5);
+    EXPECT_FLOAT_EQ(master->worldSafeHeight.x, -5);
+    EXPECT_FLOAT_EQ(master->worldSafeHeight.y, 5);
 }
 
 TEST_F(MapMasterFixture, XIsDrawnBeforeY) {
@@ -67,8 +83,8 @@ TEST_F(MapMasterFixture, XIsDrawnBeforeY) {
     Random::Seed(42);
     Vec2 p = master->RandomMapPos();
     Random::Seed(42);
-    float x = Random::Range(master->worldSafeWidth.min, master->worldSafeWidth.max);
-    float y = Random::Range(master->worldSafeHeight.min, master->worldSafeHeight.max);
+    float x = Random::Range(master->worldSafeWidth.x, master->worldSafeWidth.y);
+    float y = Random::Range(master->worldSafeHeight.x, master->worldSafeHeight.y);
     EXPECT_EQ(p, Vec2(x, y));
 }
 
@@ -76,8 +92,8 @@ TEST_F(MapMasterFixture, ResetMakesANewMap) {
     Build({0.3f, 0.7f}, {0.3f, 0.7f});
     LogCapture log;
     bool generatingSeen = false;
-    reset += [&] { generatingSeen = master->generatingMap; }; // runs after the master's
-    reset.Raise();
+    gm->Reset += [&] { generatingSeen = master->generatingMap; }; // after the master's
+    gm->Reset.Raise();
     EXPECT_TRUE(log.Contains("NEW MAP MADE"));
     EXPECT_FALSE(master->generatingMap);
     EXPECT_FALSE(generatingSeen); // synchronous: done when the handler returns
@@ -98,7 +114,7 @@ TEST_F(MapMasterFixture, RightClickMakesAMapOnlyInDeveloperMode) {
     };
     rightClick();
     EXPECT_FALSE(log.Contains("NEW MAP MADE"));
-    master->pcTestMode = true;
+    gm->pcTestMode = true;
     rightClick();
     EXPECT_TRUE(log.Contains("NEW MAP MADE"));
 }

@@ -1,7 +1,22 @@
 #include "game/cave/CameraMaster.hpp"
 
 #include "engine/Log.hpp"
+#include "engine/Node.hpp"
+#include "engine/Scene.hpp"
+#include "engine/scenedata/Schema.hpp"
 #include "game/cave/CameraShaker.hpp"
+
+void CameraMaster::Describe(Schema& s) {
+    s.Field("orthographicSize", orthographicSize).Positive();
+    s.Field("playerCrashMagnitude", playerCrashMagnitude).Min(0);
+    s.Field("playerCrashRoughness", playerCrashRoughness).Min(0);
+    s.Field("playerCrashFadeIn", playerCrashFadeIn).Min(0);
+    s.Field("playerCrashFadeOut", playerCrashFadeOut).Min(0);
+}
+
+void CameraMaster::Awake() {
+    if (!node().GetComponent<CameraShaker>()) node().AddComponent<CameraShaker>();
+}
 
 void CameraMaster::PlayerCrashCameraShake() {
     CameraShaker* shaker = CameraShaker::Instance();
@@ -11,4 +26,11 @@ void CameraMaster::PlayerCrashCameraShake() {
     }
     shaker->ShakeOnce(playerCrashMagnitude, playerCrashRoughness, playerCrashFadeIn,
                       playerCrashFadeOut);
+}
+
+float CameraMaster::MainOrthographicSize(const Scene& scene) {
+    if (const auto* camera = scene.FindIncludingInactive<CameraMaster>())
+        return camera->orthographicSize;
+    CameraMaster defaults;
+    return defaults.orthographicSize;
 }

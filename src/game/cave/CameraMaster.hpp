@@ -1,14 +1,25 @@
 #pragma once
-// CameraMaster: the camera's game behaviour, a shake when the player crashes.
+// CameraMaster: the world camera's game behaviour, a shake when the player crashes.
 
 #include "engine/Component.hpp"
 
+class Scene;
+class Schema;
+
 class CameraMaster : public Component {
   public:
+    // TODO: follow the world camera's own size once the drawing layer's camera lands.
+    float orthographicSize = 5;       // world units, half the visible height
     float playerCrashMagnitude = 3;   // shake strength
     float playerCrashRoughness = 12;  // noise cycles per second at full strength
     float playerCrashFadeIn = 0.05f;  // seconds
     float playerCrashFadeOut = 0.7f;  // seconds
 
+    void Describe(Schema& s);
+    // The camera carries the shake utility; one is added when the scene gave none.
+    void Awake() override;
     void PlayerCrashCameraShake();
+
+    // The main camera's orthographic size: the scene's CameraMaster's, else the default.
+    static float MainOrthographicSize(const Scene& scene);
 };

@@ -2,11 +2,17 @@
 
 #include "engine/Engine.hpp"
 #include "engine/Node.hpp"
+#include "engine/scenedata/Schema.hpp"
 
 #include <algorithm>
 
 namespace {
 CameraShaker* sharedShaker = nullptr;
+}
+
+void CameraShaker::Describe(Schema& s) {
+    s.Field("positionInfluence", positionInfluence).Min(0);
+    s.Field("rotationInfluence", rotationInfluence).Min(0);
 }
 
 CameraShaker* CameraShaker::Instance() { return sharedShaker; }

@@ -8,10 +8,14 @@
 
 #include <vector>
 
+class Schema;
+
 class CameraShaker : public Component {
   public:
     Vec2 positionInfluence{0.1f, 0.1f}; // world units of offset per unit of magnitude
     float rotationInfluence = 0.6f;     // degrees of roll per unit of magnitude
+
+    void Describe(Schema& s);
 
     // The shared instance: the first shaker woken in a scene; null when there is none.
     static CameraShaker* Instance();

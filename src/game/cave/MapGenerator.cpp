@@ -4,15 +4,14 @@
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
+#include "engine/scenedata/Schema.hpp"
+#include "game/cave/CameraMaster.hpp"
 #include "game/cave/MeshGenerator.hpp"
 
 #include <charconv>
 #include <cmath>
 
 namespace {
-// TODO: read the main camera's orthographic size once the world camera lands.
-constexpr float kMainCameraOrthographicSize = 5; // world units
-
 // Shortest text that reads back as the same float: the same on every standard library.
 std::string FloatText(float value) {
     char buffer[32];
@@ -21,11 +20,23 @@ std::string FloatText(float value) {
 }
 } // namespace
 
+void MapGenerator::Describe(Schema& s) {
+    s.Field("sideFiller", sideFiller).Min(0);
+    s.Field("topFiller", topFiller).Min(0);
+    s.Field("borderSize", borderSize).Min(0); // 0 still pads one cell, see BorderedMap
+    s.Field("widthSafeZone", widthSafeZone).Within(0, 1);
+    s.Field("heightSafeZone", heightSafeZone).Within(0, 1);
+    s.Field("smoothness", smoothness).Min(0);
+    s.Field("seed", seed);
+    s.Field("useRandomSeed", useRandomSeed);
+    s.Field("randomFillPercent", randomFillPercent).Between(0, 100);
+}
+
 void MapGenerator::Setup() {
     meshGen = node().GetComponent<MeshGenerator>();
     if (!meshGen) Log::Error("MapGenerator: no MeshGenerator on " + node().name);
     Vec2 screen = input().screenSize();
-    Setup(kMainCameraOrthographicSize, Vec2i{int(screen.x), int(screen.y)});
+    Setup(CameraMaster::MainOrthographicSize(scene()), Vec2i{int(screen.x), int(screen.y)});
 }
 
 void MapGenerator::Setup(float orthographicSize, Vec2i screenPixels) {
@@ -45,18 +56,18 @@ void MapGenerator::SetGridSize(int gridWidth, int gridHeight) {
     width = gridWidth;
     height = gridHeight;
     // The one cell of widening on each side makes the strict zone tests below inclusive.
-    widthZone = {widthSafeZone.min * float(width) - 1, widthSafeZone.max * float(width) + 1};
-    heightZone = {heightSafeZone.min * float(height) - 1, heightSafeZone.max * float(height) + 1};
+    widthZone = {widthSafeZone.x * float(width) - 1, widthSafeZone.y * float(width) + 1};
+    heightZone = {heightSafeZone.x * float(height) - 1, heightSafeZone.y * float(height) + 1};
 }
 
 bool MapGenerator::InWidthZone(int num) const {
     float n = float(num);
-    return widthZone.min < n && n < widthZone.max;
+    return widthZone.x < n && n < widthZone.y;
 }
 
 bool MapGenerator::InHeightZone(int num) const {
     float n = float(num);
-    return heightZone.min < n && n < heightZone.max;
+    return heightZone.x < n && n < heightZone.y;
 }
 
 void MapGenerator::GenerateMap() {

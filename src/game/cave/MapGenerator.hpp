@@ -5,11 +5,12 @@
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
 #include "game/cave/CaveGrid.hpp"
-#include "game/cave/FloatRange.hpp"
+#include "engine/Range.hpp"
 
 #include <string>
 
 class MeshGenerator;
+class Schema;
 
 class MapGenerator : public Component {
   public:
@@ -37,6 +38,8 @@ class MapGenerator : public Component {
     CaveGrid map;                  // the working grid, width x height
     MeshGenerator* meshGen = nullptr;
     GenerationTrace* trace = nullptr; // when set, every generation copies its stages here
+
+    void Describe(Schema& s);
 
     // Finds the mesher on this node and sizes the grid from the main camera and the screen.
     void Setup();

@@ -1,21 +1,27 @@
 #include "game/cave/MapMaster.hpp"
 
 #include "engine/Engine.hpp"
-#include "engine/Event.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
+#include "game/cave/CameraMaster.hpp"
 #include "game/cave/MapGenerator.hpp"
+#include "game/flow/GameMaster.hpp"
 
-void MapMaster::Setup(MapGenerator& generator, float orthographicSize, Event& reset) {
-    mapGenerator = &generator;
-    worldHeight = 2 * orthographicSize;
-    worldWidth = worldHeight * generator.squareSize;
+void MapMaster::Setup(GameMaster& gameMaster) {
+    gm = &gameMaster;
+    mapGenerator = gm->mapGenerator;
+    gm->Reset += [this] { CreateNewMap(); };
+    if (!mapGenerator) {
+        Log::Error("MapMaster: the GameMaster has no map generator");
+        return;
+    }
+    worldHeight = 2 * CameraMaster::MainOrthographicSize(scene());
+    worldWidth = worldHeight * mapGenerator->squareSize;
     // The same fractions of the field as the grid's forced floor, measured from its centre.
-    worldSafeWidth = {worldWidth * (generator.widthSafeZone.min - 0.5f),
-                      worldWidth * (generator.widthSafeZone.max - 0.5f)};
-    worldSafeHeight = {worldHeight * (generator.heightSafeZone.min - 0.5f),
-                       worldHeight * (generator.heightSafeZone.max - 0.5f)};
-    reset += [this] { CreateNewMap(); };
+    const FloatRange& w = mapGenerator->widthSafeZone;
+    const FloatRange& h = mapGenerator->heightSafeZone;
+    worldSafeWidth = {worldWidth * (w.x - 0.5f), worldWidth * (w.y - 0.5f)};
+    worldSafeHeight = {worldHeight * (h.x - 0.5f), worldHeight * (h.y - 0.5f)};
 }
 
 void MapMaster::CreateNewMap() {
@@ -30,11 +36,11 @@ void MapMaster::CreateNewMap() {
 }
 
 Vec2 MapMaster::RandomMapPos() const {
-    float x = Random::Range(worldSafeWidth.min, worldSafeWidth.max);
-    float y = Random::Range(worldSafeHeight.min, worldSafeHeight.max);
+    float x = Random::Range(worldSafeWidth.x, worldSafeWidth.y);
+    float y = Random::Range(worldSafeHeight.x, worldSafeHeight.y);
     return {x, y};
 }
 
 void MapMaster::Update() {
-    if (pcTestMode && input().GetMouseButtonDown(1)) CreateNewMap();
+    if (gm && gm->pcTestMode && input().GetMouseButtonDown(1)) CreateNewMap();
 }

@@ -4,9 +4,8 @@
 
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
-#include "game/cave/FloatRange.hpp"
+#include "engine/Range.hpp"
 
-class Event;
 class GameMaster;
 class MapGenerator;
 
@@ -14,22 +13,19 @@ class MapMaster : public Component {
   public:
     float worldWidth = 0;       // world units, the visible field
     float worldHeight = 0;      // world units, the visible field
-    FloatRange worldSafeWidth;  // world x, centred on 0
-    FloatRange worldSafeHeight; // world y, centred on 0
+    FloatRange worldSafeWidth;  // world x (min, max), centred on 0
+    FloatRange worldSafeHeight; // world y (min, max), centred on 0
     GameMaster* gm = nullptr;
     MapGenerator* mapGenerator = nullptr;
     bool generatingMap = false; // true exactly while a cave is being generated
-    // The right mouse button makes a new map (developer test mode).
-    // TODO: read gm->pcTestMode once the GameMaster lands.
-    bool pcTestMode = false;
 
-    // Reads the generator's sizing (it must be set up first) and subscribes to reset.
-    // TODO: add Setup(GameMaster&) taking these from the GameMaster once it lands.
-    void Setup(MapGenerator& generator, float orthographicSize, Event& reset);
+    // After the map generator's setup, whose sizing and safe zones it reads.
+    void Setup(GameMaster& gm);
 
     void CreateNewMap();
     // A position inside the safe rectangle, x drawn first from the shared random source.
     Vec2 RandomMapPos() const;
 
+    // The developer key: right mouse button, in developer test mode.
     void Update() override;
 };

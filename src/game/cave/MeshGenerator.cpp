@@ -1,6 +1,7 @@
 #include "game/cave/MeshGenerator.hpp"
 
 #include "engine/Node.hpp"
+#include "engine/scenedata/Schema.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +67,8 @@ void MeshGenerator::VertexSet::Insert(int v) {
         ++count_;
     }
 }
+
+void MeshGenerator::Describe(Schema& s) { s.Field("is2D", is2D); }
 
 void MeshGenerator::GenerateMesh(const CaveGrid& map, float squareSize) {
     triangleDictionary.Clear();

@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+class Schema;
+
 class MeshGenerator : public Component {
   public:
     // A mesh point; gets its vertex index when a polygon first uses it.
@@ -113,6 +115,8 @@ class MeshGenerator : public Component {
     std::vector<Vec3> wallVertices;
     std::vector<int> wallTriangles;
     static constexpr float wallHeight = 5; // world units
+
+    void Describe(Schema& s);
 
     // map: the bordered grid (1 wall, 0 floor); squareSize: world units per cell.
     void GenerateMesh(const CaveGrid& map, float squareSize);

@@ -1,0 +1,44 @@
+#pragma once
+// SceneData: one parsed scene file whose tables fill the tuning fields of the game's classes.
+
+#include "engine/Result.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class Schema;
+
+class SceneData {
+  public:
+    // Errors read "file:line:column: what" for broken TOML, "file: cannot open (why)" else.
+    static Result<SceneData> LoadFile(const std::string& path);
+    static Result<SceneData> LoadText(std::string_view text, std::string displayName);
+
+    SceneData(SceneData&&) noexcept;
+    SceneData& operator=(SceneData&&) noexcept;
+    ~SceneData();
+
+    // Fills one class's fields from its table. An absent table keeps every default.
+    // The error is the first broken field in file order: "file:line: Table.key: rule (got v)".
+    Result<void> Apply(std::string_view table, const std::function<void(Schema&)>& describe);
+    // Once every class is applied: the first table or key in the file that nothing read.
+    Result<void> CheckAllUsed() const;
+
+    const std::string& DisplayName() const;
+
+  private:
+    struct Impl;
+    explicit SceneData(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Apply(data, "MapGenerator", *this) for a class with void Describe(Schema&).
+template <class T>
+requires requires(T& object, Schema& schema) {
+    object.Describe(schema);
+}
+Result<void> Apply(SceneData& data, std::string_view table, T& object) {
+    return data.Apply(table, [&object](Schema& schema) { object.Describe(schema); });
+}

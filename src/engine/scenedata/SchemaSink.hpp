@@ -1,0 +1,29 @@
+#pragma once
+// Where a schema's errors go: keeps the one that comes first in the file.
+
+#include "engine/scenedata/SceneNode.hpp"
+#include "engine/scenedata/Schema.hpp"
+
+#include <string>
+#include <string_view>
+
+// "file:line: " or, with no known place, "file: ".
+inline std::string Where(std::string_view file, SourcePos at) {
+    std::string out(file);
+    if (at.line > 0) out += ":" + std::to_string(at.line);
+    return out + ": ";
+}
+
+struct Schema::Sink {
+    std::string_view file;
+    bool failed = false;
+    SourcePos pos;
+    std::string message;
+
+    void Offer(SourcePos at, const std::string& what) {
+        if (failed && !(at < pos)) return;
+        failed = true;
+        pos = at;
+        message = Where(file, at) + what;
+    }
+};

@@ -1,0 +1,67 @@
+#pragma once
+// DataMaster: holds the live player record and is the ledger of score, Bits, unlocks,
+// quests and offer countdowns.
+
+#include "engine/Component.hpp"
+#include "engine/Event.hpp"
+#include "engine/Range.hpp"
+#include "game/data/PlayerData.hpp"
+
+#include <cstdint>
+#include <string>
+
+class GameMaster;
+class Schema;
+
+class DataMaster : public Component {
+  public:
+    PlayerData data;
+    GameMaster* gm = nullptr;
+
+    int64_t roundScore = 0;
+    Event roundScoreUpdate, bestScoreUpdate, totalBitUpdate;
+    IntRange rateRoundCountdown{3, 6};   // rounds
+    IntRange rewardRoundCountdown{2, 4}; // rounds
+    IntRange adRoundCountdown{3, 5};     // rounds
+    IntRange adBitCountdown{40, 80};     // Bits eaten
+
+    void Describe(Schema& s);
+    void Setup(GameMaster& gm);
+    void LoadData();
+    void SaveData();
+    void ResetData();
+
+    void ResetValues();
+    void UpdateValues();
+    void SetRoundBits(int score);
+    void AddRoundScore(int score);
+    int64_t GetRoundScore() const { return roundScore; }
+    std::string GetRoundScoreString() const { return std::to_string(roundScore); }
+    int64_t GetBestScore() const { return data.bestScore; }
+    std::string GetBestScoreString() const { return std::to_string(data.bestScore); }
+    void SetBestScore(int64_t score);
+    int64_t GetTotalBits() const { return data.totalBits; }
+    std::string GetTotalBitsString() const { return std::to_string(data.totalBits); }
+    void SetTotalBits(int64_t bits);
+    void AddTotalBits(int64_t bits);
+    int64_t GetAllTimeBits() const { return data.allTimeBits; }
+    void SetAllTimeBits(int64_t bits) { data.allTimeBits = bits; }
+    void AddAllTimeBits(int64_t bits) { data.allTimeBits += bits; }
+
+    bool IsCharacterUnlocked(int index) const;
+    void UnlockCharacter(int index, int price);
+    void SetCharacter(int index);
+
+    std::shared_ptr<Quest> GetEasyQuest() const { return data.easyQuest; }
+    std::shared_ptr<Quest> GetHardQuest() const { return data.hardQuest; }
+    void SetEasyQuest(std::shared_ptr<Quest> quest);
+    void SetHardQuest(std::shared_ptr<Quest> quest);
+
+    void Countdowns();
+    bool CanShowRate();
+    void ResetRateCountdown();
+    bool CanShowReward();
+    void ResetRewardCountdown();
+    bool CanShowAd();
+    void ResetAdCountdown();
+};

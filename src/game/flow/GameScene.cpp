@@ -1,0 +1,74 @@
+#include "game/flow/GameScene.hpp"
+
+#include "engine/Log.hpp"
+#include "engine/Scene.hpp"
+#include "game/flow/SceneTables.hpp"
+#include "game/ads/AdMaster.hpp"
+#include "game/audio/AudioMaster.hpp"
+#include "game/audio/SettingsMenu.hpp"
+#include "game/cave/CameraMaster.hpp"
+#include "game/cave/MapGenerator.hpp"
+#include "game/cave/MapMaster.hpp"
+#include "game/cave/MeshGenerator.hpp"
+#include "game/creatures/Creature.hpp"
+#include "game/creatures/CreatureMaster.hpp"
+#include "game/creatures/Player.hpp"
+#include "game/creatures/SpawnMaster.hpp"
+#include "game/data/DataMaster.hpp"
+#include "game/effects/EffectsMaster.hpp"
+#include "game/flow/GameMaster.hpp"
+#include "game/flow/UIMaster.hpp"
+#include "game/menus/MainMenu.hpp"
+#include "game/menus/PlayingMenu.hpp"
+#include "game/menus/QuestMaster.hpp"
+#include "game/menus/ScoreMenu.hpp"
+#include "game/theme/ColorMaster.hpp"
+
+GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
+    // Controllers first; the GameMaster's node comes last so that its Awake, which does
+    // the wiring, finds every other object complete.
+    auto& colorMaster = scene.CreateNode("ColorMaster").AddComponent<ColorMaster>();
+    auto& dataMaster = scene.CreateNode("DataMaster").AddComponent<DataMaster>();
+    Node& playerNode = scene.CreateNode("Player");
+    playerNode.AddComponent<Creature>().creatureType = Creature::CreatureType::Player;
+    auto& player = playerNode.AddComponent<Player>();
+    auto& effectsMaster = scene.CreateNode("EffectsMaster").AddComponent<EffectsMaster>();
+    auto& spawnMaster = scene.CreateNode("SpawnMaster").AddComponent<SpawnMaster>();
+    Node& map = scene.CreateNode("Map");
+    auto& mapGenerator = map.AddComponent<MapGenerator>();
+    auto& meshGenerator = map.AddComponent<MeshGenerator>();
+    auto& mapMaster = map.AddComponent<MapMaster>();
+    auto& cameraMaster = scene.CreateNode("Camera").AddComponent<CameraMaster>();
+    auto& uiMaster = scene.CreateNode("UI").AddComponent<UIMaster>();
+    auto& mainMenu = scene.CreateNode("MainMenu").AddComponent<MainMenu>();
+    auto& settingsMenu = scene.CreateNode("SettingsMenu").AddComponent<SettingsMenu>();
+    auto& playingMenu = scene.CreateNode("PlayingMenu").AddComponent<PlayingMenu>();
+    auto& scoreMenu = scene.CreateNode("ScoreMenu").AddComponent<ScoreMenu>();
+    auto& questMaster = scene.CreateNode("QuestMaster").AddComponent<QuestMaster>();
+    auto& creatureMaster = scene.CreateNode("CreatureMaster").AddComponent<CreatureMaster>();
+    auto& audioMaster = scene.CreateNode("AudioMaster").AddComponent<AudioMaster>();
+    auto& adMaster = scene.CreateNode("AdMaster").AddComponent<AdMaster>();
+
+    auto& gm = scene.CreateNode("GameMaster").AddComponent<GameMaster>();
+    gm.colorMaster = &colorMaster;
+    gm.dataMaster = &dataMaster;
+    gm.player = &player;
+    gm.effectsMaster = &effectsMaster;
+    gm.spawnMaster = &spawnMaster;
+    gm.mapGenerator = &mapGenerator;
+    gm.meshGenerator = &meshGenerator;
+    gm.mapMaster = &mapMaster;
+    gm.cameraMaster = &cameraMaster;
+    gm.uiMaster = &uiMaster;
+    gm.mainMenu = &mainMenu;
+    gm.settingsMenu = &settingsMenu;
+    gm.playingMenu = &playingMenu;
+    gm.scoreMenu = &scoreMenu;
+    gm.questMaster = &questMaster;
+    gm.creatureMaster = &creatureMaster;
+    gm.audioMaster = &audioMaster;
+    gm.adMaster = &adMaster;
+    if (options.sceneData)
+        if (auto r = ApplySceneTables(*options.sceneData, gm); !r) Log::Error(r.error());
+    return gm;
+}

@@ -1,0 +1,38 @@
+#include "game/flow/SceneTables.hpp"
+
+#include "engine/Engine.hpp"
+#include "engine/scenedata/SceneData.hpp"
+#include "engine/scenedata/Schema.hpp"
+#include "game/data/DataMaster.hpp"
+#include "game/flow/GameMaster.hpp"
+#include "game/flow/GameScene.hpp"
+
+#include <filesystem>
+
+Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
+    if (auto r = Apply(data, "GameMaster", gm); !r) return r;
+    if (auto r = Apply(data, "DataMaster", *gm.dataMaster); !r) return r;
+    return {};
+}
+
+Result<void> ValidateSceneFile(SceneData& data) {
+    Engine scratch;
+    Result<void> result;
+    scratch.RegisterScene("Game", [&](Scene& scene) {
+        scene.root().SetActive(false); // build only: nothing wakes, nothing loads
+        GameSceneOptions options;
+        GameMaster& gm = BuildGameScene(scene, options);
+        result = ApplySceneTables(data, gm);
+    });
+    scratch.LoadSceneNow(0);
+    if (!result) return result;
+    return data.CheckAllUsed();
+}
+
+std::string DefaultSceneFile() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::path p : {fs::path("scene/game.toml"), fs::path(BITCAVE_SOURCE_DIR) / "scene/game.toml"})
+        if (fs::exists(p, ec)) return p.string();
+    return "scene/game.toml";
+}

@@ -1,0 +1,95 @@
+#include "platform/CommandLine.hpp"
+
+#include <charconv>
+
+const char* UsageText() {
+    return "usage: bitcave [options]\n"
+           "  --headless               run without a window or sound device, fixed 1/60 s step\n"
+           "  --frames N               stop after N frames\n"
+           "  --seed S                 seed the shared random source (a number)\n"
+           "  --data-dir DIR           save folder instead of the platform's\n"
+           "  --scene FILE             scene data instead of scene/game.toml\n"
+           "  --script FILE            scripted input (headless)\n"
+           "  --screenshot-every K     save a PNG every K frames ...\n"
+           "  --screenshot-dir DIR     ... into DIR (also for the script's shots)\n"
+           "  --trace FILE             one JSON line per round event, state change, sound, log line\n"
+           "  --screen WxH             window or headless size in pixels (default 540x960)\n"
+           "  --save-dump [FILE]       print the player record as JSON and exit\n"
+           "  --cave-dump              print one generated cave as JSON and exit (--scene, --seed TEXT,\n"
+           "                           --screen WxH, default 1080x1920)\n"
+           "  --looks-sheet FILE       render every look into one PNG and exit\n"
+           "  --help                   this text\n";
+}
+
+namespace {
+template <typename T> bool ToInt(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseSize(const std::string& s, Vec2i& out) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!ToInt(s.substr(0, x), w) || !ToInt(s.substr(x + 1), h)) return false;
+    if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+    out = {w, h};
+    return true;
+}
+} // namespace
+
+Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            if (!value(v) || !ToInt(v, o.frames) || o.frames < 0)
+                return Error{"--frames needs a number of frames"};
+        } else if (a == "--seed") {
+            if (!value(v)) return Error{"--seed needs a value"};
+            o.caveSeed = v;
+            o.caveSeedGiven = true;
+            uint64_t s = 0;
+            if (ToInt(v, s)) o.seed = s;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return Error{"--data-dir needs a folder"};
+        } else if (a == "--scene") {
+            if (!value(o.sceneFile)) return Error{"--scene needs a file"};
+        } else if (a == "--script") {
+            if (!value(o.scriptFile)) return Error{"--script needs a file"};
+        } else if (a == "--screenshot-every") {
+            if (!value(v) || !ToInt(v, o.screenshotEvery) || o.screenshotEvery <= 0)
+                return Error{"--screenshot-every needs a positive number of frames"};
+        } else if (a == "--screenshot-dir") {
+            if (!value(o.screenshotDir)) return Error{"--screenshot-dir needs a folder"};
+        } else if (a == "--trace") {
+            if (!value(o.traceFile)) return Error{"--trace needs a file"};
+        } else if (a == "--screen") {
+            if (!value(v) || !ParseSize(v, o.screen))
+                return Error{"--screen needs WIDTHxHEIGHT in pixels, e.g. 1080x1920"};
+            o.screenGiven = true;
+        } else if (a == "--save-dump") {
+            o.saveDump = true;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.saveDumpFile = args[++i];
+        } else if (a == "--cave-dump") {
+            o.caveDump = true;
+        } else if (a == "--looks-sheet") {
+            if (!value(o.looksSheet)) return Error{"--looks-sheet needs a PNG file"};
+        } else {
+            return Error{"unknown option '" + a + "'"};
+        }
+    }
+    // A play seed must be a number; the cave dump takes any text.
+    if (o.caveSeedGiven && !o.seed && !o.caveDump) return Error{"--seed needs a number"};
+    return o;
+}

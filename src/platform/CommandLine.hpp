@@ -1,0 +1,37 @@
+#pragma once
+// The command line of the bitcave program.
+
+#include "engine/Math.hpp"
+#include "engine/Result.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    int64_t frames = -1; // -1: until the window closes
+    std::optional<uint64_t> seed;
+    std::string dataDir;   // empty: the platform's preference folder
+    std::string sceneFile; // empty: scene/game.toml
+    std::string scriptFile;
+    int screenshotEvery = 0;
+    std::string screenshotDir = ".";
+    std::string traceFile;
+    Vec2i screen{540, 960}; // window or headless surface, pixels
+    bool screenGiven = false;
+
+    // Tools that print and exit instead of playing.
+    bool saveDump = false;
+    std::string saveDumpFile; // empty: the record in the save folder
+    bool caveDump = false;
+    std::string caveSeed;
+    bool caveSeedGiven = false;
+    std::string looksSheet;
+};
+
+// Errors carry the message to print before the usage text (exit code 2).
+Result<Options> ParseCommandLine(const std::vector<std::string>& args);
+const char* UsageText();

@@ -1,0 +1,93 @@
+#pragma once
+// The game scene run headless with the conditions the round cycle waits on under the
+// test's control.
+
+#include "engine/Engine.hpp"
+#include "engine/Trace.hpp"
+#include "game/ads/AdMaster.hpp"
+#include "game/ads/AdService.hpp"
+#include "game/cave/MapMaster.hpp"
+#include "game/creatures/Creature.hpp"
+#include "game/creatures/Player.hpp"
+#include "game/data/DataMaster.hpp"
+#include "game/flow/GameMaster.hpp"
+#include "game/flow/GameScene.hpp"
+#include "game/flow/UIMaster.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+struct FakeAdService : AdService {
+    bool ready = false;
+    std::vector<std::string> shown;
+    bool IsReady(const std::string&) const override { return ready; }
+    void Show(const std::string& id) override { shown.push_back(id); }
+};
+
+struct GameFlowFixture {
+    Engine engine;
+    GameMaster* gm = nullptr;
+    FakeAdService ads;
+    GameSceneOptions options;
+
+    explicit GameFlowFixture(bool pcTestMode = false) {
+        Trace::CaptureStart();
+        engine.RegisterScene("Game", [this, pcTestMode](Scene& s) {
+            gm = &BuildGameScene(s, options);
+            gm->pcTestMode = pcTestMode;
+        });
+        engine.LoadSceneNow(0);
+        gm->adMaster->service = &ads;
+    }
+    ~GameFlowFixture() { Trace::CaptureStop(); }
+
+    void Frame() { engine.Tick(1.0 / 60.0); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    // Runs frames until the predicate holds; false when it never does.
+    template <typename F> bool RunUntil(F done, int maxFrames = 2000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
+    }
+    Creature& creature() { return *gm->player->creature; }
+    void SetCreature(Creature::CreatureStatus s) { creature().creatureStatus = s; }
+
+    // The round events raised, in order, since the last call.
+    std::vector<std::string> events;
+    std::vector<std::string> lines;
+    void Collect() {
+        for (auto& line : Trace::CaptureTake()) {
+            lines.push_back(line);
+            auto at = line.find("\"event\":\"");
+            if (at == std::string::npos) continue;
+            at += 9;
+            events.push_back(line.substr(at, line.find('"', at) - at));
+        }
+    }
+    std::vector<std::string> TakeEvents() {
+        Collect();
+        return std::exchange(events, {});
+    }
+    int Count(const std::string& needle) {
+        Collect();
+        return int(std::count_if(lines.begin(), lines.end(),
+                                 [&](auto& l) { return l.find(needle) != std::string::npos; }));
+    }
+
+    // Plays from wherever the cycle is to the score screen.
+    void PlayRoundToEnded() {
+        RunUntil([&] { return gm->uiMaster->uiState == UIState::Playing; });
+        SetCreature(Creature::CreatureStatus::Alive);
+        RunUntil([&] { return gm->gameState == GameState::Playing; });
+        gm->player->targetDirection = 1;
+        Frame();
+        SetCreature(Creature::CreatureStatus::Dead);
+        RunUntil([&] { return gm->gameState == GameState::Ended; });
+        gm->player->targetDirection = 0;
+    }
+};
