@@ -1,10 +1,14 @@
 #include "CaveDump.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/scenedata/SceneData.hpp"
+#include "game/cave/CameraMaster.hpp"
 #include "game/cave/MapGenerator.hpp"
 #include "game/cave/MeshGenerator.hpp"
+#include "game/flow/SceneTables.hpp"
 
 #include <charconv>
+#include <filesystem>
 #include <ostream>
 
 namespace {
@@ -59,12 +63,6 @@ bool ParseScreenSize(const std::string& text, Vec2i& out) {
 }
 
 int RunCaveDump(const CaveDumpOptions& options, std::ostream& out, std::ostream& err) {
-    if (!options.sceneFile.empty()) {
-        // TODO: read the [MapGenerator] table once the scene-data loader lands.
-        err << "--cave-dump: reading " << options.sceneFile
-            << " is not supported yet; drop --scene to use the built-in values\n";
-        return 2;
-    }
     if (options.screen.x <= 0 || options.screen.y <= 0) {
         err << "--cave-dump: the screen size must be positive\n";
         return 2;
@@ -76,12 +74,35 @@ int RunCaveDump(const CaveDumpOptions& options, std::ostream& out, std::ostream&
     Node& cave = scene.CreateNode("Cave");
     MeshGenerator& meshGenerator = cave.AddComponent<MeshGenerator>();
     MapGenerator& generator = cave.AddComponent<MapGenerator>();
+    CameraMaster& camera = scene.CreateNode("Camera").AddComponent<CameraMaster>();
+
+    std::string sceneFile = options.sceneFile;
+    std::error_code ec;
+    if (sceneFile.empty() && std::filesystem::exists(DefaultSceneFile(), ec))
+        sceneFile = DefaultSceneFile();
+    if (!sceneFile.empty()) {
+        Result<SceneData> data = SceneData::LoadFile(sceneFile);
+        if (!data) {
+            err << "--cave-dump: " << data.error() << "\n";
+            return 2;
+        }
+        // The cave's tables first, then the game's own check of the whole file, which then
+        // also sees a misspelled key in these tables.
+        for (auto r : {Apply(*data, "MapGenerator", generator),
+                       Apply(*data, "MeshGenerator", meshGenerator),
+                       Apply(*data, "CameraMaster", camera), ValidateSceneFile(*data)}) {
+            if (!r) {
+                err << "--cave-dump: " << r.error() << "\n";
+                return 2;
+            }
+        }
+    }
     if (options.seed) {
         generator.seed = *options.seed;
         generator.useRandomSeed = false;
     }
     generator.meshGen = &meshGenerator;
-    generator.Setup(options.orthographicSize, options.screen);
+    generator.Setup(camera.orthographicSize, options.screen);
     MapGenerator::GenerationTrace trace;
     generator.trace = &trace;
     generator.GenerateMap();

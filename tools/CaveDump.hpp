@@ -1,5 +1,6 @@
 #pragma once
 // --cave-dump: generates one cave with the scene's MapGenerator values and prints it as JSON.
+// The scene's [MapGenerator], [MeshGenerator] and [CameraMaster] tables are read.
 
 #include "engine/Math.hpp"
 
@@ -8,10 +9,10 @@
 #include <string>
 
 struct CaveDumpOptions {
-    std::string sceneFile;           // empty: the built-in MapGenerator values
+    // Empty: the game's own scene file when there is one, else the built-in values.
+    std::string sceneFile;
     std::optional<std::string> seed; // set: this seed, with useRandomSeed off
     Vec2i screen{1080, 1920};        // pixels
-    float orthographicSize = 5;      // world units, the main camera's
 };
 
 // Parses "WxH" (positive whole numbers) into pixels.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -45,13 +47,54 @@ TEST(CaveDump, ScreenSizeChangesTheGrid) {
     EXPECT_EQ(dump.out.rfind("{\"width\":12,\"height\":25,", 0), 0u);
 }
 
-TEST(CaveDump, SceneFileIsRefusedClearlyForNow) {
+// A scene file in the test's scratch folder.
+std::string WriteScene(const std::string& name, const std::string& text) {
+    auto path = std::filesystem::temp_directory_path() / name;
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+TEST(CaveDump, ReadsTheScenesCaveTables) {
     CaveDumpOptions options;
-    options.sceneFile = "scene/game.toml";
+    options.sceneFile = WriteScene("cave_dump_scene.toml", R"(
+[MapGenerator]
+borderSize = 3
+smoothness = 2
+seed = "from the scene"
+useRandomSeed = false
+[CameraMaster]
+orthographicSize = 4
+[GameMaster]
+pcTestMode = false
+)");
     Dump dump = RunDump(options);
-    EXPECT_NE(dump.code, 0);
-    EXPECT_TRUE(dump.out.empty());
-    EXPECT_NE(dump.err.find("scene/game.toml"), std::string::npos);
+    ASSERT_EQ(dump.code, 0) << dump.err;
+    EXPECT_EQ(dump.out.rfind("{\"width\":10,\"height\":17,\"borderSize\":3,\"smoothness\":2,"
+                             "\"squareSize\":0.5625,\"seed\":\"from the scene\",",
+                             0),
+              0u)
+        << dump.out.substr(0, 120);
+}
+
+TEST(CaveDump, BadSceneFilesAreNamedAndNothingIsPrinted) {
+    struct Case {
+        std::string file, text, message;
+    };
+    const Case cases[] = {
+        {"cave_dump_missing.toml", "", "cannot open"},
+        {"cave_dump_range.toml", "[MapGenerator]\nrandomFillPercent = 120\n",
+         "MapGenerator.randomFillPercent: must be between 0 and 100"},
+        {"cave_dump_key.toml", "[MapGenerator]\nsmoothnes = 2\n", "MapGenerator.smoothnes"},
+        {"cave_dump_table.toml", "[MapGenerater]\n", "MapGenerater: unknown table"},
+    };
+    for (const Case& c : cases) {
+        CaveDumpOptions options;
+        options.sceneFile = c.text.empty() ? "/nonexistent/" + c.file : WriteScene(c.file, c.text);
+        Dump dump = RunDump(options);
+        EXPECT_EQ(dump.code, 2) << c.file;
+        EXPECT_TRUE(dump.out.empty()) << c.file;
+        EXPECT_NE(dump.err.find(c.message), std::string::npos) << dump.err;
+    }
 }
 
 TEST(CaveDump, ParsesScreenSizes) {
