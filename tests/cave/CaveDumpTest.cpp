@@ -17,16 +17,18 @@ Dump RunDump(const CaveDumpOptions& options) {
     return {code, out.str(), err.str()};
 }
 
+// The dump succeeded and its output opens with `head`.
+void ExpectOpensWith(const Dump& dump, const std::string& head) {
+    ASSERT_EQ(dump.code, 0) << dump.err;
+    EXPECT_EQ(dump.out.substr(0, head.size()), head);
+}
+
 TEST(CaveDump, PrintsTheCaveAsOneObject) {
     CaveDumpOptions options;
     options.seed = "glow \"worm\"";
     Dump dump = RunDump(options);
-    ASSERT_EQ(dump.code, 0) << dump.err;
-    EXPECT_EQ(dump.out.rfind("{\"width\":12,\"height\":20,\"borderSize\":2,\"smoothness\":4,"
-                             "\"squareSize\":0.5625,\"seed\":\"glow \\\"worm\\\"\",",
-                             0),
-              0u)
-        << dump.out.substr(0, 120);
+    ExpectOpensWith(dump, "{\"width\":12,\"height\":20,\"borderSize\":2,\"smoothness\":4,"
+                          "\"squareSize\":0.5625,\"seed\":\"glow \\\"worm\\\"\",");
     size_t at = 0;
     for (const char* key : {"\"fill\":[[", "\"map\":[[", "\"bordered\":[[", "\"vertices\":[[",
                             "\"triangles\":[", "\"outlines\":[["}) {
@@ -42,9 +44,7 @@ TEST(CaveDump, ScreenSizeChangesTheGrid) {
     CaveDumpOptions options;
     options.seed = "x";
     options.screen = {1080, 2400};
-    Dump dump = RunDump(options);
-    ASSERT_EQ(dump.code, 0);
-    EXPECT_EQ(dump.out.rfind("{\"width\":12,\"height\":25,", 0), 0u);
+    ExpectOpensWith(RunDump(options), "{\"width\":12,\"height\":25,");
 }
 
 // A scene file in the test's scratch folder.
@@ -67,13 +67,9 @@ orthographicSize = 4
 [GameMaster]
 pcTestMode = false
 )");
-    Dump dump = RunDump(options);
-    ASSERT_EQ(dump.code, 0) << dump.err;
-    EXPECT_EQ(dump.out.rfind("{\"width\":10,\"height\":17,\"borderSize\":3,\"smoothness\":2,"
-                             "\"squareSize\":0.5625,\"seed\":\"from the scene\",",
-                             0),
-              0u)
-        << dump.out.substr(0, 120);
+    ExpectOpensWith(RunDump(options),
+                    "{\"width\":10,\"height\":17,\"borderSize\":3,\"smoothness\":2,"
+                    "\"squareSize\":0.5625,\"seed\":\"from the scene\",");
 }
 
 TEST(CaveDump, BadSceneFilesAreNamedAndNothingIsPrinted) {
