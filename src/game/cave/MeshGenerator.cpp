@@ -172,7 +172,8 @@ void MeshGenerator::AddTriangleToDictionary(int vertexIndexKey, const Triangle& 
 
 bool MeshGenerator::CircleTouchesCave(Vec2 centre, float radius) const {
     if (squareGrid.countX() == 0 || squareGrid.countY() == 0 || triangles.empty()) return false;
-    float r = std::max(radius, 0.0f);
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y)) return false;
+    float r = radius > 0 && std::isfinite(radius) ? radius : 0.0f;
     if (attached_) { // the mesh lives in the node's space
         Affine2 world = node().WorldMatrix();
         centre = world.Inverse().Apply(centre);
