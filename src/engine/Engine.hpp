@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class AudioDevice;
+
 // Completion of a scene load started with LoadSceneAsync.
 struct SceneLoad {
     bool isDone = false;
@@ -48,6 +50,7 @@ class Engine {
     // One frame: pending scene load, clocks, persistent scene, current scene, draw.
     void Tick(double realDeltaSeconds);
 
+    AudioDevice* audioDevice = nullptr; // owned by the platform; none: the game makes a silent one
     int targetFrameRate = -1; // -1: the platform's default (vsync)
     bool quitRequested = false;
     Event timeScaleChanged;

@@ -116,7 +116,9 @@ struct NextFrame {
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
-// Tested at once, then once per frame.
+// Tested at once, then once per frame. Capture only pointers and plain values in the
+// predicate: GCC 12 may destroy a co_await operand twice, harmless only when its
+// captures have trivial destructors.
 struct WaitUntil {
     std::function<bool()> predicate;
     bool await_ready() const { return predicate(); }

@@ -1,22 +1,134 @@
 #include "game/audio/AudioMaster.hpp"
 
+#include "engine/Engine.hpp"
+#include "engine/Log.hpp"
+#include "engine/Random.hpp"
 #include "engine/Trace.hpp"
+#include "engine/audio/NullAudioDevice.hpp"
+#include "engine/audio/Synth.hpp"
+#include "engine/scenedata/Schema.hpp"
+#include "game/audio/RecipeSchema.hpp"
+#include "game/audio/SoundRecipes.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 
+AudioMaster::AudioMaster() {
+    // One entry per effect with the built-in recipe; the scene data replaces the list.
+    auto recipes = DefaultSoundRecipes();
+    for (int i = 0; i < kSoundEffectCount && i < int(recipes.size()); ++i) {
+        Sound s;
+        s.effect = SoundEffect(i);
+        s.recipe = recipes[size_t(i)].recipe;
+        sounds.push_back(std::move(s));
+    }
+    musicRecipe = DefaultMusicRecipe();
+}
+
+AudioMaster::~AudioMaster() = default;
+
+void AudioMaster::Describe(Schema& s) {
+    s.Field("masterVolume", masterVolume).Between(0.0f, 4.0f);
+    s.Field("enemySoundMultiplier", enemySoundMultiplier).Between(0.0f, 4.0f);
+    s.Field("scorePitchIncrease", scorePitchIncrease).Between(0.0f, 1.0f);
+    s.Field("rewardPitchIncrease", rewardPitchIncrease).Between(0.0f, 1.0f);
+    s.Field("musicVolume", musicVolume).Between(0.0f, 4.0f);
+    s.Field("sounds", sounds, [](Schema& e, Sound& sound) {
+        e.Enum("effect", sound.effect,
+               {{"EatBit", SoundEffect::EatBit},
+                {"EatEnergy", SoundEffect::EatEnergy},
+                {"EatPlayer", SoundEffect::EatPlayer},
+                {"Crash", SoundEffect::Crash},
+                {"MainButton", SoundEffect::MainButton},
+                {"ToggleOn", SoundEffect::ToggleOn},
+                {"ToggleOff", SoundEffect::ToggleOff},
+                {"StoreButton", SoundEffect::StoreButton},
+                {"Error", SoundEffect::Error},
+                {"StorePurchase", SoundEffect::StorePurchase},
+                {"Score", SoundEffect::Score},
+                {"RewardBlip", SoundEffect::RewardBlip}});
+        e.Field("volumeRandomizer", sound.volumeRandomizer).Between(0.0f, 1.0f);
+        e.Field("pitchRandomizer", sound.pitchRandomizer).Between(0.0f, 1.0f);
+        e.Table("recipe", [&](Schema& r) { DescribeRecipe(r, sound.recipe); });
+    });
+    s.Table("music", [&](Schema& m) { DescribeMusic(m, musicRecipe); });
+}
+
 void AudioMaster::Setup(GameMaster& gm) {
     dataMaster = gm.dataMaster;
+    device_ = engine().audioDevice;
+    if (!device_) {
+        ownDevice_ = std::make_unique<NullAudioDevice>();
+        device_ = ownDevice_.get();
+    }
+    auto clipOf = [&](auto&& synthesized, const char* what) -> AudioClipHandle {
+        if (!synthesized) {
+            Log::Error(std::string(what) + ": " + synthesized.error());
+            return {};
+        }
+        auto clip = device_->CreateClip(std::span<const float>(synthesized->samples),
+                                        synthesized->sampleRate);
+        if (!clip) {
+            Log::Error(std::string(what) + ": " + clip.error());
+            return {};
+        }
+        return *clip;
+    };
+    if (auto source = device_->CreateSource()) {
+        music = *source;
+        device_->SetClip(music, clipOf(Synth::Synthesize(musicRecipe), "music"));
+        device_->SetLooping(music, true);
+        device_->SetGain(music, musicVolume);
+    }
     PlayMusic(dataMaster->data.music);
+    for (auto& sound : sounds) {
+        auto source = device_->CreateSource();
+        if (!source) {
+            Log::Error(source.error());
+            continue;
+        }
+        sound.source = *source;
+        sound.clip = clipOf(Synth::Synthesize(sound.recipe), SoundEffectName(sound.effect));
+        device_->SetClip(sound.source, sound.clip);
+    }
+}
+
+void AudioMaster::Update() {
+    const Input& in = input();
+    struct KeyEffect {
+        Key key;
+        SoundEffect effect;
+    };
+    static constexpr KeyEffect keys[] = {{Key::Num1, SoundEffect::EatBit},
+                                         {Key::Num2, SoundEffect::EatEnergy},
+                                         {Key::Num4, SoundEffect::EatPlayer},
+                                         {Key::Num5, SoundEffect::Crash},
+                                         {Key::Num6, SoundEffect::Score}};
+    for (auto& k : keys)
+        if (in.GetKeyDown(k.key)) PlaySound(k.effect, 1, 1);
 }
 
 void AudioMaster::PlaySound(SoundEffect effect, float volumeModifier, float pitchModifier) {
     if (!dataMaster->data.sound) return;
-    Trace::Write({{"sound", SoundEffectName(effect)},
-                  {"volume", volumeModifier},
-                  {"pitch", pitchModifier}});
+    for (auto& sound : sounds) {
+        if (sound.effect != effect) continue;
+        float volume =
+            (Random::Range(-sound.volumeRandomizer, sound.volumeRandomizer) + volumeModifier) *
+            masterVolume;
+        float pitch = Random::Range(-sound.pitchRandomizer, sound.pitchRandomizer) + pitchModifier;
+        device_->SetGain(sound.source, volume);
+        device_->SetPitch(sound.source, pitch);
+        device_->Play(sound.source);
+        Trace::Write({{"sound", SoundEffectName(effect)}, {"volume", volume}, {"pitch", pitch}});
+        return;
+    }
 }
 
 void AudioMaster::PlayMusic(bool play) {
-    musicPlaying = play;
+    if (play) device_->Play(music);
+    else device_->Stop(music);
     Trace::Write({{"music", play}});
 }
+
+void AudioMaster::StopMusic() { PlayMusic(false); }
+
+bool AudioMaster::MusicPlaying() const { return device_->IsPlaying(music); }

@@ -2,6 +2,7 @@
 // The game's default sound recipes, one per sound effect, and the music track.
 
 #include "engine/audio/SynthRecipe.hpp"
+#include "game/audio/SoundEffect.hpp"
 
 #include <vector>
 
@@ -9,8 +10,6 @@ struct SoundRecipe {
     const char* effect; // the SoundEffect name, e.g. "EatBit"
     SynthRecipe recipe;
 };
-
-constexpr int kSoundEffectCount = 12;
 
 // In SoundEffect order (the index is the effect's value).
 std::vector<SoundRecipe> DefaultSoundRecipes();

@@ -2,6 +2,9 @@
 
 #include "engine/scenedata/Schema.hpp"
 #include "engine/Log.hpp"
+#include "game/data/SaveFile.hpp"
+
+#include <optional>
 #include "game/creatures/Player.hpp"
 #include "game/flow/GameMaster.hpp"
 
@@ -12,23 +15,48 @@ void DataMaster::Describe(Schema& s) {
     s.Field("adBitCountdown", adBitCountdown).Min(0);
 }
 
+DataMaster::DataMaster() = default;
+DataMaster::~DataMaster() = default;
+
 void DataMaster::Setup(GameMaster& g) {
     gm = &g;
+    if (!saveFolder.empty()) saveFile_ = std::make_unique<SaveFile>(saveFolder);
     g.Reset += [this] { ResetValues(); };
     g.Starting += [this] { ResetValues(); };
     g.Spawning += [this] { ResetValues(); };
     LoadData();
 }
 
-// The save file arrives with the player-record work; until then the record is a new one.
 void DataMaster::LoadData() {
+    std::optional<PlayerData> loaded;
+    if (saveFile_) {
+        auto outcome = saveFile_->Load(); // falls back to the backup, sets damaged files aside
+        if (!outcome) Log::Error(outcome.error());
+        else if (outcome->source == LoadSource::Main || outcome->source == LoadSource::Backup)
+            loaded = std::move(outcome->data);
+    }
+    if (loaded) data = std::move(*loaded);
+    else if (resetting_) data = PlayerData{}; // the new record could not be read back
+    else ResetData();                         // no readable record: start a new one
     SetRoundBits(0);
     UpdateValues();
 }
-void DataMaster::SaveData() {}
+
+void DataMaster::SaveData() {
+    if (!saveFile_) return;
+    // A failed save keeps the live record; the next save tries again.
+    if (auto r = saveFile_->Save(data); !r) Log::Error("could not save the player record: " + r.error());
+}
+
 void DataMaster::ResetData() {
+    resetting_ = true;
     data = PlayerData{};
+    SaveData();
     LoadData();
+    resetting_ = false;
+    ResetRateCountdown();
+    ResetAdCountdown();
+    ResetRewardCountdown();
 }
 
 void DataMaster::ResetValues() {

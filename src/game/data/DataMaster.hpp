@@ -8,15 +8,18 @@
 #include "game/data/PlayerData.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class GameMaster;
 class Schema;
+class SaveFile;
 
 class DataMaster : public Component {
   public:
     PlayerData data;
     GameMaster* gm = nullptr;
+    std::string saveFolder; // empty: the record lives in memory only (tests, tools)
 
     int64_t roundScore = 0;
     Event roundScoreUpdate, bestScoreUpdate, totalBitUpdate;
@@ -25,6 +28,8 @@ class DataMaster : public Component {
     IntRange adRoundCountdown{3, 5};     // rounds
     IntRange adBitCountdown{40, 80};     // Bits eaten
 
+    DataMaster();
+    ~DataMaster() override;
     void Describe(Schema& s);
     void Setup(GameMaster& gm);
     void LoadData();
@@ -64,4 +69,8 @@ class DataMaster : public Component {
     void ResetRewardCountdown();
     bool CanShowAd();
     void ResetAdCountdown();
+
+  private:
+    std::unique_ptr<SaveFile> saveFile_;
+    bool resetting_ = false;
 };

@@ -29,6 +29,7 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     // the wiring, finds every other object complete.
     auto& colorMaster = scene.CreateNode("ColorMaster").AddComponent<ColorMaster>();
     auto& dataMaster = scene.CreateNode("DataMaster").AddComponent<DataMaster>();
+    dataMaster.saveFolder = options.dataDir;
     Node& playerNode = scene.CreateNode("Player");
     playerNode.AddComponent<Creature>().creatureType = Creature::CreatureType::Player;
     auto& player = playerNode.AddComponent<Player>();

@@ -3,6 +3,7 @@
 #include "engine/Engine.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "engine/scenedata/Schema.hpp"
+#include "game/audio/AudioMaster.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
@@ -12,6 +13,7 @@
 Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     if (auto r = Apply(data, "GameMaster", gm); !r) return r;
     if (auto r = Apply(data, "DataMaster", *gm.dataMaster); !r) return r;
+    if (auto r = Apply(data, "AudioMaster", *gm.audioMaster); !r) return r;
     return {};
 }
 

@@ -15,8 +15,9 @@ void SplashMaster::Awake() {
 
 Routine SplashMaster::LoadGame() {
     co_await WaitSeconds{loadDelay};
-    auto load = engine().LoadSceneAsync("Game");
-    co_await WaitUntil{[load] { return load->isDone; }};
+    std::shared_ptr<SceneLoad> load = engine().LoadSceneAsync("Game");
+    SceneLoad* pending = load.get();
+    co_await WaitUntil{[pending] { return pending->isDone; }};
 }
 
 void BuildSplashScene(Scene& scene) { scene.CreateNode("Splash").AddComponent<SplashMaster>(); }

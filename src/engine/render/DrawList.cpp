@@ -1,0 +1,91 @@
+#include "engine/render/DrawList.hpp"
+
+#include "engine/render/Texture.hpp"
+
+void DrawList::Clear() {
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+    clipped_ = false;
+    stats_ = {};
+}
+
+void DrawList::SetClipRect(const PixelRect& rect) {
+    clipped_ = true;
+    clip_ = rect;
+}
+
+void DrawList::ClearClipRect() {
+    clipped_ = false;
+}
+
+DrawList::Batch& DrawList::BatchFor(const Texture* texture) {
+    if (!batches_.empty()) {
+        Batch& last = batches_.back();
+        if (last.texture == texture && last.clipped == clipped_ &&
+            (!clipped_ || last.clip == clip_))
+            return last;
+    }
+    batches_.push_back({texture, clipped_, clip_, static_cast<uint32_t>(vertices_.size()), 0,
+                        static_cast<uint32_t>(indices_.size()), 0});
+    return batches_.back();
+}
+
+void DrawList::AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& color,
+                       const Texture* texture) {
+    if (mesh.indices.empty() || color.a <= 0) return;
+    Batch& batch = BatchFor(texture);
+    const uint32_t base = static_cast<uint32_t>(vertices_.size()) - batch.firstVertex;
+
+    // Fringe directions are normals: they go through the inverse transpose of the linear part
+    // (sign kept so mirrored transforms still push outwards), then get their pixel length back.
+    Vec2 col0 = toPixels.ApplyVector({1, 0}), col1 = toPixels.ApplyVector({0, 1});
+    float det = col0.x * col1.y - col1.x * col0.y;
+    float sign = det < 0 ? -1.0f : 1.0f;
+    float nxx = col1.y * sign, nxy = -col0.y * sign, nyx = -col1.x * sign, nyy = col0.x * sign;
+
+    size_t start = vertices_.size();
+    vertices_.resize(start + mesh.vertices.size());
+    RenderVertex* out = vertices_.data() + start;
+    for (const MeshVertex& v : mesh.vertices) {
+        Vec2 p = toPixels.Apply(v.position);
+        if (v.fringe.x != 0 || v.fringe.y != 0) {
+            Vec2 n{nxx * v.fringe.x + nyx * v.fringe.y, nxy * v.fringe.x + nyy * v.fringe.y};
+            float len2 = n.LengthSquared();
+            if (len2 > 0) p += n * (std::sqrt(v.fringe.LengthSquared() / len2) * fringeWidth);
+        }
+        out->position = p;
+        out->color = ToRgba8(v.color * color);
+        out->uv = v.uv;
+        ++out;
+    }
+    size_t firstIndex = indices_.size();
+    indices_.resize(firstIndex + mesh.indices.size());
+    uint32_t* idx = indices_.data() + firstIndex;
+    for (uint32_t i : mesh.indices)
+        *idx++ = base + i;
+
+    batch.vertexCount += static_cast<uint32_t>(mesh.vertices.size());
+    batch.indexCount += static_cast<uint32_t>(mesh.indices.size());
+    ++stats_.meshes;
+    stats_.triangles += static_cast<int>(mesh.indices.size() / 3);
+    stats_.vertices += static_cast<int>(mesh.vertices.size());
+}
+
+void DrawList::Submit(RenderDevice& device) {
+    bool deviceClipped = false;
+    PixelRect deviceClip;
+    for (const Batch& b : batches_) {
+        if (b.indexCount == 0) continue;
+        if (b.clipped != deviceClipped || (b.clipped && !(b.clip == deviceClip))) {
+            device.SetClipRect(b.clipped ? &b.clip : nullptr);
+            deviceClipped = b.clipped;
+            deviceClip = b.clip;
+        }
+        TextureId tex = b.texture ? b.texture->Bind(device) : kNoTexture;
+        device.DrawTriangles(vertices_.data() + b.firstVertex, static_cast<int>(b.vertexCount),
+                             indices_.data() + b.firstIndex, static_cast<int>(b.indexCount), tex);
+        ++stats_.batches;
+    }
+    if (deviceClipped) device.SetClipRect(nullptr);
+}

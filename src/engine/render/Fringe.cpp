@@ -1,0 +1,115 @@
+#include "engine/render/Fringe.hpp"
+
+#include <unordered_map>
+
+namespace {
+
+constexpr float kHalfPixel = 0.5f;
+constexpr float kMaxMiterSquared = 16.0f; // longest nudge: 4 × half a pixel at sharp corners
+
+Vec2 OutwardNormal(Vec2 from, Vec2 to) {
+    Vec2 e = (to - from).Normalized();
+    return {e.y, -e.x}; // right of the edge: outside when the fill lies on the left
+}
+
+// The mean of unit edge normals, lengthened so that each edge moves by one unit.
+Vec2 Lengthen(Vec2 mean) {
+    float d2 = mean.LengthSquared();
+    if (d2 > 1e-6f) mean *= 1.0f / std::max(d2, 1.0f / kMaxMiterSquared);
+    return mean;
+}
+
+Vec2 Miter(Vec2 n0, Vec2 n1) {
+    return Lengthen((n0 + n1) * 0.5f);
+}
+
+} // namespace
+
+Rim AddRim(Mesh& mesh, std::span<const Vec2> points, std::span<const Color> colors,
+           bool antiAlias) {
+    const size_t n = points.size();
+    Rim rim{static_cast<uint32_t>(mesh.vertices.size()), antiAlias ? 2 : 1};
+    auto colorAt = [&](size_t i) { return colors.size() == 1 ? colors[0] : colors[i]; };
+    if (!antiAlias) {
+        for (size_t i = 0; i < n; ++i)
+            mesh.AddVertex(points[i], colorAt(i));
+        return rim;
+    }
+    mesh.vertices.reserve(mesh.vertices.size() + 2 * n);
+    mesh.indices.reserve(mesh.indices.size() + 6 * n);
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 prev = points[(i + n - 1) % n], p = points[i], next = points[(i + 1) % n];
+        Vec2 m = Miter(OutwardNormal(prev, p), OutwardNormal(p, next));
+        Color c = colorAt(i);
+        mesh.AddVertex(p, c, {}, m * -kHalfPixel);
+        mesh.AddVertex(p, c.WithAlpha(0), {}, m * kHalfPixel);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t in0 = rim[i], in1 = rim[(i + 1) % n];
+        mesh.AddTriangle(in0, in1 + 1, in1);
+        mesh.AddTriangle(in0, in0 + 1, in1 + 1);
+    }
+    return rim;
+}
+
+void RemoveRepeatedPoints(std::vector<Vec2>& points, bool closed) {
+    constexpr float kSame = 1e-12f;
+    size_t out = 0;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (out == 0 || (points[i] - points[out - 1]).LengthSquared() > kSame)
+            points[out++] = points[i];
+    points.resize(out);
+    while (closed && points.size() > 1 && (points.back() - points.front()).LengthSquared() <= kSame)
+        points.pop_back();
+}
+
+void AddEdgeFringe(Mesh& mesh) {
+    // Count each undirected edge; one seen once is a boundary.
+    auto key = [](uint32_t a, uint32_t b) {
+        return (static_cast<uint64_t>(std::min(a, b)) << 32) | std::max(a, b);
+    };
+    std::unordered_map<uint64_t, int> uses;
+    uses.reserve(mesh.indices.size());
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+        for (int k = 0; k < 3; ++k)
+            ++uses[key(mesh.indices[i + k], mesh.indices[i + (k + 1) % 3])];
+
+    // Boundary edges in triangle order (so the result does not depend on hashing), directed
+    // with the fill on their left.
+    std::vector<std::pair<uint32_t, uint32_t>> boundary;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        uint32_t v[3] = {mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]};
+        Vec2 a = mesh.vertices[v[0]].position, b = mesh.vertices[v[1]].position,
+             c = mesh.vertices[v[2]].position;
+        float area = Cross(b - a, c - a);
+        if (area == 0) continue;
+        if (area < 0) std::swap(v[1], v[2]);
+        for (int k = 0; k < 3; ++k)
+            if (uses[key(v[k], v[(k + 1) % 3])] == 1) boundary.push_back({v[k], v[(k + 1) % 3]});
+    }
+    if (boundary.empty()) return;
+
+    const size_t vertexCount = mesh.vertices.size();
+    std::vector<Vec2> normalSum(vertexCount);
+    std::vector<int> edgeCount(vertexCount, 0);
+    for (auto [from, to] : boundary) {
+        Vec2 n = OutwardNormal(mesh.vertices[from].position, mesh.vertices[to].position);
+        normalSum[from] += n, normalSum[to] += n;
+        ++edgeCount[from], ++edgeCount[to];
+    }
+    std::vector<uint32_t> outer(vertexCount, 0);
+    for (uint32_t v = 0; v < vertexCount; ++v) {
+        if (edgeCount[v] == 0) continue;
+        Vec2 m = Lengthen(normalSum[v] * (1.0f / edgeCount[v]));
+        mesh.vertices[v].fringe = m * -kHalfPixel;
+        MeshVertex o = mesh.vertices[v];
+        o.color = o.color.WithAlpha(0);
+        o.fringe = m * kHalfPixel;
+        mesh.vertices.push_back(o);
+        outer[v] = static_cast<uint32_t>(mesh.vertices.size() - 1);
+    }
+    for (auto [from, to] : boundary) {
+        mesh.AddTriangle(from, outer[to], to);
+        mesh.AddTriangle(from, outer[from], outer[to]);
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Draws a shared mesh with a shared material colour times its own tint.
+
+#include "engine/render/Drawable.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/Mesh.hpp"
+
+#include <memory>
+
+class Texture;
+
+class MeshRenderer : public Drawable {
+  public:
+    std::shared_ptr<const Mesh> mesh;
+    std::shared_ptr<Material> material;     // null draws as white
+    Color color = Color::White();           // this renderer's own tint
+    std::shared_ptr<const Texture> texture; // sampled with the mesh's uvs when set
+
+    MeshRenderer() = default;
+    explicit MeshRenderer(std::shared_ptr<const Mesh> m, std::shared_ptr<Material> mat = nullptr)
+        : mesh(std::move(m)), material(std::move(mat)) {}
+
+    Color EffectiveColor() const;
+    Bounds2 LocalBounds() const;
+    Bounds2 WorldBounds() const override;
+    void Draw(DrawContext& context) override;
+
+  private:
+    mutable const Mesh* boundsOf_ = nullptr;
+    mutable Bounds2 localBounds_;
+};

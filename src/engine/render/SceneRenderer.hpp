@@ -1,0 +1,60 @@
+#pragma once
+// Draws a frame of scenes: every active drawable sorted by (layer, order, creation), the world
+// through the main camera, then screen-space drawables and the interface pass in pixels.
+
+#include "engine/render/Camera.hpp"
+#include "engine/render/DrawList.hpp"
+#include "engine/render/Drawable.hpp"
+#include "engine/render/DrawingLayers.hpp"
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+class Engine;
+class RenderDevice;
+class Scene;
+
+struct SceneRenderStats {
+    RenderStats draw; // what reached the device
+    int drawables = 0;
+    int culled = 0; // outside the view
+};
+
+class SceneRenderer {
+  public:
+    DrawingLayers layers;
+    Color letterboxColor = Color::Black(); // the bars around a letterboxed field
+    bool cull = true;                      // skip drawables whose bounds miss the view
+    // Runs after every drawable, in pixels; the interface draws here.
+    std::function<void(DrawList& list, const PixelRect& field)> screenPass;
+
+    // Begins the device's frame and draws into it; the caller ends the frame, so a screenshot
+    // can be read first. Drawables of all scenes are sorted together, earlier scenes first
+    // among equals; the camera is the first scene's main camera that exists.
+    void Render(RenderDevice& device, std::initializer_list<const Scene*> scenes);
+    void Render(RenderDevice& device, const Scene& scene) { Render(device, {&scene}); }
+    // The current scene and the one kept across loads.
+    void Render(RenderDevice& device, const Engine& engine);
+
+    const SceneRenderStats& stats() const { return stats_; }
+    const Camera& camera() const { return camera_; } // as used by the last frame
+    const PixelRect& field() const { return field_; }
+
+  private:
+    struct Item {
+        int layer;
+        int order;
+        uint32_t sequence;
+        Drawable* drawable;
+    };
+    void Collect(std::initializer_list<const Scene*> scenes, DrawSpace space, const Bounds2& view,
+                 const Affine2& viewMatrix, float pixelsPerUnit);
+
+    std::vector<Item> items_;
+    DrawList list_;
+    Mesh backdrop_;
+    Camera camera_;
+    PixelRect field_;
+    SceneRenderStats stats_;
+};

@@ -1,0 +1,267 @@
+#include "engine/render/Shapes.hpp"
+
+#include "engine/Log.hpp"
+#include "engine/render/Fringe.hpp"
+#include "engine/render/Triangulate.hpp"
+
+#include <vector>
+
+namespace Shapes {
+namespace {
+
+constexpr int kFullTurnSegments = 64;
+constexpr float kMaxMiter = 4.0f; // joins sharper than this are clipped
+
+int SegmentsFor(float sweepDegrees, int requested) {
+    if (requested > 0) return requested;
+    int n = static_cast<int>(std::ceil(kFullTurnSegments * std::fabs(sweepDegrees) / 360.0f));
+    return std::max(n, 4);
+}
+
+// Points on an arc around center, from start to end degrees inclusive.
+void AppendArc(std::vector<Vec2>& out, Vec2 center, Vec2 radii, float startDeg, float endDeg,
+               int segments) {
+    for (int i = 0; i <= segments; ++i) {
+        float a = (startDeg + (endDeg - startDeg) * i / segments) * kDeg2Rad;
+        out.push_back({center.x + std::cos(a) * radii.x, center.y + std::sin(a) * radii.y});
+    }
+}
+
+// Fan from an added centre vertex over a convex counter-clockwise outline.
+void FanFromCenter(Mesh& mesh, std::span<const Vec2> outline, Vec2 center, Color centerColor,
+                   std::span<const Color> rimColors, bool antiAlias) {
+    uint32_t c = mesh.AddVertex(center, centerColor);
+    Rim rim = AddRim(mesh, outline, rimColors, antiAlias);
+    for (size_t i = 0, n = outline.size(); i < n; ++i)
+        mesh.AddTriangle(c, rim[i], rim[(i + 1) % n]);
+}
+
+void FillConvexOutline(Mesh& mesh, std::vector<Vec2>& outline, std::span<const Color> colors,
+                       bool antiAlias) {
+    bool perPoint = colors.size() > 1;
+    if (!perPoint) RemoveRepeatedPoints(outline, true);
+    if (outline.size() < 3) return;
+    if (SignedArea(outline) < 0) std::reverse(outline.begin(), outline.end());
+    Vec2 centroid;
+    for (Vec2 p : outline)
+        centroid += p;
+    centroid = centroid / static_cast<float>(outline.size());
+    Color centerColor = colors[0];
+    if (perPoint) {
+        centerColor = Color(0, 0, 0, 0);
+        for (const Color& c : colors)
+            centerColor = {centerColor.r + c.r, centerColor.g + c.g, centerColor.b + c.b,
+                           centerColor.a + c.a};
+        float k = 1.0f / colors.size();
+        centerColor = {centerColor.r * k, centerColor.g * k, centerColor.b * k, centerColor.a * k};
+    }
+    FanFromCenter(mesh, outline, centroid, centerColor, colors, antiAlias);
+}
+
+void FillEllipseGradient(Mesh& mesh, Vec2 center, Vec2 radii, Color centerColor, Color edgeColor,
+                         int segments, bool antiAlias) {
+    if (radii.x <= 0 || radii.y <= 0) return;
+    std::vector<Vec2> outline;
+    AppendArc(outline, center, radii, 0, 360, SegmentsFor(360, segments));
+    outline.pop_back();
+    FanFromCenter(mesh, outline, center, centerColor, std::span(&edgeColor, 1), antiAlias);
+}
+
+// Quads between two rims of equal length, point i of one facing point i of the other.
+void Bridge(Mesh& mesh, Rim a, Rim b, size_t count, bool wrap) {
+    size_t quads = wrap ? count : count - 1;
+    for (size_t i = 0; i < quads; ++i) {
+        size_t j = (i + 1) % count;
+        mesh.AddTriangle(a[i], a[j], b[j]);
+        mesh.AddTriangle(a[i], b[j], b[i]);
+    }
+}
+
+} // namespace
+
+void FillPolygon(Mesh& mesh, std::span<const Vec2> points, Color color, bool antiAlias) {
+    std::vector<Vec2> outline(points.begin(), points.end());
+    RemoveRepeatedPoints(outline, true);
+    if (outline.size() < 3) return;
+    if (SignedArea(outline) < 0) std::reverse(outline.begin(), outline.end());
+    Rim rim = AddRim(mesh, outline, std::span(&color, 1), antiAlias);
+    std::vector<uint32_t> local;
+    if (!TriangulatePolygon(outline, local))
+        Log::Warning("polygon outline crosses itself; its fill may overlap");
+    mesh.indices.reserve(mesh.indices.size() + local.size());
+    for (uint32_t i : local)
+        mesh.indices.push_back(rim[i]);
+}
+
+void FillConvexPolygon(Mesh& mesh, std::span<const Vec2> points, std::span<const Color> colors,
+                       bool antiAlias) {
+    if (colors.empty() || (colors.size() > 1 && colors.size() != points.size())) return;
+    std::vector<Vec2> outline(points.begin(), points.end());
+    if (colors.size() > 1 && SignedArea(outline) < 0) {
+        std::vector<Color> reversed(colors.rbegin(), colors.rend());
+        std::reverse(outline.begin(), outline.end());
+        FillConvexOutline(mesh, outline, reversed, antiAlias);
+        return;
+    }
+    FillConvexOutline(mesh, outline, colors, antiAlias);
+}
+
+void FillRect(Mesh& mesh, const Bounds2& rect, Color color, bool antiAlias) {
+    if (rect.IsEmpty()) return;
+    Vec2 pts[4] = {rect.min, {rect.max.x, rect.min.y}, rect.max, {rect.min.x, rect.max.y}};
+    Rim rim = AddRim(mesh, pts, std::span(&color, 1), antiAlias);
+    mesh.AddTriangle(rim[0], rim[1], rim[2]);
+    mesh.AddTriangle(rim[0], rim[2], rim[3]);
+}
+
+void FillEllipse(Mesh& mesh, Vec2 center, Vec2 radii, Color color, int segments, bool antiAlias) {
+    FillEllipseGradient(mesh, center, radii, color, color, segments, antiAlias);
+}
+
+void FillCircle(Mesh& mesh, Vec2 center, float radius, Color color, int segments, bool antiAlias) {
+    FillEllipseGradient(mesh, center, {radius, radius}, color, color, segments, antiAlias);
+}
+
+void FillRadialGradient(Mesh& mesh, Vec2 center, float radius, Color centerColor, Color edgeColor,
+                        int segments, bool antiAlias) {
+    FillEllipseGradient(mesh, center, {radius, radius}, centerColor, edgeColor, segments,
+                        antiAlias);
+}
+
+void FillRoundedRect(Mesh& mesh, const Bounds2& rect, float radius, Color color, int cornerSegments,
+                     bool antiAlias) {
+    if (rect.IsEmpty()) return;
+    Vec2 size = rect.Size();
+    radius = Clamp(radius, 0.0f, std::min(size.x, size.y) * 0.5f);
+    if (radius <= 0) return FillRect(mesh, rect, color, antiAlias);
+    int k = SegmentsFor(90, cornerSegments);
+    std::vector<Vec2> outline;
+    AppendArc(outline, {rect.max.x - radius, rect.min.y + radius}, {radius, radius}, -90, 0, k);
+    AppendArc(outline, {rect.max.x - radius, rect.max.y - radius}, {radius, radius}, 0, 90, k);
+    AppendArc(outline, {rect.min.x + radius, rect.max.y - radius}, {radius, radius}, 90, 180, k);
+    AppendArc(outline, {rect.min.x + radius, rect.min.y + radius}, {radius, radius}, 180, 270, k);
+    FillConvexOutline(mesh, outline, std::span(&color, 1), antiAlias);
+}
+
+void FillCapsule(Mesh& mesh, Vec2 a, Vec2 b, float radius, Color color, int segments,
+                 bool antiAlias) {
+    if (radius <= 0) return;
+    if (a == b) return FillCircle(mesh, a, radius, color, segments, antiAlias);
+    float angle = std::atan2(b.y - a.y, b.x - a.x) * kRad2Deg;
+    int half = SegmentsFor(180, segments > 0 ? segments / 2 : 0);
+    std::vector<Vec2> outline;
+    AppendArc(outline, b, {radius, radius}, angle - 90, angle + 90, half);
+    AppendArc(outline, a, {radius, radius}, angle + 90, angle + 270, half);
+    FillConvexOutline(mesh, outline, std::span(&color, 1), antiAlias);
+}
+
+void FillRing(Mesh& mesh, Vec2 center, float innerRadius, float outerRadius, Color color,
+              float startDegrees, float endDegrees, int segments, bool antiAlias) {
+    if (outerRadius <= 0 || innerRadius >= outerRadius) return;
+    if (innerRadius <= 0 && std::fabs(endDegrees - startDegrees) >= 360)
+        return FillCircle(mesh, center, outerRadius, color, segments, antiAlias);
+    float sweep = Clamp(endDegrees - startDegrees, -360.0f, 360.0f);
+    if (sweep < 0) startDegrees += sweep, sweep = -sweep;
+    if (sweep == 0) return;
+    int n = SegmentsFor(sweep, segments);
+    bool full = sweep >= 360;
+    std::vector<Vec2> outer, inner;
+    AppendArc(outer, center, {outerRadius, outerRadius}, startDegrees, startDegrees + sweep, n);
+    innerRadius = std::max(innerRadius, 0.0f);
+    AppendArc(inner, center, {innerRadius, innerRadius}, startDegrees, startDegrees + sweep, n);
+    std::span<const Color> colors(&color, 1);
+    if (full) {
+        outer.pop_back(), inner.pop_back();
+        std::reverse(inner.begin(), inner.end()); // a hole runs clockwise
+        Rim o = AddRim(mesh, outer, colors, antiAlias);
+        Rim i = AddRim(mesh, inner, colors, antiAlias);
+        size_t m = outer.size();
+        Bridge(mesh, o, i.Reversed(m), m, true);
+        return;
+    }
+    // One outline: out along the outer arc, back along the inner one.
+    size_t m = outer.size();
+    std::vector<Vec2> loop(outer);
+    loop.insert(loop.end(), inner.rbegin(), inner.rend());
+    Rim rim = AddRim(mesh, loop, colors, antiAlias);
+    Bridge(mesh, rim, rim.Reversed(2 * m), m, false);
+}
+
+void StrokePolyline(Mesh& mesh, std::span<const Vec2> points, float width, Color color, LineCap cap,
+                    bool closed, bool antiAlias) {
+    std::vector<Vec2> path(points.begin(), points.end());
+    RemoveRepeatedPoints(path, closed);
+    const float h = width * 0.5f;
+    if (h <= 0 || path.empty()) return;
+    if (path.size() == 1) {
+        if (cap == LineCap::Round) FillCircle(mesh, path[0], h, color, kAutoSegments, antiAlias);
+        return;
+    }
+    if (path.size() == 2) closed = false;
+    const size_t n = path.size();
+    const size_t segs = closed ? n : n - 1;
+    std::vector<Vec2> dir(segs);
+    for (size_t i = 0; i < segs; ++i)
+        dir[i] = (path[(i + 1) % n] - path[i]).Normalized();
+    auto leftOf = [](Vec2 d) { return Vec2{-d.y, d.x}; };
+    if (!closed && cap == LineCap::Square) {
+        path[0] -= dir[0] * h;
+        path[n - 1] += dir[segs - 1] * h;
+    }
+    // Mitre offsets: the mean of the two left normals, lengthened to keep the width.
+    std::vector<Vec2> left(n), right(n);
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 m;
+        if (!closed && i == 0)
+            m = leftOf(dir[0]);
+        else if (!closed && i == n - 1)
+            m = leftOf(dir[segs - 1]);
+        else {
+            m = (leftOf(dir[(i + segs - 1) % segs]) + leftOf(dir[i % segs])) * 0.5f;
+            float d2 = m.LengthSquared();
+            if (d2 > 1e-6f) m *= 1.0f / std::max(d2, 1.0f / (kMaxMiter * kMaxMiter));
+        }
+        left[i] = path[i] + m * h;
+        right[i] = path[i] - m * h;
+    }
+    std::span<const Color> colors(&color, 1);
+    if (closed) {
+        // Two loops with the band between them; each runs with the band on its left.
+        std::vector<Vec2> back(left.rbegin(), left.rend());
+        Rim r = AddRim(mesh, right, colors, antiAlias);
+        Rim l = AddRim(mesh, back, colors, antiAlias);
+        Bridge(mesh, r, l.Reversed(n), n, true);
+        return;
+    }
+    // One outline: along the right side, round the end, back along the left, round the start.
+    std::vector<Vec2> loop(right);
+    std::vector<Vec2> endCap, startCap;
+    if (cap == LineCap::Round) {
+        int k = SegmentsFor(180, 0);
+        Vec2 de = dir[segs - 1], ds = dir[0];
+        float ae = std::atan2(-leftOf(de).y, -leftOf(de).x) * kRad2Deg;
+        float as = std::atan2(leftOf(ds).y, leftOf(ds).x) * kRad2Deg;
+        AppendArc(endCap, path[n - 1], {h, h}, ae, ae + 180, k);
+        AppendArc(startCap, path[0], {h, h}, as, as + 180, k);
+        endCap = {endCap.begin() + 1, endCap.end() - 1};
+        startCap = {startCap.begin() + 1, startCap.end() - 1};
+    }
+    loop.insert(loop.end(), endCap.begin(), endCap.end());
+    loop.insert(loop.end(), left.rbegin(), left.rend());
+    loop.insert(loop.end(), startCap.begin(), startCap.end());
+    Rim rim = AddRim(mesh, loop, colors, antiAlias);
+    const size_t leftStart = n + endCap.size();
+    Rim leftForward{rim[leftStart + n - 1], -rim.stride};
+    Bridge(mesh, rim, leftForward, n, false);
+    // Caps are convex fans from a side corner.
+    auto fanCap = [&](uint32_t pivot, size_t first, size_t count, uint32_t last) {
+        for (size_t i = 0; i < count; ++i) {
+            uint32_t next = i + 1 < count ? rim[first + i + 1] : last;
+            mesh.AddTriangle(pivot, rim[first + i], next);
+        }
+    };
+    if (!endCap.empty()) fanCap(rim[n - 1], n, endCap.size(), rim[leftStart]);
+    if (!startCap.empty()) fanCap(rim[leftStart + n - 1], leftStart + n, startCap.size(), rim[0]);
+}
+
+} // namespace Shapes

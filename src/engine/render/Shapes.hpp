@@ -1,0 +1,42 @@
+#pragma once
+// Shape builders: tessellate vector shapes once into a Mesh (local units, y up), with the
+// anti-aliasing fringe on their outer edges. Each call appends, so one mesh can hold a whole look.
+
+#include "engine/render/Mesh.hpp"
+
+#include <span>
+
+namespace Shapes {
+
+enum class LineCap { Butt, Round, Square };
+
+// segments = 0 picks a count from the sweep (64 for a full turn).
+constexpr int kAutoSegments = 0;
+
+// Any simple polygon, convex or concave, either winding (ear clipping).
+void FillPolygon(Mesh& mesh, std::span<const Vec2> points, Color color, bool antiAlias = true);
+// Convex polygon, fanned from its centroid; colors: one, or one per point.
+void FillConvexPolygon(Mesh& mesh, std::span<const Vec2> points, std::span<const Color> colors,
+                       bool antiAlias = true);
+void FillRect(Mesh& mesh, const Bounds2& rect, Color color, bool antiAlias = true);
+void FillCircle(Mesh& mesh, Vec2 center, float radius, Color color, int segments = kAutoSegments,
+                bool antiAlias = true);
+void FillEllipse(Mesh& mesh, Vec2 center, Vec2 radii, Color color, int segments = kAutoSegments,
+                 bool antiAlias = true);
+// Centre colour fading to the edge colour.
+void FillRadialGradient(Mesh& mesh, Vec2 center, float radius, Color centerColor, Color edgeColor,
+                        int segments = kAutoSegments, bool antiAlias = true);
+void FillRoundedRect(Mesh& mesh, const Bounds2& rect, float radius, Color color,
+                     int cornerSegments = kAutoSegments, bool antiAlias = true);
+// A stadium: the segment a-b thickened by radius with round ends.
+void FillCapsule(Mesh& mesh, Vec2 a, Vec2 b, float radius, Color color,
+                 int segments = kAutoSegments, bool antiAlias = true);
+// Annulus, or an arc of one from startDegrees counter-clockwise to endDegrees (butt ends).
+void FillRing(Mesh& mesh, Vec2 center, float innerRadius, float outerRadius, Color color,
+              float startDegrees = 0, float endDegrees = 360, int segments = kAutoSegments,
+              bool antiAlias = true);
+// A line of the given width (local units) through the points, mitred at the joins.
+void StrokePolyline(Mesh& mesh, std::span<const Vec2> points, float width, Color color,
+                    LineCap cap = LineCap::Butt, bool closed = false, bool antiAlias = true);
+
+} // namespace Shapes

@@ -1,0 +1,91 @@
+#include "engine/render/TextRenderer.hpp"
+
+#include "engine/Node.hpp"
+#include "engine/render/DrawList.hpp"
+#include "engine/render/Texture.hpp"
+
+namespace {
+constexpr int kMaxPixels = 512;
+// While the on-screen size is changing (a scale tween), keep the glyphs unless the size moved
+// this far; re-bake once it has held still for a couple of frames.
+constexpr float kRebakeJump = 0.25f;
+constexpr int kSettleFrames = 2;
+} // namespace
+
+TextRenderer::Layout TextRenderer::Current() const {
+    return {text, size, lineSpacing, wrapWidth, style, align, verticalAlign};
+}
+
+Font* TextRenderer::ActiveFont() const {
+    return font ? font.get() : Font::Shared().get(); // the shared one lives for the program
+}
+
+TextFormat TextRenderer::FormatAt(float emPixels) const {
+    TextFormat f;
+    f.size = emPixels;
+    f.style = style;
+    f.align = align;
+    f.verticalAlign = verticalAlign;
+    f.lineSpacing = lineSpacing;
+    f.wrapWidth = size > 0 ? wrapWidth * emPixels / size : 0;
+    return f;
+}
+
+Vec2 TextRenderer::Measure() const {
+    Layout now = Current();
+    if (!(now == measured_)) {
+        Font* f = ActiveFont();
+        measured_ = now;
+        // Layout is linear in size, so measuring in the text's own units is exact enough.
+        measuredSize_ = f && size > 0 ? f->Measure(text, FormatAt(size)) : Vec2{};
+    }
+    return measuredSize_;
+}
+
+Bounds2 TextRenderer::LocalBounds() const {
+    Vec2 s = Measure();
+    if (s.x <= 0 || s.y <= 0) return {};
+    float left = align == TextAlign::Left ? 0 : align == TextAlign::Center ? -s.x / 2 : -s.x;
+    float top = verticalAlign == TextVerticalAlign::Top      ? 0
+                : verticalAlign == TextVerticalAlign::Middle ? -s.y / 2
+                                                             : -s.y;
+    // Layout runs y down; world space is y up.
+    if (space == DrawSpace::World)
+        return Bounds2::FromMinMax({left, -top - s.y}, {left + s.x, -top});
+    return Bounds2::FromMinMax({left, top}, {left + s.x, top + s.y});
+}
+
+Bounds2 TextRenderer::WorldBounds() const {
+    return TransformBounds(LocalBounds(), node().WorldMatrix());
+}
+
+void TextRenderer::Draw(DrawContext& context) {
+    Font* f = ActiveFont();
+    if (!f || text.empty() || size <= 0) return;
+    Affine2 world = node().WorldMatrix();
+    float emPixels = size * context.pixelsPerUnit * world.UniformScale();
+    if (emPixels < 1.0f) return; // too small to read
+    int target = std::min(static_cast<int>(std::lround(emPixels)), kMaxPixels);
+
+    Layout now = Current();
+    bool rebuild = !(now == built_) || builtPixels_ == 0;
+    if (!rebuild && target != builtPixels_) {
+        pendingFrames_ = target == pendingPixels_ ? pendingFrames_ + 1 : 0;
+        pendingPixels_ = target;
+        float jump = std::fabs(target - builtPixels_) / static_cast<float>(builtPixels_);
+        rebuild = jump > kRebakeJump || pendingFrames_ >= kSettleFrames;
+    }
+    if (rebuild) {
+        mesh_.Clear();
+        atlas_ = f->Build(text, FormatAt(static_cast<float>(target)), Bounds2::FromMinMax({}, {}),
+                          Color::White(), mesh_);
+        built_ = std::move(now);
+        builtPixels_ = target;
+        pendingFrames_ = 0;
+    }
+    if (!atlas_ || mesh_.Empty()) return;
+    // Mesh pixels back to the text's units (flipped for y-up world space).
+    float k = size / builtPixels_;
+    Affine2 local = Affine2::TRS({}, 0, {k, space == DrawSpace::World ? -k : k});
+    context.list.AddMesh(mesh_, context.view * world * local, color, atlas_.get());
+}

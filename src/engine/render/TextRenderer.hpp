@@ -1,0 +1,57 @@
+#pragma once
+// Text placed on a node: laid out around the node's position and baked at the size it shows
+// on screen, so it stays crisp at any camera zoom.
+
+#include "engine/render/Drawable.hpp"
+#include "engine/render/Font.hpp"
+#include "engine/render/Mesh.hpp"
+
+#include <memory>
+#include <string>
+
+class Texture;
+
+class TextRenderer : public Drawable {
+  public:
+    std::string text;
+    float size = 0.5f; // world units per em (pixels in screen space)
+    FontStyle style = FontStyle::Normal;
+    Color color = Color::White();
+    TextAlign align = TextAlign::Center;
+    TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;
+    float lineSpacing = 1.0f;   // times the face's line height
+    float wrapWidth = 0.0f;     // world units (pixels in screen space); 0 breaks only at '\n'
+    std::shared_ptr<Font> font; // null uses the shared default font
+
+    TextRenderer() = default;
+    explicit TextRenderer(std::string t, float emSize = 0.5f) : text(std::move(t)), size(emSize) {}
+
+    // Width and height of the text block in its own units.
+    Vec2 Measure() const;
+    Bounds2 LocalBounds() const;
+    Bounds2 WorldBounds() const override;
+    void Draw(DrawContext& context) override;
+    // Pixels per em the glyphs were last baked at; 0 before the first draw.
+    int bakedPixels() const { return builtPixels_; }
+
+  private:
+    struct Layout {
+        std::string text;
+        float size = 0, lineSpacing = 0, wrapWidth = 0;
+        FontStyle style{};
+        TextAlign align{};
+        TextVerticalAlign verticalAlign{};
+        bool operator==(const Layout&) const = default;
+    };
+    Layout Current() const;
+    Font* ActiveFont() const;
+    TextFormat FormatAt(float emPixels) const;
+
+    Mesh mesh_;
+    std::shared_ptr<const Texture> atlas_;
+    Layout built_;
+    int builtPixels_ = 0;
+    int pendingPixels_ = 0, pendingFrames_ = 0;
+    mutable Layout measured_;
+    mutable Vec2 measuredSize_;
+};

@@ -1,0 +1,74 @@
+#include "game/audio/RecipeSchema.hpp"
+
+#include "engine/audio/SynthRecipe.hpp"
+#include "engine/scenedata/Schema.hpp"
+
+namespace {
+void DescribeLayer(Schema& s, SynthLayer& l) {
+    s.Enum("waveform", l.waveform,
+           {{"Sine", Waveform::Sine},
+            {"Square", Waveform::Square},
+            {"Triangle", Waveform::Triangle},
+            {"Saw", Waveform::Saw},
+            {"Noise", Waveform::Noise}});
+    s.Field("duty", l.duty).Between(0.05f, 0.95f);
+    s.Field("frequency", l.frequency).Between(1.0f, 20000.0f);
+    s.Field("sweepTo", l.sweepTo).Between(0.0f, 20000.0f);
+    s.Field("sweepTime", l.sweepTime).Min(0.0f);
+    s.Enum("sweepCurve", l.sweepCurve,
+           {{"Linear", SweepCurve::Linear}, {"Exponential", SweepCurve::Exponential}});
+    s.Table("arpeggio", [&](Schema& a) {
+        a.Field("steps", l.arpeggio.steps).Between(-48.0f, 48.0f);
+        a.Field("stepTime", l.arpeggio.stepTime).Positive();
+        a.Field("loop", l.arpeggio.loop);
+        a.Field("strike", l.arpeggio.strike).Min(0.0f);
+    });
+    s.Table("vibrato", [&](Schema& v) {
+        v.Field("rate", l.vibrato.rate).Min(0.0f);
+        v.Field("depth", l.vibrato.depth).Between(0.0f, 12.0f);
+        v.Field("delay", l.vibrato.delay).Min(0.0f);
+    });
+    s.Table("envelope", [&](Schema& e) {
+        e.Field("attack", l.envelope.attack).Min(0.0f);
+        e.Field("decay", l.envelope.decay).Min(0.0f);
+        e.Field("sustain", l.envelope.sustain).Between(0.0f, 1.0f);
+        e.Field("release", l.envelope.release).Min(0.0f);
+    });
+    s.Table("lowPass", [&](Schema& f) {
+        f.Field("cutoff", l.lowPass.cutoff).Between(0.0f, 20000.0f);
+        f.Field("cutoffEnd", l.lowPass.cutoffEnd).Between(0.0f, 20000.0f);
+        f.Field("resonance", l.lowPass.resonance).Between(0.5f, 10.0f);
+    });
+    s.Field("noiseMix", l.noiseMix).Between(0.0f, 1.0f);
+    s.Field("volume", l.volume).Between(0.0f, 1.0f);
+    s.Field("start", l.start).Min(0.0f);
+    s.Field("duration", l.duration).Positive();
+}
+} // namespace
+
+void DescribeRecipe(Schema& s, SynthRecipe& r) {
+    s.Field("volume", r.volume).Between(0.0f, 1.0f);
+    int64_t seed = r.seed;
+    s.Field("seed", seed).Between(int64_t(0), int64_t(UINT32_MAX));
+    r.seed = uint32_t(seed);
+    s.Field("layers", r.layers, [](Schema& ls, SynthLayer& l) { DescribeLayer(ls, l); });
+}
+
+void DescribeMusic(Schema& s, MusicRecipe& m) {
+    s.Field("tempo", m.tempo).Between(20.0f, 400.0f);
+    s.Field("stepsPerBeat", m.stepsPerBeat).Between(1, 16);
+    s.Field("loopSteps", m.loopSteps).Between(1, 4096);
+    s.Field("volume", m.volume).Between(0.0f, 1.0f);
+    int64_t seed = m.seed;
+    s.Field("seed", seed).Between(int64_t(0), int64_t(UINT32_MAX));
+    m.seed = uint32_t(seed);
+    s.Field("tracks", m.tracks, [](Schema& ts, MusicTrack& t) {
+        ts.Table("voice", [&](Schema& v) { DescribeLayer(v, t.voice); });
+        ts.Field("notes", t.notes, [](Schema& ns, MusicNote& n) {
+            ns.Field("step", n.step).Min(0.0f);
+            ns.Field("length", n.length).Positive();
+            ns.Field("key", n.key).Between(0, 127);
+            ns.Field("velocity", n.velocity).Between(0.0f, 1.0f);
+        });
+    });
+}

@@ -1,0 +1,189 @@
+#include "platform/App.hpp"
+
+#include "engine/Engine.hpp"
+#include "engine/Log.hpp"
+#include "engine/Script.hpp"
+#include "platform/HeadlessRenderDevice.hpp"
+#include "platform/SdlRenderDevice.hpp"
+#include "platform/SdlWindow.hpp"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+Key FromSdl(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return Key(int(Key::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Num0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return Key(int(Key::F1) + (k - SDLK_F1));
+    switch (k) {
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Return;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_LSHIFT: return Key::LeftShift;
+    case SDLK_RSHIFT: return Key::RightShift;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    default: return Key::Unknown;
+    }
+}
+
+// Window points to play-field pixels (the field is letterboxed inside the output).
+Vec2 ToField(const SdlWindow& window, const RenderDevice& device, Vec2 point) {
+    Vec2 px = window.WindowToPixel(point);
+    PixelRect field = device.FieldRect();
+    return {px.x - float(field.x), px.y - float(field.y)};
+}
+
+void SetFieldSize(Engine& engine, const RenderDevice& device) {
+    PixelRect field = device.FieldRect();
+    engine.input().SetScreenSize({float(field.w), float(field.h)});
+}
+
+std::string ShotPath(const Options& o, const std::string& name) {
+    return (std::filesystem::path(o.screenshotDir) / name).string();
+}
+} // namespace
+
+std::string PreferencePath() {
+    char* p = SDL_GetPrefPath("Bitcave", "Bitcave");
+    if (!p) return "";
+    std::string path = p;
+    SDL_free(p);
+    return path;
+}
+
+int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // touches are handled as touches
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    auto window = SdlWindow::Create("Bitcave", options.screen.x, options.screen.y);
+    if (!window) {
+        Log::Error(window.error());
+        std::fprintf(stderr, "bitcave: %s\n", window.error().c_str());
+        return 1;
+    }
+    auto device = SdlRenderDevice::CreateForWindow(**window);
+    if (!device) {
+        std::fprintf(stderr, "bitcave: %s\n", device.error().c_str());
+        return 1;
+    }
+    SdlWindow& win = **window;
+    RenderDevice& dev = **device;
+    if (hooks.deviceReady) hooks.deviceReady(dev);
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    int64_t frame = 0;
+    while (!engine.quitRequested && (options.frames < 0 || frame < options.frames)) {
+        Input& in = engine.input();
+        in.BeginFrame();
+        SetFieldSize(engine, dev);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT: engine.quitRequested = true; break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat) break;
+                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) win.ToggleFullscreen();
+                in.KeyEvent(FromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+                break;
+            case SDL_MOUSEMOTION: {
+                Vec2 p = ToField(win, dev, {float(e.motion.x), float(e.motion.y)});
+                in.MouseMove(p);
+                if (e.motion.state & SDL_BUTTON_LMASK) in.TouchEvent(kMouseFinger, TouchPhase::Moved, p);
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                Vec2 p = ToField(win, dev, {float(e.button.x), float(e.button.y)});
+                bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+                in.MouseButtonEvent(b, down, p);
+                if (b == 0) in.TouchEvent(kMouseFinger, down ? TouchPhase::Began : TouchPhase::Ended, p);
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                Vec2i size = win.Size();
+                Vec2 p = ToField(win, dev, {e.tfinger.x * float(size.x), e.tfinger.y * float(size.y)});
+                TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                                   : e.type == SDL_FINGERUP   ? TouchPhase::Ended
+                                                              : TouchPhase::Moved;
+                in.TouchEvent(int(e.tfinger.fingerId & 0x7fffffff), phase, p);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    in.ReleaseAll();
+                    engine.focusLost.Raise();
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                in.ReleaseAll();
+                engine.focusLost.Raise();
+                break;
+            default: break;
+            }
+        }
+        auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        engine.Tick(dt);
+        if (hooks.afterFrame) hooks.afterFrame(engine);
+        dev.BeginFrame(Color::Black());
+        if (hooks.draw) hooks.draw(engine, dev);
+        dev.EndFrame();
+        ++frame;
+        if (engine.targetFrameRate > 0) {
+            auto next = now + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(1.0 / engine.targetFrameRate));
+            std::this_thread::sleep_until(next);
+        }
+    }
+    return 0;
+}
+
+int RunHeadless(Engine& engine, const Options& options, Script* script, const AppHooks& hooks) {
+    HeadlessRenderDevice dev(options.screen.x, options.screen.y);
+    if (hooks.deviceReady) hooks.deviceReady(dev);
+    bool wantShots = options.screenshotEvery > 0 || script;
+    if (wantShots) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.screenshotDir, ec);
+    }
+    const double step = 1.0 / 60.0;
+    for (int64_t frame = 1; options.frames < 0 ? !engine.quitRequested : frame <= options.frames;
+         ++frame) {
+        Input& in = engine.input();
+        in.BeginFrame();
+        SetFieldSize(engine, dev);
+        std::vector<std::string> shots;
+        if (script) shots = script->Apply(uint64_t(frame), in);
+        engine.Tick(step);
+        if (hooks.afterFrame) hooks.afterFrame(engine);
+        bool every = options.screenshotEvery > 0 && frame % options.screenshotEvery == 0;
+        if (!every && shots.empty()) continue; // draw only frames someone looks at
+        dev.BeginFrame(Color::Black());
+        if (hooks.draw) hooks.draw(engine, dev);
+        char name[64];
+        std::snprintf(name, sizeof name, "frame-%06lld.png", (long long)frame);
+        if (every)
+            if (auto r = dev.SavePng(ShotPath(options, name)); !r) Log::Error(r.error());
+        for (auto& s : shots) {
+            std::string file = s.size() > 4 && s.substr(s.size() - 4) == ".png" ? s : s + ".png";
+            if (auto r = dev.SavePng(ShotPath(options, file)); !r) Log::Error(r.error());
+        }
+        dev.EndFrame();
+    }
+    return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Runs the engine: a desktop window with SDL2, or headless with a fixed step.
+
+#include "platform/CommandLine.hpp"
+
+#include <functional>
+#include <memory>
+
+class Engine;
+class RenderDevice;
+class Script;
+
+struct AppHooks {
+    // Draws the current frame into the device (world, then interface).
+    std::function<void(Engine&, RenderDevice&)> draw;
+    // Once the device exists, before the first frame (fonts, textures).
+    std::function<void(RenderDevice&)> deviceReady;
+    // Once per frame after the logic, for headless sound mixing.
+    std::function<void(Engine&)> afterFrame;
+};
+
+// Both return the process exit code.
+int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks);
+int RunHeadless(Engine& engine, const Options& options, Script* script, const AppHooks& hooks);
+
+// The platform's per-user save folder ("" when SDL cannot tell).
+std::string PreferencePath();
+constexpr int kMouseFinger = -1; // the mouse acts as this finger

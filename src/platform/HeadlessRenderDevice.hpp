@@ -1,0 +1,49 @@
+#pragma once
+// RenderDevice that rasterizes into memory with no video driver: exact pixel-centre coverage,
+// sub-pixel vertices and bilinear textures, so anti-aliasing fringes come out as on a GPU and a
+// frame is the same on every machine. Used by headless runs, tests and screenshots.
+
+#include "engine/render/RenderDevice.hpp"
+
+#include <vector>
+
+class HeadlessRenderDevice final : public RenderDevice {
+  public:
+    HeadlessRenderDevice(int width, int height);
+
+    Vec2i OutputSize() const override { return {width_, height_}; }
+    PixelRect FieldRect() const override;
+    void BeginFrame(Color clear) override;
+    void EndFrame() override {}
+    TextureId CreateTexture(int width, int height, TextureFormat format,
+                            const uint8_t* pixels) override;
+    void UpdateTexture(TextureId id, const PixelRect& rect, const uint8_t* pixels,
+                       int pitch) override;
+    void DestroyTexture(TextureId id) override;
+    void SetClipRect(const PixelRect* clip) override;
+    void DrawTriangles(const RenderVertex* vertices, int vertexCount, const uint32_t* indices,
+                       int indexCount, TextureId texture) override;
+    Result<Image> ReadPixels() override;
+    Result<void> SavePng(const std::string& path) override;
+
+    // Width over height of the play field; 0 fills the output.
+    void SetFieldAspect(float aspect) { fieldAspect_ = aspect; }
+    const Image& frame() const { return frame_; }
+
+  private:
+    struct TextureData {
+        int width = 0, height = 0;
+        TextureFormat format = TextureFormat::Rgba8;
+        std::vector<uint8_t> pixels;
+        bool live = false;
+    };
+    const TextureData* Find(TextureId id) const;
+    void DrawTriangle(const RenderVertex& a, const RenderVertex& b, const RenderVertex& c,
+                      const TextureData* texture);
+
+    int width_, height_;
+    float fieldAspect_ = 0;
+    Image frame_;
+    PixelRect clip_;
+    std::vector<TextureData> textures_; // id - 1 indexes
+};

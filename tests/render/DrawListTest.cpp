@@ -1,0 +1,139 @@
+// The draw list: fringes stay one pixel at any transform, batching, colours, buffer reuse.
+
+#include "engine/render/DrawList.hpp"
+#include "RecordingDevice.hpp"
+#include "engine/render/Shapes.hpp"
+#include "engine/render/Texture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Mesh UnitCircle() {
+    Mesh m;
+    Shapes::FillCircle(m, {0, 0}, 1, Color::White());
+    return m;
+}
+
+TEST(DrawList, FringeIsOnePixelWideWhateverTheTransform) {
+    const Mesh circle = UnitCircle();
+    struct Case {
+        const char* name;
+        Affine2 transform;
+    } cases[] = {
+        {"small", Affine2::TRS({100, 100}, 0, {10, 10})},
+        {"large and rotated", Affine2::TRS({100, 100}, 33, {400, 400})},
+        {"stretched", Affine2::TRS({100, 100}, 0, {80, 20})},
+        {"mirrored like a world-to-pixel map", Affine2::TRS({50, 50}, 0, {30, -30})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList list;
+        list.AddMesh(circle, c.transform);
+        const auto& out = list.vertices();
+        ASSERT_EQ(out.size(), circle.vertices.size());
+        Vec2 centre = c.transform.Apply({0, 0});
+        for (size_t i = 0; i < circle.vertices.size(); ++i) {
+            const MeshVertex& v = circle.vertices[i];
+            if (v.color.a == 0 || v.fringe == Vec2{}) continue;
+            // Filled rim vertex i, its transparent partner i + 1.
+            Vec2 in = out[i].position, outer = out[i + 1].position;
+            Vec2 exact = c.transform.Apply(v.position);
+            EXPECT_NEAR(Distance(in, outer), 1.0f, 0.02f);
+            EXPECT_GT(Distance(outer, centre), Distance(exact, centre));
+            EXPECT_LT(Distance(in, centre), Distance(exact, centre));
+        }
+    }
+}
+
+TEST(DrawList, ColourMultipliesVertexColours) {
+    Mesh m;
+    Shapes::FillRect(m, Bounds2::FromMinMax({0, 0}, {1, 1}), {1, 0.5f, 1, 1}, false);
+    DrawList list;
+    Color material{0.5f, 1, 0, 1}, tint{1, 1, 1, 0.5f};
+    list.AddMesh(m, Affine2::Identity(), material * tint);
+    EXPECT_EQ(list.vertices()[0].color, (Rgba8{128, 128, 0, 128}));
+}
+
+TEST(DrawList, InvisibleMeshesAreSkipped) {
+    DrawList list;
+    list.AddMesh(UnitCircle(), Affine2::Identity(), Color::White().WithAlpha(0));
+    list.AddMesh(Mesh{}, Affine2::Identity());
+    EXPECT_EQ(list.stats().meshes, 0);
+    EXPECT_TRUE(list.vertices().empty());
+}
+
+TEST(DrawList, BatchesBreakOnlyOnTextureOrClipChanges) {
+    RecordingDevice device;
+    Texture texture(4, 4, TextureFormat::Alpha8);
+    const Mesh circle = UnitCircle();
+    DrawList list;
+    list.AddMesh(circle, Affine2::TRS({10, 10}, 0, {5, 5}));
+    list.AddMesh(circle, Affine2::TRS({30, 10}, 0, {5, 5}));
+    list.AddMesh(circle, Affine2::Identity(), Color::White(), &texture);
+    list.AddMesh(circle, Affine2::Identity(), Color::White(), &texture);
+    list.SetClipRect({0, 0, 10, 10});
+    list.AddMesh(circle, Affine2::Identity(), Color::White(), &texture);
+    list.ClearClipRect();
+    list.AddMesh(circle, Affine2::Identity());
+    list.Submit(device);
+
+    ASSERT_EQ(device.calls.size(), 4u);
+    EXPECT_EQ(device.calls[0].texture, kNoTexture);
+    EXPECT_EQ(device.calls[1].texture, device.calls[2].texture);
+    EXPECT_NE(device.calls[1].texture, kNoTexture);
+    EXPECT_TRUE(device.calls[2].clipped);
+    EXPECT_FALSE(device.calls[3].clipped);
+    EXPECT_EQ(device.texturesCreated, 1);
+    EXPECT_EQ(list.stats().batches, 4);
+    EXPECT_EQ(list.stats().meshes, 6);
+    EXPECT_EQ(list.stats().triangles, static_cast<int>(circle.TriangleCount() * 6));
+    // Indices of a merged batch address that batch's own vertices.
+    const auto& first = device.calls[0];
+    EXPECT_EQ(first.vertices.size(), circle.vertices.size() * 2);
+    for (uint32_t i : first.indices)
+        EXPECT_LT(i, first.vertices.size());
+    EXPECT_EQ(first.indices[circle.indices.size()], circle.indices[0] + circle.vertices.size());
+}
+
+TEST(DrawList, TextureUploadsOncePerChange) {
+    RecordingDevice device;
+    Texture texture(2, 2, TextureFormat::Rgba8);
+    Mesh quad;
+    Shapes::FillRect(quad, Bounds2::FromMinMax({0, 0}, {1, 1}), Color::White(), false);
+    DrawList list;
+    for (int frame = 0; frame < 3; ++frame) {
+        if (frame == 2) texture.MarkChanged();
+        list.Clear();
+        list.AddMesh(quad, Affine2::Identity(), Color::White(), &texture);
+        list.Submit(device);
+    }
+    EXPECT_EQ(device.texturesCreated, 1);
+    EXPECT_EQ(device.textureUpdates, 1);
+}
+
+TEST(DrawList, TextureOutlivingItsDeviceDoesNotTouchIt) {
+    Texture texture(2, 2, TextureFormat::Rgba8);
+    {
+        RecordingDevice device;
+        texture.Bind(device);
+    }
+    SUCCEED(); // ~Texture must not call into the destroyed device
+}
+
+TEST(DrawList, SteadyFramesReuseTheBuffers) {
+    RecordingDevice device;
+    const Mesh circle = UnitCircle();
+    DrawList list;
+    const RenderVertex* data = nullptr;
+    for (int frame = 0; frame < 3; ++frame) {
+        list.Clear();
+        for (int i = 0; i < 50; ++i)
+            list.AddMesh(circle, Affine2::TRS({float(i), 0}, 0, {3, 3}));
+        list.Submit(device);
+        if (frame == 1) data = list.vertices().data();
+    }
+    EXPECT_EQ(list.vertices().data(), data);
+}
+
+} // namespace

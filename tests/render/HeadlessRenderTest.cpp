@@ -1,0 +1,103 @@
+// Draws shapes and text into the headless surface and checks what landed in the pixels.
+
+#include "engine/render/Camera.hpp"
+#include "engine/render/DrawList.hpp"
+#include "engine/render/Font.hpp"
+#include "engine/render/Shapes.hpp"
+#include "platform/HeadlessRenderDevice.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string OutputPath(const std::string& name) {
+    return (std::filesystem::path(BITCAVE_BINARY).parent_path() / name).string();
+}
+
+int Diff(Rgba8 a, Rgba8 b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+class HeadlessRender : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        device = std::make_unique<HeadlessRenderDevice>(270, 480);
+        camera.orthographicSize = 5;
+        camera.background = {0.08f, 0.10f, 0.18f, 1};
+    }
+    Rgba8 Pixel(const Image& image, Vec2 world) {
+        Vec2 p = camera.WorldToPixel(world, device->FieldRect());
+        return image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    std::unique_ptr<HeadlessRenderDevice> device;
+    Camera camera;
+    DrawList list;
+};
+
+TEST_F(HeadlessRender, ShapesAndTextLandInThePixels) {
+    const Color red{0.9f, 0.15f, 0.2f, 1};
+    Mesh shapes;
+    Shapes::FillCircle(shapes, {-1.2f, 3}, 1.0f, red);
+    Shapes::FillRadialGradient(shapes, {1.3f, 3}, 1.0f, {1, 1, 0.6f, 1}, {1, 0.5f, 0, 0.0f});
+    Vec2 star[10];
+    for (int i = 0; i < 10; ++i) {
+        float a = (90 + i * 36) * kDeg2Rad, r = i % 2 ? 0.45f : 1.1f;
+        star[i] = {-1.2f + std::cos(a) * r, 0.7f + std::sin(a) * r};
+    }
+    Shapes::FillPolygon(shapes, star, {0.3f, 0.9f, 0.5f, 1});
+    Shapes::FillRoundedRect(shapes, Bounds2::FromMinMax({0.4f, 0}, {2.3f, 1.4f}), 0.35f,
+                            {0.3f, 0.5f, 1, 1});
+    Shapes::FillCapsule(shapes, {-2.2f, -1.2f}, {-0.4f, -0.7f}, 0.3f, {1, 1, 1, 1});
+    Shapes::FillRing(shapes, {1.3f, -1.1f}, 0.45f, 0.7f, {1, 0.8f, 0.2f, 1}, 30, 300);
+    Vec2 zigzag[] = {{-2.2f, -2.4f}, {-1.4f, -1.8f}, {-0.6f, -2.5f},
+                     {0.2f, -1.9f},  {1.0f, -2.6f},  {2.0f, -2.0f}};
+    Shapes::StrokePolyline(shapes, zigzag, 0.12f, {0.9f, 0.5f, 1, 1}, Shapes::LineCap::Round);
+
+    auto font = Font::LoadDefault();
+    ASSERT_TRUE(font) << font.error();
+    Mesh text, boldText, smallText; // one mesh per atlas
+    TextFormat f;
+    f.size = 20;
+    f.align = TextAlign::Center;
+    Bounds2 row = Bounds2::FromMinMax({0, 372}, {270, 372});
+    auto atlas = (*font)->Build("Bitcave 1234 ×2 •", f, row, Color::White(), text);
+    f.style = FontStyle::Bold;
+    row.min.y = row.max.y = 398;
+    auto boldAtlas = (*font)->Build("Best 987", f, row, {1, 0.85f, 0.3f, 1}, boldText);
+    f.style = FontStyle::Italic | FontStyle::SmallCaps;
+    row.min.y = row.max.y = 424;
+    (*font)->Build("Tap to Start", f, row, {0.6f, 0.9f, 1, 1}, text);
+    f.style = FontStyle::Normal;
+    f.size = 11;
+    row.min.y = row.max.y = 452;
+    auto smallAtlas = (*font)->Build("small print: AVAWAY To", f, row, Color::White(), smallText);
+
+    PixelRect field = device->FieldRect();
+    device->BeginFrame(camera.background);
+    list.Clear();
+    list.AddMesh(shapes, camera.WorldToPixelMatrix(field));
+    list.AddMesh(text, Affine2::Identity(), Color::White(), atlas.get());
+    list.AddMesh(boldText, Affine2::Identity(), Color::White(), boldAtlas.get());
+    list.AddMesh(smallText, Affine2::Identity(), Color::White(), smallAtlas.get());
+    list.Submit(*device);
+    auto image = device->ReadPixels();
+    device->EndFrame();
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(device->SavePng(OutputPath("render_shapes.png")));
+
+    Rgba8 bg = ToRgba8(camera.background), fill = ToRgba8(red);
+    EXPECT_LE(Diff(Pixel(*image, {-1.2f, 3}), fill), 2);
+    EXPECT_LE(Diff(Pixel(*image, {-2.6f, 4.6f}), bg), 2);
+    // Along the circle's rightmost row, one pixel sits between the fill and the background.
+    Vec2 edge = camera.WorldToPixel({-0.2f, 3}, field);
+    int y = static_cast<int>(edge.y), blended = 0;
+    for (int x = static_cast<int>(edge.x) - 3; x <= static_cast<int>(edge.x) + 3; ++x) {
+        Rgba8 p = image->At(x, y);
+        if (Diff(p, fill) > 20 && Diff(p, bg) > 20) ++blended;
+    }
+    EXPECT_GE(blended, 1);
+    EXPECT_LE(blended, 2);
+}
+
+} // namespace
