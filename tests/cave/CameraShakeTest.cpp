@@ -1,6 +1,7 @@
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/TestScene.hpp"
+#include "engine/render/CameraComponent.hpp"
 #include "game/cave/CameraMaster.hpp"
 #include "game/cave/CameraShake.hpp"
 #include "game/cave/CameraShaker.hpp"
@@ -59,29 +60,30 @@ struct ShakerFixture : ::testing::Test {
     Node* camera = nullptr;
     CameraShaker* shaker = nullptr;
     CameraMaster* master = nullptr;
+    CameraComponent* view = nullptr;
     void SetUp() override {
         camera = &t.scene->CreateNode("Main Camera");
         camera->position = Vec3(0.25f, -1, -10);
-        camera->rotation = 3;
         master = &camera->AddComponent<CameraMaster>();
         shaker = camera->GetComponent<CameraShaker>();
+        view = camera->GetComponent<CameraComponent>();
     }
 };
 
 TEST_F(ShakerFixture, CrashShakeMovesTheCameraAndPutsItBackExactly) {
     ASSERT_EQ(CameraShaker::Instance(), shaker);
-    const Vec3 rest = camera->position;
+    ASSERT_NE(view, nullptr);
     master->PlayerCrashCameraShake();
     EXPECT_TRUE(shaker->shaking());
     float furthest = 0, biggestStep = 0;
-    Vec3 previous = rest;
+    Vec2 previous;
     int frames = 0;
     while (shaker->shaking() && frames < 600) {
         t.Frame();
         ++frames;
-        furthest = std::max(furthest, (camera->position - rest).xy().Length());
-        biggestStep = std::max(biggestStep, (camera->position - previous).xy().Length());
-        previous = camera->position;
+        furthest = std::max(furthest, view->shakeOffset.Length());
+        biggestStep = std::max(biggestStep, (view->shakeOffset - previous).Length());
+        previous = view->shakeOffset;
     }
     float limit = master->playerCrashMagnitude * shaker->positionInfluence.x * std::sqrt(2.0f);
     EXPECT_GT(furthest, 0.1f * limit);
@@ -89,36 +91,44 @@ TEST_F(ShakerFixture, CrashShakeMovesTheCameraAndPutsItBackExactly) {
     EXPECT_LT(biggestStep, 0.5f * limit); // moves along the noise, not jumping each frame
     EXPECT_NEAR(frames * t.step, master->playerCrashFadeIn + master->playerCrashFadeOut,
                 2 * t.step);
-    EXPECT_EQ(camera->position, rest);
-    EXPECT_EQ(camera->rotation, 3);
-    EXPECT_EQ(shaker->offset(), Vec2());
-}
-
-TEST_F(ShakerFixture, OverlappingShakesReturnToTheFirstRest) {
-    const Vec3 rest = camera->position;
-    shaker->ShakeOnce(2, 10, 0.1f, 0.3f);
-    t.Frames(10);
-    shaker->ShakeOnce(3, 10, 0, 0.5f); // mid-shake: the rest pose stays the first one
-    t.Frames(120);
-    EXPECT_FALSE(shaker->shaking());
-    EXPECT_EQ(camera->position, rest);
+    EXPECT_EQ(view->shakeOffset, Vec2());
+    EXPECT_EQ(camera->position, Vec3(0.25f, -1, -10)); // the camera itself never moved
 }
 
 TEST_F(ShakerFixture, PausedGameHoldsTheShake) {
     master->PlayerCrashCameraShake();
     t.Frames(5);
-    Vec3 held = camera->position;
+    Vec2 held = view->shakeOffset;
+    EXPECT_NE(held, Vec2());
     t.engine.SetTimeScale(0);
     t.Frames(100);
-    EXPECT_EQ(camera->position, held);
+    EXPECT_EQ(view->shakeOffset, held);
     EXPECT_TRUE(shaker->shaking());
 }
 
-TEST(CameraMaster, BringsItsOwnShakerAndOnlyWarnsWithoutOne) {
+TEST(CameraShaker, WithoutACameraShakesTheNodeAndRestoresItsPose) {
+    TestScene t;
+    Node& rig = t.scene->CreateNode("Rig");
+    rig.position = Vec3(1, 2, 0);
+    rig.rotation = 3;
+    auto& shaker = rig.AddComponent<CameraShaker>();
+    shaker.ShakeOnce(2, 10, 0.1f, 0.3f);
+    t.Frames(10);
+    EXPECT_NE(rig.position, Vec3(1, 2, 0));
+    shaker.ShakeOnce(3, 10, 0, 0.5f); // mid-shake: the rest pose stays the first one
+    t.Frames(120);
+    EXPECT_FALSE(shaker.shaking());
+    EXPECT_EQ(rig.position, Vec3(1, 2, 0));
+    EXPECT_EQ(rig.rotation, 3);
+}
+
+TEST(CameraMaster, BringsItsCameraAndShakerAndOnlyWarnsWithoutOne) {
     TestScene t;
     Node& camera = t.scene->CreateNode("Camera");
     auto& master = camera.AddComponent<CameraMaster>();
     ASSERT_NE(camera.GetComponent<CameraShaker>(), nullptr);
+    ASSERT_NE(camera.GetComponent<CameraComponent>(), nullptr);
+    EXPECT_EQ(camera.GetComponent<CameraComponent>()->orthographicSize, master.orthographicSize);
     EXPECT_EQ(CameraShaker::Instance(), camera.GetComponent<CameraShaker>());
     t.scene->Destroy(camera);
     t.Frame();

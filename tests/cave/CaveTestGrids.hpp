@@ -29,6 +29,21 @@ inline std::vector<std::string> RowsFromGrid(const CaveGrid& grid) {
     return rows;
 }
 
+// A room with a lone wall cell (an island) at its centre, one world unit per cell.
+inline CaveGrid IslandRoom() {
+    return GridFromRows({
+        "#########",
+        "#.......#",
+        "#.......#",
+        "#.......#",
+        "#...#...#",
+        "#.......#",
+        "#.......#",
+        "#.......#",
+        "#########",
+    });
+}
+
 // Walls with the given chance; ringed by a solid frame of `ring` cells.
 inline CaveGrid RandomGrid(int width, int height, int wallPercent, uint64_t seed, int ring) {
     Pcg32 random(seed);

@@ -27,21 +27,6 @@ float DistanceToRock(const MeshGenerator& mesh, Vec2 p) {
     return best;
 }
 
-// A room with a lone wall cell (an island) at its centre, one world unit per cell.
-CaveGrid IslandRoom() {
-    return GridFromRows({
-        "#########",
-        "#.......#",
-        "#.......#",
-        "#.......#",
-        "#...#...#",
-        "#.......#",
-        "#.......#",
-        "#.......#",
-        "#########",
-    });
-}
-
 TEST(CircleTouchesCave, SeesTheIslandExactly) {
     MeshGenerator mesh;
     mesh.GenerateMesh(IslandRoom(), 1);

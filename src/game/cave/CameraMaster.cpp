@@ -3,6 +3,7 @@
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
+#include "engine/render/CameraComponent.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "game/cave/CameraShaker.hpp"
 
@@ -15,6 +16,9 @@ void CameraMaster::Describe(Schema& s) {
 }
 
 void CameraMaster::Awake() {
+    auto* camera = node().GetComponent<CameraComponent>();
+    if (!camera) camera = &node().AddComponent<CameraComponent>();
+    camera->orthographicSize = orthographicSize;
     if (!node().GetComponent<CameraShaker>()) node().AddComponent<CameraShaker>();
 }
 
@@ -29,8 +33,9 @@ void CameraMaster::PlayerCrashCameraShake() {
 }
 
 float CameraMaster::MainOrthographicSize(const Scene& scene) {
-    if (const auto* camera = scene.FindIncludingInactive<CameraMaster>())
-        return camera->orthographicSize;
+    if (const auto* master = scene.FindIncludingInactive<CameraMaster>())
+        return master->orthographicSize;
+    if (const auto* camera = CameraComponent::Main(scene)) return camera->orthographicSize;
     CameraMaster defaults;
     return defaults.orthographicSize;
 }

@@ -8,7 +8,6 @@ class Schema;
 
 class CameraMaster : public Component {
   public:
-    // TODO: follow the world camera's own size once the drawing layer's camera lands.
     float orthographicSize = 5;       // world units, half the visible height
     float playerCrashMagnitude = 3;   // shake strength
     float playerCrashRoughness = 12;  // noise cycles per second at full strength
@@ -16,10 +15,11 @@ class CameraMaster : public Component {
     float playerCrashFadeOut = 0.7f;  // seconds
 
     void Describe(Schema& s);
-    // The camera carries the shake utility; one is added when the scene gave none.
+    // The camera node carries the world camera (given this size) and the shake utility;
+    // each is added when the scene gave none.
     void Awake() override;
     void PlayerCrashCameraShake();
 
-    // The main camera's orthographic size: the scene's CameraMaster's, else the default.
+    // The main camera's orthographic size: the CameraMaster's, else the main camera's.
     static float MainOrthographicSize(const Scene& scene);
 };

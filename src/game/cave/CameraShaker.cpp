@@ -2,6 +2,7 @@
 
 #include "engine/Engine.hpp"
 #include "engine/Node.hpp"
+#include "engine/render/CameraComponent.hpp"
 #include "engine/scenedata/Schema.hpp"
 
 #include <algorithm>
@@ -47,7 +48,10 @@ void CameraShaker::Update() {
 }
 
 void CameraShaker::Apply() {
-    // TODO: feed the world camera's shake offset instead once the camera lands.
+    if (auto* camera = node().GetComponent<CameraComponent>()) {
+        camera->shakeOffset = offset_; // the view does not roll
+        return;
+    }
     node().position = restPosition_ + Vec3(offset_, 0);
     node().rotation = restRotation_ + rotationOffset_;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// CameraShaker: the camera-shake utility. Sits on the camera's node, adds the running shakes'
-// offsets to the node's rest pose each frame and puts it back exactly at rest afterwards.
+// CameraShaker: the camera-shake utility. Sits on the camera's node and drives the camera's
+// shake offset (or, without a camera, the node's pose) from the running shakes, returning it
+// exactly to rest afterwards.
 
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"

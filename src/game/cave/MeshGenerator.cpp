@@ -104,6 +104,7 @@ void MeshGenerator::GenerateMesh(const CaveGrid& map, float squareSize) {
 
     if (is2D) Generate2DColliders();
     else CreateWallMesh();
+    BuildLook();
 }
 
 void MeshGenerator::TriangulateSquare(Square& s) {

@@ -10,8 +10,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <memory>
 #include <vector>
 
+class ChainCollider2D;
+class MeshRenderer;
+struct Material;
+struct Mesh;
 class Schema;
 
 class MeshGenerator : public Component {
@@ -116,6 +121,16 @@ class MeshGenerator : public Component {
     std::vector<int> wallTriangles;
     static constexpr float wallHeight = 5; // world units
 
+    // In a live scene, under the mesher's node: the walls' chains (child "Walls", one closed
+    // chain per outline, on its own static body), the rock (child "Rock") and its rim (child
+    // "Rim"), both on the "Cave" drawing layer. Made on waking unless the scene gave them.
+    ChainCollider2D* wallsCollider = nullptr;
+    MeshRenderer* cave = nullptr;
+    MeshRenderer* rim = nullptr;
+    std::shared_ptr<Material> wallMaterial; // the rock's shade, shared with whoever tints it
+    std::shared_ptr<Material> rimMaterial;  // the rim's shade
+    float rimWidth = 0.05f;                 // world units, drawn inside the rock
+
     void Describe(Schema& s);
 
     // map: the bordered grid (1 wall, 0 floor); squareSize: world units per cell.
@@ -137,9 +152,14 @@ class MeshGenerator : public Component {
     void Generate2DColliders();
     void CreateWallMesh();
 
-    void Awake() override { attached_ = true; }
+    void Awake() override;
 
   private:
+    void BuildColliders();
+    void BuildLook();
+    // The rim: a band rimWidth wide along every outline, on the rock's side of it.
+    void BuildRim(Mesh& mesh) const;
+
     bool TriangleTouchesCircle(int triangle, Vec2 centre, float radiusSquared) const;
 
     bool attached_ = false; // part of a live scene: colliders and drawing follow the mesh

@@ -59,8 +59,7 @@ void MeshGenerator::Generate2DColliders() {
         path.reserve(outlines[i].size());
         for (int v : outlines[i]) path.push_back(vertices[size_t(v)].xy());
     }
-    // Every outline gets its own chain, so wall islands and other pockets stop creatures too.
-    // TODO: hand wallPaths to chain colliders on the cave's static body once physics lands.
+    BuildColliders();
 }
 
 void MeshGenerator::CreateWallMesh() {
