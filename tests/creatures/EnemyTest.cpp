@@ -60,9 +60,10 @@ TEST(EnemySpeeds, DrawnAtActivationFromTheRangesPlusProgression) {
 TEST(EnemyChase, TurnsAtItsRateWhileSwimmingAnArc) {
     EnemyRig game;
     ASSERT_TRUE(game.ready);
-    Enemy& e = game.Bring({0, -3});  // below the player
-    e.node().rotation = e.deg + 180; // facing away
+    Enemy& e = game.Bring({0, -1.5f}); // below the player
+    e.node().rotation = e.deg + 180;    // facing away
     e.turnSpeed = 60;
+    e.moveSpeed = 0.6f; // a tight arc, clear of the rock
     const float perFrame = 60 * game.step;
     for (int i = 0; i < 60; ++i) {
         float before = e.node().rotation;

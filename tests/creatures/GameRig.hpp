@@ -70,9 +70,10 @@ struct GameRig {
         RunUntil([&] { return c->creatureStatus == Creature::CreatureStatus::Alive; }, 120);
         return *c;
     }
-    // Brings a pickup in out of the way, then puts it at pos, where it is touched next frame.
+    // Brings a pickup in out of the way (inside the cave's always-open middle, away from the
+    // player's spawn point), then puts it at pos, where it is touched next frame.
     Creature& Feed(CreatureGroup& group, Vec2 pos) {
-        Creature& c = BringAlive(group, {2.2f, 4.2f});
+        Creature& c = BringAlive(group, {1.2f, -2.6f});
         c.node().SetWorldPosition(pos);
         return c;
     }

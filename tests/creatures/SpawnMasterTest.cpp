@@ -1,6 +1,7 @@
 #include "GameRig.hpp"
 
 #include "engine/Node.hpp"
+#include "game/cave/MeshGenerator.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ std::vector<Creature*> AllPooled(SpawnMaster& s) {
 }
 } // namespace
 
-TEST(Spawner, PlacesNewcomersAwayFromThePlayerAndEachOther) {
+TEST(Spawner, PlacesNewcomersAwayFromRockThePlayerAndEachOther) {
     GameRig game(false, 7, StillPlayer);
     SpawnMaster& s = game.spawner();
     s.spawnInterval = {0.02f, 0.05f};
@@ -36,6 +37,7 @@ TEST(Spawner, PlacesNewcomersAwayFromThePlayerAndEachOther) {
             float spacer =
                 c->parentGroup == s.enemyCreatureGroup ? s.playerSpacerEnemy : s.playerSpacerItem;
             EXPECT_GT(Distance(at, game.playerPos()), spacer);
+            EXPECT_FALSE(game.gm->meshGenerator->CircleTouchesCave(at, s.creatureSpacer));
             for (Creature* other : game.creatures().aliveCreatures) {
                 if (other == c || !other->isActive()) continue;
                 EXPECT_GT(Distance(at, other->node().WorldPosition()), s.creatureSpacer);

@@ -2,12 +2,14 @@
 
 #include "engine/Log.hpp"
 #include "engine/Scene.hpp"
-#include "engine/physics/PhysicsWorld.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/ads/AdMaster.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/audio/SettingsMenu.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/render/CameraComponent.hpp"
 #include "game/cave/CameraMaster.hpp"
+#include "game/cave/CameraShaker.hpp"
 #include "game/cave/MapGenerator.hpp"
 #include "game/cave/MapMaster.hpp"
 #include "game/cave/MeshGenerator.hpp"
@@ -27,14 +29,14 @@
 #include "game/theme/ColorMaster.hpp"
 
 GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
+    scene.AddSystem<PhysicsWorld>(scene); // the cave world: no gravity
     // Controllers first; the GameMaster's node comes last so that its Awake, which does
     // the wiring, finds every other object complete.
     auto& colorMaster = scene.CreateNode("ColorMaster").AddComponent<ColorMaster>();
     auto& dataMaster = scene.CreateNode("DataMaster").AddComponent<DataMaster>();
     dataMaster.saveFolder = options.dataDir;
-    // --- creatures: physics, the player's object, the spawner with its pools' groups, the
+    // --- creatures: layers, the player's object, the spawner with its pools' groups, the
     // creature master and the touch controller ---
-    if (!PhysicsWorld::Find(scene)) scene.AddSystem<PhysicsWorld>(scene);
     NameCreatureLayers();
     auto& player = BuildPlayerObject(scene);
     auto& spawnMaster = BuildSpawnerObject(scene);
@@ -46,7 +48,10 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     auto& mapGenerator = map.AddComponent<MapGenerator>();
     auto& meshGenerator = map.AddComponent<MeshGenerator>();
     auto& mapMaster = map.AddComponent<MapMaster>();
-    auto& cameraMaster = scene.CreateNode("Camera").AddComponent<CameraMaster>();
+    Node& cameraNode = scene.CreateNode("Camera");
+    cameraNode.AddComponent<CameraComponent>();
+    cameraNode.AddComponent<CameraShaker>();
+    auto& cameraMaster = cameraNode.AddComponent<CameraMaster>();
     auto& uiMaster = scene.CreateNode("UI").AddComponent<UIMaster>();
     auto& mainMenu = scene.CreateNode("MainMenu").AddComponent<MainMenu>();
     auto& settingsMenu = scene.CreateNode("SettingsMenu").AddComponent<SettingsMenu>();
