@@ -1,0 +1,121 @@
+#include "SteeringBot.hpp"
+
+#include "engine/Node.hpp"
+#include "engine/physics/CircleCollider2D.hpp"
+#include "engine/physics/PhysicsLayers.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "game/creatures/Creature.hpp"
+#include "game/creatures/CreatureMaster.hpp"
+#include "game/creatures/Enemy.hpp"
+#include "game/creatures/Player.hpp"
+#include "game/flow/GameMaster.hpp"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+struct Mover {
+    Vec2 pos, velocity;
+    float radius = 0;
+};
+
+float Radius(const Creature& c) {
+    auto* collider = c.node().GetComponent<CircleCollider2D>();
+    float r = collider ? collider->radius : 0.2f;
+    return r * std::max(c.node().scale.x, c.node().scale.y);
+}
+} // namespace
+
+int SteeringBot::Decide(GameMaster& gm) {
+    Player& player = *gm.player;
+    Creature& creature = *player.creature;
+    if (player.playerState == Player::PlayerState::Idle)
+        return gm.gameState == GameState::Playing ? 1 : 0; // the round starts at the first turn
+    if (!turns || !creature.isActive()) return 0;
+    PhysicsWorld* world = PhysicsWorld::Find(gm.scene());
+    if (!world) return 0;
+    const uint32_t caveMask = PhysicsLayers::Bit(PhysicsLayers::IndexOf("Cave"));
+    const CreatureMaster& cm = *gm.creatureMaster;
+    const float radius = Radius(creature);
+
+    std::vector<Mover> enemies, pickups;
+    for (Creature* c : cm.aliveCreatures) {
+        if (!c->isActive()) continue;
+        Mover m{c->node().WorldPosition(), {}, Radius(*c)};
+        if (c->creatureType == Creature::CreatureType::Enemy) {
+            if (auto* e = c->node().GetComponent<Enemy>()) {
+                float speed = c->creatureStatus == Creature::CreatureStatus::Alive
+                                  ? e->moveSpeed + c->energyMoveSpeedOutput
+                                  : 0;
+                m.velocity = Rotate({0, -1}, c->node().rotation) * speed;
+            }
+            enemies.push_back(m);
+        } else if (c->creatureStatus == Creature::CreatureStatus::Alive ||
+                   c->creatureStatus == Creature::CreatureStatus::Spawning) {
+            pickups.push_back(m);
+        }
+    }
+
+    const float speed = player.GetMoveSpeed(), turnSpeed = player.GetTurnSpeed();
+    struct Plan {
+        int direction;
+        float hold; // seconds
+    };
+    std::vector<Plan> plans{{0, 0}};
+    for (int d : {1, -1})
+        for (float hold : {0.1f, 0.25f, 0.45f, 0.7f, 1.0f})
+            plans.push_back({d, hold});
+
+    float bestScore = -std::numeric_limits<float>::max();
+    int best = 0;
+    for (const Plan& plan : plans) {
+        Vec2 pos = player.node().WorldPosition();
+        float rotation = player.node().rotation, angle = player.currentAngle;
+        float score = 0;
+        std::vector<bool> taken(pickups.size(), false);
+        bool crashed = false;
+        for (float t = simStep; t <= horizon + 1e-4f; t += simStep) {
+            float target = t <= plan.hold ? float(plan.direction) : 0.0f;
+            angle = MoveTowards(angle, target, cm.playerChangeSpeed * simStep);
+            rotation += angle * simStep * turnSpeed;
+            Vec2 step = Rotate({0, 1}, rotation) * (speed * simStep);
+            // Steps are shorter than the body, so circles along the way cover the path.
+            if (world->OverlapCircle(pos + step, radius + rockMargin, caveMask)) {
+                score -= rockPenalty * (1.5f - t / horizon);
+                crashed = true;
+                break;
+            }
+            pos += step;
+            if (world->OverlapCircle(pos, radius + wallBuffer, caveMask))
+                score -= wallWeight * simStep;
+            for (const Mover& e : enemies) {
+                float reach = e.radius + radius + enemyMargin;
+                float dist = Distance(pos, e.pos + e.velocity * t);
+                if (dist < reach)
+                    score -= enemyWeight * (reach - dist) * (1.2f - 0.5f * t / horizon);
+            }
+            for (size_t i = 0; i < pickups.size(); ++i) {
+                if (taken[i] || Distance(pos, pickups[i].pos) > radius + pickups[i].radius)
+                    continue;
+                taken[i] = true;
+                score += pickupReward * (1.2f - 0.5f * t / horizon);
+            }
+        }
+        if (!crashed) {
+            Vec2 ahead = Rotate({0, 1}, rotation);
+            float look = 2.0f;
+            auto hit = world->RayCast(pos, ahead, look, caveMask);
+            score += clearanceReward * (hit ? hit->distance / look : 1.0f);
+            float nearest = std::numeric_limits<float>::max();
+            for (size_t i = 0; i < pickups.size(); ++i)
+                if (!taken[i]) nearest = std::min(nearest, Distance(pos, pickups[i].pos));
+            if (!pickups.empty() && nearest < 100) score -= pickupPull * nearest;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = plan.direction;
+        }
+    }
+    return best;
+}

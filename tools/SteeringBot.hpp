@@ -1,0 +1,29 @@
+#pragma once
+// SteeringBot: plays the player's creature for tests and tuning. Each frame it tries a handful
+// of short plans (hold left or right for a while, then straight; or straight on), swims each
+// one ahead with the player's own steering rule, and holds the control of the best: clear of
+// rock (rays against the cave layer), towards the nearest pickup, away from the enemies'
+// predicted paths.
+
+#include "engine/Math.hpp"
+
+class GameMaster;
+
+class SteeringBot {
+  public:
+    float horizon = 1.2f;      // seconds each plan is swum ahead
+    float simStep = 0.05f;     // seconds per step of a plan
+    float rockPenalty = 10000; // for a plan that meets rock, more the sooner
+    float rockMargin = 0.06f;  // units kept from rock
+    float wallBuffer = 0.45f;  // units: closer than this to rock costs wallWeight per second
+    float wallWeight = 6;
+    float enemyWeight = 30;    // per unit of intrusion into an enemy's reach (negative: seeks them)
+    float enemyMargin = 0.45f; // units kept between bodies
+    float pickupReward = 4;    // for a pickup on the way
+    float pickupPull = 0.6f;   // per unit nearer the nearest pickup at the plan's end
+    float clearanceReward = 3; // for open water ahead at the plan's end
+    bool turns = true;         // false: one turn to start the round, then straight on
+
+    // The control to hold this frame: +1 left, -1 right, 0 none.
+    int Decide(GameMaster& gm);
+};
