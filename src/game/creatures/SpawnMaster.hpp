@@ -23,7 +23,7 @@ class SpawnMaster : public Component {
     float creatureSpacer = 0.45f;          // units free of rock and creatures around a spawn
     float playerSpacerEnemy = 2.6f;        // units free of the player around a new enemy
     float playerSpacerItem = 0.8f;         // units free of the player around a new pickup
-    FloatRange spawnInterval{0.35f, 0.9f}; // seconds of pause after a spawn
+    FloatRange spawnInterval{0.3f, 0.8f}; // seconds of pause after a spawn
     Vec2 spawnPos;
     // The entries each turn chooses among, uniformly (a group listed twice comes twice as often).
     std::vector<CreatureGroup*> creatureGroups;
