@@ -212,6 +212,7 @@ void Animator::StepTweens(float dt) {
             continue;
         }
         float f = t.duration > 0 ? local / t.duration : 1.0f;
+        if (f > 1 - 1e-5f) f = 1; // summed frame steps fall a hair short
         Apply a{t.property, LerpUnclamped(t.from, t.to, Evaluate(t.ease, f))};
         if (count < 32) applies[count++] = a;
         else more.push_back(a);
@@ -227,9 +228,9 @@ void Animator::ApplyClip() {
     if (clipDone_ || state_ < 0) return;
     const BoundState& st = states_[size_t(state_)];
     const bool loop = definition_->states[size_t(state_)].loop && st.clipLength > 0;
-    float t = loop ? std::fmod(stateTime_, st.clipLength) : stateTime_;
+    float t = loop ? std::fmod(stateTime_, st.clipLength) : stateTime_ + 1e-5f;
     for (const BoundTrack& bt : st.clip) bt.property.Set(bt.track->Sample(t));
-    if (!loop && stateTime_ >= st.clipLength) clipDone_ = true;
+    if (!loop && stateTime_ + 1e-5f >= st.clipLength) clipDone_ = true;
 }
 
 void Animator::RunCallsUpTo(float time) {
@@ -281,7 +282,7 @@ void Animator::Update() {
     RunCallsUpTo(stateTime_);
     if (mark != entered_ || st.next.empty()) return;
     float after = st.after >= 0 ? st.after : states_[size_t(state_)].clipLength;
-    if (stateTime_ >= after)
+    if (stateTime_ + 1e-5f >= after)
         Enter(definition_->StateIndex(st.next), st.nextDuration, Ease::OutCubic, nullptr, true);
 }
 

@@ -186,7 +186,7 @@ void DescribeWidget(Schema& s, WidgetSpec& w, const Names& above, const Names& a
     s.Field("scale", w.scale).Positive();
     s.Field("opacity", w.opacity).Between(0.0f, 1.0f);
     s.Field("animator", w.animator).Check([&](const std::string& a) { return animators.count(a) > 0; },
-                                          "must name one of the animators");
+                                          "must name one of the animations");
     if (s.Has("image")) s.Table("image", [&](Schema& t) { DescribeImage(t, w.image.emplace()); });
     if (s.Has("text")) s.Table("text", [&](Schema& t) { DescribeText(t, w.text.emplace()); });
     if (s.Has("button"))
@@ -214,7 +214,7 @@ Result<CanvasSpec> ReadCanvas(SceneData& data, std::string_view table, const UiA
     Names widgetNames, animatorNames;
     auto names = data.Apply(table, [&](Schema& s) {
         s.Each("widgets", [&](std::string_view n, Schema&) { widgetNames.emplace(n); });
-        s.Each("animators", [&](std::string_view n, Schema&) { animatorNames.emplace(n); });
+        s.Each("animations", [&](std::string_view n, Schema&) { animatorNames.emplace(n); });
     });
     if (!names) return MakeError(names.error());
 
@@ -231,8 +231,8 @@ Result<CanvasSpec> ReadCanvas(SceneData& data, std::string_view table, const UiA
             [&](const std::vector<std::string>& a) {
                 return std::all_of(a.begin(), a.end(), [&](auto& n) { return animatorNames.count(n) > 0; });
             },
-            "must name animators of this table");
-        s.Each("animators", [&](std::string_view n, Schema& a) {
+            "must name animations of this table");
+        s.Each("animations", [&](std::string_view n, Schema& a) {
             auto def = std::make_shared<AnimatorDefinition>();
             def->Describe(a, checks);
             if (spec.incomplete.empty()) spec.incomplete = def->incomplete;

@@ -2,12 +2,14 @@
 // Builds an interface from a table of the scene data: the canvas, its widgets in file order
 // (each under the parent it names, drawn above the ones before it) and its animators.
 //
-//   [Game]                       referenceResolution, match, layer, order, animators = [...]
+//   [Game]                       referenceResolution, match, layer, order, animators (the
+//                                animations run on the canvas's own object)
 //   [Game.widgets.playButton]    parent, active, anchor/anchorMin/anchorMax, offset, size,
-//                                pivot, margin, offsetMin/offsetMax, scale, opacity, animator,
+//                                pivot, margin, offsetMin/offsetMax, scale, opacity, animator
+//                                (an animation to run on it),
 //                                image = {...}, text = {...}, button = {...}, panel = {...},
 //                                slider = {...}
-//   [Game.animators.Screens]     an AnimatorDefinition
+//   [Game.animations.Screens]    an AnimatorDefinition
 //
 // Every name a widget or an animation refers to (parents, pictures, keys, actions, widgets,
 // animators) is checked, and a mistake names the file, the line and the key.
