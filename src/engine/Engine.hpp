@@ -10,9 +10,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class AudioDevice;
+
+// An http:// or https:// address without spaces or control characters.
+bool IsWebAddress(std::string_view text);
 
 // Completion of a scene load started with LoadSceneAsync.
 struct SceneLoad {
@@ -57,6 +61,11 @@ class Engine {
     Event focusLost; // the window lost focus or the app went to the background
     // Called once per frame after the logic, to draw the current scene.
     std::function<void(Engine&)> onDraw;
+    // Set by a runner that can open web addresses (the desktop's browser); headless runs leave
+    // it empty, so addresses are only traced.
+    std::function<void(const std::string& url)> openUrlHandler;
+    // Opens an http(s) address outside the game; anything else is refused with a warning.
+    void OpenUrl(const std::string& url);
 
   private:
     void ApplyPendingLoad();

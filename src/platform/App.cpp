@@ -77,6 +77,9 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
     SdlWindow& win = **window;
     RenderDevice& dev = **device;
     if (hooks.deviceReady) hooks.deviceReady(dev);
+    engine.openUrlHandler = [](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) != 0) Log::Warning("could not open " + url + ": " + SDL_GetError());
+    };
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -149,6 +152,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
             std::this_thread::sleep_until(next);
         }
     }
+    engine.openUrlHandler = nullptr;
     return 0;
 }
 

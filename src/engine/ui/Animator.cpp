@@ -70,6 +70,8 @@ Result<Animator::Property> Animator::Resolve(const std::string& target, UiProper
     p.panel = n->GetComponent<Panel>();
     p.button = n->GetComponent<Button>();
     p.property = property;
+    if (property == UiProperty::Interactable && !p.panel && !p.button)
+        return MakeError("animator " + name + ": \"" + target + "\" has no panel or button to switch");
     return p;
 }
 

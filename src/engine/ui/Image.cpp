@@ -79,5 +79,11 @@ void Image::Draw(DrawList& list, const Affine2& toPixels, const Bounds2& rect, f
         Rebuild(size, scale);
         key_ = std::move(key);
     }
-    list.AddMesh(built_, toPixels * Affine2::TRS(rect.min, 0, {1, 1}), color.WithAlpha(color.a * alpha));
+    Affine2 place = toPixels * Affine2::TRS(rect.min, 0, {1, 1});
+    if (shadowColor.a > 0) {
+        Affine2 shifted = Affine2::TRS({shadowOffset.x * scale, -shadowOffset.y * scale}, 0, {1, 1});
+        list.AddMesh(built_, toPixels * shifted * Affine2::TRS(rect.min, 0, {1, 1}),
+                     shadowColor.WithAlpha(shadowColor.a * alpha));
+    }
+    list.AddMesh(built_, place, color.WithAlpha(color.a * alpha));
 }

@@ -32,6 +32,8 @@ class Image : public Component {
     std::shared_ptr<const Mesh> mesh; // a picture in the unit square (y down), drawn instead
     bool preserveAspect = true; // pictures stay square, centred in the rect
     bool raycastTarget = false; // catches touches, so nothing beneath gets them
+    Color shadowColor = Color::Clear(); // a copy drawn underneath when not clear
+    Vec2 shadowOffset{0, -8};           // reference pixels, y up
 
     void SetPicture(std::string name);
 

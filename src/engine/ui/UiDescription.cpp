@@ -31,6 +31,8 @@ struct ImageSpec {
     float radius = 0, thickness = 8;
     std::string picture;
     bool raycastTarget = false, preserveAspect = true;
+    Color shadow = Color::Clear();
+    Vec2 shadowOffset{0, -8};
 };
 
 struct TextSpec {
@@ -111,6 +113,8 @@ void DescribeImage(Schema& s, ImageSpec& image) {
     if (s.Has("picture") && !s.Has("shape")) image.shape = ImageShape::Picture;
     s.Field("raycastTarget", image.raycastTarget);
     s.Field("preserveAspect", image.preserveAspect);
+    s.Field("shadow", image.shadow);
+    s.Field("shadowOffset", image.shadowOffset);
 }
 
 void DescribeText(Schema& s, TextSpec& t) {
@@ -296,6 +300,8 @@ Result<Canvas*> BuildCanvas(SceneData& data, std::string_view table, Node& node,
             image.picture = w.image->picture;
             image.raycastTarget = w.image->raycastTarget;
             image.preserveAspect = w.image->preserveAspect;
+            image.shadowColor = w.image->shadow;
+            image.shadowOffset = w.image->shadowOffset;
         }
         if (w.text) {
             auto& text = n.AddComponent<Text>();

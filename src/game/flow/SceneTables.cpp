@@ -4,9 +4,11 @@
 #include "engine/scenedata/SceneData.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "game/audio/AudioMaster.hpp"
+#include "game/audio/SettingsMenu.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
+#include "game/menus/MainMenu.hpp"
 
 #include <filesystem>
 
@@ -14,6 +16,8 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     if (auto r = Apply(data, "GameMaster", gm); !r) return r;
     if (auto r = Apply(data, "DataMaster", *gm.dataMaster); !r) return r;
     if (auto r = Apply(data, "AudioMaster", *gm.audioMaster); !r) return r;
+    if (auto r = Apply(data, "MainMenu", *gm.mainMenu); !r) return r;
+    if (auto r = Apply(data, "SettingsMenu", *gm.settingsMenu); !r) return r;
     return {};
 }
 
@@ -23,6 +27,8 @@ Result<void> ValidateSceneFile(SceneData& data) {
     scratch.RegisterScene("Game", [&](Scene& scene) {
         scene.root().SetActive(false); // build only: nothing wakes, nothing loads
         GameSceneOptions options;
+        Result<void> ui; // the interface is checked on its own
+        options.interfaceResult = &ui;
         GameMaster& gm = BuildGameScene(scene, options);
         result = ApplySceneTables(data, gm);
     });
