@@ -68,9 +68,14 @@ void TextRenderer::Draw(DrawContext& context) {
     Font* f = ActiveFont();
     if (!f || text.empty() || size <= 0) return;
     Affine2 world = node().WorldMatrix();
-    float emPixels = size * context.pixelsPerUnit * world.UniformScale();
+    float bakeScale = world.UniformScale();
+    if (bakeUnscaled)
+        bakeScale = node().parent() ? node().parent()->WorldMatrix().UniformScale() : 1.0f;
+    float emPixels = size * context.pixelsPerUnit * bakeScale;
     if (emPixels < 1.0f) return; // too small to read
-    int target = std::min(static_cast<int>(std::lround(emPixels)), kMaxPixels);
+    int target = static_cast<int>(std::lround(emPixels));
+    if (bakeStep > 1) target = std::max(bakeStep, (target + bakeStep / 2) / bakeStep * bakeStep);
+    target = std::min(target, kMaxPixels);
 
     bool rebuild = !Matches(built_) || builtPixels_ == 0;
     if (!rebuild && target != builtPixels_) {

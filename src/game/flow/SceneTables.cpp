@@ -5,8 +5,11 @@
 #include "engine/scenedata/Schema.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/effects/DigitalMaster.hpp"
+#include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
+#include "game/theme/ColorMaster.hpp"
 
 #include <filesystem>
 
@@ -14,6 +17,10 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     if (auto r = Apply(data, "GameMaster", gm); !r) return r;
     if (auto r = Apply(data, "DataMaster", *gm.dataMaster); !r) return r;
     if (auto r = Apply(data, "AudioMaster", *gm.audioMaster); !r) return r;
+    if (auto r = Apply(data, "ColorMaster", *gm.colorMaster); !r) return r;
+    if (auto r = Apply(data, "EffectsMaster", *gm.effectsMaster); !r) return r;
+    if (auto* digital = gm.scene().FindIncludingInactive<DigitalMaster>())
+        if (auto r = Apply(data, "DigitalMaster", *digital); !r) return r;
     return {};
 }
 
