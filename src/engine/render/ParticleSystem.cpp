@@ -32,6 +32,7 @@ void ParticleSettings::Describe(Schema& s) {
     PlaneField(s, "shapeSize", shapeSize);
     PlaneField(s, "boxThickness", boxThickness);
     s.Field("directionWeight", directionWeight);
+    s.Field("directionRandomness", directionRandomness).Between(0.0f, 1.0f);
     s.Field("startColor", startColor);
     s.Field("startSize", startSize).Min(0.0f);
     s.Field("startSpeed", startSpeed);
@@ -106,11 +107,12 @@ void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count && alive_ < particles_.size(); ++i) {
         Particle& p = particles_[alive_++];
         p.position = SpawnPoint();
-        Vec2 dir{p.position.x * s.directionWeight.x, p.position.y * s.directionWeight.y};
-        if (dir.LengthSquared() < 1e-10f) {
-            float a = rng_.Range(0.0f, 360.0f) * kDeg2Rad;
-            dir = {std::cos(a) * s.directionWeight.x, std::sin(a) * s.directionWeight.y};
-        }
+        float a = rng_.Range(0.0f, 360.0f) * kDeg2Rad;
+        Vec2 any{std::cos(a), std::sin(a)};
+        Vec2 out = p.position.LengthSquared() < 1e-10f ? any : p.position.Normalized();
+        Vec2 dir = out + (any - out) * s.directionRandomness;
+        dir = {dir.x * s.directionWeight.x, dir.y * s.directionWeight.y};
+        if (dir.LengthSquared() < 1e-10f) dir = any;
         p.velocity = dir.Normalized() * rng_.Range(s.startSpeed.x, s.startSpeed.y);
         p.size = rng_.Range(s.startSize.x, s.startSize.y);
         p.lifetime = std::max(0.001f, rng_.Range(s.startLifetime.x, s.startLifetime.y));

@@ -25,10 +25,11 @@ struct ParticleSettings {
     int32_t maxParticles = 64;   // the storage, fixed when the system wakes
 
     // Shape: a box centred on the node, in its local space.
-    Vec3 shapeSize{1, 1, 0};    // units: width, height, depth
-    Vec3 boxThickness{1, 1, 1}; // units in from each face that particles start in; half
-                                // the size or more fills the box, 0 keeps them on its edge
-    Vec2 directionWeight{1, 1}; // scales the outward direction: (1, 0.2) throws sideways
+    Vec3 shapeSize{1, 1, 0};       // units: width, height, depth
+    Vec3 boxThickness{1, 1, 1};    // units in from each face that particles start in; half
+                                   // the size or more fills the box, 0 keeps them on its edge
+    Vec2 directionWeight{1, 1};    // scales the outward direction: (1, 0.2) throws sideways
+    float directionRandomness = 0; // 0 straight out from the centre, 1 any direction
 
     // Start values.
     Color startColor = Color::White();

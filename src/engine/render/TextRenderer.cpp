@@ -96,5 +96,15 @@ void TextRenderer::Draw(DrawContext& context) {
     // Mesh pixels back to the text's units (flipped for y-up world space).
     float k = size / builtPixels_;
     Affine2 local = Affine2::TRS({}, 0, {k, space == DrawSpace::World ? -k : k});
-    context.list.AddMesh(mesh_, context.view * world * local, color, atlas_.get());
+    Affine2 toPixels = context.view * world * local;
+    if (outlineWidth > 0 && outlineColor.a > 0) {
+        const float d = outlineWidth * static_cast<float>(builtPixels_); // mesh pixels
+        const Color rim = outlineColor.WithAlpha(outlineColor.a * color.a);
+        for (int i = 0; i < 8; ++i) {
+            Vec2 offset = Rotate({d, 0}, 45.0f * i);
+            context.list.AddMesh(mesh_, toPixels * Affine2::TRS(offset, 0, {1, 1}), rim,
+                                 atlas_.get());
+        }
+    }
+    context.list.AddMesh(mesh_, toPixels, color, atlas_.get());
 }

@@ -27,6 +27,10 @@ class TextRenderer : public Drawable {
     // bakeStep rounds baked sizes to steps (pixels) so texts of many sizes share few atlases.
     bool bakeUnscaled = false;
     int bakeStep = 1;
+    // A rim around the glyphs (eight offset copies drawn first) keeps a light text readable
+    // over light things; its alpha follows the text's.
+    Color outlineColor = Color::Clear();
+    float outlineWidth = 0; // ems
 
     TextRenderer() = default;
     explicit TextRenderer(std::string t, float emSize = 0.5f) : text(std::move(t)), size(emSize) {}

@@ -17,7 +17,7 @@
 #include <memory>
 
 namespace {
-constexpr float kIconRadius = 17; // reference pixels
+constexpr float kIconRadius = 22; // reference pixels
 
 // A Bit: a crystal diamond, lighter inside, with a bright rim. Pixels, y down.
 std::shared_ptr<const Mesh> BitIconMesh() {

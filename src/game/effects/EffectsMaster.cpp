@@ -7,6 +7,7 @@
 #include "engine/Templates.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/render/TextRenderer.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "game/effects/EffectTemplates.hpp"
 #include "game/effects/PopupIcon.hpp"
@@ -22,20 +23,20 @@ namespace {
 ParticleSettings DefaultDigitizerLook() {
     ParticleSettings s;
     s.duration = 0;
-    s.burstCount = {10, 15};
-    s.burstPerArea = 14;
-    s.maxParticles = 40;
+    s.burstCount = {12, 18};
+    s.burstPerArea = 20;
+    s.maxParticles = 48;
     s.shapeSize = {0.3f, 1.0f, 0};
     s.boxThickness = {1, 1, 1};
     s.directionWeight = {1, 0.12f};
-    s.startSize = {0.05f, 0.12f};
-    s.startSpeed = {0.9f, 2.6f};
+    s.startSize = {0.06f, 0.14f};
+    s.startSpeed = {1.0f, 3.0f};
     s.startLifetime = {0.16f, 0.34f};
-    s.startBrightness = {0.75f, 1.0f};
+    s.startBrightness = {0.85f, 1.0f};
     s.drag = 5;
     s.sizeOverLife = {1, 0.35f};
     s.alphaOverLife = {1, 0};
-    s.fadeStart = 0.45f;
+    s.fadeStart = 0.5f;
     return s;
 }
 
@@ -43,15 +44,16 @@ ParticleSettings DefaultDigitizerLook() {
 ParticleSettings DefaultExplosionLook() {
     ParticleSettings s;
     s.duration = 0;
-    s.burstCount = {26, 34};
-    s.maxParticles = 48;
-    s.shapeSize = {0.9f, 0.9f, 0};
+    s.burstCount = {36, 46};
+    s.maxParticles = 56;
+    s.shapeSize = {0.7f, 0.7f, 0};
     s.boxThickness = {0.3f, 0.3f, 0};
-    s.startSize = {0.07f, 0.19f};
-    s.startSpeed = {2.0f, 5.5f};
-    s.startLifetime = {0.3f, 0.65f};
-    s.startBrightness = {0.7f, 1.0f};
-    s.drag = 3.5f;
+    s.directionRandomness = 0.6f;
+    s.startSize = {0.06f, 0.18f};
+    s.startSpeed = {2.5f, 6.5f};
+    s.startLifetime = {0.25f, 0.6f};
+    s.startBrightness = {0.65f, 1.0f};
+    s.drag = 4;
     s.sizeOverLife = {1, 0.25f};
     s.alphaOverLife = {1, 0};
     s.fadeStart = 0.4f;
@@ -107,6 +109,8 @@ void EffectsMaster::Describe(Schema& s) {
     s.Field("scoreMultiplierCap", scoreMultiplierCap).Positive();
     s.Field("scoreTextSizeRange", scoreTextSizeRange).Min(0.0f);
     s.Field("scoreMultiplierSizeRange", scoreMultiplierSizeRange).Min(0.0f);
+    s.Field("scoreTextOutlineColor", scoreTextOutlineColor);
+    s.Field("scoreTextOutlineWidth", scoreTextOutlineWidth).Between(0.0f, 0.3f);
     s.Field("scoreTextCount", scoreTextCount).Between(0, 256);
     s.Field("digitizerCount", digitizerCount).Between(0, 256);
     s.Field("digitalExplosionCount", digitalExplosionCount).Between(0, 256);
@@ -146,6 +150,11 @@ void EffectsMaster::Setup(GameMaster& master) {
             ApplyLook(*system, pool == &digitizers ? digitizerLook : explosionLook);
             system->node().SetActive(false);
             system->playOnEnable = true;
+        }
+    for (ScoreText* text : scoreTexts)
+        if (text->scoreText) {
+            text->scoreText->outlineColor = scoreTextOutlineColor;
+            text->scoreText->outlineWidth = scoreTextOutlineWidth;
         }
     for (auto* pool : {&bitPopupIcons, &starPopupIcons})
         for (PopupIcon* icon : *pool) {

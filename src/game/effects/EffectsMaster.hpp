@@ -29,9 +29,9 @@ class EffectsMaster : public Component {
     std::vector<PopupIcon*> bitPopupIcons;
     std::vector<PopupIcon*> starPopupIcons;
     // The impulse and torque of a thrown icon, for a 960 px high field (scaled to the real one).
-    FloatRange popupIconHorizontalForceRange{-380, 380};  // kg px / s
-    FloatRange popupIconVerticalForceRange{-1500, -1050}; // kg px / s, negative is up
-    FloatRange popupIconTorqueRange{-9000, 9000};         // kg px^2 / s^2
+    FloatRange popupIconHorizontalForceRange{-420, 420};  // kg px / s
+    FloatRange popupIconVerticalForceRange{-1750, -1250}; // kg px / s, negative is up
+    FloatRange popupIconTorqueRange{-75000, 75000};       // kg px^2 / s^2
     int32_t popupIconQuestAmount = 12;
     int32_t popupIconRewardAmount = 6;
     int32_t popupIconRoundScoreAmount = 10;
@@ -40,6 +40,8 @@ class EffectsMaster : public Component {
     int32_t scoreMultiplierCap = 10;                  // value at which a text is at its largest
     FloatRange scoreTextSizeRange{0.42f, 0.7f};       // world units per em
     FloatRange scoreMultiplierSizeRange{0.55f, 0.9f}; // world units per em
+    Color scoreTextOutlineColor{0.05f, 0.05f, 0.06f, 0.8f}; // keeps texts readable over creatures
+    float scoreTextOutlineWidth = 0.045f;                   // ems
     Node* uiEffectsParent = nullptr;
     GameMaster* gm = nullptr;
     ColorMaster* colorMaster = nullptr;
