@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/Scene.hpp"
+#include "engine/ui/Image.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/ads/AdMaster.hpp"
 #include "game/audio/AudioMaster.hpp"
@@ -18,6 +19,8 @@
 #include "game/creatures/Player.hpp"
 #include "game/creatures/SpawnMaster.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/effects/DigitalMaster.hpp"
+#include "game/effects/EffectsLayer.hpp"
 #include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/UIMaster.hpp"
@@ -56,6 +59,15 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     auto& creatureMaster = scene.CreateNode("CreatureMaster").AddComponent<CreatureMaster>();
     auto& audioMaster = scene.CreateNode("AudioMaster").AddComponent<AudioMaster>();
     auto& adMaster = scene.CreateNode("AdMaster").AddComponent<AdMaster>();
+
+    // ---- Theme and effects: the digitize timing, the interface's effects layer (faded by
+    // the colour transitions, parent of the thrown icons) and the hue panel.
+    scene.CreateNode("DigitalMaster").AddComponent<DigitalMaster>();
+    Node& interfaceEffects = scene.CreateNode("InterfaceEffects");
+    colorMaster.uiEffectsParent = &interfaceEffects.AddComponent<EffectsLayer>();
+    effectsMaster.uiEffectsParent = &interfaceEffects;
+    colorMaster.huePanel = &scene.CreateNode("HuePanel").AddComponent<Image>();
+    // ---- end of theme and effects
 
     auto& gm = scene.CreateNode("GameMaster").AddComponent<GameMaster>();
     gm.colorMaster = &colorMaster;

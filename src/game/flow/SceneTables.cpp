@@ -10,8 +10,11 @@
 #include "game/cave/MapGenerator.hpp"
 #include "game/cave/MeshGenerator.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/effects/DigitalMaster.hpp"
+#include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
+#include "game/theme/ColorMaster.hpp"
 
 #include <filesystem>
 
@@ -24,6 +27,10 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     if (auto r = Apply(data, "CameraMaster", *gm.cameraMaster); !r) return r;
     if (auto* shaker = gm.cameraMaster->node().GetComponent<CameraShaker>())
         if (auto r = Apply(data, "CameraShaker", *shaker); !r) return r;
+    if (auto r = Apply(data, "ColorMaster", *gm.colorMaster); !r) return r;
+    if (auto r = Apply(data, "EffectsMaster", *gm.effectsMaster); !r) return r;
+    if (auto* digital = gm.scene().FindIncludingInactive<DigitalMaster>())
+        if (auto r = Apply(data, "DigitalMaster", *digital); !r) return r;
     return {};
 }
 
