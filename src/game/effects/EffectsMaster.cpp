@@ -199,7 +199,7 @@ void EffectsMaster::RequestDigitize(Vec2 pos, float rotation, float height) {
     n.SetActive(true);
 }
 
-void EffectsMaster::RequestDigitalExplosion(Vec2 pos, float rotation, const SpriteRenderer* body) {
+void EffectsMaster::RequestDigitalExplosion(Vec2 pos, float rotation, const MeshRenderer* body) {
     ParticleSystem* system = FirstFree(digitalExplosions);
     if (!system) return;
     Node& n = system->node();

@@ -19,7 +19,7 @@ class Node;
 class PopupIcon;
 class Schema;
 class ScoreText;
-class SpriteRenderer;
+class MeshRenderer;
 
 class EffectsMaster : public Component {
   public:
@@ -68,7 +68,7 @@ class EffectsMaster : public Component {
     // A digitize burst of the given height (world units) at pos, turned by rotation degrees.
     void RequestDigitize(Vec2 pos, float rotation, float height);
     // A crash explosion at pos, as thick as body's world bounds (none keeps the look's).
-    void RequestDigitalExplosion(Vec2 pos, float rotation, const SpriteRenderer* body);
+    void RequestDigitalExplosion(Vec2 pos, float rotation, const MeshRenderer* body);
     // Throws a burst from rect (interface pixels, y down).
     void PopupIconBurst(PopupIconType iconType, const Bounds2& rect);
     void Cleanup();

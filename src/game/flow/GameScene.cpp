@@ -14,10 +14,11 @@
 #include "game/cave/MapGenerator.hpp"
 #include "game/cave/MapMaster.hpp"
 #include "game/cave/MeshGenerator.hpp"
-#include "game/creatures/Creature.hpp"
+#include "game/creatures/CreatureScene.hpp"
 #include "game/creatures/CreatureMaster.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/creatures/SpawnMaster.hpp"
+#include "game/creatures/SwipeMaster.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/effects/DigitalMaster.hpp"
 #include "game/effects/EffectsLayer.hpp"
@@ -37,11 +38,15 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     auto& colorMaster = scene.CreateNode("ColorMaster").AddComponent<ColorMaster>();
     auto& dataMaster = scene.CreateNode("DataMaster").AddComponent<DataMaster>();
     dataMaster.saveFolder = options.dataDir;
-    Node& playerNode = scene.CreateNode("Player");
-    playerNode.AddComponent<Creature>().creatureType = Creature::CreatureType::Player;
-    auto& player = playerNode.AddComponent<Player>();
+    // --- creatures: layers, the player's object, the spawner with its pools' groups, the
+    // creature master and the touch controller ---
+    NameCreatureLayers();
+    auto& player = BuildPlayerObject(scene);
+    auto& spawnMaster = BuildSpawnerObject(scene);
+    auto& creatureMaster = scene.CreateNode("CreatureMaster").AddComponent<CreatureMaster>();
+    scene.CreateNode("SwipeMaster").AddComponent<SwipeMaster>();
+    // --- end creatures ---
     auto& effectsMaster = scene.CreateNode("EffectsMaster").AddComponent<EffectsMaster>();
-    auto& spawnMaster = scene.CreateNode("SpawnMaster").AddComponent<SpawnMaster>();
     Node& map = scene.CreateNode("Map");
     auto& mapGenerator = map.AddComponent<MapGenerator>();
     auto& meshGenerator = map.AddComponent<MeshGenerator>();
@@ -56,7 +61,6 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     auto& playingMenu = scene.CreateNode("PlayingMenu").AddComponent<PlayingMenu>();
     auto& scoreMenu = scene.CreateNode("ScoreMenu").AddComponent<ScoreMenu>();
     auto& questMaster = scene.CreateNode("QuestMaster").AddComponent<QuestMaster>();
-    auto& creatureMaster = scene.CreateNode("CreatureMaster").AddComponent<CreatureMaster>();
     auto& audioMaster = scene.CreateNode("AudioMaster").AddComponent<AudioMaster>();
     auto& adMaster = scene.CreateNode("AdMaster").AddComponent<AdMaster>();
 
