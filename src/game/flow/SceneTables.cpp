@@ -3,7 +3,12 @@
 #include "engine/Engine.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "engine/scenedata/Schema.hpp"
+#include "engine/Node.hpp"
 #include "game/audio/AudioMaster.hpp"
+#include "game/cave/CameraMaster.hpp"
+#include "game/cave/CameraShaker.hpp"
+#include "game/cave/MapGenerator.hpp"
+#include "game/cave/MeshGenerator.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/effects/DigitalMaster.hpp"
 #include "game/effects/EffectsMaster.hpp"
@@ -17,6 +22,11 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     if (auto r = Apply(data, "GameMaster", gm); !r) return r;
     if (auto r = Apply(data, "DataMaster", *gm.dataMaster); !r) return r;
     if (auto r = Apply(data, "AudioMaster", *gm.audioMaster); !r) return r;
+    if (auto r = Apply(data, "MapGenerator", *gm.mapGenerator); !r) return r;
+    if (auto r = Apply(data, "MeshGenerator", *gm.meshGenerator); !r) return r;
+    if (auto r = Apply(data, "CameraMaster", *gm.cameraMaster); !r) return r;
+    if (auto* shaker = gm.cameraMaster->node().GetComponent<CameraShaker>())
+        if (auto r = Apply(data, "CameraShaker", *shaker); !r) return r;
     if (auto r = Apply(data, "ColorMaster", *gm.colorMaster); !r) return r;
     if (auto r = Apply(data, "EffectsMaster", *gm.effectsMaster); !r) return r;
     if (auto* digital = gm.scene().FindIncludingInactive<DigitalMaster>())
