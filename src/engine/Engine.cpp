@@ -75,7 +75,7 @@ void Engine::OpenUrl(const std::string& url) {
         return;
     }
     Trace::Write({{"openUrl", url}});
-    if (openUrlHandler) openUrlHandler(url);
+    if (urlOpener) urlOpener(url);
 }
 
 void Engine::SetTimeScale(float scale) {

@@ -8,6 +8,7 @@
 #include "engine/Time.hpp"
 
 #include <functional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,11 +62,14 @@ class Engine {
     Event focusLost; // the window lost focus or the app went to the background
     // Called once per frame after the logic, to draw the current scene.
     std::function<void(Engine&)> onDraw;
-    // Set by a runner that can open web addresses (the desktop's browser); headless runs leave
-    // it empty, so addresses are only traced.
-    std::function<void(const std::string& url)> openUrlHandler;
-    // Opens an http(s) address outside the game; anything else is refused with a warning.
+    // Opens a web address with the platform (the runner sets it; headless runs only trace it).
+    // Only http(s) addresses are handed on; anything else is refused with a warning.
     void OpenUrl(const std::string& url);
+    std::function<void(const std::string&)> urlOpener;
+    // Saves this frame, once drawn, as a PNG at path.
+    void RequestScreenshot(std::string path) { screenshotRequests_.push_back(std::move(path)); }
+    std::vector<std::string> TakeScreenshotRequests() { return std::exchange(screenshotRequests_, {}); }
+    bool screenshotRequested() const { return !screenshotRequests_.empty(); }
 
   private:
     void ApplyPendingLoad();
@@ -80,4 +84,5 @@ class Engine {
     std::shared_ptr<SceneLoad> pendingLoad_;
     Time time_;
     Input input_;
+    std::vector<std::string> screenshotRequests_;
 };

@@ -13,20 +13,7 @@
 #include "game/data/DataMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 
-#include <functional>
 #include <string>
-
-namespace {
-// The player's first-move event, when the player has one.
-template <class P> bool SubscribeFirstMove(P& player, std::function<void()> handler) {
-    if constexpr (requires { player.playerMoved += handler; }) {
-        player.playerMoved += std::move(handler);
-        return true;
-    } else {
-        return false;
-    }
-}
-} // namespace
 
 Result<void> PlayingMenu::BindWidgets(const Canvas& canvas) {
     WidgetLinks w(canvas, "in-round display");
@@ -51,7 +38,7 @@ void PlayingMenu::Setup(GameMaster& g) {
     g.Ending += [this] { HideButtonsPrompt(); };
     dataMaster->roundScoreUpdate += [this] { RoundScoreUpdated(); };
     dataMaster->totalBitUpdate += [this] { TotalBitsUpdated(); };
-    watchFirstMove_ = !SubscribeFirstMove(*player, [this] { HideButtonsPrompt(); });
+    player->playerMoved += [this] { HideButtonsPrompt(); };
     roundScoreAnimator = Animator::On(roundScoreText->node());
     // The engine outlives this scene: the handler checks the menu is still there.
     std::weak_ptr<bool> alive = alive_;
@@ -63,11 +50,6 @@ void PlayingMenu::Setup(GameMaster& g) {
 void PlayingMenu::ShowButtonsPrompt() { promptButtonsParent->SetActive(true); }
 
 void PlayingMenu::HideButtonsPrompt() { promptButtonsParent->SetActive(false); }
-
-void PlayingMenu::Update() {
-    if (watchFirstMove_ && promptButtonsParent->activeSelf() && player->targetDirection != 0)
-        HideButtonsPrompt();
-}
 
 void PlayingMenu::RoundScoreUpdated() {
     roundScoreText->SetText(std::to_string(dataMaster->roundScore));

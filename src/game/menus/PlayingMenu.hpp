@@ -52,11 +52,8 @@ class PlayingMenu : public Component {
     // The window lost focus or the app went to the background.
     void FocusLost();
 
-    void Update() override;
-
   private:
     void ShowPausedOverlay();
     RoutineHandle countdown_;
-    bool watchFirstMove_ = false; // no move event on the player: watch its steering instead
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // for the engine's event
 };
