@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class Canvas;
 
@@ -22,6 +23,7 @@ class RectTransform : public Component {
     Vec2 position{0, 0};      // extra offset, reference pixels, y up (what animations move)
     Vec2 scale{1, 1};         // about the pivot
     float alpha = 1;          // opacity of this widget and everything under it, 0..1
+    std::string role;         // what the game's theme calls the part it plays (empty: none)
 
     RectTransform();
     ~RectTransform() override;

@@ -71,6 +71,7 @@ struct WidgetSpec {
     bool panelInteractable = true, panelBlocks = false;
     std::optional<SliderSpec> slider;
     std::string animator;
+    std::string role;
 };
 
 struct CanvasSpec {
@@ -189,6 +190,7 @@ void DescribeWidget(Schema& s, WidgetSpec& w, const Names& above, const Names& a
     DescribePlacement(s, w);
     s.Field("scale", w.scale).Positive();
     s.Field("opacity", w.opacity).Between(0.0f, 1.0f);
+    s.Field("role", w.role).NonEmpty();
     s.Field("animator", w.animator).Check([&](const std::string& a) { return animators.count(a) > 0; },
                                           "must name one of the animations");
     if (s.Has("image")) s.Table("image", [&](Schema& t) { DescribeImage(t, w.image.emplace()); });
@@ -291,6 +293,7 @@ Result<Canvas*> BuildCanvas(SceneData& data, std::string_view table, Node& node,
         r.pivot = w.pivot;
         r.scale = {w.scale, w.scale};
         r.alpha = w.opacity;
+        r.role = w.role;
         if (w.image) {
             auto& image = n.AddComponent<Image>();
             image.shape = w.image->shape;

@@ -5,8 +5,8 @@
 //   [Game]                       referenceResolution, match, layer, order, animators (the
 //                                animations run on the canvas's own object)
 //   [Game.widgets.playButton]    parent, active, anchor/anchorMin/anchorMax, offset, size,
-//                                pivot, margin, offsetMin/offsetMax, scale, opacity, animator
-//                                (an animation to run on it),
+//                                pivot, margin, offsetMin/offsetMax, scale, opacity, role (for
+//                                the game's theme), animator (an animation to run on it),
 //                                image = {...}, text = {...}, button = {...}, panel = {...},
 //                                slider = {...}
 //   [Game.animations.Screens]    an AnimatorDefinition

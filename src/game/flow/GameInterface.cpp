@@ -4,6 +4,8 @@
 #include "engine/Log.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiActions.hpp"
 #include "engine/ui/UiDescription.hpp"
 #include "game/audio/SettingsMenu.hpp"
@@ -13,9 +15,30 @@
 #include "game/flow/UIMaster.hpp"
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/PlayingMenu.hpp"
+#include "game/theme/ColorMaster.hpp"
+#include "game/theme/ShadeControl.hpp"
 
 #include <filesystem>
 #include <memory>
+
+namespace {
+// Every widget with a role follows the theme's shade groups for that role.
+Result<void> AttachShadeControls(Node& node) {
+    for (Node* child : node.children()) {
+        if (auto* rect = child->GetComponent<RectTransform>(); rect && !rect->role.empty()) {
+            int type = -1;
+            for (int i = 0; i < kShadeControlTypeCount; ++i)
+                if (rect->role == ShadeControlTypeName(ShadeControlType(i))) type = i;
+            if (type < 0)
+                return MakeError("widget " + child->name + ": role \"" + rect->role +
+                                 "\" is not one of the theme's roles (MainButton, CenterMainText ...)");
+            child->AddComponent<ShadeControl>(ShadeControlType(type));
+        }
+        if (auto r = AttachShadeControls(*child); !r) return r;
+    }
+    return {};
+}
+} // namespace
 
 Result<void> BuildGameInterface(SceneData& description, GameMaster& gm) {
     UiActions actions;
@@ -31,6 +54,11 @@ Result<void> BuildGameInterface(SceneData& description, GameMaster& gm) {
     if (auto r = where(gm.mainMenu->BindWidgets(**canvas)); !r) return r;
     if (auto r = where(gm.settingsMenu->BindWidgets(**canvas, description)); !r) return r;
     if (auto r = where(gm.playingMenu->BindWidgets(**canvas)); !r) return r;
+    if (auto r = where(AttachShadeControls(gm.uiMaster->node())); !r) return r;
+    // The theme's hue panel lies over every screen; the settings card takes its darkest shade.
+    if (Image* hue = (*canvas)->Get<Image>("huePanel")) gm.colorMaster->huePanel = hue;
+    else return where(MakeError("the theme needs a widget \"huePanel\" with an Image"));
+    gm.colorMaster->settingsMenuImage = gm.settingsMenu->settingsMenuImage;
     return {};
 }
 
