@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/Scene.hpp"
+#include "engine/ui/Image.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/ads/AdMaster.hpp"
 #include "game/audio/AudioMaster.hpp"
@@ -19,7 +20,10 @@
 #include "game/creatures/SpawnMaster.hpp"
 #include "game/creatures/SwipeMaster.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/effects/DigitalMaster.hpp"
+#include "game/effects/EffectsLayer.hpp"
 #include "game/effects/EffectsMaster.hpp"
+#include "game/flow/GameInterface.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/UIMaster.hpp"
 #include "game/menus/MainMenu.hpp"
@@ -61,6 +65,15 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     auto& audioMaster = scene.CreateNode("AudioMaster").AddComponent<AudioMaster>();
     auto& adMaster = scene.CreateNode("AdMaster").AddComponent<AdMaster>();
 
+    // ---- Theme and effects: the digitize timing, the interface's effects layer (faded by
+    // the colour transitions, parent of the thrown icons) and the hue panel.
+    scene.CreateNode("DigitalMaster").AddComponent<DigitalMaster>();
+    Node& interfaceEffects = scene.CreateNode("InterfaceEffects");
+    colorMaster.uiEffectsParent = &interfaceEffects.AddComponent<EffectsLayer>();
+    effectsMaster.uiEffectsParent = &interfaceEffects;
+    colorMaster.huePanel = &scene.CreateNode("HuePanel").AddComponent<Image>();
+    // ---- end of theme and effects
+
     auto& gm = scene.CreateNode("GameMaster").AddComponent<GameMaster>();
     gm.colorMaster = &colorMaster;
     gm.dataMaster = &dataMaster;
@@ -82,5 +95,14 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     gm.adMaster = &adMaster;
     if (options.sceneData)
         if (auto r = ApplySceneTables(*options.sceneData, gm); !r) Log::Error(r.error());
+
+    // Interface: the canvas and its screens on the UI object, from the interface description.
+    {
+        SceneData* description = options.interfaceData ? options.interfaceData : DefaultInterfaceData();
+        Result<void> built = description ? BuildGameInterface(*description, gm)
+                                         : Result<void>(MakeError("no interface description"));
+        if (options.interfaceResult) *options.interfaceResult = built;
+        else if (!built) Log::Error(built.error());
+    }
     return gm;
 }

@@ -5,6 +5,7 @@
 #include "engine/scenedata/Schema.hpp"
 #include "engine/Node.hpp"
 #include "game/audio/AudioMaster.hpp"
+#include "game/audio/SettingsMenu.hpp"
 #include "game/cave/CameraMaster.hpp"
 #include "game/cave/CameraShaker.hpp"
 #include "game/cave/MapGenerator.hpp"
@@ -14,8 +15,12 @@
 #include "game/creatures/SpawnMaster.hpp"
 #include "game/creatures/SwipeMaster.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/effects/DigitalMaster.hpp"
+#include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
+#include "game/menus/MainMenu.hpp"
+#include "game/theme/ColorMaster.hpp"
 
 #include <filesystem>
 
@@ -23,11 +28,17 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     if (auto r = Apply(data, "GameMaster", gm); !r) return r;
     if (auto r = Apply(data, "DataMaster", *gm.dataMaster); !r) return r;
     if (auto r = Apply(data, "AudioMaster", *gm.audioMaster); !r) return r;
+    if (auto r = Apply(data, "MainMenu", *gm.mainMenu); !r) return r;
+    if (auto r = Apply(data, "SettingsMenu", *gm.settingsMenu); !r) return r;
     if (auto r = Apply(data, "MapGenerator", *gm.mapGenerator); !r) return r;
     if (auto r = Apply(data, "MeshGenerator", *gm.meshGenerator); !r) return r;
     if (auto r = Apply(data, "CameraMaster", *gm.cameraMaster); !r) return r;
     if (auto* shaker = gm.cameraMaster->node().GetComponent<CameraShaker>())
         if (auto r = Apply(data, "CameraShaker", *shaker); !r) return r;
+    if (auto r = Apply(data, "ColorMaster", *gm.colorMaster); !r) return r;
+    if (auto r = Apply(data, "EffectsMaster", *gm.effectsMaster); !r) return r;
+    if (auto* digital = gm.scene().FindIncludingInactive<DigitalMaster>())
+        if (auto r = Apply(data, "DigitalMaster", *digital); !r) return r;
     if (auto r = Apply(data, "Player", *gm.player); !r) return r;
     if (auto r = Apply(data, "CreatureMaster", *gm.creatureMaster); !r) return r;
     if (auto r = Apply(data, "SpawnMaster", *gm.spawnMaster); !r) return r;
@@ -42,6 +53,8 @@ Result<void> ValidateSceneFile(SceneData& data) {
     scratch.RegisterScene("Game", [&](Scene& scene) {
         scene.root().SetActive(false); // build only: nothing wakes, nothing loads
         GameSceneOptions options;
+        Result<void> ui; // the interface is checked on its own
+        options.interfaceResult = &ui;
         GameMaster& gm = BuildGameScene(scene, options);
         result = ApplySceneTables(data, gm);
     });
