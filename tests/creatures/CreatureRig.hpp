@@ -1,7 +1,7 @@
 #pragma once
-// A small scene for creature rules: one physics world, the creature master and effects
-// master on a GameMaster that only carries references, creatures made on demand and a
-// square cave room.
+// A small scene for creature rules: one physics world, the digitize timing, the creature
+// master and effects master on a GameMaster that only carries references, creatures made on
+// demand and a square cave room.
 
 #include "engine/Templates.hpp"
 #include "engine/TestScene.hpp"
@@ -13,6 +13,7 @@
 #include "game/creatures/Creature.hpp"
 #include "game/creatures/CreatureMaster.hpp"
 #include "game/creatures/CreatureScene.hpp"
+#include "game/effects/DigitalMaster.hpp"
 #include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 
@@ -37,6 +38,7 @@ struct CreatureRig {
         gm = &holder.AddComponent<GameMaster>();
         cm = &t.scene->CreateNode("CreatureMaster").AddComponent<CreatureMaster>();
         em = &t.scene->CreateNode("EffectsMaster").AddComponent<EffectsMaster>();
+        t.scene->CreateNode("DigitalMaster").AddComponent<DigitalMaster>();
         gm->creatureMaster = cm;
         gm->effectsMaster = em;
     }

@@ -177,8 +177,9 @@ TEST_F(CreatureContact, DeathWaitsForTheTransitionUnlessInstant) {
     EXPECT_EQ(a.creatureStatus, Status::Dead);
     EXPECT_EQ(*dead, 1);
     b.Death(false);
-    EXPECT_NE(b.creatureStatus, Status::Dead);
-    Frames(5);
+    Frame();
+    EXPECT_EQ(b.creatureStatus, Status::Despawning);
+    Frames(30); // the vanishing transition
     EXPECT_EQ(b.creatureStatus, Status::Dead);
     EXPECT_FALSE(b.node().activeSelf());
 }
