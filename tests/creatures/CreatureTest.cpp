@@ -112,6 +112,15 @@ TEST_F(CreatureContact, WithNoAbsorbTimeTheMealCompletesInsideTheContact) {
     EXPECT_EQ(bitInsideContact, Status::Dead);
     EXPECT_EQ(*eaten, 1);
     EXPECT_FALSE(bit.node().activeSelf());
+
+    // Called directly, it is over when GetEaten returns.
+    Creature& other = Live("other", Type::Bit, {2, 2});
+    other.GetEaten(player);
+    EXPECT_EQ(*ateBit, 2);
+    EXPECT_EQ(other.creatureStatus, Status::Dead);
+    // An inactive prey is left alone.
+    other.GetEaten(player);
+    EXPECT_EQ(*ateBit, 2);
 }
 
 TEST_F(CreatureContact, AnEaterThatCrashesMidMealCreditsNobodyAndWarns) {

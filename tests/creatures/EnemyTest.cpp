@@ -61,7 +61,7 @@ TEST(EnemyChase, TurnsAtItsRateWhileSwimmingAnArc) {
     EnemyRig game;
     ASSERT_TRUE(game.ready);
     Enemy& e = game.Bring({0, -1.5f}); // below the player
-    e.node().rotation = e.deg + 180;    // facing away
+    e.node().rotation = e.deg + 180;   // facing away
     e.turnSpeed = 60;
     e.moveSpeed = 0.6f; // a tight arc, clear of the rock
     const float perFrame = 60 * game.step;
