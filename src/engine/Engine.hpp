@@ -57,6 +57,8 @@ class Engine {
     Event focusLost; // the window lost focus or the app went to the background
     // Called once per frame after the logic, to draw the current scene.
     std::function<void(Engine&)> onDraw;
+    // Saves the next drawn frame as a PNG at path; set by the runner that owns the renderer.
+    std::function<void(const std::string& path)> saveScreenshot;
 
   private:
     void ApplyPendingLoad();

@@ -4,8 +4,10 @@
 #include "engine/Component.hpp"
 
 #include <cstdint>
+#include <vector>
 
 class Creature;
+class Node;
 class GameMaster;
 
 class Player : public Component {
@@ -23,4 +25,10 @@ class Player : public Component {
     void ChangeCreature(int creatureIndex) {}
 
     bool leftButtonDown = false, rightButtonDown = false;
+
+    // --- Look variants (added with the capture mode, which switches them; the creature work
+    // fills them) ---
+    std::vector<Node*> bodies;            // by character index
+    Node* currentBodyTransform = nullptr; // the variant shown
+    // --- end of the look variants block ---
 };

@@ -15,4 +15,8 @@ class ColorMaster : public Component {
     void Setup();
     Routine ColorShift(bool fadeOut, bool noHueShift);
     void UpdateColours();
+    // --- The hue (added with the capture mode, which sets it; the theme work applies it) ---
+    float panelHue = 0; // degrees
+    void SetPanelHue() {}
+    // --- end of the hue block ---
 };
