@@ -1,8 +1,14 @@
 #pragma once
-// The looks of the characters, enemies and pickups, built as node trees of vector shapes.
-// Each builder fills the given body node (the creature's first child) with its parts.
+// The looks of the characters, enemies and pickups, built as node trees of vector shapes from
+// the scene data ([Looks]), and the interface pictures as meshes. Each look builder fills the
+// given body node (the creature's first child, or one of its look variants) with a look root
+// and its parts; the animated parts carry their components.
+
+#include <string>
 
 class Node;
+struct Mesh;
+struct LookSpec;
 
 constexpr int kCharacterCount = 5; // "Tiny Tim", "Noodle", "Yuuna", "El Robito", "Mr. Wobz"
 
@@ -10,3 +16,17 @@ void BuildPlayerLook(Node& body, int character);
 void BuildEnemyLook(Node& body, int character);
 void BuildBitLook(Node& body);
 void BuildEnergyLook(Node& body);
+
+// Builds one look under body as a child named name; returns that look root.
+Node& BuildLook(Node& body, const LookSpec& look, const std::string& name);
+
+// Interface pictures: white shapes (the widget's colour tints them) in a box one unit across,
+// centred on the origin, y up as in the world (a screen-space widget flips y).
+void BuildPauseIcon(Mesh& mesh);
+void BuildSoundIcon(Mesh& mesh, bool on);
+void BuildMusicIcon(Mesh& mesh, bool on);
+void BuildBitIcon(Mesh& mesh);
+void BuildStarIcon(Mesh& mesh);
+
+// The "Crunch" template (a mouth's crumbs); registering again changes nothing.
+void RegisterLookTemplates();
