@@ -4,9 +4,11 @@
 #include "engine/scenedata/SceneData.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "game/audio/AudioMaster.hpp"
+#include "game/capture/TestMaster.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
+#include "game/looks/LookData.hpp"
 
 #include <filesystem>
 
@@ -14,6 +16,9 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     if (auto r = Apply(data, "GameMaster", gm); !r) return r;
     if (auto r = Apply(data, "DataMaster", *gm.dataMaster); !r) return r;
     if (auto r = Apply(data, "AudioMaster", *gm.audioMaster); !r) return r;
+    if (auto r = Apply(data, "Looks", LookData::Shared()); !r) return r;
+    if (auto* capture = gm.scene().FindIncludingInactive<TestMaster>())
+        if (auto r = Apply(data, "TestMaster", *capture); !r) return r;
     return {};
 }
 
