@@ -93,11 +93,7 @@ void TestMaster::ScreenShot() {
     if (ec)
         Log::Warning("cannot make the screenshot folder " + screenshotFolder + ": " + ec.message());
     std::string path = (std::filesystem::path(screenshotFolder) / name).string();
-    if (!engine().saveScreenshot) {
-        Log::Warning("no screenshot hook in this run: " + path + " not saved");
-        return;
-    }
-    engine().saveScreenshot(path);
+    engine().RequestScreenshot(path); // saved once this frame is drawn
     Log::Info("screenshot " + path);
 }
 

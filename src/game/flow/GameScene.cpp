@@ -4,19 +4,26 @@
 #include "engine/Scene.hpp"
 #include "engine/Templates.hpp"
 #include "game/capture/TestMaster.hpp"
+#include "engine/ui/Image.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/ads/AdMaster.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/audio/SettingsMenu.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/render/CameraComponent.hpp"
 #include "game/cave/CameraMaster.hpp"
+#include "game/cave/CameraShaker.hpp"
 #include "game/cave/MapGenerator.hpp"
 #include "game/cave/MapMaster.hpp"
 #include "game/cave/MeshGenerator.hpp"
-#include "game/creatures/Creature.hpp"
+#include "game/creatures/CreatureScene.hpp"
 #include "game/creatures/CreatureMaster.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/creatures/SpawnMaster.hpp"
+#include "game/creatures/SwipeMaster.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/effects/DigitalMaster.hpp"
+#include "game/effects/EffectsLayer.hpp"
 #include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/UIMaster.hpp"
@@ -33,30 +40,46 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     BuildTestMaster(scene);
     // --- end of the capture mode block ---
 
+    scene.AddSystem<PhysicsWorld>(scene); // the cave world: no gravity
     // Controllers first; the GameMaster's node comes last so that its Awake, which does
     // the wiring, finds every other object complete.
     auto& colorMaster = scene.CreateNode("ColorMaster").AddComponent<ColorMaster>();
     auto& dataMaster = scene.CreateNode("DataMaster").AddComponent<DataMaster>();
     dataMaster.saveFolder = options.dataDir;
-    Node& playerNode = scene.CreateNode("Player");
-    playerNode.AddComponent<Creature>().creatureType = Creature::CreatureType::Player;
-    auto& player = playerNode.AddComponent<Player>();
+    // --- creatures: layers, the player's object, the spawner with its pools' groups, the
+    // creature master and the touch controller ---
+    NameCreatureLayers();
+    auto& player = BuildPlayerObject(scene);
+    auto& spawnMaster = BuildSpawnerObject(scene);
+    auto& creatureMaster = scene.CreateNode("CreatureMaster").AddComponent<CreatureMaster>();
+    scene.CreateNode("SwipeMaster").AddComponent<SwipeMaster>();
+    // --- end creatures ---
     auto& effectsMaster = scene.CreateNode("EffectsMaster").AddComponent<EffectsMaster>();
-    auto& spawnMaster = scene.CreateNode("SpawnMaster").AddComponent<SpawnMaster>();
     Node& map = scene.CreateNode("Map");
     auto& mapGenerator = map.AddComponent<MapGenerator>();
     auto& meshGenerator = map.AddComponent<MeshGenerator>();
     auto& mapMaster = map.AddComponent<MapMaster>();
-    auto& cameraMaster = scene.CreateNode("Camera").AddComponent<CameraMaster>();
+    Node& cameraNode = scene.CreateNode("Camera");
+    cameraNode.AddComponent<CameraComponent>();
+    cameraNode.AddComponent<CameraShaker>();
+    auto& cameraMaster = cameraNode.AddComponent<CameraMaster>();
     auto& uiMaster = scene.CreateNode("UI").AddComponent<UIMaster>();
     auto& mainMenu = scene.CreateNode("MainMenu").AddComponent<MainMenu>();
     auto& settingsMenu = scene.CreateNode("SettingsMenu").AddComponent<SettingsMenu>();
     auto& playingMenu = scene.CreateNode("PlayingMenu").AddComponent<PlayingMenu>();
     auto& scoreMenu = scene.CreateNode("ScoreMenu").AddComponent<ScoreMenu>();
     auto& questMaster = scene.CreateNode("QuestMaster").AddComponent<QuestMaster>();
-    auto& creatureMaster = scene.CreateNode("CreatureMaster").AddComponent<CreatureMaster>();
     auto& audioMaster = scene.CreateNode("AudioMaster").AddComponent<AudioMaster>();
     auto& adMaster = scene.CreateNode("AdMaster").AddComponent<AdMaster>();
+
+    // ---- Theme and effects: the digitize timing, the interface's effects layer (faded by
+    // the colour transitions, parent of the thrown icons) and the hue panel.
+    scene.CreateNode("DigitalMaster").AddComponent<DigitalMaster>();
+    Node& interfaceEffects = scene.CreateNode("InterfaceEffects");
+    colorMaster.uiEffectsParent = &interfaceEffects.AddComponent<EffectsLayer>();
+    effectsMaster.uiEffectsParent = &interfaceEffects;
+    colorMaster.huePanel = &scene.CreateNode("HuePanel").AddComponent<Image>();
+    // ---- end of theme and effects
 
     auto& gm = scene.CreateNode("GameMaster").AddComponent<GameMaster>();
     gm.colorMaster = &colorMaster;

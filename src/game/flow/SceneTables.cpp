@@ -3,12 +3,24 @@
 #include "engine/Engine.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "engine/scenedata/Schema.hpp"
+#include "engine/Node.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/capture/TestMaster.hpp"
+#include "game/cave/CameraMaster.hpp"
+#include "game/cave/CameraShaker.hpp"
+#include "game/cave/MapGenerator.hpp"
+#include "game/cave/MeshGenerator.hpp"
+#include "game/creatures/CreatureMaster.hpp"
+#include "game/creatures/Player.hpp"
+#include "game/creatures/SpawnMaster.hpp"
+#include "game/creatures/SwipeMaster.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/effects/DigitalMaster.hpp"
+#include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/looks/LookData.hpp"
+#include "game/theme/ColorMaster.hpp"
 
 #include <filesystem>
 
@@ -16,6 +28,20 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     if (auto r = Apply(data, "GameMaster", gm); !r) return r;
     if (auto r = Apply(data, "DataMaster", *gm.dataMaster); !r) return r;
     if (auto r = Apply(data, "AudioMaster", *gm.audioMaster); !r) return r;
+    if (auto r = Apply(data, "MapGenerator", *gm.mapGenerator); !r) return r;
+    if (auto r = Apply(data, "MeshGenerator", *gm.meshGenerator); !r) return r;
+    if (auto r = Apply(data, "CameraMaster", *gm.cameraMaster); !r) return r;
+    if (auto* shaker = gm.cameraMaster->node().GetComponent<CameraShaker>())
+        if (auto r = Apply(data, "CameraShaker", *shaker); !r) return r;
+    if (auto r = Apply(data, "ColorMaster", *gm.colorMaster); !r) return r;
+    if (auto r = Apply(data, "EffectsMaster", *gm.effectsMaster); !r) return r;
+    if (auto* digital = gm.scene().FindIncludingInactive<DigitalMaster>())
+        if (auto r = Apply(data, "DigitalMaster", *digital); !r) return r;
+    if (auto r = Apply(data, "Player", *gm.player); !r) return r;
+    if (auto r = Apply(data, "CreatureMaster", *gm.creatureMaster); !r) return r;
+    if (auto r = Apply(data, "SpawnMaster", *gm.spawnMaster); !r) return r;
+    if (auto* swipe = gm.scene().FindIncludingInactive<SwipeMaster>())
+        if (auto r = Apply(data, "SwipeMaster", *swipe); !r) return r;
     if (auto r = Apply(data, "Looks", LookData::Shared()); !r) return r;
     if (auto* capture = gm.scene().FindIncludingInactive<TestMaster>())
         if (auto r = Apply(data, "TestMaster", *capture); !r) return r;

@@ -95,6 +95,13 @@ void Place(Node& node, const PartSpec& part, int index) {
     node.scale = {part.scale.x, part.scale.y, 1};
 }
 
+// The parts sit straight on the body, so the look's turn and size go into each top part.
+void Turn(Node& node, const LookSpec& look) {
+    node.position = Vec3(Rotate(node.position.xy(), look.rotation) * look.scale, 0);
+    node.rotation += look.rotation;
+    node.scale = {node.scale.x * look.scale, node.scale.y * look.scale, 1};
+}
+
 // A plain disc with eyes and a mouth, for a scene without look data.
 LookSpec FallbackLook(bool enemy) {
     LookSpec look;
@@ -156,12 +163,10 @@ void BuildCrunch(Node& root) {
 }
 } // namespace
 
-Node& BuildLook(Node& body, const LookSpec& look, const std::string& name) {
+void BuildLook(Node& body, const LookSpec& look) {
     Scene::BuildScope scope(body.scene()); // the whole look exists before any part wakes
     LookBook& book = LookBook::Of(body.scene());
-    Node& root = body.CreateChild(name);
-    root.rotation = look.rotation;
-    root.scale = {look.scale, look.scale, 1};
+    Node& root = body;
 
     // A part under a repeated part repeats with it: one set under every copy.
     std::map<std::string, std::vector<Node*>> copies;
@@ -178,6 +183,7 @@ Node& BuildLook(Node& body, const LookSpec& look, const std::string& name) {
                 Node& node =
                     parent->CreateChild(part.count > 1 ? part.name + std::to_string(i) : part.name);
                 Place(node, part, i);
+                if (parent == &root) Turn(node, look); // the look's own turn and size
                 if (mesh && !mesh->Empty()) {
                     auto& sprite =
                         node.AddComponent<SpriteRenderer>(mesh, book.materials.Get(part.role));
@@ -193,23 +199,22 @@ Node& BuildLook(Node& body, const LookSpec& look, const std::string& name) {
         AddComponent(*node, root, *part);
     for (auto& [part, node] : built)
         if (!part->active) node->SetActive(false);
-    return root;
 }
 
 void BuildPlayerLook(Node& body, int character) {
-    BuildLook(body, CharacterLook(character, false), "look");
+    BuildLook(body, CharacterLook(character, false));
 }
 
 void BuildEnemyLook(Node& body, int character) {
-    BuildLook(body, CharacterLook(character, true), "look");
+    BuildLook(body, CharacterLook(character, true));
 }
 
 void BuildBitLook(Node& body) {
-    BuildLook(body, LookData::Shared().bit, "look");
+    BuildLook(body, LookData::Shared().bit);
 }
 
 void BuildEnergyLook(Node& body) {
-    BuildLook(body, LookData::Shared().energy, "look");
+    BuildLook(body, LookData::Shared().energy);
 }
 
 void BuildPauseIcon(Mesh& mesh) {

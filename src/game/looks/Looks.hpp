@@ -1,10 +1,8 @@
 #pragma once
 // The looks of the characters, enemies and pickups, built as node trees of vector shapes from
 // the scene data ([Looks]), and the interface pictures as meshes. Each look builder fills the
-// given body node (the creature's first child, or one of its look variants) with a look root
-// and its parts; the animated parts carry their components.
-
-#include <string>
+// given body node (the creature's first child, or one of its look variants) with the look's
+// parts; the animated parts carry their components.
 
 class Node;
 struct Mesh;
@@ -17,8 +15,9 @@ void BuildEnemyLook(Node& body, int character);
 void BuildBitLook(Node& body);
 void BuildEnergyLook(Node& body);
 
-// Builds one look under body as a child named name; returns that look root.
-Node& BuildLook(Node& body, const LookSpec& look, const std::string& name);
+// Builds one look's parts straight under body. Parts that a component moves should sit under
+// a container part: the look's turn and size go into its top parts only.
+void BuildLook(Node& body, const LookSpec& look);
 
 // Interface pictures: white shapes (the widget's colour tints them) in a box one unit across,
 // centred on the origin, y up as in the world (a screen-space widget flips y).
