@@ -7,12 +7,15 @@
 #include "engine/render/Shapes.hpp"
 #include "engine/render/TextRenderer.hpp"
 #include "engine/scenedata/SceneData.hpp"
+#include "game/capture/TestMaster.hpp"
 #include "game/creatures/Creature.hpp"
 #include "game/flow/GameView.hpp"
 #include "game/flow/SceneTables.hpp"
+#include "game/looks/CrunchParticles.hpp"
 #include "game/looks/LookData.hpp"
 #include "game/looks/LookMaterials.hpp"
 #include "game/looks/Looks.hpp"
+#include "game/looks/Mouth.hpp"
 #include "platform/HeadlessRenderDevice.hpp"
 
 #include <cmath>
@@ -78,10 +81,46 @@ class Sheet {
         PlayVignette(row, character);
     }
 
-    void PickupRow(int row) {
-        RowLabel(row, "Pickups", "Bit, Energy");
-        Trio(row, 0, BuildBitLook, 2, 0);
-        Trio(row, 3, BuildEnergyLook, 2, 0);
+    // Bit and Energy large and at play size, the crumbs of a bite, and the capture mode's
+    // title card with the mascot.
+    void PickupRow(int row, TestMaster& capture) {
+        RowLabel(row, "Pickups", "and the title card");
+        const float play = kPlayUnit / kUnit;
+        struct Cell {
+            Build build;
+            float scale;
+            const char* note;
+        };
+        const Cell cells[] = {{BuildBitLook, 2.5f, "Bit"},
+                              {BuildBitLook, play, "phone size"},
+                              {BuildEnergyLook, 2.0f, "Energy"},
+                              {BuildEnergyLook, play, "phone size"}};
+        for (int c = 0; c < 4; ++c) {
+            Panel(scene_, CellTopLeft(c, row), {kCell, kCell}, kCellColor);
+            Holder(scene_, CellCenter(c, row) + Vec2{0, 0.05f}, cells[c].scale, 0, cells[c].build);
+            Label(scene_, CellCenter(c, row) + Vec2{0, -0.4f}, cells[c].note, 0.1f, kFaint);
+        }
+        // A bite's crumbs, caught in flight, three times their size.
+        for (int c = 4; c < 6; ++c)
+            Panel(scene_, CellTopLeft(c, row), {kCell, kCell}, kCellColor);
+        Vec2 mouthAt = CellCenter(4, row) + Vec2{kCell / 2 + kGap / 2, 0.25f};
+        Creature* biter = &Holder(scene_, mouthAt, 3, 0, [](Node& b) { BuildPlayerLook(b, 4); });
+        biter->node().SetActive(false); // only its crumbs are wanted: moved out below
+        Label(scene_, CellCenter(4, row) + Vec2{kCell / 2 + kGap / 2, -0.4f}, "crunch crumbs", 0.1f,
+              kFaint);
+        Node& crumbs = scene_.CreateNode("crumbs");
+        crumbs.position = Vec3(mouthAt, 0);
+        crumbs.scale = {3, 3, 1};
+        CrunchParticles* crunch = Mouth::CreateCrunch(crumbs);
+        if (crunch) schedule_.push_back({kFrames - 9, [crunch] { crunch->Play(); }});
+
+        // The title card as the recording ends on it, small.
+        Vec2 card = PlayTopLeft(row);
+        Panel(scene_, card, {kPlay, kCell}, Color(0.19f, 0.19f, 0.19f));
+        Node& root = capture.node();
+        root.position = Vec3(card + Vec2{kPlay / 2, -0.51f}, 0);
+        root.scale = {0.21f, 0.21f, 1};
+        capture.ShowTitleCard();
     }
 
     void IconRow(int row) {
@@ -164,6 +203,7 @@ class Sheet {
         node.rotation = rotation;
         node.scale = {scale, scale, 1};
         auto& creature = node.AddComponent<Creature>();
+        creature.moves = false; // held still, with no creature master behind it
         build(node.CreateChild("body"));
         return creature;
     }
@@ -183,20 +223,18 @@ class Sheet {
         schedule_.push_back({kFrames - 12, [biting] { biting->eatEvent.Raise(); }});
     }
 
-    // The look at phone size in a patch of cave, under the theme's greys and a hue panel.
+    // The look at phone size in a patch of cave, as the game draws it: the dark floor, the
+    // rock with its light rim, the theme's greys on the tinted roles and its hue panel on top.
     void PlayVignette(int row, int character) {
         Vec2 topLeft = PlayTopLeft(row);
         const Vec2 size{kPlay, kCell};
-        float hue = std::fmod(0.55f + 0.21f * float(row), 1.0f);
-        Color floor = LerpColor(Color(0.2f, 0.21f, 0.24f), HsvToRgb(hue, 0.5f, 0.3f), 0.35f);
-        Panel(themed_, topLeft, size, floor);
-        // Rock along the bottom with its light rim, as the cave draws it.
+        Panel(themed_, topLeft, size, Color(0.19f, 0.19f, 0.19f));
         auto rock = std::make_shared<Mesh>();
         std::vector<Vec2> edge;
         for (int i = 0; i <= 24; ++i) {
             float x = kPlay * float(i) / 24;
             edge.push_back(
-                {x, -0.78f + 0.07f * std::sin(x * 4.1f + row) + 0.04f * std::sin(x * 9.3f)});
+                {x, -0.8f + 0.07f * std::sin(x * 4.1f + float(row)) + 0.04f * std::sin(x * 9.3f)});
         }
         std::vector<Vec2> body = edge;
         body.push_back({kPlay, -kCell + 0.001f});
@@ -208,15 +246,15 @@ class Sheet {
         rockNode.AddComponent<MeshRenderer>(rock).SetLayer("Cave");
 
         float s = kPlayUnit / kUnit;
-        Holder(themed_, topLeft + Vec2{0.45f, -0.42f}, s, 20,
+        Holder(themed_, topLeft + Vec2{0.42f, -0.42f}, s, 20,
                [character](Node& b) { BuildPlayerLook(b, character); });
-        Holder(themed_, topLeft + Vec2{1.2f, -0.38f}, s, -70,
+        Holder(themed_, topLeft + Vec2{1.15f, -0.4f}, s, -70,
                [character](Node& b) { BuildEnemyLook(b, character); });
-        Holder(themed_, topLeft + Vec2{1.72f, -0.22f}, s, 0, BuildBitLook);
-        Holder(themed_, topLeft + Vec2{1.98f, -0.5f}, s, 0, BuildBitLook);
-        Holder(themed_, topLeft + Vec2{1.78f, -0.6f}, s, 0, BuildEnergyLook);
-        // The theme's hue panel over everything in play.
-        Color tint = HsvToRgb(hue, 1, 1).WithAlpha(0.22f);
+        Holder(themed_, topLeft + Vec2{1.7f, -0.22f}, s, 0, BuildBitLook);
+        Holder(themed_, topLeft + Vec2{1.98f, -0.48f}, s, 0, BuildBitLook);
+        Holder(themed_, topLeft + Vec2{1.72f, -0.6f}, s, 0, BuildEnergyLook);
+        float hue = std::fmod(0.55f + 0.21f * float(row), 1.0f);
+        Color tint = HsvToRgb(hue, 0.55f, 1).WithAlpha(0.1f);
         Panel(themed_, topLeft, size, tint, 0, "Overlay");
     }
 
@@ -226,13 +264,17 @@ class Sheet {
     std::vector<std::function<void()>> atRest_;
 };
 
-// Greys in the manner of the theme's shade groups, for the play column.
+// The theme's greys on the roles it tints: main bright, secondary mid (see [ColorMaster]).
 void ThemeGreys(Scene& themed) {
     LookMaterials& m = LookBook::Of(themed).materials;
-    m.Get(LookRole::EnemyMain)->color = Color(0.62f, 0.62f, 0.62f);
-    m.Get(LookRole::EnemySecondary)->color = Color(0.8f, 0.8f, 0.8f);
-    m.Get(LookRole::GhostEnemyMain)->color = Color(0.62f, 0.62f, 0.62f, 0.85f);
-    m.Get(LookRole::GhostEnemySecondary)->color = Color(0.8f, 0.8f, 0.8f);
+    const Color main{0.95f, 0.95f, 0.95f}, secondary{0.57f, 0.57f, 0.57f};
+    for (LookRole role : {LookRole::EnemyMain, LookRole::BitMain, LookRole::BitOuterMain,
+                          LookRole::EnergyMain, LookRole::Effects})
+        m.Get(role)->color = main;
+    for (LookRole role :
+         {LookRole::EnemySecondary, LookRole::GhostEnemyMain, LookRole::BitSecondary,
+          LookRole::BitOuterSecondary, LookRole::EnergySecondary})
+        m.Get(role)->color = secondary;
 }
 } // namespace
 
@@ -267,7 +309,9 @@ int RunLooksSheet(const std::string& path) {
     sheet.Headings();
     for (size_t i = 0; i < characters.size(); ++i)
         sheet.CharacterRow(int(i), int(i), characters[i].name);
-    sheet.PickupRow(rows - 2);
+    TestMaster& capture = BuildTestMaster(scene);
+    (void)Apply(*data, "TestMaster", capture); // its words; the file was checked above
+    sheet.PickupRow(rows - 2, capture);
     sheet.IconRow(rows - 1);
     sheet.Animate(engine);
 

@@ -3,6 +3,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Trace.hpp"
 #include "engine/render/TextRenderer.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "game/cave/MapMaster.hpp"
@@ -61,11 +62,19 @@ void TestMaster::Describe(Schema& s) {
     s.Field("gpLabel", gpLabel);
 }
 
-void TestMaster::Awake() {
-    // The words come from the scene data, which is applied after the objects are made.
-    for (auto [node, label] : {std::pair{playText, &playLabel}, std::pair{GPText, &gpLabel}})
-        if (node)
-            if (auto* text = node->GetComponent<TextRenderer>()) text->text = *label;
+void TestMaster::ShowCardPart(Node* part, const std::string& words) {
+    if (!part) return;
+    if (auto* text = part->GetComponent<TextRenderer>()) text->text = words;
+    part->SetActive(true);
+}
+
+void TestMaster::ShowTitleCard() {
+    if (mrWobz) {
+        mrWobz->position = kMascotRest;
+        mrWobz->SetActive(true);
+    }
+    ShowCardPart(playText, playLabel);
+    ShowCardPart(GPText, gpLabel);
 }
 
 void TestMaster::StartRecording() {
@@ -106,6 +115,7 @@ void TestMaster::SetHue(float hue) {
 }
 
 void TestMaster::ShowLook(int look) {
+    Trace::Write({{"captureLook", look}});
     if (auto* player = scene().Find<Player>()) {
         player->currentBodyTransform = player->bodies[size_t(look)];
         for (size_t i = 0; i < player->bodies.size(); ++i)
@@ -142,9 +152,9 @@ Routine TestMaster::RecordLoop() {
     co_await WaitSeconds{1.75};
     node().StartRoutine(MrWobzRise());
     co_await WaitSeconds{0.6};
-    if (playText) playText->SetActive(true);
+    ShowCardPart(playText, playLabel);
     co_await WaitSeconds{0.5};
-    if (GPText) GPText->SetActive(true);
+    ShowCardPart(GPText, gpLabel);
 }
 
 Routine TestMaster::MrWobzRise() {
@@ -163,6 +173,7 @@ Routine TestMaster::MrWobzRise() {
 }
 
 TestMaster& BuildTestMaster(Scene& scene) {
+    Scene::BuildScope scope(scene);
     Node& root = scene.CreateNode("TestMaster");
     auto& master = root.AddComponent<TestMaster>();
     Node& mascot = root.CreateChild("MrWobz");

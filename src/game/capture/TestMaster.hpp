@@ -32,13 +32,16 @@ class TestMaster : public Component {
     // "KEZ_" width "_" height seconds ".png": 1080 x 1920 at 12.5 s is KEZ_1080_192012.5.png.
     static std::string ScreenShotFileName(int width, int height, float seconds);
 
-    void Awake() override;
+    // The card as the recording ends on it, at once (the looks sheet shows it).
+    void ShowTitleCard();
+
     void Update() override;
     Routine RecordLoop();
     Routine MrWobzRise();
 
   private:
     void ShowLook(int look);
+    void ShowCardPart(Node* part, const std::string& words);
     void SetHue(float hue);
 };
 
