@@ -3,6 +3,7 @@
 #include "engine/Engine.hpp"
 #include "engine/render/CameraComponent.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/render/Shapes.hpp"
 #include "engine/render/TextRenderer.hpp"
@@ -11,7 +12,6 @@
 #include "game/creatures/Creature.hpp"
 #include "game/flow/GameView.hpp"
 #include "game/flow/SceneTables.hpp"
-#include "game/looks/CrunchParticles.hpp"
 #include "game/looks/LookData.hpp"
 #include "game/looks/LookMaterials.hpp"
 #include "game/looks/Looks.hpp"
@@ -103,16 +103,14 @@ class Sheet {
         // A bite's crumbs, caught in flight, three times their size.
         for (int c = 4; c < 6; ++c)
             Panel(scene_, CellTopLeft(c, row), {kCell, kCell}, kCellColor);
-        Vec2 mouthAt = CellCenter(4, row) + Vec2{kCell / 2 + kGap / 2, 0.25f};
-        Creature* biter = &Holder(scene_, mouthAt, 3, 0, [](Node& b) { BuildPlayerLook(b, 4); });
-        biter->node().SetActive(false); // only its crumbs are wanted: moved out below
+        Vec2 mouthAt = CellCenter(4, row) + Vec2{kCell / 2 + kGap / 2, 0.05f};
         Label(scene_, CellCenter(4, row) + Vec2{kCell / 2 + kGap / 2, -0.4f}, "crunch crumbs", 0.1f,
               kFaint);
         Node& crumbs = scene_.CreateNode("crumbs");
         crumbs.position = Vec3(mouthAt, 0);
         crumbs.scale = {3, 3, 1};
-        CrunchParticles* crunch = Mouth::CreateCrunch(crumbs);
-        if (crunch) schedule_.push_back({kFrames - 9, [crunch] { crunch->Play(); }});
+        ParticleSystem* crunch = Mouth::CreateCrunch(crumbs);
+        if (crunch) schedule_.push_back({kFrames - 7, [crunch] { crunch->Play(); }});
 
         // The title card as the recording ends on it, small.
         Vec2 card = PlayTopLeft(row);

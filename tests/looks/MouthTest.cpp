@@ -4,7 +4,7 @@
 #include "game/looks/Mouth.hpp"
 #include "LookScene.hpp"
 #include "engine/Log.hpp"
-#include "game/looks/CrunchParticles.hpp"
+#include "engine/render/ParticleSystem.hpp"
 
 #include <gtest/gtest.h>
 
@@ -45,20 +45,22 @@ TEST(Mouth, FindsItsCreatureJawAndCrumbsAtCreation) {
 TEST(Mouth, BitesOnTheCreaturesEatEventAndCrunchesAtTheBite) {
     LookScene s;
     MouthRig rig = Build(s);
-    CrunchParticles& crunch = *rig.mouth->crunchPS;
+    ParticleSystem& crunch = *rig.mouth->crunchPS;
+    EXPECT_FALSE(crunch.isPlaying()) << "showing the look bites nothing";
     rig.creature->eatEvent.Raise();
     EXPECT_TRUE(rig.mouth->eating());
     s.Frames(4); // opening
     EXPECT_GT(rig.jaw->scale.y, 0.5f * 2) << "wide open";
-    EXPECT_EQ(crunch.playCount, 0);
+    EXPECT_FALSE(crunch.isPlaying());
     s.Frames(2); // snapping shut: the bite
-    EXPECT_EQ(crunch.playCount, 1);
     EXPECT_TRUE(crunch.isPlaying());
+    EXPECT_GT(crunch.aliveCount(), 0);
     s.Frames(5); // settling
     EXPECT_FALSE(rig.mouth->eating());
     EXPECT_EQ(rig.jaw->scale, Vec3(1, 0.5f, 1)) << "back to its own shape";
-    s.Frames(20);
-    EXPECT_FALSE(crunch.isPlaying()) << "the crumbs are gone after their flight";
+    s.Frames(40);
+    EXPECT_EQ(crunch.aliveCount(), 0) << "the crumbs are gone after their flight";
+    EXPECT_TRUE(crunch.node().activeSelf()) << "and the crunch waits for the next bite";
 }
 
 TEST(Mouth, TheBiteWaitsWhileTheGameIsPaused) {
@@ -70,7 +72,7 @@ TEST(Mouth, TheBiteWaitsWhileTheGameIsPaused) {
     s.Pause(true);
     s.Frames(30);
     EXPECT_EQ(rig.jaw->scale, open);
-    EXPECT_EQ(rig.mouth->crunchPS->playCount, 0);
+    EXPECT_FALSE(rig.mouth->crunchPS->isPlaying());
 }
 
 TEST(Mouth, EatingAgainStartsTheBiteOver) {
@@ -80,9 +82,9 @@ TEST(Mouth, EatingAgainStartsTheBiteOver) {
     s.Frames(5);
     rig.creature->eatEvent.Raise();
     s.Frames(5);
-    EXPECT_EQ(rig.mouth->crunchPS->playCount, 0) << "the first bite never came";
+    EXPECT_FALSE(rig.mouth->crunchPS->isPlaying()) << "the first bite never came";
     s.Frames(1);
-    EXPECT_EQ(rig.mouth->crunchPS->playCount, 1);
+    EXPECT_TRUE(rig.mouth->crunchPS->isPlaying());
 }
 
 TEST(Mouth, AHiddenLookNeitherBitesNorComplains) {
@@ -98,6 +100,6 @@ TEST(Mouth, AHiddenLookNeitherBitesNorComplains) {
     EXPECT_TRUE(log.lines().empty());
     LookScene::Wake(*rig.look);
     s.Frames(20);
-    EXPECT_EQ(rig.mouth->crunchPS->playCount, 0);
+    EXPECT_FALSE(rig.mouth->crunchPS->isPlaying());
 }
 } // namespace

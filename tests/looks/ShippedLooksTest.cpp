@@ -4,6 +4,7 @@
 #include "LookScene.hpp"
 #include "engine/Log.hpp"
 #include "engine/render/CameraComponent.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "game/flow/GameView.hpp"
@@ -169,6 +170,13 @@ TEST_F(ShippedLooks, PlayersReadBrighterThanTheirEnemies) {
     }
 }
 
+// The shared material a part draws with: its sprite's, or its crumbs'.
+std::shared_ptr<Material> MaterialOf(const LookPart& part) {
+    if (auto* sprite = part.node().GetComponent<SpriteRenderer>()) return sprite->material;
+    if (auto* crumbs = part.node().GetComponent<ParticleSystem>()) return crumbs->material;
+    return nullptr;
+}
+
 TEST_F(ShippedLooks, ATintedRoleFollowsItsSharedMaterial) {
     Node& body = Look([](Node& b) { BuildEnemyLook(b, 0); });
     LookBook& book = LookBook::Of(*s.scene);
@@ -185,16 +193,19 @@ TEST_F(ShippedLooks, ATintedRoleFollowsItsSharedMaterial) {
     auto themed = std::make_shared<Material>(Material{Color(0.2f, 0.3f, 0.4f)});
     book.Bind(LookRole::EnemyMain, themed);
     for (auto* part : body.GetComponentsInChildren<LookPart>(true)) {
-        auto* sprite = part->node().GetComponent<SpriteRenderer>();
+        ASSERT_NE(MaterialOf(*part), nullptr) << part->node().name;
         if (part->role == LookRole::EnemyMain)
-            EXPECT_EQ(sprite->material, themed);
+            EXPECT_EQ(MaterialOf(*part), themed);
         else
-            EXPECT_NE(sprite->material, themed);
+            EXPECT_NE(MaterialOf(*part), themed);
     }
+    book.Bind(LookRole::Effects, themed);
+    auto* crunch = body.GetComponentInChildren<ParticleSystem>();
+    ASSERT_NE(crunch, nullptr);
+    EXPECT_EQ(crunch->material, themed) << "the crumbs follow their role too";
     Node& later = Look([](Node& b) { BuildEnemyLook(b, 1); });
     for (auto* part : later.GetComponentsInChildren<LookPart>(true))
-        if (part->role == LookRole::EnemyMain)
-            EXPECT_EQ(part->node().GetComponent<SpriteRenderer>()->material, themed);
+        if (part->role == LookRole::EnemyMain) EXPECT_EQ(MaterialOf(*part), themed);
     EXPECT_STREQ(ShadeControlName(LookRole::EnemyMain), "SpriteMain");
     EXPECT_STREQ(ShadeControlName(LookRole::GhostEnemyMain), "GhostEnemySpriteMain");
     EXPECT_EQ(ShadeControlName(LookRole::PlayerOutline), nullptr) << "the player's rim stays white";

@@ -283,7 +283,6 @@ void LookData::Describe(Schema& s) {
     s.Table("energy", energy);
     s.Table("icons", icons);
     s.Table("crunch", crunch);
-    ShapesField(s, "crumb", crumb);
     s.Field("effectsLayer", effectsLayer).NonEmpty();
     s.Table("materials", [this](Schema& t) {
         for (int i = 0; i < kLookRoleCount; ++i)

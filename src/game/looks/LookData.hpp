@@ -1,12 +1,12 @@
 #pragma once
 // The looks as scene data: every character's player and enemy look, the pickups, the
-// interface pictures and the crumbs, each a list of vector shapes. Read from [Looks].
+// interface pictures as lists of vector shapes, and the crumbs of a bite. Read from [Looks].
 
 #include "engine/Color.hpp"
 #include "engine/Math.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "engine/render/Shapes.hpp"
 #include "game/looks/CatEnemy.hpp"
-#include "game/looks/CrunchParticles.hpp"
 #include "game/looks/Glitch.hpp"
 #include "game/looks/LookRole.hpp"
 #include "game/looks/Mouth.hpp"
@@ -122,8 +122,7 @@ struct LookData {
     std::vector<CharacterLooks> characters; // in store order
     LookSpec bit, energy;
     IconSpecs icons;
-    CrunchSettings crunch;
-    std::vector<ShapeSpec> crumb;                // one crunch crumb
+    ParticleSettings crunch;                     // the crumbs a bite throws
     std::array<Color, kLookRoleCount> materials; // each role's material at the start
     std::string effectsLayer = "Effects";        // the crumbs' drawing layer
 

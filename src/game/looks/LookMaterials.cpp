@@ -2,6 +2,7 @@
 
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "game/looks/LookData.hpp"
 
@@ -24,5 +25,7 @@ void LookBook::Bind(LookRole role, std::shared_ptr<Material> material) {
         if (part->role != role) continue;
         if (auto* sprite = part->node().GetComponent<SpriteRenderer>())
             if (sprite->material == old) sprite->material = material;
+        if (auto* crumbs = part->node().GetComponent<ParticleSystem>())
+            if (crumbs->material == old) crumbs->material = material;
     }
 }

@@ -4,9 +4,9 @@
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Templates.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "game/looks/CatEnemy.hpp"
-#include "game/looks/CrunchParticles.hpp"
 #include "game/looks/CubePlayer.hpp"
 #include "game/looks/Glitch.hpp"
 #include "game/looks/LookData.hpp"
@@ -148,18 +148,14 @@ const LookSpec& CharacterLook(int character, bool enemy) {
 
 void BuildCrunch(Node& root) {
     const LookData& data = LookData::Shared();
-    auto& crunch = root.AddComponent<CrunchParticles>();
-    static_cast<CrunchSettings&>(crunch) = data.crunch;
-    auto mesh = std::make_shared<Mesh>();
-    TessellateShapes(*mesh, data.crumb);
-    auto material = LookBook::Of(root.scene()).materials.Get(LookRole::Effects);
-    for (int i = 0; i < data.crunch.crumbCount; ++i) {
-        Node& crumb = root.CreateChild("crumb" + std::to_string(i));
-        auto& sprite = crumb.AddComponent<SpriteRenderer>(mesh, material);
-        sprite.SetLayer(data.effectsLayer);
-        crumb.AddComponent<LookPart>().role = LookRole::Effects;
-        crumb.SetActive(false);
-    }
+    auto& crunch = root.AddComponent<ParticleSystem>();
+    crunch.settings = data.crunch;
+    crunch.material = LookBook::Of(root.scene()).materials.Get(LookRole::Effects);
+    crunch.SetLayer(data.effectsLayer);
+    crunch.order = 30;
+    crunch.playOnEnable = false; // a look coming into view has bitten nothing
+    crunch.hideWhenDone = false; // stays ready for the next bite
+    root.AddComponent<LookPart>().role = LookRole::Effects;
 }
 } // namespace
 

@@ -3,9 +3,9 @@
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Templates.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "game/creatures/Creature.hpp"
-#include "game/looks/CrunchParticles.hpp"
 #include "game/looks/Looks.hpp"
 #include "game/looks/ShiftLeg.hpp"
 
@@ -26,17 +26,17 @@ void MouthSettings::Describe(Schema& s) {
     s.Field("biteScale", biteScale).Positive();
 }
 
-CrunchParticles* Mouth::CreateCrunch(Node& mouthTransform) {
+ParticleSystem* Mouth::CreateCrunch(Node& mouthTransform) {
     RegisterLookTemplates();
     Node* crunch = Templates::Instantiate("Crunch", mouthTransform.scene(), &mouthTransform);
-    return crunch ? crunch->GetComponent<CrunchParticles>() : nullptr;
+    return crunch ? crunch->GetComponent<ParticleSystem>() : nullptr;
 }
 
 void Mouth::Awake() {
     if (!mouthTransform) mouthTransform = &node();
     if (!jaw) jaw = node().FindChild("jaw");
     if (jaw) restScale_ = jaw->scale;
-    if (!crunchPS) crunchPS = mouthTransform->GetComponentInChildren<CrunchParticles>(true);
+    if (!crunchPS) crunchPS = mouthTransform->GetComponentInChildren<ParticleSystem>(true);
     if (!crunchPS) crunchPS = CreateCrunch(*mouthTransform);
     creature = node().GetComponentInParent<Creature>();
     if (creature) creature->eatEvent += [this] { Eat(); };
@@ -54,7 +54,7 @@ void Mouth::Eat() {
 }
 
 void Mouth::Crunch() {
-    if (crunchPS) crunchPS->Play();
+    if (crunchPS && crunchPS->isActive()) crunchPS->Play();
 }
 
 Routine Mouth::EatMotion() {

@@ -6,7 +6,7 @@
 #include "engine/Routine.hpp"
 
 class Creature;
-class CrunchParticles;
+class ParticleSystem;
 class Node;
 class Schema;
 
@@ -22,13 +22,13 @@ struct MouthSettings {
 
 class Mouth : public Component, public MouthSettings {
   public:
-    Node* mouthTransform = nullptr;      // where the crumbs sit: this object unless set
-    Creature* creature = nullptr;        // on this object or an ancestor
-    Node* jaw = nullptr;                 // the part the bite moves: the child "jaw" unless set
-    CrunchParticles* crunchPS = nullptr; // the "Crunch" made at creation
+    Node* mouthTransform = nullptr;     // where the crumbs sit: this object unless set
+    Creature* creature = nullptr;       // on this object or an ancestor
+    Node* jaw = nullptr;                // the part the bite moves: the child "jaw" unless set
+    ParticleSystem* crunchPS = nullptr; // the "Crunch" made at creation
 
     // Makes the "Crunch" under the mouth; done when the look is built, at setup.
-    static CrunchParticles* CreateCrunch(Node& mouthTransform);
+    static ParticleSystem* CreateCrunch(Node& mouthTransform);
 
     void Awake() override;
     void OnDisable() override;
