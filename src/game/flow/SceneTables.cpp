@@ -5,6 +5,7 @@
 #include "engine/scenedata/Schema.hpp"
 #include "engine/Node.hpp"
 #include "game/audio/AudioMaster.hpp"
+#include "game/audio/SettingsMenu.hpp"
 #include "game/capture/TestMaster.hpp"
 #include "game/cave/CameraMaster.hpp"
 #include "game/cave/CameraShaker.hpp"
@@ -20,6 +21,7 @@
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/looks/LookData.hpp"
+#include "game/menus/MainMenu.hpp"
 #include "game/theme/ColorMaster.hpp"
 
 #include <filesystem>
@@ -28,6 +30,8 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     if (auto r = Apply(data, "GameMaster", gm); !r) return r;
     if (auto r = Apply(data, "DataMaster", *gm.dataMaster); !r) return r;
     if (auto r = Apply(data, "AudioMaster", *gm.audioMaster); !r) return r;
+    if (auto r = Apply(data, "MainMenu", *gm.mainMenu); !r) return r;
+    if (auto r = Apply(data, "SettingsMenu", *gm.settingsMenu); !r) return r;
     if (auto r = Apply(data, "MapGenerator", *gm.mapGenerator); !r) return r;
     if (auto r = Apply(data, "MeshGenerator", *gm.meshGenerator); !r) return r;
     if (auto r = Apply(data, "CameraMaster", *gm.cameraMaster); !r) return r;
@@ -54,6 +58,8 @@ Result<void> ValidateSceneFile(SceneData& data) {
     scratch.RegisterScene("Game", [&](Scene& scene) {
         scene.root().SetActive(false); // build only: nothing wakes, nothing loads
         GameSceneOptions options;
+        Result<void> ui; // the interface is checked on its own
+        options.interfaceResult = &ui;
         GameMaster& gm = BuildGameScene(scene, options);
         result = ApplySceneTables(data, gm);
     });
