@@ -181,7 +181,7 @@ TestMaster& BuildTestMaster(Scene& scene) {
     BuildPlayerLook(mascot, kCharacterCount - 1); // Mr. Wobz himself
     mascot.SetActive(false);
     master.mrWobz = &mascot;
-    master.playText = &TitleText(root, "PlayText", {0, -1.1f}, 0.62f).node();
-    master.GPText = &TitleText(root, "GPText", {0, -1.85f}, 0.36f).node();
+    master.playText = &TitleText(root, "PlayText", {0, -1.1f}, 0.56f).node();
+    master.GPText = &TitleText(root, "GPText", {0, -1.8f}, 0.34f).node();
     return master;
 }
