@@ -9,6 +9,7 @@
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "CaveDump.hpp"
+#include "LooksSheet.hpp"
 #include "SaveDump.hpp"
 #include "game/data/SaveFile.hpp"
 #include "game/flow/GameInterface.hpp"
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
         if (options.screenGiven) cave.screen = options.screen;
         return RunCaveDump(cave, std::cout, std::cerr);
     }
+
+    if (!options.looksSheet.empty()) return RunLooksSheet(options.looksSheet);
 
     std::string sceneFile = options.sceneFile.empty() ? DefaultSceneFile() : options.sceneFile;
     auto sceneData = SceneData::LoadFile(sceneFile);
