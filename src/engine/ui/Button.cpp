@@ -9,6 +9,8 @@ bool Button::HeldBy(int fingerId) const {
     return std::find(fingers_.begin(), fingers_.end(), fingerId) != fingers_.end();
 }
 
+bool Button::HasKey(Key key) const { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
+
 void Button::Press(int fingerId) {
     if (HeldBy(fingerId)) return;
     fingers_.push_back(fingerId);

@@ -62,7 +62,7 @@ void Canvas::Visit(Node& n, int parent) {
 }
 
 void Canvas::HideFrom(size_t first, size_t end) {
-    for (size_t j = first; j < end; ++j) elements_[j].rect->shown_ = false;
+    for (size_t j = first; j < end; ++j) elements_[j].rect->shown_ = elements_[j].rect->laidOut_ = false;
 }
 
 void Canvas::Layout() {
@@ -80,13 +80,13 @@ void Canvas::Layout() {
         RectTransform& r = *e.rect;
         r.canvas_ = this;
         const RectTransform* p = e.parent >= 0 ? elements_[size_t(e.parent)].rect : nullptr;
-        const bool parentShown = p ? p->shown_ : true;
-        const float alpha = (p ? p->groupAlpha_ : 1.0f) * Clamp01(r.alpha);
-        if (!parentShown || !e.node->ActiveInHierarchy() || alpha <= kHiddenAlpha) {
+        if ((p && !p->laidOut_) || !e.node->ActiveInHierarchy()) {
             HideFrom(i, size_t(e.end));
             i = size_t(e.end) - 1;
             continue;
         }
+        // Faded-out widgets are still placed: a blocking panel blocks while it fades in.
+        const float alpha = (p ? p->groupAlpha_ : 1.0f) * Clamp01(r.alpha);
         const Bounds2& pr = p ? p->rect_ : fieldRect;
         const float pw = pr.max.x - pr.min.x, ph = pr.max.y - pr.min.y;
         if (e.slider && e.slider->fillRect) e.slider->fillRect->anchorMax.x = e.slider->NormalizedValue();
@@ -104,7 +104,8 @@ void Canvas::Layout() {
         Affine2 local{k.x, 0, 0, k.y, moved.x - k.x * pivot.x, moved.y - k.y * pivot.y};
         r.toScreen_ = p ? p->toScreen_ * local : local;
         r.groupAlpha_ = alpha;
-        r.shown_ = true;
+        r.laidOut_ = true;
+        r.shown_ = alpha > kHiddenAlpha;
         r.interactable_ = (p ? p->interactable_ : true) && (!e.panel || e.panel->interactable);
     }
 }
@@ -113,7 +114,7 @@ void Canvas::Draw(DrawContext& context) {
     Layout();
     for (size_t i = 0; i < elements_.size(); ++i) {
         const Element& e = elements_[i];
-        if (!e.rect->shown_) {
+        if (!e.rect->shown_) { // everything under a faded or inactive widget is hidden too
             i = size_t(e.end) - 1;
             continue;
         }
@@ -130,8 +131,9 @@ bool Canvas::Reacts(const Element& e) const {
 Canvas::Hit Canvas::HitTest(Vec2 point) {
     for (size_t i = elements_.size(); i-- > 0;) {
         const Element& e = elements_[i];
-        if (!e.rect->shown_) continue;
-        bool target = e.button || (e.image && e.image->raycastTarget) || (e.panel && e.panel->blocksInput);
+        bool blocks = e.rect->laidOut_ && e.panel && e.panel->blocksInput;
+        if (!e.rect->shown_ && !blocks) continue;
+        bool target = blocks || e.button || (e.image && e.image->raycastTarget);
         if (!target || !e.rect->Contains(point)) continue;
         return {e.rect, Reacts(e) ? e.button : nullptr};
     }
@@ -141,10 +143,12 @@ Canvas::Hit Canvas::HitTest(Vec2 point) {
 Button* Canvas::KeyTarget(Key key) {
     for (size_t i = elements_.size(); i-- > 0;) {
         const Element& e = elements_[i];
+        if (e.rect->laidOut_ && e.panel && e.panel->blocksInput) {
+            if (Reacts(e) && e.button->HasKey(key)) return e.button;
+            return nullptr; // everything beneath is covered, even while it fades in
+        }
         if (!e.rect->shown_) continue;
-        if (e.panel && e.panel->blocksInput) return nullptr; // everything beneath is covered
-        if (Reacts(e) && std::find(e.button->keys.begin(), e.button->keys.end(), key) != e.button->keys.end())
-            return e.button;
+        if (Reacts(e) && e.button->HasKey(key)) return e.button;
     }
     return nullptr;
 }

@@ -54,6 +54,7 @@ class RectTransform : public Component {
     Affine2 toScreen_;
     float groupAlpha_ = 1;
     bool shown_ = false;
+    bool laidOut_ = false; // active: placed this frame, shown or not
     bool interactable_ = true;
     Canvas* canvas_ = nullptr;
 };
