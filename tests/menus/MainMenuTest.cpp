@@ -1,7 +1,11 @@
 #include "MenuFixture.hpp"
 
 #include "engine/ui/Text.hpp"
+#include "game/effects/EffectsMaster.hpp"
+#include "game/effects/PopupIcon.hpp"
 #include "game/menus/MainMenu.hpp"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +73,9 @@ TEST(MainMenu, APurchaseNeedsStrictlyMoreBitsThanThePrice) {
         EXPECT_EQ(f.Widget("blockerPanel").activeSelf(), c.bought) << "raised while it celebrates";
         if (!c.bought) continue;
         EXPECT_EQ(f.menu().totalBitText->text, "1");
+        auto& icons = f.gm->effectsMaster->starPopupIcons;
+        EXPECT_TRUE(std::any_of(icons.begin(), icons.end(), [](PopupIcon* i) { return i->node().activeSelf(); }))
+            << "icons burst from the buy button";
         f.Frames(40); // the "Bought" animation calls back at its end
         EXPECT_FALSE(f.Widget("blockerPanel").activeSelf());
         EXPECT_TRUE(f.ShowsPlay());

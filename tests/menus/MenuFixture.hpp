@@ -56,6 +56,13 @@ struct MenuFixture : GameFlowFixture {
         SetCreature(Creature::CreatureStatus::Alive);
         return RunUntil([&] { return gm->gameState == GameState::Playing; });
     }
+    // From the start through one round to the score screen, up.
+    bool ToScoreScreen() {
+        if (!ToMainMenu()) return false;
+        gm->StartingCall();
+        PlayRoundToEnded();
+        return RunUntil([&] { return gm->uiMaster->uiState == UIState::Ended; });
+    }
     // The animator triggers fired since the last call.
     std::vector<std::string> TakeTriggers() {
         Collect();

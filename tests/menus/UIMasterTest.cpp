@@ -38,10 +38,7 @@ TEST(UIMaster, AReplayFiresResetThenReplayingAndAnExitResetThenMainMenu) {
     };
     for (const Case& c : {Case{true, {"Reset", "Replaying"}}, Case{false, {"Reset", "MainMenu"}}}) {
         MenuFixture f;
-        ASSERT_TRUE(f.ToMainMenu());
-        f.gm->StartingCall();
-        f.PlayRoundToEnded();
-        ASSERT_TRUE(f.RunUntil([&] { return f.gm->uiMaster->uiState == UIState::Ended; }));
+        ASSERT_TRUE(f.ToScoreScreen());
         f.TakeTriggers();
         if (c.replay) f.gm->ReplayingCall();
         else f.gm->ExitingCall();
@@ -54,10 +51,7 @@ TEST(UIMaster, AReplayFiresResetThenReplayingAndAnExitResetThenMainMenu) {
 
 TEST(UIMaster, TheScoreScreensExitControlAlsoFiresExiting) {
     MenuFixture f;
-    ASSERT_TRUE(f.ToMainMenu());
-    f.gm->StartingCall();
-    f.PlayRoundToEnded();
-    ASSERT_TRUE(f.RunUntil([&] { return f.gm->uiMaster->uiState == UIState::Ended; }));
+    ASSERT_TRUE(f.ToScoreScreen());
     f.TakeTriggers();
     f.Press(Key::Escape); // the exit button's key
     EXPECT_EQ(f.gm->gameState, GameState::Exiting);

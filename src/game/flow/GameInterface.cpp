@@ -11,6 +11,7 @@
 #include "game/audio/SettingsMenu.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
+#include "game/flow/SceneTables.hpp"
 #include "game/flow/InterfaceActions.hpp"
 #include "game/flow/UIMaster.hpp"
 #include "game/menus/MainMenu.hpp"
@@ -18,7 +19,6 @@
 #include "game/theme/ColorMaster.hpp"
 #include "game/theme/ShadeControl.hpp"
 
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -62,13 +62,7 @@ Result<void> BuildGameInterface(SceneData& description, GameMaster& gm) {
     return {};
 }
 
-std::string DefaultInterfaceFile() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (fs::path p : {fs::path("scene/ui.toml"), fs::path(BITCAVE_SOURCE_DIR) / "scene/ui.toml"})
-        if (fs::exists(p, ec)) return p.string();
-    return "scene/ui.toml";
-}
+std::string DefaultInterfaceFile() { return SceneFilePath("ui.toml"); }
 
 SceneData* DefaultInterfaceData() {
     static std::unique_ptr<SceneData> data = [] {
@@ -83,20 +77,17 @@ SceneData* DefaultInterfaceData() {
 }
 
 Result<void> ValidateInterfaceFile(SceneData& description) {
-    Engine scratch;
-    Result<void> result;
-    scratch.RegisterScene("Game", [&](Scene& scene) {
-        scene.root().SetActive(false); // build only: nothing wakes, nothing loads
-        GameSceneOptions options;
-        options.interfaceData = &description;
-        options.interfaceResult = &result;
-        BuildGameScene(scene, options);
-        if (!result) return;
+    Result<void> built;
+    GameSceneOptions options;
+    options.interfaceData = &description;
+    options.interfaceResult = &built;
+    auto checked = CheckOnScratchScene(options, [&](Scene& scene, GameMaster&) -> Result<void> {
+        if (!built) return built;
         UiActions none; // the boot scene's canvas binds nothing
         if (auto splash = BuildCanvas(description, "Splash", scene.CreateNode("Splash"), none); !splash)
-            result = MakeError(splash.error());
+            return MakeError(splash.error());
+        return {};
     });
-    scratch.LoadSceneNow(0);
-    if (!result) return result;
+    if (!checked) return checked;
     return description.CheckAllUsed();
 }

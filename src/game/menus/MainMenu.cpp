@@ -11,6 +11,7 @@
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/data/PlayerData.hpp"
+#include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/UIMaster.hpp"
 
@@ -106,7 +107,7 @@ void MainMenu::TryUnlockCharacter() {
         gm->audioMaster->PlaySound(SoundEffect::Error, 1, 1);
         return;
     }
-    // The purchase burst over the buy button belongs here once the effects master has bursts.
+    gm->effectsMaster->PopupIconBurst(PopupIconType::Purchase, buyButton->ScreenBounds());
     dataMaster->UnlockCharacter(currentCharacter, price);
     dataMaster->SetCharacter(currentCharacter);
     if (animator) animator->SetTrigger("Bought");
