@@ -23,13 +23,16 @@ struct InRound {
 
     InRound() {
         engine.input().SetScreenSize({1080, 2400});
-        engine.RegisterScene("Game", [this](Scene& s) { gm = &BuildGameScene(s, GameSceneOptions{}); });
+        engine.RegisterScene("Game",
+                             [this](Scene& s) { gm = &BuildGameScene(s, GameSceneOptions{}); });
         engine.LoadSceneNow(0);
-        for (int i = 0; i < 10; ++i) engine.Tick(1.0 / 60.0);
+        for (int i = 0; i < 10; ++i)
+            engine.Tick(1.0 / 60.0);
         canvas = gm->uiMaster->canvas;
         // The in-round display up, with its prompt, as after the start control.
         Animator::On(gm->uiMaster->node())->SetTrigger("Starting");
-        for (int i = 0; i < 40; ++i) engine.Tick(1.0 / 60.0);
+        for (int i = 0; i < 40; ++i)
+            engine.Tick(1.0 / 60.0);
     }
     void Frame() {
         canvas->Update();

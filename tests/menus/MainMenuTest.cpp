@@ -74,8 +74,9 @@ TEST(MainMenu, APurchaseNeedsStrictlyMoreBitsThanThePrice) {
         if (!c.bought) continue;
         EXPECT_EQ(f.menu().totalBitText->text, "1");
         auto& icons = f.gm->effectsMaster->starPopupIcons;
-        EXPECT_TRUE(std::any_of(icons.begin(), icons.end(), [](PopupIcon* i) { return i->node().activeSelf(); }))
-            << "icons burst from the buy button";
+        EXPECT_TRUE(std::any_of(icons.begin(), icons.end(), [](PopupIcon* i) {
+            return i->node().activeSelf();
+        })) << "icons burst from the buy button";
         f.Frames(40); // the "Bought" animation calls back at its end
         EXPECT_FALSE(f.Widget("blockerPanel").activeSelf());
         EXPECT_TRUE(f.ShowsPlay());

@@ -31,7 +31,9 @@ struct MenuFixture : GameFlowFixture {
         return canvas().Get<RectTransform>(widget)->ScreenCenter();
     }
     void Touch(int finger, Vec2 at, bool down) {
-        Feed([&](Input& in) { in.TouchEvent(finger, down ? TouchPhase::Began : TouchPhase::Ended, at); });
+        Feed([&](Input& in) {
+            in.TouchEvent(finger, down ? TouchPhase::Began : TouchPhase::Ended, at);
+        });
     }
     void Tap(const std::string& widget) {
         Vec2 p = At(widget);
@@ -45,7 +47,8 @@ struct MenuFixture : GameFlowFixture {
 
     bool ToMainMenu() {
         return RunUntil([&] {
-            return gm->gameState == GameState::MainMenu && gm->uiMaster->uiState == UIState::MainMenu;
+            return gm->gameState == GameState::MainMenu &&
+                   gm->uiMaster->uiState == UIState::MainMenu;
         });
     }
     // From the start to a round in progress, the creature alive and waiting to move.

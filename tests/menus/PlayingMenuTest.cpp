@@ -66,7 +66,8 @@ TEST(PlayingMenu, TheResumeCountdownTakesThreeRealSecondsWithGameTimeStillAndCan
     EXPECT_FALSE(f.Widget("pausedPanel").activeSelf());
 
     int unpausing = 0;
-    for (auto& l : log.lines()) unpausing += l.text == "unpausing game";
+    for (auto& l : log.lines())
+        unpausing += l.text == "unpausing game";
     EXPECT_EQ(unpausing, 1);
     std::vector<std::string> sounds;
     f.Collect();

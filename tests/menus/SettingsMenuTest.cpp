@@ -33,7 +33,7 @@ struct Settings : MenuFixture {
 struct SettingsFrom : Settings {
     SettingsFrom(const TempDir& dir, bool sound, bool music) {
         options.dataDir = Prepare(dir, sound, music);
-        Trace::CaptureTake(); // what the first scene wrote
+        Trace::CaptureTake();   // what the first scene wrote
         engine.LoadSceneNow(0); // again, with the save folder
         gm->adMaster->service = &ads;
     }
@@ -48,7 +48,8 @@ TEST(SettingsMenu, ARecordWithSoundOffAndMusicOnStartsWithTheOffPictureAndMusicP
     EXPECT_EQ(f.canvas().Get<Image>("soundButtonImage")->picture, "SoundOff");
     EXPECT_EQ(f.canvas().Get<Image>("musicButtonImage")->picture, "MusicOn");
     EXPECT_TRUE(f.gm->audioMaster->MusicPlaying());
-    EXPECT_EQ(f.Count("\"music\""), 1) << "the settings leave the music to the audio master's setup";
+    EXPECT_EQ(f.Count("\"music\""), 1)
+        << "the settings leave the music to the audio master's setup";
 }
 
 TEST(SettingsMenu, EachToggleSavesAtOnceAndSwitchingSoundOffPlaysNoClick) {

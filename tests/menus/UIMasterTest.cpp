@@ -1,9 +1,9 @@
 #include "MenuFixture.hpp"
 
 #include "engine/scenedata/SceneData.hpp"
+#include "game/audio/SettingsMenu.hpp"
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/PlayingMenu.hpp"
-#include "game/audio/SettingsMenu.hpp"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +40,10 @@ TEST(UIMaster, AReplayFiresResetThenReplayingAndAnExitResetThenMainMenu) {
         MenuFixture f;
         ASSERT_TRUE(f.ToScoreScreen());
         f.TakeTriggers();
-        if (c.replay) f.gm->ReplayingCall();
-        else f.gm->ExitingCall();
+        if (c.replay)
+            f.gm->ReplayingCall();
+        else
+            f.gm->ExitingCall();
         UIState reached = c.replay ? UIState::Playing : UIState::MainMenu;
         ASSERT_TRUE(f.RunUntil([&] { return f.gm->uiMaster->uiState == reached; }));
         f.Frames(30);
@@ -75,8 +77,8 @@ TEST(UIMaster, TheBlockerIsAPlainSwitchAndCoversEveryControl) {
 }
 
 TEST(UIMaster, ThePanelsFitTheMapGeneratorsSafeZone) {
-    auto data = SceneData::LoadText("[MapGenerator]\nwidthSafeZone = [0.2, 0.9]\nheightSafeZone = [0.1, 0.7]\n",
-                                    "game.toml");
+    auto data = SceneData::LoadText(
+        "[MapGenerator]\nwidthSafeZone = [0.2, 0.9]\nheightSafeZone = [0.1, 0.7]\n", "game.toml");
     ASSERT_TRUE(data);
     MenuFixture f;
     // A fresh scene with these scene values.

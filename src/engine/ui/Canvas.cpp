@@ -20,7 +20,9 @@ Canvas::Canvas() {
     SetLayer("Interface");
 }
 
-Vec2 Canvas::fieldSize() const { return input().screenSize(); }
+Vec2 Canvas::fieldSize() const {
+    return input().screenSize();
+}
 
 Bounds2 Canvas::WorldBounds() const {
     return Bounds2::FromMinMax({-1e6f, -1e6f}, {1e6f, 1e6f}); // it covers the field, always
@@ -37,9 +39,11 @@ void Canvas::Refresh() {
     generation_ = RectTransform::Generation();
     elements_.clear();
     names_.clear();
-    if (node().GetComponent<RectTransform>()) Visit(node(), -1);
+    if (node().GetComponent<RectTransform>())
+        Visit(node(), -1);
     else
-        for (Node* child : node().children()) Visit(*child, -1);
+        for (Node* child : node().children())
+            Visit(*child, -1);
     // Fingers on buttons that are gone are forgotten.
     std::erase_if(held_, [&](const Held& h) {
         if (!h.button) return false;
@@ -54,15 +58,17 @@ void Canvas::Visit(Node& n, int parent) {
     if (!rect) return; // not a widget: nothing under it is laid out either
     int index = int(elements_.size());
     elements_.push_back({&n, rect, n.GetComponent<Image>(), n.GetComponent<Text>(),
-                         n.GetComponent<Button>(), n.GetComponent<Panel>(), n.GetComponent<Slider>(),
-                         parent, 0});
+                         n.GetComponent<Button>(), n.GetComponent<Panel>(),
+                         n.GetComponent<Slider>(), parent, 0});
     names_.emplace(n.name, &n);
-    for (Node* child : n.children()) Visit(*child, index);
+    for (Node* child : n.children())
+        Visit(*child, index);
     elements_[size_t(index)].end = int(elements_.size());
 }
 
 void Canvas::HideFrom(size_t first, size_t end) {
-    for (size_t j = first; j < end; ++j) elements_[j].rect->shown_ = elements_[j].rect->laidOut_ = false;
+    for (size_t j = first; j < end; ++j)
+        elements_[j].rect->shown_ = elements_[j].rect->laidOut_ = false;
 }
 
 void Canvas::Layout() {
@@ -89,7 +95,8 @@ void Canvas::Layout() {
         const float alpha = (p ? p->groupAlpha_ : 1.0f) * Clamp01(r.alpha);
         const Bounds2& pr = p ? p->rect_ : fieldRect;
         const float pw = pr.max.x - pr.min.x, ph = pr.max.y - pr.min.y;
-        if (e.slider && e.slider->fillRect) e.slider->fillRect->anchorMax.x = e.slider->NormalizedValue();
+        if (e.slider && e.slider->fillRect)
+            e.slider->fillRect->anchorMax.x = e.slider->NormalizedValue();
         // Anchors and offsets are y up; field pixels are y down.
         float x0 = pr.min.x + r.anchorMin.x * pw + r.offsetMin.x * s;
         float x1 = pr.min.x + r.anchorMax.x * pw + r.offsetMax.x * s;
@@ -98,7 +105,8 @@ void Canvas::Layout() {
         r.rect_ = Bounds2::FromMinMax({x0, top}, {x1, bottom});
 
         Vec2 pivot{x0 + r.pivot.x * (x1 - x0), bottom - r.pivot.y * (bottom - top)};
-        float press = e.button ? LerpUnclamped(1.0f, e.button->pressScale, e.button->PressAmount()) : 1.0f;
+        float press =
+            e.button ? LerpUnclamped(1.0f, e.button->pressScale, e.button->PressAmount()) : 1.0f;
         Vec2 k{r.scale.x * press, r.scale.y * press};
         Vec2 moved{pivot.x + r.position.x * s, pivot.y - r.position.y * s};
         Affine2 local{k.x, 0, 0, k.y, moved.x - k.x * pivot.x, moved.y - k.y * pivot.y};
@@ -119,8 +127,10 @@ void Canvas::Draw(DrawContext& context) {
             continue;
         }
         Affine2 toPixels = context.view * e.rect->toScreen_;
-        if (e.image) e.image->Draw(context.list, toPixels, e.rect->rect_, scale_, e.rect->groupAlpha_);
-        if (e.text) e.text->Draw(context.list, toPixels, e.rect->rect_, scale_, e.rect->groupAlpha_);
+        if (e.image)
+            e.image->Draw(context.list, toPixels, e.rect->rect_, scale_, e.rect->groupAlpha_);
+        if (e.text)
+            e.text->Draw(context.list, toPixels, e.rect->rect_, scale_, e.rect->groupAlpha_);
     }
 }
 
@@ -170,7 +180,8 @@ void Canvas::PressAt(int finger, Vec2 point) {
 }
 
 void Canvas::ReleaseFinger(int finger, Vec2 point, bool click, bool isKey) {
-    auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.finger == finger; });
+    auto it =
+        std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.finger == finger; });
     if (it == held_.end()) return;
     Button* button = it->button;
     held_.erase(it);
@@ -206,7 +217,8 @@ void Canvas::Update() {
     DropLostPresses();
     const Input& in = input();
     for (const Touch& t : in.touches()) {
-        bool known = std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.finger == t.fingerId; });
+        bool known = std::any_of(held_.begin(), held_.end(),
+                                 [&](const Held& h) { return h.finger == t.fingerId; });
         switch (t.phase) {
         case TouchPhase::Began:
             if (!known) PressAt(t.fingerId, t.position);
@@ -215,8 +227,11 @@ void Canvas::Update() {
             if (!known) PressAt(t.fingerId, t.position); // down and up within one frame
             ReleaseFinger(t.fingerId, t.position, true, false);
             break;
-        case TouchPhase::Canceled: ReleaseFinger(t.fingerId, t.position, false, false); break;
-        default: break;
+        case TouchPhase::Canceled:
+            ReleaseFinger(t.fingerId, t.position, false, false);
+            break;
+        default:
+            break;
         }
     }
     // Keys first gathered: a handler may switch screens while they are routed.

@@ -90,25 +90,32 @@ void DescribeAction(Schema& s, std::string_view key, Event& event, const UiActio
     auto rule = s.Field(key, text);
     if (!s.Has(key)) return;
     auto resolved = actions.Resolve(text);
-    if (resolved) event += std::move(*resolved);
-    else problem = resolved.error();
+    if (resolved)
+        event += std::move(*resolved);
+    else
+        problem = resolved.error();
     rule.Check([&](const std::string&) { return problem.empty(); }, problem);
 }
 
 void DescribeImage(Schema& s, Image& image) {
     s.Enum("shape", image.shape,
-           {{"Rect", ImageShape::Rect},     {"RoundedRect", ImageShape::RoundedRect},
-            {"Circle", ImageShape::Circle}, {"Ring", ImageShape::Ring},
-            {"Frame", ImageShape::Frame},   {"Picture", ImageShape::Picture}});
+           {{"Rect", ImageShape::Rect},
+            {"RoundedRect", ImageShape::RoundedRect},
+            {"Circle", ImageShape::Circle},
+            {"Ring", ImageShape::Ring},
+            {"Frame", ImageShape::Frame},
+            {"Picture", ImageShape::Picture}});
     s.Field("color", image.color);
     s.Field("radius", image.radius).Min(0.0f);
     s.Field("thickness", image.thickness).Positive();
     s.Field("picture", image.picture)
-        .Check([](const std::string& p) { return Pictures::Has(p); }, [] {
-            std::string rule = "must name a picture:";
-            for (auto& n : Pictures::Names()) rule += " " + n;
-            return rule;
-        }());
+        .Check([](const std::string& p) { return Pictures::Has(p); },
+               [] {
+                   std::string rule = "must name a picture:";
+                   for (auto& n : Pictures::Names())
+                       rule += " " + n;
+                   return rule;
+               }());
     if (s.Has("picture") && !s.Has("shape")) image.shape = ImageShape::Picture;
     s.Field("raycastTarget", image.raycastTarget);
     s.Field("preserveAspect", image.preserveAspect);
@@ -142,13 +149,15 @@ void DescribeButton(Schema& s, Button& b, const UiActions& actions) {
     DescribeAction(s, "onPress", b.pressed, actions);
     DescribeAction(s, "onRelease", b.released, actions);
     std::vector<std::string> keys;
-    s.Field("keys", keys).Check(
-        [](const std::vector<std::string>& k) {
-            return std::all_of(k.begin(), k.end(),
-                               [](auto& n) { return KeyFromName(n) != Key::Unknown; });
-        },
-        "must be key names such as \"Return\", \"Escape\" or \"Left\"");
-    for (auto& k : keys) b.keys.push_back(KeyFromName(k));
+    s.Field("keys", keys)
+        .Check(
+            [](const std::vector<std::string>& k) {
+                return std::all_of(k.begin(), k.end(),
+                                   [](auto& n) { return KeyFromName(n) != Key::Unknown; });
+            },
+            "must be key names such as \"Return\", \"Escape\" or \"Left\"");
+    for (auto& k : keys)
+        b.keys.push_back(KeyFromName(k));
     s.Field("interactable", b.interactable);
     s.Field("pressScale", b.pressScale).Between(0.5f, 1.5f);
 }
@@ -164,8 +173,9 @@ void DescribeRect(Schema& s, RectTransform& r) {
     s.Field("offset", offset);
     s.Field("size", size).Min(0.0f);
     std::vector<float> margin;
-    s.Field("margin", margin).Check([](auto& m) { return m.size() == 1 || m.size() == 4; },
-                                    "must be [all] or [left, bottom, right, top]");
+    s.Field("margin", margin)
+        .Check([](auto& m) { return m.size() == 1 || m.size() == 4; },
+               "must be [all] or [left, bottom, right, top]");
     if (margin.size() == 1) margin.assign(4, margin[0]);
     if (margin.size() == 4) {
         r.offsetMin = {margin[0], margin[1]};
@@ -218,8 +228,9 @@ void DescribeWidget(Schema& s, WidgetParts& parts, Later& later, const Known& kn
 }
 
 void DescribeParent(Schema& s, std::string& parent, const Known& known) {
-    s.Field("parent", parent).Check([&](const std::string& p) { return known.above.count(p) > 0; },
-                                    "must name a widget above this one");
+    s.Field("parent", parent)
+        .Check([&](const std::string& p) { return known.above.count(p) > 0; },
+               "must name a widget above this one");
 }
 
 struct CanvasLook {

@@ -11,8 +11,8 @@
 #include "game/audio/SettingsMenu.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
-#include "game/flow/SceneTables.hpp"
 #include "game/flow/InterfaceActions.hpp"
+#include "game/flow/SceneTables.hpp"
 #include "game/flow/UIMaster.hpp"
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/PlayingMenu.hpp"
@@ -30,8 +30,9 @@ Result<void> AttachShadeControls(Node& node) {
             for (int i = 0; i < kShadeControlTypeCount; ++i)
                 if (rect->role == ShadeControlTypeName(ShadeControlType(i))) type = i;
             if (type < 0)
-                return MakeError("widget " + child->name + ": role \"" + rect->role +
-                                 "\" is not one of the theme's roles (MainButton, CenterMainText ...)");
+                return MakeError(
+                    "widget " + child->name + ": role \"" + rect->role +
+                    "\" is not one of the theme's roles (MainButton, CenterMainText ...)");
             child->AddComponent<ShadeControl>(ShadeControlType(type));
         }
         if (auto r = AttachShadeControls(*child); !r) return r;
@@ -56,13 +57,17 @@ Result<void> BuildGameInterface(SceneData& description, GameMaster& gm) {
     if (auto r = where(gm.playingMenu->BindWidgets(**canvas)); !r) return r;
     if (auto r = where(AttachShadeControls(gm.uiMaster->node())); !r) return r;
     // The theme's hue panel lies over every screen; the settings card takes its darkest shade.
-    if (Image* hue = (*canvas)->Get<Image>("huePanel")) gm.colorMaster->huePanel = hue;
-    else return where(MakeError("the theme needs a widget \"huePanel\" with an Image"));
+    if (Image* hue = (*canvas)->Get<Image>("huePanel"))
+        gm.colorMaster->huePanel = hue;
+    else
+        return where(MakeError("the theme needs a widget \"huePanel\" with an Image"));
     gm.colorMaster->settingsMenuImage = gm.settingsMenu->settingsMenuImage;
     return {};
 }
 
-std::string DefaultInterfaceFile() { return SceneFilePath("ui.toml"); }
+std::string DefaultInterfaceFile() {
+    return SceneFilePath("ui.toml");
+}
 
 SceneData* DefaultInterfaceData() {
     static std::unique_ptr<SceneData> data = [] {
@@ -84,7 +89,8 @@ Result<void> ValidateInterfaceFile(SceneData& description) {
     auto checked = CheckOnScratchScene(options, [&](Scene& scene, GameMaster&) -> Result<void> {
         if (!built) return built;
         UiActions none; // the boot scene's canvas binds nothing
-        if (auto splash = BuildCanvas(description, "Splash", scene.CreateNode("Splash"), none); !splash)
+        if (auto splash = BuildCanvas(description, "Splash", scene.CreateNode("Splash"), none);
+            !splash)
             return MakeError(splash.error());
         return {};
     });

@@ -18,13 +18,17 @@
 #include <string>
 
 void MainMenu::Describe(Schema& s) {
-    s.Field("characters", characters, [](Schema& row, Character& c) {
-         row.Field("characterName", c.characterName).NonEmpty();
-         row.Enum("skin", c.skin,
-                  {{"Cube", Skin::Cube}, {"Cat", Skin::Cat}, {"Ghost", Skin::Ghost},
-                   {"Robot", Skin::Robot}, {"Jellyfish", Skin::Jellyfish}});
-         row.Field("price", c.price).Min(0);
-     })
+    s.Field("characters", characters,
+            [](Schema& row, Character& c) {
+                row.Field("characterName", c.characterName).NonEmpty();
+                row.Enum("skin", c.skin,
+                         {{"Cube", Skin::Cube},
+                          {"Cat", Skin::Cat},
+                          {"Ghost", Skin::Ghost},
+                          {"Robot", Skin::Robot},
+                          {"Jellyfish", Skin::Jellyfish}});
+                row.Field("price", c.price).Min(0);
+            })
         .NonEmpty()
         .Check([](const std::vector<Character>& c) { return c.size() <= size_t(kCharacterCount); },
                "must have at most 30 entries (the record's unlock flags)");
@@ -64,9 +68,13 @@ void MainMenu::Setup(GameMaster& g) {
     }
 }
 
-void MainMenu::TurnOn() { mainMenuRect->node().SetActive(true); }
+void MainMenu::TurnOn() {
+    mainMenuRect->node().SetActive(true);
+}
 
-void MainMenu::TurnOff() { mainMenuRect->node().SetActive(false); }
+void MainMenu::TurnOff() {
+    mainMenuRect->node().SetActive(false);
+}
 
 void MainMenu::DisplayButtons() {
     bool unlocked = dataMaster->IsCharacterUnlocked(currentCharacter);
@@ -81,7 +89,9 @@ void MainMenu::ShowStoreSideButtons(int index, int max) {
     storeRightButton->SetActive(index < max);
 }
 
-void MainMenu::TotalBitsUpdated() { totalBitText->SetText(dataMaster->GetTotalBitsString()); }
+void MainMenu::TotalBitsUpdated() {
+    totalBitText->SetText(dataMaster->GetTotalBitsString());
+}
 
 void MainMenu::SwitchSkin(int direction) {
     gm->audioMaster->PlaySound(SoundEffect::StoreButton, 1, 1);
@@ -98,7 +108,8 @@ void MainMenu::SwitchSkin(int direction) {
 void MainMenu::SetPlayerSkin() {
     characterText->SetText(characters[size_t(currentCharacter)].characterName);
     player->ChangeCreature(currentCharacter);
-    if (dataMaster->IsCharacterUnlocked(currentCharacter)) dataMaster->SetCharacter(currentCharacter);
+    if (dataMaster->IsCharacterUnlocked(currentCharacter))
+        dataMaster->SetCharacter(currentCharacter);
 }
 
 void MainMenu::TryUnlockCharacter() {
@@ -115,4 +126,6 @@ void MainMenu::TryUnlockCharacter() {
     gm->audioMaster->PlaySound(SoundEffect::StorePurchase, 1, 1);
 }
 
-void MainMenu::CharacterBought() { uiMaster->ToggleBlockerPanel(false); }
+void MainMenu::CharacterBought() {
+    uiMaster->ToggleBlockerPanel(false);
+}
