@@ -6,6 +6,7 @@
 #include "engine/Node.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/audio/SettingsMenu.hpp"
+#include "game/capture/TestMaster.hpp"
 #include "game/cave/CameraMaster.hpp"
 #include "game/cave/CameraShaker.hpp"
 #include "game/cave/MapGenerator.hpp"
@@ -19,6 +20,7 @@
 #include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
+#include "game/looks/LookData.hpp"
 #include "game/menus/MainMenu.hpp"
 #include "game/theme/ColorMaster.hpp"
 
@@ -44,6 +46,9 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     if (auto r = Apply(data, "SpawnMaster", *gm.spawnMaster); !r) return r;
     if (auto* swipe = gm.scene().FindIncludingInactive<SwipeMaster>())
         if (auto r = Apply(data, "SwipeMaster", *swipe); !r) return r;
+    if (auto r = Apply(data, "Looks", LookData::Shared()); !r) return r;
+    if (auto* capture = gm.scene().FindIncludingInactive<TestMaster>())
+        if (auto r = Apply(data, "TestMaster", *capture); !r) return r;
     return {};
 }
 
