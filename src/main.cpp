@@ -71,10 +71,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The interface description sits beside the scene file.
-    std::string interfaceFile = options.sceneFile.empty()
-                                    ? DefaultInterfaceFile()
-                                    : (std::filesystem::path(sceneFile).parent_path() / "ui.toml").string();
+    // The interface description beside the scene file, or the shipped one.
+    std::string interfaceFile = DefaultInterfaceFile();
+    if (!options.sceneFile.empty()) {
+        auto beside = std::filesystem::path(sceneFile).parent_path() / "ui.toml";
+        std::error_code ec;
+        if (std::filesystem::exists(beside, ec)) interfaceFile = beside.string();
+    }
     auto interfaceData = SceneData::LoadFile(interfaceFile);
     if (!interfaceData) {
         std::fprintf(stderr, "bitcave: %s\n", interfaceData.error().c_str());

@@ -52,26 +52,33 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     return {};
 }
 
-Result<void> ValidateSceneFile(SceneData& data) {
+Result<void> CheckOnScratchScene(GameSceneOptions options,
+                                 const std::function<Result<void>(Scene&, GameMaster&)>& check) {
     Engine scratch;
     Result<void> result;
     scratch.RegisterScene("Game", [&](Scene& scene) {
         scene.root().SetActive(false); // build only: nothing wakes, nothing loads
-        GameSceneOptions options;
-        Result<void> ui; // the interface is checked on its own
-        options.interfaceResult = &ui;
+        Result<void> ui; // the interface is checked on its own unless the caller asks
+        if (!options.interfaceResult) options.interfaceResult = &ui;
         GameMaster& gm = BuildGameScene(scene, options);
-        result = ApplySceneTables(data, gm);
+        result = check(scene, gm);
     });
     scratch.LoadSceneNow(0);
-    if (!result) return result;
+    return result;
+}
+
+Result<void> ValidateSceneFile(SceneData& data) {
+    auto checked = CheckOnScratchScene({}, [&](Scene&, GameMaster& gm) { return ApplySceneTables(data, gm); });
+    if (!checked) return checked;
     return data.CheckAllUsed();
 }
 
-std::string DefaultSceneFile() {
+std::string SceneFilePath(const std::string& name) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    for (fs::path p : {fs::path("scene/game.toml"), fs::path(BITCAVE_SOURCE_DIR) / "scene/game.toml"})
+    for (fs::path p : {fs::path("scene") / name, fs::path(BITCAVE_SOURCE_DIR) / "scene" / name})
         if (fs::exists(p, ec)) return p.string();
-    return "scene/game.toml";
+    return "scene/" + name;
 }
+
+std::string DefaultSceneFile() { return SceneFilePath("game.toml"); }
