@@ -4,6 +4,7 @@
 #include "engine/Scene.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/ads/AdMaster.hpp"
+#include "game/ads/StandInAdService.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/audio/SettingsMenu.hpp"
 #include "game/cave/CameraMaster.hpp"
@@ -21,8 +22,43 @@
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/PlayingMenu.hpp"
 #include "game/menus/QuestMaster.hpp"
+#include "game/menus/QuestView.hpp"
 #include "game/menus/ScoreMenu.hpp"
 #include "game/theme/ColorMaster.hpp"
+#include "engine/ui/Text.hpp"
+
+// --- Score screen, quests and advertising -------------------------------------------------
+namespace {
+Text& AddText(Node& parent, const char* name) {
+    return parent.CreateChild(name).AddComponent<Text>();
+}
+
+QuestView& AddQuestView(Node& parent, const char* name) {
+    Node& card = parent.CreateChild(name);
+    auto& view = card.AddComponent<QuestView>();
+    view.questText = &AddText(card, "QuestText");
+    view.rewardText = &AddText(card, "RewardText");
+    view.sliderText = &AddText(card, "SliderText");
+    return view;
+}
+
+void BuildScoreScreen(ScoreMenu& menu, QuestMaster& quests) {
+    Node& screen = menu.node().CreateChild("ScoreScreen");
+    menu.scoreMenuRect = &screen;
+    menu.roundScoreText = &AddText(screen, "RoundScoreText");
+    menu.newBestScoreText = &AddText(screen, "NewBestScoreText");
+    menu.bestScoreText = &AddText(screen, "BestScoreText");
+    menu.totalBitText = &AddText(screen, "TotalBitText");
+    Node& banner = screen.CreateChild("TopButtons");
+    menu.topButtons = &banner;
+    menu.bitButton = &banner.CreateChild("BitButton");
+    menu.rewardButtonText = &AddText(*menu.bitButton, "Label");
+    menu.rateButton = &banner.CreateChild("RateButton");
+    quests.easyQuestView = &AddQuestView(screen, "EasyQuest");
+    quests.hardQuestView = &AddQuestView(screen, "HardQuest");
+}
+} // namespace
+// -------------------------------------------------------------------------------------------
 
 GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     // Controllers first; the GameMaster's node comes last so that its Awake, which does
@@ -49,6 +85,8 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     auto& creatureMaster = scene.CreateNode("CreatureMaster").AddComponent<CreatureMaster>();
     auto& audioMaster = scene.CreateNode("AudioMaster").AddComponent<AudioMaster>();
     auto& adMaster = scene.CreateNode("AdMaster").AddComponent<AdMaster>();
+    BuildScoreScreen(scoreMenu, questMaster);
+    adMaster.service = &adMaster.node().CreateChild("AdService").AddComponent<StandInAdService>();
 
     auto& gm = scene.CreateNode("GameMaster").AddComponent<GameMaster>();
     gm.colorMaster = &colorMaster;

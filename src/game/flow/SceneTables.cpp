@@ -3,10 +3,14 @@
 #include "engine/Engine.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "engine/scenedata/Schema.hpp"
+#include "game/ads/AdMaster.hpp"
+#include "game/ads/StandInAdService.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
+#include "game/menus/QuestMaster.hpp"
+#include "game/menus/ScoreMenu.hpp"
 
 #include <filesystem>
 
@@ -14,6 +18,11 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     if (auto r = Apply(data, "GameMaster", gm); !r) return r;
     if (auto r = Apply(data, "DataMaster", *gm.dataMaster); !r) return r;
     if (auto r = Apply(data, "AudioMaster", *gm.audioMaster); !r) return r;
+    if (auto r = Apply(data, "ScoreMenu", *gm.scoreMenu); !r) return r;
+    if (auto r = Apply(data, "QuestMaster", *gm.questMaster); !r) return r;
+    if (auto r = Apply(data, "AdMaster", *gm.adMaster); !r) return r;
+    if (auto* standIn = gm.adMaster->node().GetComponentInChildren<StandInAdService>(true))
+        if (auto r = Apply(data, "StandInAdService", *standIn); !r) return r;
     return {};
 }
 

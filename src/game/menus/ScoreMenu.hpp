@@ -1,11 +1,85 @@
 #pragma once
-// ScoreMenu: the score screen after each round.
+// ScoreMenu: the score screen after each round. Its flow closes the round's accounting in a
+// fixed order: round score, offer timers, the banner's offer, celebrations, quest progress and
+// payouts, the save; it also pays the reward video with a count-up.
 
 #include "engine/Component.hpp"
+#include "engine/Routine.hpp"
+
+#include <cstdint>
+#include <string>
 
 class GameMaster;
+class DataMaster;
+class AdMaster;
+class AudioMaster;
+class UIMaster;
+class EffectsMaster;
+class QuestMaster;
+class QuestView;
+class Schema;
+class Text;
 
 class ScoreMenu : public Component {
   public:
-    void Setup(GameMaster& gm) {}
+    // Kinds of icon burst.
+    enum class Burst { Quest, Reward, RoundScore, BestScore, Purchase };
+
+    float scoreTallyInterval = 0.6f; // seconds after the round score and the easy quest
+    Node* scoreMenuRect = nullptr;   // the screen's root, shown while the screen is up
+    float rewardTallyTime = 1.5f;    // seconds the reward count-up takes
+    float rewardTallyAmount = 12;    // blips during the count-up
+    Text* roundScoreText = nullptr;
+    Text* newBestScoreText = nullptr;
+    Text* bestScoreText = nullptr;
+    Text* totalBitText = nullptr;
+    Node* topButtons = nullptr; // the offer banner
+    Node* bitButton = nullptr;  // reward video, inside the banner
+    Node* rateButton = nullptr; // rating request, inside the banner
+    Text* rewardButtonText = nullptr;
+    std::string bundleID = "https://bitcave.example/rate"; // the rating page
+    GameMaster* gm = nullptr;
+    DataMaster* dataMaster = nullptr;
+    AdMaster* adMaster = nullptr;
+    AudioMaster* audioMaster = nullptr;
+    UIMaster* uiMaster = nullptr;
+    EffectsMaster* effectsMaster = nullptr;
+    QuestMaster* questMaster = nullptr;
+    float scorePitchVolume = 1;     // pitch of the next Score sound
+    int64_t currentRewardOffer = 0; // Bits the reward video pays
+    bool earningRewardBits = false;
+    bool readyToTurnOff = false;
+
+    void Describe(Schema& s);
+    void Setup(GameMaster& gm);
+
+    void Ending();
+    void RoundScoreUpdated();
+    void BestScoreUpdated();
+    void TotalBitsUpdated();
+    void TotalBitsScore(int64_t bits, Node* scoreSource, Burst popupType);
+    void ScoreSound();
+    void ReadyToTurnOff() { readyToTurnOff = true; }
+    // Bound to the banner: the tap, then the action once the "Tapped" animation is over.
+    void BannerTapped();
+    void BannerActivate();
+    // From the advertising controller: the reward video was watched to the end.
+    void RewardPlayer();
+    // From the advertising controller: the reward video was skipped or did not show.
+    void RewardDeclined();
+
+    Routine ScoreMenuFlow();
+    Routine RewardBitsPopup();
+
+    // Both quest cards' progress has been shown and paid.
+    bool QuestsSettled() const;
+
+  private:
+    void QuestDone(QuestView* view, int64_t reward, bool easy);
+    void StartQuestProgress(QuestView* view, int64_t added, bool easy);
+    void ToggleBlocker(bool on);
+    void PlayBitScore(Text* on);
+    void PopupIconBurst(Burst type, Node* over);
+    void OpenRatingPage();
+    int questsRunning_ = 0;
 };
