@@ -25,6 +25,7 @@ class AdCard : public Component {
     // this frame while it is shown.
     bool SkipPressed();
     bool shown() const;
+    const Bounds2& skipRect() const { return skipRect_; } // pixels
 
   private:
     void Layout(Vec2 screen);
