@@ -8,6 +8,7 @@
 #include "engine/audio/AudioDevice.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/scenedata/SceneData.hpp"
+#include "CaveDump.hpp"
 #include "SaveDump.hpp"
 #include "game/data/SaveFile.hpp"
 #include "game/flow/GameScene.hpp"
@@ -45,6 +46,14 @@ int main(int argc, char** argv) {
         std::string file = options.saveDumpFile;
         if (file.empty()) file = (std::filesystem::path(dataDir) / SaveFile::kFileName).string();
         return RunSaveDump(file, std::cout, std::cerr);
+    }
+
+    if (options.caveDump) {
+        CaveDumpOptions cave;
+        cave.sceneFile = options.sceneFile;
+        if (options.caveSeedGiven) cave.seed = options.caveSeed;
+        if (options.screenGiven) cave.screen = options.screen;
+        return RunCaveDump(cave, std::cout, std::cerr);
     }
 
     std::string sceneFile = options.sceneFile.empty() ? DefaultSceneFile() : options.sceneFile;

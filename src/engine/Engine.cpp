@@ -61,6 +61,11 @@ void Engine::ApplyPendingLoad() {
     if (load) load->isDone = true;
 }
 
+void Engine::OpenUrl(const std::string& url) {
+    Trace::Write({{"openUrl", url}});
+    if (urlOpener) urlOpener(url);
+}
+
 void Engine::SetTimeScale(float scale) {
     if (scale == time_.timeScale) return;
     time_.timeScale = scale;

@@ -8,6 +8,7 @@
 #include "engine/Time.hpp"
 
 #include <functional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,14 @@ class Engine {
     // Called once per frame after the logic, to draw the current scene.
     std::function<void(Engine&)> onDraw;
 
+    // Opens a web address with the platform (the runner sets it; headless runs only trace it).
+    void OpenUrl(const std::string& url);
+    std::function<void(const std::string&)> urlOpener;
+    // Saves this frame, once drawn, as a PNG at path.
+    void RequestScreenshot(std::string path) { screenshotRequests_.push_back(std::move(path)); }
+    std::vector<std::string> TakeScreenshotRequests() { return std::exchange(screenshotRequests_, {}); }
+    bool screenshotRequested() const { return !screenshotRequests_.empty(); }
+
   private:
     void ApplyPendingLoad();
     struct Entry {
@@ -71,4 +80,5 @@ class Engine {
     std::shared_ptr<SceneLoad> pendingLoad_;
     Time time_;
     Input input_;
+    std::vector<std::string> screenshotRequests_;
 };

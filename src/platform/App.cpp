@@ -75,6 +75,9 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
         return 1;
     }
     SdlWindow& win = **window;
+    engine.urlOpener = [](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) != 0) Log::Warning(std::string("cannot open ") + url + ": " + SDL_GetError());
+    };
     RenderDevice& dev = **device;
     if (hooks.deviceReady) hooks.deviceReady(dev);
 
@@ -140,8 +143,9 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
         last = now;
         engine.Tick(dt);
         if (hooks.afterFrame) hooks.afterFrame(engine);
-        dev.BeginFrame(Color::Black());
-        if (hooks.draw) hooks.draw(engine, dev);
+        if (hooks.draw) hooks.draw(engine, dev); // begins the device's frame
+        for (auto& path : engine.TakeScreenshotRequests())
+            if (auto r = dev.SavePng(path); !r) Log::Error(r.error());
         dev.EndFrame();
         ++frame;
         if (engine.targetFrameRate > 0) {
@@ -172,13 +176,15 @@ int RunHeadless(Engine& engine, const Options& options, Script* script, const Ap
         engine.Tick(step);
         if (hooks.afterFrame) hooks.afterFrame(engine);
         bool every = options.screenshotEvery > 0 && frame % options.screenshotEvery == 0;
-        if (!every && shots.empty()) continue; // draw only frames someone looks at
-        dev.BeginFrame(Color::Black());
+        auto requested = engine.TakeScreenshotRequests();
+        if (!every && shots.empty() && requested.empty()) continue; // draw only frames someone looks at
         if (hooks.draw) hooks.draw(engine, dev);
         char name[64];
         std::snprintf(name, sizeof name, "frame-%06lld.png", (long long)frame);
         if (every)
             if (auto r = dev.SavePng(ShotPath(options, name)); !r) Log::Error(r.error());
+        for (auto& path : requested)
+            if (auto r = dev.SavePng(path); !r) Log::Error(r.error());
         for (auto& s : shots) {
             std::string file = s.size() > 4 && s.substr(s.size() - 4) == ".png" ? s : s + ".png";
             if (auto r = dev.SavePng(ShotPath(options, file)); !r) Log::Error(r.error());

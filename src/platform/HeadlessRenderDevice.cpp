@@ -15,10 +15,12 @@ struct FixedPoint {
 };
 
 // Far-off (or NaN) positions are pinned so the fixed-point maths cannot overflow.
+constexpr float kLimit = 1e6f; // pixels
+
 FixedPoint ToFixed(Vec2 p) {
-    constexpr float kLimit = 1e6f; // pixels
     auto fix = [](float v) {
-        return static_cast<int64_t>(std::lround(std::fmin(std::fmax(v, -kLimit), kLimit) * kSub));
+        v = v == v ? std::clamp(v, -kLimit, kLimit) * kSub : 0.0f;
+        return static_cast<int64_t>(v + (v >= 0 ? 0.5f : -0.5f));
     };
     return {fix(p.x), fix(p.y)};
 }
@@ -188,15 +190,47 @@ void HeadlessRenderDevice::DrawTriangle(const RenderVertex& va, const RenderVert
                 float(v[k]->color.a)};
     const bool flat = !texture && v[0]->color == v[1]->color && v[1]->color == v[2]->color;
 
+    const int64_t stepX[3] = {e0dx, e1dx, e2dx}, bias[3] = {bias0, bias1, bias2};
+    double recip[3];
+    for (int e = 0; e < 3; ++e)
+        recip[e] = stepX[e] != 0 ? 1.0 / std::abs(static_cast<double>(stepX[e])) : 0.0;
     for (int y = y0; y <= y1; ++y, row0 += e0dy, row1 += e1dy, row2 += e2dy) {
-        int64_t w0 = row0, w1 = row1, w2 = row2;
-        uint8_t* dst = frame_.rgba.data() + (static_cast<size_t>(y) * width_ + x0) * 4;
-        for (int x = x0; x <= x1; ++x, w0 += e0dx, w1 += e1dx, w2 += e2dx, dst += 4) {
-            if ((w0 + bias0) < 0 || (w1 + bias1) < 0 || (w2 + bias2) < 0) continue;
-            if (flat) {
-                Blend(dst, c[0].r, c[0].g, c[0].b, c[0].a);
-                continue;
+        const int64_t rows[3] = {row0, row1, row2};
+        // The run of covered pixels on this row, straight from the three edge equations:
+        // w(k) = row + dx·k must stay at or above -bias for k pixels from x0.
+        int64_t kMin = 0, kMax = x1 - x0;
+        bool empty = false;
+        for (int e = 0; e < 3 && !empty; ++e) {
+            const int64_t base = rows[e] + bias[e], dx = stepX[e];
+            auto covered = [&](int64_t k) { return base + dx * k >= 0; };
+            if (dx > 0) { // covered from some k on: estimate, then settle it exactly
+                int64_t k = static_cast<int64_t>(std::clamp(-base * recip[e], -1.0, kMax + 1.0));
+                while (k > kMin && covered(k - 1))
+                    --k;
+                while (k <= kMax && !covered(k))
+                    ++k;
+                kMin = std::max(kMin, k);
+            } else if (dx < 0) { // covered up to some k
+                int64_t k = static_cast<int64_t>(std::clamp(base * recip[e], -1.0, kMax + 1.0));
+                while (k < kMax && covered(k + 1))
+                    ++k;
+                while (k >= kMin && !covered(k))
+                    --k;
+                kMax = std::min(kMax, k);
+            } else if (base < 0) {
+                empty = true;
             }
+        }
+        if (empty || kMin > kMax) continue;
+        int64_t w0 = row0 + e0dx * kMin, w1 = row1 + e1dx * kMin;
+        uint8_t* dst = frame_.rgba.data() + (static_cast<size_t>(y) * width_ + x0 + kMin) * 4;
+        uint8_t* end = dst + (kMax - kMin + 1) * 4;
+        if (flat) {
+            for (; dst != end; dst += 4)
+                Blend(dst, c[0].r, c[0].g, c[0].b, c[0].a);
+            continue;
+        }
+        for (; dst != end; w0 += e0dx, w1 += e1dx, dst += 4) {
             float l0 = w0 * invArea, l1 = w1 * invArea, l2 = 1.0f - l0 - l1;
             float r = c[0].r * l0 + c[1].r * l1 + c[2].r * l2;
             float g = c[0].g * l0 + c[1].g * l1 + c[2].g * l2;
@@ -215,7 +249,7 @@ void HeadlessRenderDevice::DrawTriangle(const RenderVertex& va, const RenderVert
     }
 }
 
-Result<Image> HeadlessRenderDevice::ReadPixels() {
+Result<PixelImage> HeadlessRenderDevice::ReadPixels() {
     return frame_;
 }
 

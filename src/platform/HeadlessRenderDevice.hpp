@@ -23,12 +23,12 @@ class HeadlessRenderDevice final : public RenderDevice {
     void SetClipRect(const PixelRect* clip) override;
     void DrawTriangles(const RenderVertex* vertices, int vertexCount, const uint32_t* indices,
                        int indexCount, TextureId texture) override;
-    Result<Image> ReadPixels() override;
+    Result<PixelImage> ReadPixels() override;
     Result<void> SavePng(const std::string& path) override;
 
     // Width over height of the play field; 0 fills the output.
     void SetFieldAspect(float aspect) { fieldAspect_ = aspect; }
-    const Image& frame() const { return frame_; }
+    const PixelImage& frame() const { return frame_; }
 
   private:
     struct TextureData {
@@ -43,7 +43,7 @@ class HeadlessRenderDevice final : public RenderDevice {
 
     int width_, height_;
     float fieldAspect_ = 0;
-    Image frame_;
+    PixelImage frame_;
     PixelRect clip_;
     std::vector<TextureData> textures_; // id - 1 indexes
 };

@@ -13,7 +13,7 @@
 #pragma GCC diagnostic pop
 #endif
 
-Result<void> WritePng(const std::string& path, const Image& image) {
+Result<void> WritePng(const std::string& path, const PixelImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
         return MakeError("cannot write \"" + path + "\": the image is empty");

@@ -6,4 +6,4 @@
 
 #include <string>
 
-Result<void> WritePng(const std::string& path, const Image& image);
+Result<void> WritePng(const std::string& path, const PixelImage& image);

@@ -159,10 +159,10 @@ void SdlRenderDevice::DrawTriangles(const RenderVertex* vertices, int vertexCoun
                        vertexCount, reinterpret_cast<const int*>(indices), indexCount);
 }
 
-Result<Image> SdlRenderDevice::ReadPixels() {
+Result<PixelImage> SdlRenderDevice::ReadPixels() {
     Vec2i size = OutputSize();
     if (size.x <= 0 || size.y <= 0) return MakeError("nothing to read: the output is empty");
-    Image image;
+    PixelImage image;
     image.width = size.x;
     image.height = size.y;
     image.rgba.resize(static_cast<size_t>(size.x) * size.y * 4);

@@ -33,7 +33,7 @@ class SdlRenderDevice final : public RenderDevice {
     void SetClipRect(const PixelRect* clip) override;
     void DrawTriangles(const RenderVertex* vertices, int vertexCount, const uint32_t* indices,
                        int indexCount, TextureId texture) override;
-    Result<Image> ReadPixels() override;
+    Result<PixelImage> ReadPixels() override;
     Result<void> SavePng(const std::string& path) override;
 
     // Width over height of the play field inside the output; 0 fills the output.

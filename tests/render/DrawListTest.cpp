@@ -46,6 +46,31 @@ TEST(DrawList, FringeIsOnePixelWideWhateverTheTransform) {
     }
 }
 
+TEST(DrawList, PartsThinnerThanAPixelFadeByCoverageInsteadOfCrossing) {
+    Mesh line;
+    Vec2 pts[] = {{0, 0}, {10, 0}};
+    Shapes::StrokePolyline(line, pts, 1.0f, Color::White()); // half width 0.5 units
+    for (const MeshVertex& v : line.vertices)
+        EXPECT_FLOAT_EQ(v.halfWidth, 0.5f);
+    struct Case {
+        float pixelsPerUnit;
+        uint8_t alpha; // of the filled rim
+    } cases[] = {{4, 255}, {1, 255}, {0.5f, 128}, {0.25f, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixelsPerUnit);
+        DrawList list;
+        list.AddMesh(line, Affine2::TRS({0, 50}, 0, {c.pixelsPerUnit, -c.pixelsPerUnit}));
+        for (size_t i = 0; i < line.vertices.size(); ++i) {
+            const RenderVertex& out = list.vertices()[i];
+            if (line.vertices[i].color.a == 0) continue;
+            EXPECT_EQ(out.color.a, c.alpha);
+            // The filled rim never passes the middle line (y = 50).
+            float fromMiddle = std::fabs(out.position.y - 50);
+            EXPECT_LE(fromMiddle, std::max(0.5f * c.pixelsPerUnit - 0.5f, 0.0f) + 1e-4f);
+        }
+    }
+}
+
 TEST(DrawList, ColourMultipliesVertexColours) {
     Mesh m;
     Shapes::FillRect(m, Bounds2::FromMinMax({0, 0}, {1, 1}), {1, 0.5f, 1, 1}, false);

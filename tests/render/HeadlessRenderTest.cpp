@@ -26,7 +26,7 @@ class HeadlessRender : public ::testing::Test {
         camera.orthographicSize = 5;
         camera.background = {0.08f, 0.10f, 0.18f, 1};
     }
-    Rgba8 Pixel(const Image& image, Vec2 world) {
+    Rgba8 Pixel(const PixelImage& image, Vec2 world) {
         Vec2 p = camera.WorldToPixel(world, device->FieldRect());
         return image.At(static_cast<int>(p.x), static_cast<int>(p.y));
     }
@@ -98,6 +98,83 @@ TEST_F(HeadlessRender, ShapesAndTextLandInThePixels) {
     }
     EXPECT_GE(blended, 1);
     EXPECT_LE(blended, 2);
+}
+
+} // namespace
+
+namespace {
+
+RenderVertex V(float x, float y, Rgba8 c, Vec2 uv = {}) {
+    return {{x, y}, c, uv};
+}
+
+TEST(HeadlessRasterizer, TranslucentNeighboursNeverBlendASeamTwiceOrLeaveAGap) {
+    HeadlessRenderDevice device(64, 64);
+    device.BeginFrame(Color::Black());
+    // A fan of triangles with fractional corners around one point, half transparent.
+    const Rgba8 half{255, 255, 255, 128};
+    std::vector<RenderVertex> v = {V(31.3f, 30.7f, half)};
+    for (int i = 0; i <= 12; ++i) {
+        float a = i * 30 * kDeg2Rad;
+        v.push_back(V(31.3f + 25 * std::cos(a), 30.7f + 25 * std::sin(a), half));
+    }
+    std::vector<uint32_t> idx;
+    for (uint32_t i = 1; i <= 12; ++i)
+        idx.insert(idx.end(), {0, i, i + 1});
+    device.DrawTriangles(v.data(), int(v.size()), idx.data(), int(idx.size()), kNoTexture);
+    const PixelImage& img = device.frame();
+    for (int y = 15; y < 46; ++y)
+        for (int x = 16; x < 47; ++x)
+            ASSERT_EQ(img.At(x, y).r, 128) << x << "," << y;
+}
+
+TEST(HeadlessRasterizer, ClipRectBoundsTheDrawing) {
+    HeadlessRenderDevice device(32, 32);
+    device.BeginFrame(Color::Black());
+    PixelRect clip{8, 8, 4, 4};
+    device.SetClipRect(&clip);
+    const Rgba8 red{255, 0, 0, 255};
+    RenderVertex quad[] = {V(0, 0, red), V(32, 0, red), V(32, 32, red), V(0, 32, red)};
+    uint32_t idx[] = {0, 1, 2, 0, 2, 3};
+    device.DrawTriangles(quad, 4, idx, 6, kNoTexture);
+    int redPixels = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            bool in = clip.Contains(x, y);
+            EXPECT_EQ(device.frame().At(x, y).r, in ? 255 : 0);
+            redPixels += in;
+        }
+    EXPECT_EQ(redPixels, 16);
+}
+
+TEST(HeadlessRasterizer, TexturesAreSampledBilinearlyAndTinted) {
+    HeadlessRenderDevice device(8, 8);
+    const uint8_t alpha[] = {0, 255}; // 2 × 1: transparent left, opaque right
+    TextureId tex = device.CreateTexture(2, 1, TextureFormat::Alpha8, alpha);
+    device.BeginFrame(Color::Black());
+    const Rgba8 green{0, 255, 0, 255};
+    RenderVertex quad[] = {V(0, 0, green, {0, 0}), V(8, 0, green, {1, 0}), V(8, 8, green, {1, 1}),
+                           V(0, 8, green, {0, 1})};
+    uint32_t idx[] = {0, 1, 2, 0, 2, 3};
+    device.DrawTriangles(quad, 4, idx, 6, tex);
+    const PixelImage& img = device.frame();
+    EXPECT_EQ(img.At(0, 4).g, 0);   // clamped to the transparent texel
+    EXPECT_EQ(img.At(7, 4).g, 255); // and to the opaque one
+    EXPECT_GT(img.At(4, 4).g, 60);  // a ramp between
+    EXPECT_LT(img.At(3, 4).g, img.At(4, 4).g);
+    EXPECT_EQ(img.At(4, 4).r, 0); // white ink times the green vertex colour
+}
+
+TEST(HeadlessRasterizer, LetterboxedFieldAndWildVertices) {
+    HeadlessRenderDevice device(400, 480);
+    device.SetFieldAspect(270.0f / 480.0f);
+    EXPECT_EQ(device.FieldRect(), (PixelRect{65, 0, 270, 480}));
+    device.BeginFrame(Color::Black());
+    const Rgba8 c{255, 255, 255, 255};
+    RenderVertex wild[] = {V(-1e9f, 0, c), V(NAN, 5, c), V(3e9f, 1e9f, c)};
+    uint32_t idx[] = {0, 1, 2, 0, 1, 7 /* out of range: skipped */};
+    device.DrawTriangles(wild, 3, idx, 6, kNoTexture); // must neither crash nor hang
+    SUCCEED();
 }
 
 } // namespace

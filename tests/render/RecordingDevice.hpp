@@ -37,7 +37,7 @@ class RecordingDevice : public RenderDevice {
                        TextureId texture) override {
         calls.push_back({{v, v + vc}, {i, i + ic}, texture, clipped_, clip_});
     }
-    Result<Image> ReadPixels() override { return MakeError("not a real device"); }
+    Result<PixelImage> ReadPixels() override { return MakeError("not a real device"); }
     Result<void> SavePng(const std::string&) override { return MakeError("not a real device"); }
 
   private:

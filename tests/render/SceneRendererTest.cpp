@@ -246,7 +246,7 @@ TEST(SceneScreenshot, SmallSceneWithLetterbox) {
     renderer.Render(device, *t.scene);
     ASSERT_TRUE(device.SavePng(OutputPath("render_scene.png")));
 
-    const Image& img = device.frame();
+    const PixelImage& img = device.frame();
     PixelRect field = renderer.field();
     EXPECT_EQ(field, (PixelRect{25, 0, 270, 480}));
     EXPECT_EQ(img.At(5, 240), ToRgba8(Color::Black()));            // bar

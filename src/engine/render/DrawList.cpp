@@ -44,18 +44,34 @@ void DrawList::AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& c
     float sign = det < 0 ? -1.0f : 1.0f;
     float nxx = col1.y * sign, nxy = -col0.y * sign, nyx = -col1.x * sign, nyy = col0.x * sign;
 
+    const float absDet = std::fabs(det), uniformScale = std::sqrt(absDet);
+    const float halfPixel = 0.5f * fringeWidth;
+
     size_t start = vertices_.size();
     vertices_.resize(start + mesh.vertices.size());
     RenderVertex* out = vertices_.data() + start;
     for (const MeshVertex& v : mesh.vertices) {
         Vec2 p = toPixels.Apply(v.position);
+        float across = v.halfWidth * uniformScale; // pixels from the part's middle to its edge
+        float coverage = 1;
         if (v.fringe.x != 0 || v.fringe.y != 0) {
             Vec2 n{nxx * v.fringe.x + nyx * v.fringe.y, nxy * v.fringe.x + nyy * v.fringe.y};
             float len2 = n.LengthSquared();
-            if (len2 > 0) p += n * (std::sqrt(v.fringe.LengthSquared() / len2) * fringeWidth);
+            if (len2 > 0) {
+                float scale = std::sqrt(v.fringe.LengthSquared() / len2);
+                across = v.halfWidth * absDet * scale; // measured along the normal
+                if (across > 0 && across < halfPixel) coverage = across / halfPixel;
+                // Under a pixel thick, the filled rim stops at the middle instead of crossing it.
+                float nudge = v.color.a > 0 ? coverage : 1.0f;
+                p += n * (scale * fringeWidth * nudge);
+            }
+        } else if (across > 0 && across < halfPixel) {
+            coverage = across / halfPixel;
         }
+        Color c = v.color * color;
+        c.a *= coverage; // a hairline shows by its coverage
         out->position = p;
-        out->color = ToRgba8(v.color * color);
+        out->color = ToRgba8(c);
         out->uv = v.uv;
         ++out;
     }

@@ -14,6 +14,10 @@ struct MeshVertex {
     // screen space: +0.5 px outward on a fringe's outer vertices (alpha 0), -0.5 px on the
     // filled rim next to it, zero elsewhere. Keeps edges one pixel soft at any zoom.
     Vec2 fringe;
+    // Half the thickness of the part this vertex belongs to (a stroke's half width, a circle's
+    // radius), local units; 0 = unknown. Parts thinner than a pixel on screen fade out by
+    // their coverage instead of drawing a solid pixel-wide line.
+    float halfWidth = 0;
 };
 
 struct Mesh {
@@ -27,7 +31,7 @@ struct Mesh {
     bool Empty() const { return indices.empty(); }
     size_t TriangleCount() const { return indices.size() / 3; }
     uint32_t AddVertex(Vec2 position, Color color, Vec2 uv = {}, Vec2 fringe = {}) {
-        vertices.push_back({position, color, uv, fringe});
+        vertices.push_back({position, color, uv, fringe, 0});
         return static_cast<uint32_t>(vertices.size() - 1);
     }
     void AddTriangle(uint32_t a, uint32_t b, uint32_t c) {

@@ -45,7 +45,7 @@ class RenderDevice {
                                const uint32_t* indices, int indexCount, TextureId texture) = 0;
 
     // The frame drawn so far, as RGBA rows top to bottom.
-    virtual Result<Image> ReadPixels() = 0;
+    virtual Result<PixelImage> ReadPixels() = 0;
     virtual Result<void> SavePng(const std::string& path) = 0;
 
     // Lets textures release their device copy only while the device is alive.

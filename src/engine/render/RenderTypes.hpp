@@ -63,7 +63,7 @@ struct Bounds2 {
 };
 
 // RGBA pixels, 4 bytes each, rows top to bottom.
-struct Image {
+struct PixelImage {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     Rgba8 At(int x, int y) const {

@@ -18,6 +18,19 @@ int SegmentsFor(float sweepDegrees, int requested) {
     return std::max(n, 4);
 }
 
+// Records the part's half thickness on every vertex added since first.
+void MarkHalfWidth(Mesh& mesh, size_t first, float halfWidth) {
+    for (size_t i = first; i < mesh.vertices.size(); ++i)
+        mesh.vertices[i].halfWidth = halfWidth;
+}
+
+float HalfOfThinnerSide(std::span<const Vec2> points) {
+    Bounds2 b;
+    for (Vec2 p : points)
+        b.Add(p);
+    return 0.5f * std::min(b.Size().x, b.Size().y);
+}
+
 // Points on an arc around center, from start to end degrees inclusive.
 void AppendArc(std::vector<Vec2>& out, Vec2 center, Vec2 radii, float startDeg, float endDeg,
                int segments) {
@@ -30,10 +43,12 @@ void AppendArc(std::vector<Vec2>& out, Vec2 center, Vec2 radii, float startDeg, 
 // Fan from an added centre vertex over a convex counter-clockwise outline.
 void FanFromCenter(Mesh& mesh, std::span<const Vec2> outline, Vec2 center, Color centerColor,
                    std::span<const Color> rimColors, bool antiAlias) {
+    size_t first = mesh.vertices.size();
     uint32_t c = mesh.AddVertex(center, centerColor);
     Rim rim = AddRim(mesh, outline, rimColors, antiAlias);
     for (size_t i = 0, n = outline.size(); i < n; ++i)
         mesh.AddTriangle(c, rim[i], rim[(i + 1) % n]);
+    MarkHalfWidth(mesh, first, HalfOfThinnerSide(outline));
 }
 
 void FillConvexOutline(Mesh& mesh, std::vector<Vec2>& outline, std::span<const Color> colors,
@@ -84,7 +99,9 @@ void FillPolygon(Mesh& mesh, std::span<const Vec2> points, Color color, bool ant
     RemoveRepeatedPoints(outline, true);
     if (outline.size() < 3) return;
     if (SignedArea(outline) < 0) std::reverse(outline.begin(), outline.end());
+    size_t first = mesh.vertices.size();
     Rim rim = AddRim(mesh, outline, std::span(&color, 1), antiAlias);
+    MarkHalfWidth(mesh, first, HalfOfThinnerSide(outline));
     std::vector<uint32_t> local;
     if (!TriangulatePolygon(outline, local))
         Log::Warning("polygon outline crosses itself; its fill may overlap");
@@ -109,7 +126,9 @@ void FillConvexPolygon(Mesh& mesh, std::span<const Vec2> points, std::span<const
 void FillRect(Mesh& mesh, const Bounds2& rect, Color color, bool antiAlias) {
     if (rect.IsEmpty()) return;
     Vec2 pts[4] = {rect.min, {rect.max.x, rect.min.y}, rect.max, {rect.min.x, rect.max.y}};
+    size_t first = mesh.vertices.size();
     Rim rim = AddRim(mesh, pts, std::span(&color, 1), antiAlias);
+    MarkHalfWidth(mesh, first, HalfOfThinnerSide(pts));
     mesh.AddTriangle(rim[0], rim[1], rim[2]);
     mesh.AddTriangle(rim[0], rim[2], rim[3]);
 }
@@ -170,6 +189,8 @@ void FillRing(Mesh& mesh, Vec2 center, float innerRadius, float outerRadius, Col
     innerRadius = std::max(innerRadius, 0.0f);
     AppendArc(inner, center, {innerRadius, innerRadius}, startDegrees, startDegrees + sweep, n);
     std::span<const Color> colors(&color, 1);
+    const size_t first = mesh.vertices.size();
+    const float halfWidth = 0.5f * (outerRadius - innerRadius);
     if (full) {
         outer.pop_back(), inner.pop_back();
         std::reverse(inner.begin(), inner.end()); // a hole runs clockwise
@@ -177,6 +198,7 @@ void FillRing(Mesh& mesh, Vec2 center, float innerRadius, float outerRadius, Col
         Rim i = AddRim(mesh, inner, colors, antiAlias);
         size_t m = outer.size();
         Bridge(mesh, o, i.Reversed(m), m, true);
+        MarkHalfWidth(mesh, first, halfWidth);
         return;
     }
     // One outline: out along the outer arc, back along the inner one.
@@ -185,6 +207,7 @@ void FillRing(Mesh& mesh, Vec2 center, float innerRadius, float outerRadius, Col
     loop.insert(loop.end(), inner.rbegin(), inner.rend());
     Rim rim = AddRim(mesh, loop, colors, antiAlias);
     Bridge(mesh, rim, rim.Reversed(2 * m), m, false);
+    MarkHalfWidth(mesh, first, halfWidth);
 }
 
 void StrokePolyline(Mesh& mesh, std::span<const Vec2> points, float width, Color color, LineCap cap,
@@ -225,12 +248,14 @@ void StrokePolyline(Mesh& mesh, std::span<const Vec2> points, float width, Color
         right[i] = path[i] - m * h;
     }
     std::span<const Color> colors(&color, 1);
+    const size_t first = mesh.vertices.size();
     if (closed) {
         // Two loops with the band between them; each runs with the band on its left.
         std::vector<Vec2> back(left.rbegin(), left.rend());
         Rim r = AddRim(mesh, right, colors, antiAlias);
         Rim l = AddRim(mesh, back, colors, antiAlias);
         Bridge(mesh, r, l.Reversed(n), n, true);
+        MarkHalfWidth(mesh, first, h);
         return;
     }
     // One outline: along the right side, round the end, back along the left, round the start.
@@ -254,14 +279,15 @@ void StrokePolyline(Mesh& mesh, std::span<const Vec2> points, float width, Color
     Rim leftForward{rim[leftStart + n - 1], -rim.stride};
     Bridge(mesh, rim, leftForward, n, false);
     // Caps are convex fans from a side corner.
-    auto fanCap = [&](uint32_t pivot, size_t first, size_t count, uint32_t last) {
+    auto fanCap = [&](uint32_t pivot, size_t from, size_t count, uint32_t last) {
         for (size_t i = 0; i < count; ++i) {
-            uint32_t next = i + 1 < count ? rim[first + i + 1] : last;
-            mesh.AddTriangle(pivot, rim[first + i], next);
+            uint32_t next = i + 1 < count ? rim[from + i + 1] : last;
+            mesh.AddTriangle(pivot, rim[from + i], next);
         }
     };
     if (!endCap.empty()) fanCap(rim[n - 1], n, endCap.size(), rim[leftStart]);
     if (!startCap.empty()) fanCap(rim[leftStart + n - 1], leftStart + n, startCap.size(), rim[0]);
+    MarkHalfWidth(mesh, first, h);
 }
 
 } // namespace Shapes

@@ -16,6 +16,12 @@ TextRenderer::Layout TextRenderer::Current() const {
     return {text, size, lineSpacing, wrapWidth, style, align, verticalAlign};
 }
 
+bool TextRenderer::Matches(const Layout& l) const {
+    return l.text == text && l.size == size && l.lineSpacing == lineSpacing &&
+           l.wrapWidth == wrapWidth && l.style == style && l.align == align &&
+           l.verticalAlign == verticalAlign;
+}
+
 Font* TextRenderer::ActiveFont() const {
     return font ? font.get() : Font::Shared().get(); // the shared one lives for the program
 }
@@ -32,10 +38,9 @@ TextFormat TextRenderer::FormatAt(float emPixels) const {
 }
 
 Vec2 TextRenderer::Measure() const {
-    Layout now = Current();
-    if (!(now == measured_)) {
+    if (!Matches(measured_) || measured_.size == 0) {
         Font* f = ActiveFont();
-        measured_ = now;
+        measured_ = Current();
         // Layout is linear in size, so measuring in the text's own units is exact enough.
         measuredSize_ = f && size > 0 ? f->Measure(text, FormatAt(size)) : Vec2{};
     }
@@ -67,8 +72,7 @@ void TextRenderer::Draw(DrawContext& context) {
     if (emPixels < 1.0f) return; // too small to read
     int target = std::min(static_cast<int>(std::lround(emPixels)), kMaxPixels);
 
-    Layout now = Current();
-    bool rebuild = !(now == built_) || builtPixels_ == 0;
+    bool rebuild = !Matches(built_) || builtPixels_ == 0;
     if (!rebuild && target != builtPixels_) {
         pendingFrames_ = target == pendingPixels_ ? pendingFrames_ + 1 : 0;
         pendingPixels_ = target;
@@ -79,7 +83,7 @@ void TextRenderer::Draw(DrawContext& context) {
         mesh_.Clear();
         atlas_ = f->Build(text, FormatAt(static_cast<float>(target)), Bounds2::FromMinMax({}, {}),
                           Color::White(), mesh_);
-        built_ = std::move(now);
+        built_ = Current();
         builtPixels_ = target;
         pendingFrames_ = 0;
     }

@@ -41,9 +41,9 @@ class TextRenderer : public Drawable {
         FontStyle style{};
         TextAlign align{};
         TextVerticalAlign verticalAlign{};
-        bool operator==(const Layout&) const = default;
     };
     Layout Current() const;
+    bool Matches(const Layout& layout) const; // without copying the text
     Font* ActiveFont() const;
     TextFormat FormatAt(float emPixels) const;
 

@@ -1,3 +1,138 @@
 #include "game/cave/MapGenerator.hpp"
 
-void MapGenerator::Setup() {}
+#include "engine/Engine.hpp"
+#include "engine/Log.hpp"
+#include "engine/Node.hpp"
+#include "engine/Random.hpp"
+#include "engine/scenedata/Schema.hpp"
+#include "game/cave/CameraMaster.hpp"
+#include "game/cave/MeshGenerator.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+// Shortest text that reads back as the same float: the same on every standard library.
+std::string FloatText(float value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+} // namespace
+
+void MapGenerator::Describe(Schema& s) {
+    s.Field("sideFiller", sideFiller).Min(0);
+    s.Field("topFiller", topFiller).Min(0);
+    s.Field("borderSize", borderSize).Min(0); // 0 still pads one cell, see BorderedMap
+    s.Field("widthSafeZone", widthSafeZone).Within(0, 1);
+    s.Field("heightSafeZone", heightSafeZone).Within(0, 1);
+    s.Field("smoothness", smoothness).Min(0);
+    s.Field("seed", seed);
+    s.Field("useRandomSeed", useRandomSeed);
+    s.Field("randomFillPercent", randomFillPercent).Between(0, 100);
+}
+
+void MapGenerator::Setup() {
+    meshGen = node().GetComponent<MeshGenerator>();
+    if (!meshGen) Log::Error("MapGenerator: no MeshGenerator on " + node().name);
+    Vec2 screen = input().screenSize();
+    Setup(CameraMaster::MainOrthographicSize(scene()), Vec2i{int(screen.x), int(screen.y)});
+}
+
+void MapGenerator::Setup(float orthographicSize, Vec2i screenPixels) {
+    if (screenPixels.x <= 0 || screenPixels.y <= 0) {
+        Log::Warning("MapGenerator: screen of " + std::to_string(screenPixels.x) + "x" +
+                     std::to_string(screenPixels.y) + " pixels; sizing for 1080x1920");
+        screenPixels = {1080, 1920};
+    }
+    float viewHeight = 2 * orthographicSize;
+    squareSize = float(screenPixels.x) / float(screenPixels.y);
+    int rows = int(std::ceil(viewHeight / squareSize)) + 2;
+    int columns = int(std::ceil(squareSize * float(rows)));
+    SetGridSize(columns, rows);
+}
+
+void MapGenerator::SetGridSize(int gridWidth, int gridHeight) {
+    width = gridWidth;
+    height = gridHeight;
+    // The one cell of widening on each side makes the strict zone tests below inclusive.
+    widthZone = {widthSafeZone.x * float(width) - 1, widthSafeZone.y * float(width) + 1};
+    heightZone = {heightSafeZone.x * float(height) - 1, heightSafeZone.y * float(height) + 1};
+}
+
+bool MapGenerator::InWidthZone(int num) const {
+    float n = float(num);
+    return widthZone.x < n && n < widthZone.y;
+}
+
+bool MapGenerator::InHeightZone(int num) const {
+    float n = float(num);
+    return heightZone.x < n && n < heightZone.y;
+}
+
+void MapGenerator::GenerateMap() {
+    map = CaveGrid(width, height);
+    RandomFillMap();
+    if (trace) trace->fill = map;
+    for (int i = 0; i < smoothness; ++i) SmoothMap();
+    if (trace) trace->smoothed = map;
+    CaveGrid bordered = BorderedMap();
+    if (trace) trace->bordered = bordered;
+    if (meshGen) meshGen->GenerateMesh(bordered, squareSize);
+    else Log::Warning("MapGenerator: no mesher, the new cave is not meshed");
+}
+
+void MapGenerator::RandomFillMap() {
+    if (useRandomSeed) {
+        if (attached_) seed = FloatText(float(time().time));
+        else Log::Warning("MapGenerator: no game clock outside a scene; keeping seed " + seed);
+    }
+    if (map.width() != width || map.height() != height) map = CaveGrid(width, height);
+    Pcg32 generator(uint64_t(uint32_t(StringHash(seed))));
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            int32_t cell;
+            if (x <= sideFiller || y <= sideFiller || x >= width - sideFiller - 1 ||
+                y >= height - topFiller - 1) {
+                cell = 1; // the frame wins over the safe zone
+            } else if (InWidthZone(x) && InHeightZone(y)) {
+                cell = 0;
+            } else {
+                cell = randomFillPercent > float(generator.Range(0, 100)) ? 1 : 0;
+            }
+            map(x, y) = cell;
+        }
+    }
+}
+
+void MapGenerator::SmoothMap() {
+    // In place: each count already sees the cells changed earlier in this pass.
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            int n = GetSurroundingWallCount(x, y);
+            if (n > 4) map(x, y) = 1;
+            else if (n < 4) map(x, y) = 0;
+        }
+    }
+}
+
+int MapGenerator::GetSurroundingWallCount(int gridX, int gridY) const {
+    int count = 0;
+    for (int x = gridX - 1; x <= gridX + 1; ++x) {
+        for (int y = gridY - 1; y <= gridY + 1; ++y) {
+            if (x == gridX && y == gridY) continue;
+            count += map.Contains(x, y) ? map(x, y) : 1; // outside the grid is wall
+        }
+    }
+    return count;
+}
+
+CaveGrid MapGenerator::BorderedMap() const {
+    // At least one cell: with the fill's frame that makes the outermost squares solid, which
+    // the outline tracer needs to close every outline (no open pocket at the grid's rim).
+    int b = borderSize > 1 ? borderSize : 1;
+    CaveGrid bordered(map.width() + 2 * b, map.height() + 2 * b, 1);
+    for (int x = 0; x < map.width(); ++x)
+        for (int y = 0; y < map.height(); ++y) bordered(x + b, y + b) = map(x, y);
+    return bordered;
+}

@@ -1,10 +1,46 @@
 #include "game/cave/MapMaster.hpp"
 
+#include "engine/Engine.hpp"
+#include "engine/Log.hpp"
+#include "engine/Random.hpp"
+#include "game/cave/CameraMaster.hpp"
+#include "game/cave/MapGenerator.hpp"
 #include "game/flow/GameMaster.hpp"
 
-void MapMaster::Setup(GameMaster& gm) { gm.Reset += [this] { CreateNewMap(); }; }
+void MapMaster::Setup(GameMaster& gameMaster) {
+    gm = &gameMaster;
+    mapGenerator = gm->mapGenerator;
+    gm->Reset += [this] { CreateNewMap(); };
+    if (!mapGenerator) {
+        Log::Error("MapMaster: the GameMaster has no map generator");
+        return;
+    }
+    worldHeight = 2 * CameraMaster::MainOrthographicSize(scene());
+    worldWidth = worldHeight * mapGenerator->squareSize;
+    // The same fractions of the field as the grid's forced floor, measured from its centre.
+    const FloatRange& w = mapGenerator->widthSafeZone;
+    const FloatRange& h = mapGenerator->heightSafeZone;
+    worldSafeWidth = {worldWidth * (w.x - 0.5f), worldWidth * (w.y - 0.5f)};
+    worldSafeHeight = {worldHeight * (h.x - 0.5f), worldHeight * (h.y - 0.5f)};
+}
 
 void MapMaster::CreateNewMap() {
+    Log::Info("NEW MAP MADE");
+    if (!mapGenerator) {
+        Log::Warning("MapMaster: no map generator; set up first");
+        return;
+    }
     generatingMap = true;
+    mapGenerator->GenerateMap();
     generatingMap = false;
+}
+
+Vec2 MapMaster::RandomMapPos() const {
+    float x = Random::Range(worldSafeWidth.x, worldSafeWidth.y);
+    float y = Random::Range(worldSafeHeight.x, worldSafeHeight.y);
+    return {x, y};
+}
+
+void MapMaster::Update() {
+    if (gm && gm->pcTestMode && input().GetMouseButtonDown(1)) CreateNewMap();
 }

@@ -1,13 +1,31 @@
 #pragma once
-// MapMaster: builds a new cave for every round.
+// MapMaster: builds a new cave on every round reset, knows the world-space play area and
+// draws random positions inside its safe rectangle.
 
 #include "engine/Component.hpp"
+#include "engine/Math.hpp"
+#include "engine/Range.hpp"
 
 class GameMaster;
+class MapGenerator;
 
 class MapMaster : public Component {
   public:
-    bool generatingMap = false;
+    float worldWidth = 0;       // world units, the visible field
+    float worldHeight = 0;      // world units, the visible field
+    FloatRange worldSafeWidth;  // world x (min, max), centred on 0
+    FloatRange worldSafeHeight; // world y (min, max), centred on 0
+    GameMaster* gm = nullptr;
+    MapGenerator* mapGenerator = nullptr;
+    bool generatingMap = false; // true exactly while a cave is being generated
+
+    // After the map generator's setup, whose sizing and safe zones it reads.
     void Setup(GameMaster& gm);
+
     void CreateNewMap();
+    // A position inside the safe rectangle, x drawn first from the shared random source.
+    Vec2 RandomMapPos() const;
+
+    // The developer key: right mouse button, in developer test mode.
+    void Update() override;
 };

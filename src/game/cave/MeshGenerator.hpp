@@ -1,6 +1,172 @@
 #pragma once
-// MeshGenerator: the cave's rock mesh, outlines and colliders.
+// MeshGenerator: marches the bordered cave grid into a welded triangle mesh of the rock,
+// traces the mesh's outlines and turns them into the cave's wall colliders.
 
 #include "engine/Component.hpp"
+#include "engine/Math.hpp"
+#include "game/cave/CaveGrid.hpp"
 
-class MeshGenerator : public Component {};
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <memory>
+#include <vector>
+
+class ChainCollider2D;
+class MeshRenderer;
+struct Material;
+struct Mesh;
+class Schema;
+
+class MeshGenerator : public Component {
+  public:
+    // A mesh point; gets its vertex index when a polygon first uses it.
+    struct Node {
+        Vec3 position; // world units, relative to the mesher's node
+        int vertexIndex = -1;
+        Node() = default;
+        explicit Node(Vec3 p) : position(p) {}
+    };
+    // A grid cell's centre, owning the midpoints half a cell above and to its right.
+    struct ControlNode : Node {
+        bool active = false; // the cell is wall
+        Node above;
+        Node right;
+        ControlNode(Vec3 p, bool isActive, float squareSize)
+            : Node(p), active(isActive), above(p + Vec3(0, squareSize / 2, 0)),
+              right(p + Vec3(squareSize / 2, 0, 0)) {}
+    };
+    struct Square {
+        ControlNode *topLeft, *topRight, *bottomRight, *bottomLeft;
+        Node *centreTop, *centreRight, *centreBottom, *centreLeft;
+        int configuration = 0; // 8 TL + 4 TR + 2 BR + 1 BL, each when active
+        Square(ControlNode& tl, ControlNode& tr, ControlNode& br, ControlNode& bl);
+    };
+    // The squares between neighbouring control nodes; owns the nodes they share.
+    class SquareGrid {
+      public:
+        SquareGrid() = default;
+        SquareGrid(const CaveGrid& map, float squareSize);
+        SquareGrid(SquareGrid&&) = default; // the node storage moves with its squares
+        SquareGrid& operator=(SquareGrid&&) = default;
+        SquareGrid(const SquareGrid&) = delete;
+        SquareGrid& operator=(const SquareGrid&) = delete;
+
+        int countX() const { return countX_; }
+        int countY() const { return countY_; }
+        Square& squares(int x, int y) { return squares_[size_t(x) * size_t(countY_) + size_t(y)]; }
+        const Square& squares(int x, int y) const {
+            return squares_[size_t(x) * size_t(countY_) + size_t(y)];
+        }
+
+      private:
+        std::vector<ControlNode> controlNodes_;
+        std::vector<Square> squares_;
+        int countX_ = 0, countY_ = 0;
+    };
+    struct Triangle {
+        int vertexIndexA = 0, vertexIndexB = 0, vertexIndexC = 0;
+        std::array<int, 3> vertices{};
+        Triangle() = default;
+        Triangle(int a, int b, int c)
+            : vertexIndexA(a), vertexIndexB(b), vertexIndexC(c), vertices{a, b, c} {}
+        int operator[](int i) const { return vertices[size_t(i)]; }
+        bool Contains(int vertexIndex) const {
+            return vertexIndex == vertexIndexA || vertexIndex == vertexIndexB ||
+                   vertexIndex == vertexIndexC;
+        }
+    };
+    // Vertex index -> the triangles using it, in creation order. Keeps its lists' storage
+    // between generations so a new cave allocates little.
+    class TriangleDictionary {
+      public:
+        void Clear();
+        void Add(int vertexIndexKey, const Triangle& triangle);
+        bool Contains(int vertexIndexKey) const;
+        // Empty when the key is absent.
+        std::span<const Triangle> operator[](int vertexIndexKey) const;
+        size_t size() const { return keyCount_; }
+
+      private:
+        std::vector<std::vector<Triangle>> lists_;
+        size_t used_ = 0;     // lists_ entries that may hold triangles
+        size_t keyCount_ = 0; // non-empty lists
+    };
+    // A set of vertex indices, as flags.
+    class VertexSet {
+      public:
+        void Clear() { flags_.clear(), count_ = 0; }
+        void Insert(int v);
+        bool Contains(int v) const { return v >= 0 && size_t(v) < flags_.size() && flags_[v]; }
+        size_t size() const { return count_; }
+
+      private:
+        std::vector<uint8_t> flags_;
+        size_t count_ = 0;
+    };
+
+    SquareGrid squareGrid;
+    bool is2D = true; // true: edge colliders from the outlines; false: an extruded wall mesh
+    std::vector<Vec3> vertices; // cave-mesh vertex positions, by vertex index
+    std::vector<int> triangles; // three vertex indices per triangle, clockwise
+    std::vector<Vec2> uvs;      // texture coordinates, by vertex index
+    TriangleDictionary triangleDictionary;
+    std::vector<std::vector<int>> outlines; // closed: the last entry repeats the first
+    VertexSet checkedVertices;
+    // One closed point path per outline (world units, the start repeated at the end).
+    std::vector<std::vector<Vec2>> wallPaths;
+    // The extruded wall mesh, built when is2D is false.
+    std::vector<Vec3> wallVertices;
+    std::vector<int> wallTriangles;
+    static constexpr float wallHeight = 5; // world units
+
+    // In a live scene, under the mesher's node: the walls' chains (child "Walls", one closed
+    // chain per outline, on its own static body), the rock (child "Rock") and its rim (child
+    // "Rim"), both on the "Cave" drawing layer. Made on waking unless the scene gave them.
+    ChainCollider2D* wallsCollider = nullptr;
+    MeshRenderer* cave = nullptr;
+    MeshRenderer* rim = nullptr;
+    std::shared_ptr<Material> wallMaterial; // the rock's shade, shared with whoever tints it
+    std::shared_ptr<Material> rimMaterial;  // the rim's shade
+    float rimWidth = 0.05f;                 // world units, drawn inside the rock
+
+    void Describe(Schema& s);
+
+    // map: the bordered grid (1 wall, 0 floor); squareSize: world units per cell.
+    void GenerateMesh(const CaveGrid& map, float squareSize);
+
+    // Whether a circle (world units) overlaps or touches any rock triangle of the cave.
+    bool CircleTouchesCave(Vec2 centre, float radius) const;
+
+    void TriangulateSquare(Square& square);
+    void MeshFromPoints(std::initializer_list<Node*> points);
+    void AssignVertices(std::initializer_list<Node*> points);
+    void CreateTriangle(const Node& a, const Node& b, const Node& c);
+    void AddTriangleToDictionary(int vertexIndexKey, const Triangle& triangle);
+
+    void CalculateMeshOutlines();
+    void FollowOutline(int vertexIndex, int outlineIndex);
+    int GetConnectedOutlineVertex(int vertexIndex) const;
+    bool IsOutlineEdge(int vertexA, int vertexB) const;
+    void Generate2DColliders();
+    void CreateWallMesh();
+
+    void Awake() override;
+
+  private:
+    void BuildColliders();
+    void BuildLook();
+    // The rim: a band rimWidth wide along every outline, on the rock's side of it.
+    void BuildRim(Mesh& mesh) const;
+
+    bool TriangleTouchesCircle(int triangle, Vec2 centre, float radiusSquared) const;
+
+    bool attached_ = false; // part of a live scene: colliders and drawing follow the mesh
+    // Triangles of square (x, y) are [squareTriangleStart_[i], squareTriangleStart_[i + 1])
+    // with i = x * countY + y: squares are triangulated in that order, so each square's
+    // triangles lie together and the squares themselves are the spatial index.
+    std::vector<int> squareTriangleStart_;
+    Vec2 firstSquareCorner_; // bottom-left control node of square (0, 0)
+    float squareSize_ = 0;
+};

@@ -7,7 +7,10 @@
 #include "game/ads/StandInAdService.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/audio/SettingsMenu.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/render/CameraComponent.hpp"
 #include "game/cave/CameraMaster.hpp"
+#include "game/cave/CameraShaker.hpp"
 #include "game/cave/MapGenerator.hpp"
 #include "game/cave/MapMaster.hpp"
 #include "game/cave/MeshGenerator.hpp"
@@ -61,6 +64,7 @@ void BuildScoreScreen(ScoreMenu& menu, QuestMaster& quests) {
 // -------------------------------------------------------------------------------------------
 
 GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
+    scene.AddSystem<PhysicsWorld>(scene); // the cave world: no gravity
     // Controllers first; the GameMaster's node comes last so that its Awake, which does
     // the wiring, finds every other object complete.
     auto& colorMaster = scene.CreateNode("ColorMaster").AddComponent<ColorMaster>();
@@ -75,7 +79,10 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     auto& mapGenerator = map.AddComponent<MapGenerator>();
     auto& meshGenerator = map.AddComponent<MeshGenerator>();
     auto& mapMaster = map.AddComponent<MapMaster>();
-    auto& cameraMaster = scene.CreateNode("Camera").AddComponent<CameraMaster>();
+    Node& cameraNode = scene.CreateNode("Camera");
+    cameraNode.AddComponent<CameraComponent>();
+    cameraNode.AddComponent<CameraShaker>();
+    auto& cameraMaster = cameraNode.AddComponent<CameraMaster>();
     auto& uiMaster = scene.CreateNode("UI").AddComponent<UIMaster>();
     auto& mainMenu = scene.CreateNode("MainMenu").AddComponent<MainMenu>();
     auto& settingsMenu = scene.CreateNode("SettingsMenu").AddComponent<SettingsMenu>();

@@ -3,9 +3,14 @@
 #include "engine/Engine.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "engine/scenedata/Schema.hpp"
+#include "engine/Node.hpp"
 #include "game/ads/AdMaster.hpp"
 #include "game/ads/StandInAdService.hpp"
 #include "game/audio/AudioMaster.hpp"
+#include "game/cave/CameraMaster.hpp"
+#include "game/cave/CameraShaker.hpp"
+#include "game/cave/MapGenerator.hpp"
+#include "game/cave/MeshGenerator.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
@@ -18,6 +23,11 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     if (auto r = Apply(data, "GameMaster", gm); !r) return r;
     if (auto r = Apply(data, "DataMaster", *gm.dataMaster); !r) return r;
     if (auto r = Apply(data, "AudioMaster", *gm.audioMaster); !r) return r;
+    if (auto r = Apply(data, "MapGenerator", *gm.mapGenerator); !r) return r;
+    if (auto r = Apply(data, "MeshGenerator", *gm.meshGenerator); !r) return r;
+    if (auto r = Apply(data, "CameraMaster", *gm.cameraMaster); !r) return r;
+    if (auto* shaker = gm.cameraMaster->node().GetComponent<CameraShaker>())
+        if (auto r = Apply(data, "CameraShaker", *shaker); !r) return r;
     if (auto r = Apply(data, "ScoreMenu", *gm.scoreMenu); !r) return r;
     if (auto r = Apply(data, "QuestMaster", *gm.questMaster); !r) return r;
     if (auto r = Apply(data, "AdMaster", *gm.adMaster); !r) return r;

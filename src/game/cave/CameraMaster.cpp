@@ -1,0 +1,41 @@
+#include "game/cave/CameraMaster.hpp"
+
+#include "engine/Log.hpp"
+#include "engine/Node.hpp"
+#include "engine/Scene.hpp"
+#include "engine/render/CameraComponent.hpp"
+#include "engine/scenedata/Schema.hpp"
+#include "game/cave/CameraShaker.hpp"
+
+void CameraMaster::Describe(Schema& s) {
+    s.Field("orthographicSize", orthographicSize).Positive();
+    s.Field("playerCrashMagnitude", playerCrashMagnitude).Min(0);
+    s.Field("playerCrashRoughness", playerCrashRoughness).Min(0);
+    s.Field("playerCrashFadeIn", playerCrashFadeIn).Min(0);
+    s.Field("playerCrashFadeOut", playerCrashFadeOut).Min(0);
+}
+
+void CameraMaster::Awake() {
+    auto* camera = node().GetComponent<CameraComponent>();
+    if (!camera) camera = &node().AddComponent<CameraComponent>();
+    camera->orthographicSize = orthographicSize;
+    if (!node().GetComponent<CameraShaker>()) node().AddComponent<CameraShaker>();
+}
+
+void CameraMaster::PlayerCrashCameraShake() {
+    CameraShaker* shaker = CameraShaker::Instance();
+    if (!shaker) {
+        Log::Warning("CameraMaster: no camera shaker in the scene");
+        return;
+    }
+    shaker->ShakeOnce(playerCrashMagnitude, playerCrashRoughness, playerCrashFadeIn,
+                      playerCrashFadeOut);
+}
+
+float CameraMaster::MainOrthographicSize(const Scene& scene) {
+    if (const auto* master = scene.FindIncludingInactive<CameraMaster>())
+        return master->orthographicSize;
+    if (const auto* camera = CameraComponent::Main(scene)) return camera->orthographicSize;
+    CameraMaster defaults;
+    return defaults.orthographicSize;
+}

@@ -1,0 +1,57 @@
+#include "game/cave/CameraShaker.hpp"
+
+#include "engine/Engine.hpp"
+#include "engine/Node.hpp"
+#include "engine/render/CameraComponent.hpp"
+#include "engine/scenedata/Schema.hpp"
+
+#include <algorithm>
+
+namespace {
+CameraShaker* sharedShaker = nullptr;
+}
+
+void CameraShaker::Describe(Schema& s) {
+    s.Field("positionInfluence", positionInfluence).Min(0);
+    s.Field("rotationInfluence", rotationInfluence).Min(0);
+}
+
+CameraShaker* CameraShaker::Instance() { return sharedShaker; }
+
+void CameraShaker::Awake() {
+    if (!sharedShaker) sharedShaker = this;
+}
+
+CameraShaker::~CameraShaker() {
+    if (sharedShaker == this) sharedShaker = nullptr;
+}
+
+void CameraShaker::ShakeOnce(float magnitude, float roughness, float fadeInTime,
+                             float fadeOutTime) {
+    if (shakes_.empty()) { // the pose the camera returns to
+        restPosition_ = node().position;
+        restRotation_ = node().rotation;
+    }
+    shakes_.emplace_back(magnitude, roughness, fadeInTime, fadeOutTime, nextSeed_);
+    nextSeed_ += 0x9e3779b9u; // each shake its own noise path
+}
+
+void CameraShaker::Update() {
+    if (shakes_.empty()) return;
+    Vec3 sum;
+    for (CameraShake& shake : shakes_) sum = sum + shake.Update(time().deltaTime);
+    std::erase_if(shakes_, [](const CameraShake& s) { return s.finished(); });
+    if (shakes_.empty()) sum = {}; // exactly at rest, whatever the rounding
+    offset_ = {sum.x * positionInfluence.x, sum.y * positionInfluence.y};
+    rotationOffset_ = sum.z * rotationInfluence;
+    Apply();
+}
+
+void CameraShaker::Apply() {
+    if (auto* camera = node().GetComponent<CameraComponent>()) {
+        camera->shakeOffset = offset_; // the view does not roll
+        return;
+    }
+    node().position = restPosition_ + Vec3(offset_, 0);
+    node().rotation = restRotation_ + rotationOffset_;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// CameraShaker: the camera-shake utility. Sits on the camera's node and drives the camera's
+// shake offset (or, without a camera, the node's pose) from the running shakes, returning it
+// exactly to rest afterwards.
+
+#include "engine/Component.hpp"
+#include "engine/Math.hpp"
+#include "game/cave/CameraShake.hpp"
+
+#include <vector>
+
+class Schema;
+
+class CameraShaker : public Component {
+  public:
+    Vec2 positionInfluence{0.1f, 0.1f}; // world units of offset per unit of magnitude
+    float rotationInfluence = 0.6f;     // degrees of roll per unit of magnitude
+
+    void Describe(Schema& s);
+
+    // The shared instance: the first shaker woken in a scene; null when there is none.
+    static CameraShaker* Instance();
+
+    // Starts one shake that runs by itself; several shakes add up.
+    void ShakeOnce(float magnitude, float roughness, float fadeInTime, float fadeOutTime);
+    bool shaking() const { return !shakes_.empty(); }
+    Vec2 offset() const { return offset_; }               // world units, this frame
+    float rotationOffset() const { return rotationOffset_; } // degrees, this frame
+
+    void Awake() override;
+    void Update() override;
+    ~CameraShaker() override;
+
+  private:
+    void Apply();
+
+    std::vector<CameraShake> shakes_;
+    Vec3 restPosition_;
+    float restRotation_ = 0;
+    uint32_t nextSeed_ = 0x2545f491u;
+    Vec2 offset_;
+    float rotationOffset_ = 0;
+};

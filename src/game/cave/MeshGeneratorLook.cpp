@@ -1,0 +1,107 @@
+// The mesher's scene side: the wall colliders and the drawn rock with its rim.
+#include "game/cave/MeshGenerator.hpp"
+
+#include "engine/Node.hpp"
+#include "engine/physics/ChainCollider2D.hpp"
+#include "engine/physics/PhysicsLayers.hpp"
+#include "engine/render/Fringe.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/Mesh.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/Shapes.hpp"
+
+#include <cmath>
+
+namespace {
+::Node& Child(::Node& parent, const char* name) {
+    ::Node* child = parent.FindChild(name);
+    return child ? *child : parent.CreateChild(name);
+}
+
+template <typename T> T& ComponentOn(::Node& node) {
+    T* c = node.GetComponent<T>();
+    return c ? *c : node.AddComponent<T>();
+}
+
+MeshRenderer& CaveRenderer(::Node& parent, const char* name, int order,
+                           std::shared_ptr<Material> material) {
+    auto& renderer = ComponentOn<MeshRenderer>(Child(parent, name));
+    renderer.SetLayer("Cave");
+    renderer.order = order;
+    if (!renderer.material) renderer.material = std::move(material);
+    return renderer;
+}
+} // namespace
+
+void MeshGenerator::Awake() {
+    attached_ = true;
+    if (!wallMaterial) wallMaterial = std::make_shared<Material>(Material{{0.42f, 0.45f, 0.52f}});
+    if (!rimMaterial) rimMaterial = std::make_shared<Material>(Material{{0.86f, 0.9f, 0.96f}});
+    if (!wallsCollider) {
+        wallsCollider = &ComponentOn<ChainCollider2D>(Child(node(), "Walls"));
+        if (int caveLayer = PhysicsLayers::IndexOf("Cave"); caveLayer >= 0)
+            wallsCollider->layer = caveLayer;
+    }
+    if (!cave) cave = &CaveRenderer(node(), "Rock", 0, wallMaterial);
+    if (!rim) rim = &CaveRenderer(node(), "Rim", 1, rimMaterial);
+}
+
+void MeshGenerator::BuildColliders() {
+    // Every outline its own closed chain, so wall islands and other pockets stop creatures
+    // too, not only the last outline found.
+    if (attached_ && wallsCollider) {
+        wallsCollider->loop = true;
+        wallsCollider->SetPaths(wallPaths);
+    }
+}
+
+void MeshGenerator::BuildLook() {
+    if (!attached_) return;
+    if (cave) {
+        auto rock = std::make_shared<Mesh>();
+        rock->vertices.reserve(vertices.size());
+        for (size_t i = 0; i < vertices.size(); ++i)
+            rock->AddVertex(vertices[i].xy(), Color::White(), uvs[i]);
+        rock->indices.assign(triangles.begin(), triangles.end());
+        AddEdgeFringe(*rock); // soft edges, nudged inwards so nothing spills onto the floor
+        cave->mesh = std::move(rock);
+    }
+    if (rim) {
+        auto band = std::make_shared<Mesh>();
+        BuildRim(*band);
+        rim->mesh = std::move(band);
+    }
+}
+
+void MeshGenerator::BuildRim(Mesh& mesh) const {
+    std::vector<Vec2> inset;
+    for (const std::vector<int>& outline : outlines) {
+        size_t n = outline.size() - 1; // the last entry repeats the first
+        if (n < 3) continue;
+        // Each edge's normal towards its triangle's third vertex, the rock's side.
+        std::vector<Vec2> normals(n);
+        for (size_t i = 0; i < n; ++i) {
+            int a = outline[i], b = outline[i + 1];
+            Vec2 pa = vertices[size_t(a)].xy(), pb = vertices[size_t(b)].xy();
+            Vec2 normal = Vec2(-(pb - pa).y, (pb - pa).x).Normalized();
+            for (const Triangle& t : triangleDictionary[a]) {
+                if (!t.Contains(b)) continue;
+                int c = t[0] != a && t[0] != b ? t[0] : (t[1] != a && t[1] != b ? t[1] : t[2]);
+                if (Dot(vertices[size_t(c)].xy() - pa, normal) < 0) normal = -normal;
+                break;
+            }
+            normals[i] = normal;
+        }
+        // The band's centre line, half its width inside, mitred at the corners.
+        inset.assign(n, Vec2());
+        for (size_t i = 0; i < n; ++i) {
+            Vec2 before = normals[(i + n - 1) % n], after = normals[i];
+            Vec2 mitre = (before + after).Normalized();
+            float cosHalf = Dot(mitre, after);
+            float reach = rimWidth / 2 / (cosHalf > 0.35f ? cosHalf : 0.35f);
+            inset[i] = vertices[size_t(outline[i])].xy() + mitre * reach;
+        }
+        Shapes::StrokePolyline(mesh, inset, rimWidth, Color::White(), Shapes::LineCap::Butt,
+                               true);
+    }
+}

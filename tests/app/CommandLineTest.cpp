@@ -1,0 +1,123 @@
+#include "engine/Script.hpp"
+#include "platform/CommandLine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct ProgramRun {
+    int code;
+    std::string out;
+};
+// Runs the real program; stdout and stderr together.
+ProgramRun Bitcave(const std::string& args) {
+    std::string cmd = std::string(BITCAVE_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+fs::path Temp(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("bitcave-cli-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+} // namespace
+
+TEST(CommandLine, ParsesFlagsAndRejectsBadOnes) {
+    auto o = ParseCommandLine({"--headless", "--frames", "12", "--seed", "7", "--screen", "1080x2400"});
+    ASSERT_TRUE(o) << o.error();
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->frames, 12);
+    EXPECT_EQ(*o->seed, 7u);
+    EXPECT_EQ(o->screen, (Vec2i{1080, 2400}));
+    for (auto bad : std::vector<std::vector<std::string>>{
+             {"--bogus"}, {"--frames"}, {"--frames", "-3"}, {"--screen", "10x"}, {"--seed", "abc"}})
+        EXPECT_FALSE(ParseCommandLine(bad)) << bad.front();
+}
+
+TEST(CommandLine, ProgramExitCodes) {
+    EXPECT_EQ(Bitcave("--help").code, 0);
+    ProgramRun unknown = Bitcave("--bogus");
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_NE(unknown.out.find("usage:"), std::string::npos);
+    fs::path dir = Temp("frames");
+    EXPECT_EQ(Bitcave("--headless --frames 5 --data-dir " + dir.string()).code, 0);
+}
+
+TEST(CommandLine, BadSceneDataStopsTheGameWithOneMessage) {
+    fs::path dir = Temp("scene");
+    std::ofstream(dir / "bad.toml") << "[GameMaster]\ngameProgressionThreshold = -4\n";
+    ProgramRun r = Bitcave("--headless --frames 1 --scene " + (dir / "bad.toml").string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("bad.toml:2: GameMaster.gameProgressionThreshold"), std::string::npos) << r.out;
+}
+
+TEST(Script, ParsesActionsAndNamesTheBadLine) {
+    auto s = Script::Parse("# a comment\n10 down Left\n12 up Left  # release\n20 tap 0.5 0.9\n"
+                           "30 touch 2 0.1 0.8\n31 release 2\n40 shot menu\n",
+                           "s.txt");
+    ASSERT_TRUE(s) << s.error();
+    EXPECT_EQ(s->actions().size(), 6u);
+    struct Bad {
+        const char* text;
+        const char* message;
+    };
+    for (Bad b : {Bad{"5 down Nope", "s.txt:1: unknown key"}, Bad{"x down Left", "s.txt:1:"},
+                  Bad{"\n3 tap 2 0.5", "s.txt:2:"}, Bad{"3 shot ../etc/x", "s.txt:1:"},
+                  Bad{"3 jump", "s.txt:1: unknown action"}}) {
+        auto r = Script::Parse(b.text, "s.txt");
+        ASSERT_FALSE(r) << b.text;
+        EXPECT_NE(r.error().find(b.message), std::string::npos) << r.error();
+    }
+}
+
+TEST(Script, TapPressesNowAndReleasesNextFrame) {
+    auto s = Script::Parse("2 tap 0.5 0.5\n", "s");
+    Input in;
+    in.SetScreenSize({100, 200});
+    for (uint64_t f = 1; f <= 3; ++f) {
+        in.BeginFrame();
+        s->Apply(f, in);
+        const Touch* t = in.FindTouch(Script::kTapFinger);
+        if (f == 1) EXPECT_EQ(t, nullptr);
+        if (f == 2) {
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->phase, TouchPhase::Began);
+            EXPECT_EQ(t->position, (Vec2{50, 100}));
+        }
+        if (f == 3) EXPECT_EQ(t->phase, TouchPhase::Ended);
+    }
+}
+
+TEST(Headless, ARunIsTracedAndTheSameEveryTime) {
+    fs::path dir = Temp("trace");
+    std::ofstream(dir / "play.txt") << "200 shot menu\n";
+    auto run = [&](const std::string& name) {
+        fs::remove_all(dir / "data");
+        ProgramRun r = Bitcave("--headless --frames 240 --seed 3 --data-dir " + (dir / "data").string() +
+                        " --trace " + (dir / name).string() + " --script " + (dir / "play.txt").string() +
+                        " --screenshot-dir " + dir.string());
+        EXPECT_EQ(r.code, 0) << r.out;
+        std::ifstream f(dir / name);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    };
+    std::string a = run("a.jsonl"), b = run("b.jsonl");
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a.find("\"event\":\"Reset\""), std::string::npos);
+    EXPECT_NE(a.find("\"gameState\":\"MainMenu\""), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "menu.png"));
+}

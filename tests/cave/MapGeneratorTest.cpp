@@ -1,0 +1,204 @@
+#include "CaveTestGrids.hpp"
+
+#include "engine/TestScene.hpp"
+#include "engine/Log.hpp"
+#include "engine/Node.hpp"
+#include "game/cave/MapGenerator.hpp"
+#include "game/cave/MeshGenerator.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct SizingCase {
+    Vec2i screen;
+    float orthographicSize;
+    int width, height;
+    float squareSize;
+};
+
+TEST(MapGeneratorSizing, FollowsCameraAndScreen) {
+    const SizingCase cases[] = {
+        {{1080, 1920}, 5, 12, 20, 0.5625f},
+        {{1080, 2400}, 5, 12, 25, 0.45f},  // ceil(22.2) + 2 rows, ceil(11.25) columns
+        {{1000, 1000}, 5, 12, 12, 1.0f},   // square screen: 10 + 2 each way
+        {{540, 960}, 10, 22, 38, 0.5625f}, // ceil(35.6) + 2 rows, ceil(21.375) columns
+    };
+    for (const SizingCase& c : cases) {
+        MapGenerator generator;
+        generator.Setup(c.orthographicSize, c.screen);
+        EXPECT_EQ(generator.width, c.width) << c.screen.x << "x" << c.screen.y;
+        EXPECT_EQ(generator.height, c.height) << c.screen.x << "x" << c.screen.y;
+        EXPECT_FLOAT_EQ(generator.squareSize, c.squareSize);
+    }
+}
+
+TEST(MapGeneratorSizing, ZonesWidenTheSafeZoneByOneCell) {
+    MapGenerator generator;
+    generator.widthSafeZone = {0.25f, 0.75f};
+    generator.heightSafeZone = {0.5f, 0.5f};
+    generator.Setup(5, {1080, 1920}); // 12 x 20
+    EXPECT_EQ(generator.widthZone, (FloatRange{2, 10}));
+    EXPECT_EQ(generator.heightZone, (FloatRange{9, 11}));
+    // Strict on both ends.
+    EXPECT_FALSE(generator.InWidthZone(2));
+    EXPECT_TRUE(generator.InWidthZone(3));
+    EXPECT_TRUE(generator.InWidthZone(9));
+    EXPECT_FALSE(generator.InWidthZone(10));
+    EXPECT_FALSE(generator.InHeightZone(9));
+    EXPECT_TRUE(generator.InHeightZone(10));
+    EXPECT_FALSE(generator.InHeightZone(11));
+}
+
+TEST(MapGeneratorSizing, BadScreenFallsBackToPortrait) {
+    LogCapture log;
+    MapGenerator generator;
+    generator.Setup(5, {0, 0});
+    EXPECT_EQ(generator.width, 12);
+    EXPECT_EQ(generator.height, 20);
+    EXPECT_FALSE(log.lines().empty());
+}
+
+// A generator on a small grid with a fixed seed, filled once.
+struct FillFixture : ::testing::Test {
+    MapGenerator generator;
+    void Fill(int w, int h) {
+        generator.useRandomSeed = false;
+        generator.SetGridSize(w, h);
+        generator.RandomFillMap();
+    }
+};
+
+TEST_F(FillFixture, FrameIsWallEvenInsideTheSafeZone) {
+    generator.sideFiller = 0;
+    generator.topFiller = 0;
+    generator.widthSafeZone = {0, 1};
+    generator.heightSafeZone = {0, 1};
+    generator.randomFillPercent = 100;
+    Fill(6, 5);
+    EXPECT_EQ(RowsFromGrid(generator.map), (std::vector<std::string>{
+                                               "######",
+                                               "#....#",
+                                               "#....#",
+                                               "#....#",
+                                               "######",
+                                           }));
+}
+
+TEST_F(FillFixture, MarginsUseSideFillerBelowAndTopFillerAbove) {
+    generator.sideFiller = 1;
+    generator.topFiller = 2;
+    generator.widthSafeZone = {0, 1};
+    generator.heightSafeZone = {0, 1};
+    Fill(7, 9);
+    EXPECT_EQ(RowsFromGrid(generator.map), (std::vector<std::string>{
+                                               "#######",
+                                               "#######",
+                                               "#######",
+                                               "##...##",
+                                               "##...##",
+                                               "##...##",
+                                               "##...##",
+                                               "#######",
+                                               "#######",
+                                           }));
+}
+
+TEST_F(FillFixture, FillPercentDecidesTheCellsOutsideFrameAndZone) {
+    generator.widthSafeZone = {0.5f, 0.5f};
+    generator.heightSafeZone = {0.5f, 0.5f}; // zone: column 3 and row 3 of 6 x 6
+    generator.topFiller = 0;
+    generator.randomFillPercent = 100;
+    Fill(6, 6);
+    EXPECT_EQ(RowsFromGrid(generator.map),
+              (std::vector<std::string>{"######", "######", "###.##", "######", "######", "######"}));
+    generator.randomFillPercent = 0;
+    Fill(6, 6);
+    EXPECT_EQ(RowsFromGrid(generator.map),
+              (std::vector<std::string>{"######", "#....#", "#....#", "#....#", "#....#", "######"}));
+}
+
+TEST_F(FillFixture, SameSeedSameGridOnEveryBuild) {
+    generator.topFiller = 0;
+    generator.widthSafeZone = {0.5f, 0.5f};
+    generator.heightSafeZone = {0.5f, 0.5f};
+    generator.randomFillPercent = 50;
+    generator.seed = "bitcave";
+    Fill(10, 8);
+    // Fixed by the documented hash, the generator and its range mapping, not by the library.
+    const std::vector<std::string> expected = {
+        "##########", "###...####", "#.###....#", "###.#.#.##",
+        "#...#.####", "###.#..###", "#.#..##..#", "##########",
+    };
+    EXPECT_EQ(RowsFromGrid(generator.map), expected);
+    CaveGrid first = generator.map;
+    Fill(10, 8);
+    EXPECT_EQ(generator.map, first);
+    generator.seed = "bitcave2";
+    Fill(10, 8);
+    EXPECT_NE(generator.map, first);
+}
+
+TEST(MapGeneratorSmoothing, WorksInPlace) {
+    MapGenerator generator;
+    generator.SetGridSize(4, 4);
+    generator.map = GridFromRows({"....", "....", "#...", "...."});
+    // Column 0 first: (0,0) sees five outside walls and becomes wall; (0,1) then counts it
+    // and keeps its wall (4); (1,0) sees both and becomes wall (5). With a second buffer
+    // (0,1) and (1,0) would have become floor.
+    generator.SmoothMap();
+    EXPECT_EQ(RowsFromGrid(generator.map), (std::vector<std::string>{
+                                               "#..#",
+                                               "....",
+                                               "#...",
+                                               "##.#",
+                                           }));
+}
+
+TEST(MapGeneratorSmoothing, CountsOutsideCellsAsWall) {
+    MapGenerator generator;
+    generator.SetGridSize(3, 3);
+    generator.map = CaveGrid(3, 3);
+    EXPECT_EQ(generator.GetSurroundingWallCount(0, 0), 5);
+    EXPECT_EQ(generator.GetSurroundingWallCount(1, 0), 3);
+    EXPECT_EQ(generator.GetSurroundingWallCount(1, 1), 0);
+    generator.map = CaveGrid(3, 3, 1);
+    EXPECT_EQ(generator.GetSurroundingWallCount(1, 1), 8);
+}
+
+TEST(MapGeneratorGenerate, PadsWithBorderAndMeshes) {
+    StandaloneCave cave;
+    auto& [mesher, generator, trace] = cave;
+    generator.borderSize = 3;
+    generator.smoothness = 0; // the raw fill is meshed
+    generator.Setup(5, {1080, 1920});
+    generator.GenerateMap();
+    EXPECT_EQ(trace.smoothed, trace.fill);
+    EXPECT_EQ(generator.map, trace.fill);
+    ASSERT_EQ(trace.bordered.width(), 18);
+    ASSERT_EQ(trace.bordered.height(), 26);
+    for (int x = 0; x < 18; ++x)
+        for (int y = 0; y < 26; ++y) {
+            bool inside = x >= 3 && x < 15 && y >= 3 && y < 23;
+            EXPECT_EQ(trace.bordered(x, y), inside ? generator.map(x - 3, y - 3) : 1);
+        }
+    EXPECT_FALSE(mesher.triangles.empty());
+    EXPECT_FALSE(mesher.outlines.empty());
+}
+
+TEST(MapGeneratorGenerate, RandomSeedIsTheGameClock) {
+    TestScene t;
+    Node& cave = t.scene->CreateNode("Cave");
+    cave.AddComponent<MeshGenerator>();
+    MapGenerator& generator = cave.AddComponent<MapGenerator>();
+    generator.useRandomSeed = true;
+    generator.Setup();
+    ASSERT_NE(generator.meshGen, nullptr);
+    t.engine.mutableTime().time = 12.5;
+    generator.GenerateMap();
+    EXPECT_EQ(generator.seed, "12.5");
+    CaveGrid first = generator.map;
+    generator.useRandomSeed = false; // the same text again gives the same cave
+    generator.GenerateMap();
+    EXPECT_EQ(generator.map, first);
+}
+} // namespace
