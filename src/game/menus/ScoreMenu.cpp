@@ -1,5 +1,6 @@
 #include "game/menus/ScoreMenu.hpp"
 
+#include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Time.hpp"
