@@ -40,6 +40,7 @@ void AdCard::Awake() {
     barFill_ = &card_->CreateChild("Fill");
     fill_ = &AddMesh(*barFill_, 1002);
     badge_ = &AddMesh(card_->CreateChild("Badge"), 1001);
+    ring_ = &AddMesh(card_->CreateChild("Ring"), 1001);
     badgeText_ = &AddText(card_->CreateChild("BadgeText"), 1002, 16);
     badgeText_->style = FontStyle::Bold;
     badgeText_->color = kBackdrop.WithAlpha(1);
@@ -99,6 +100,7 @@ void AdCard::Layout(Vec2 screen) {
     subtitle_->size = 20 * u;
     subtitle_->wrapWidth = w * 0.8f;
     count_->node().position = {w / 2, h * 0.52f, 0};
+    Shapes::FillRing(*rebuild(*ring_), {w / 2, h * 0.52f}, 104 * u, 110 * u, kTrack);
     count_->size = 150 * u;
     skipWait_->node().position = {w / 2, h * 0.72f + 36 * u, 0};
     skipWait_->size = 18 * u;

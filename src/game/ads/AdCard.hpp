@@ -40,7 +40,7 @@ class AdCard : public Component {
     Node* barFill_ = nullptr;
     Node* skip_ = nullptr;
     MeshRenderer *backdrop_ = nullptr, *track_ = nullptr, *fill_ = nullptr, *skipBox_ = nullptr;
-    MeshRenderer* badge_ = nullptr;
+    MeshRenderer *badge_ = nullptr, *ring_ = nullptr;
     TextRenderer *badgeText_ = nullptr, *title_ = nullptr, *subtitle_ = nullptr;
     TextRenderer *count_ = nullptr, *skipText_ = nullptr, *skipWait_ = nullptr;
 };
