@@ -235,6 +235,7 @@ Routine ScoreMenu::RewardBitsPopup() {
     }
     TotalBitsScore(currentRewardOffer, NodeOf(totalBitText), Burst::Purchase);
     audioMaster->PlaySound(SoundEffect::StorePurchase, 1, 1);
+    dataMaster->SaveData(); // paid after the round's save: keep it
     earningRewardBits = false;
     ToggleBlocker(false);
 }
