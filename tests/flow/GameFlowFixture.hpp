@@ -10,6 +10,7 @@
 #include "game/creatures/Creature.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/effects/Digital.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/flow/UIMaster.hpp"
@@ -47,6 +48,11 @@ struct GameFlowFixture {
             gm->adMaster->service = &ads; // in place of the built-in stand-in
         });
         engine.LoadSceneNow(0);
+        // The test decides when the player's creature comes alive: a finished digitize
+        // transition leaves it spawning.
+        creature().digital->digitized += [this] {
+            creature().creatureStatus = Creature::CreatureStatus::Spawning;
+        };
     }
     ~GameFlowFixture() { Trace::CaptureStop(); }
 
@@ -63,7 +69,17 @@ struct GameFlowFixture {
         return done();
     }
     Creature& creature() { return *gm->player->creature; }
-    void SetCreature(Creature::CreatureStatus s) { creature().creatureStatus = s; }
+    // Alive and Dead go through the creature's own handlers, as a transition and a death do.
+    void SetCreature(Creature::CreatureStatus s) {
+        if (s == Creature::CreatureStatus::Alive) creature().Digitized();
+        else if (s == Creature::CreatureStatus::Dead) creature().Death(true);
+        else creature().creatureStatus = s;
+    }
+    // Holds a steering control: +1 left, -1 right, 0 releases both.
+    void Turn(int direction) {
+        gm->player->LeftButtonDown(direction > 0);
+        gm->player->RightButtonDown(direction < 0);
+    }
 
     // The round events raised, in order, since the last call.
     std::vector<std::string> events;
@@ -92,10 +108,10 @@ struct GameFlowFixture {
         RunUntil([&] { return gm->uiMaster->uiState == UIState::Playing; });
         SetCreature(Creature::CreatureStatus::Alive);
         RunUntil([&] { return gm->gameState == GameState::Playing; });
-        gm->player->targetDirection = 1;
+        Turn(1);
         Frame();
         SetCreature(Creature::CreatureStatus::Dead);
         RunUntil([&] { return gm->gameState == GameState::Ended; });
-        gm->player->targetDirection = 0;
+        Turn(0);
     }
 };

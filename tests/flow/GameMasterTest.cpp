@@ -34,7 +34,7 @@ TEST(GameStateFlow, FirstPassGoesThroughTheMainMenuAndARound) {
 
     f.Frames(10);
     EXPECT_TRUE(f.TakeEvents().empty()) << "Playing waits for the first turn";
-    f.gm->player->targetDirection = -1;
+    f.Turn(-1);
     f.Frame();
     EXPECT_EQ(f.TakeEvents(), (Events{"Playing"}));
 
@@ -138,7 +138,7 @@ TEST(GameStateFlow, ProgressionStartsAtZeroEachRoundAndIsCapped) {
     EXPECT_FLOAT_EQ(f.gm->gameProgression, 1.0f);
 
     // Kept through the score screen, back to 0 on the next round's first playing frame.
-    f.gm->player->targetDirection = 1;
+    f.Turn(1);
     f.Frame();
     f.SetCreature(Status::Dead);
     f.RunUntil([&] { return f.gm->gameState == GameState::Ended; });

@@ -68,9 +68,14 @@ void TextRenderer::Draw(DrawContext& context) {
     Font* f = ActiveFont();
     if (!f || text.empty() || size <= 0) return;
     Affine2 world = node().WorldMatrix();
-    float emPixels = size * context.pixelsPerUnit * world.UniformScale();
+    float bakeScale = world.UniformScale();
+    if (bakeUnscaled)
+        bakeScale = node().parent() ? node().parent()->WorldMatrix().UniformScale() : 1.0f;
+    float emPixels = size * context.pixelsPerUnit * bakeScale;
     if (emPixels < 1.0f) return; // too small to read
-    int target = std::min(static_cast<int>(std::lround(emPixels)), kMaxPixels);
+    int target = static_cast<int>(std::lround(emPixels));
+    if (bakeStep > 1) target = std::max(bakeStep, (target + bakeStep / 2) / bakeStep * bakeStep);
+    target = std::min(target, kMaxPixels);
 
     bool rebuild = !Matches(built_) || builtPixels_ == 0;
     if (!rebuild && target != builtPixels_) {
@@ -91,5 +96,15 @@ void TextRenderer::Draw(DrawContext& context) {
     // Mesh pixels back to the text's units (flipped for y-up world space).
     float k = size / builtPixels_;
     Affine2 local = Affine2::TRS({}, 0, {k, space == DrawSpace::World ? -k : k});
-    context.list.AddMesh(mesh_, context.view * world * local, color, atlas_.get());
+    Affine2 toPixels = context.view * world * local;
+    if (outlineWidth > 0 && outlineColor.a > 0) {
+        const float d = outlineWidth * static_cast<float>(builtPixels_); // mesh pixels
+        const Color rim = outlineColor.WithAlpha(outlineColor.a * color.a);
+        for (int i = 0; i < 8; ++i) {
+            Vec2 offset = Rotate({d, 0}, 45.0f * i);
+            context.list.AddMesh(mesh_, toPixels * Affine2::TRS(offset, 0, {1, 1}), rim,
+                                 atlas_.get());
+        }
+    }
+    context.list.AddMesh(mesh_, toPixels, color, atlas_.get());
 }

@@ -22,6 +22,15 @@ class TextRenderer : public Drawable {
     float lineSpacing = 1.0f;   // times the face's line height
     float wrapWidth = 0.0f;     // world units (pixels in screen space); 0 breaks only at '\n'
     std::shared_ptr<Font> font; // null uses the shared default font
+    // Glyphs are baked at the size the text shows. With bakeUnscaled the node's own scale is
+    // left out, so a scale tween stretches the baked glyphs instead of baking new sizes;
+    // bakeStep rounds baked sizes to steps (pixels) so texts of many sizes share few atlases.
+    bool bakeUnscaled = false;
+    int bakeStep = 1;
+    // A rim around the glyphs (eight offset copies drawn first) keeps a light text readable
+    // over light things; its alpha follows the text's.
+    Color outlineColor = Color::Clear();
+    float outlineWidth = 0; // ems
 
     TextRenderer() = default;
     explicit TextRenderer(std::string t, float emSize = 0.5f) : text(std::move(t)), size(emSize) {}

@@ -1,7 +1,142 @@
 #include "game/creatures/Player.hpp"
 
+#include "engine/Engine.hpp"
+#include "engine/Log.hpp"
 #include "engine/Node.hpp"
+#include "engine/physics/CircleCollider2D.hpp"
+#include "engine/scenedata/Schema.hpp"
+#include "game/audio/AudioMaster.hpp"
+#include "game/cave/CameraMaster.hpp"
 #include "game/creatures/Creature.hpp"
+#include "game/creatures/CreatureMaster.hpp"
+#include "game/creatures/ShowLook.hpp"
+#include "game/data/DataMaster.hpp"
+#include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
+#include "game/menus/MainMenu.hpp"
 
-void Player::Setup(GameMaster& gm) { creature = node().GetComponent<Creature>(); }
+void Player::Describe(Schema& s) {
+    s.Field("spawnPos", spawnPos);
+}
+
+void Player::Setup(GameMaster& g) {
+    gm = &g;
+    creatureMaster = g.creatureMaster;
+    audioMaster = g.audioMaster;
+    effectsMaster = g.effectsMaster;
+    dataMaster = g.dataMaster;
+    myTransform = &node();
+    creature = node().GetComponent<Creature>();
+    if (!creature) {
+        Log::Error("the player has no creature");
+        return;
+    }
+    if (auto* collider = node().GetComponent<CircleCollider2D>())
+        collider->radius = creatureMaster->playerRadius;
+    creature->Setup(g, nullptr);
+    creature->SetupBody();
+    g.MainMenu += [this] { Spawn(); };
+    g.Spawning += [this] { Spawn(); };
+    g.Playing += [this] { WaitToMove(); };
+    creature->ateBit += [this] { AteBit(); };
+    creature->ateEnergy += [this] { AteEnergy(); };
+    creature->eatenEvent += [this] { Eaten(); };
+    creature->crashEvent += [this] { Crashed(); };
+    // Not spawned yet: a dead creature's object is inactive.
+    node().SetActive(false);
+}
+
+void Player::Spawn() {
+    playerState = PlayerState::Idle;
+    node().rotation = 0;
+    if (gm->mainMenu)
+        gm->mainMenu->SetPlayerSkin();
+    else
+        ChangeCreature(dataMaster ? dataMaster->data.currentCharacter : 0);
+    leftButtonDown = rightButtonDown = false;
+    multiplier = 1;
+    bitsEarned = 0;
+}
+
+void Player::ChangeCreature(int creatureIndex) {
+    currentBodyTransform = ShowLook(bodies, creatureIndex);
+    creature->SetupBody();
+    creature->Spawn(spawnPos);
+}
+
+void Player::WaitToMove() {
+    if (isActive()) node().StartRoutine(WaitingToMove());
+}
+
+Routine Player::WaitingToMove() {
+    co_await WaitUntil{[this] { return targetDirection != 0; }};
+    playerState = PlayerState::Moving;
+    playerMoved.Raise();
+}
+
+float Player::GetMoveSpeed() const {
+    return creatureMaster->playerBaseMoveSpeed + creature->energyMoveSpeedOutput;
+}
+
+float Player::GetTurnSpeed() const {
+    return creatureMaster->playerBaseTurnSpeed + creature->energyTurnSpeedOutput;
+}
+
+void Player::ReadKeys(bool& left, bool& right) const {
+    const Input& in = input();
+    if (gm->pcTestMode) {
+        // The developer mode's arrows replace the on-screen controls (D is a developer key).
+        left = in.GetKey(Key::Left);
+        right = in.GetKey(Key::Right);
+        return;
+    }
+    // On a desktop the keys steer alongside the on-screen controls.
+    left = left || in.GetKey(Key::Left) || in.GetKey(Key::A);
+    right = right || in.GetKey(Key::Right) || in.GetKey(Key::D);
+}
+
+void Player::Update() {
+    float dt = time().deltaTime;
+    if (gm->pcTestMode) ReadKeys(leftButtonDown, rightButtonDown);
+    bool left = leftButtonDown, right = rightButtonDown;
+    if (!gm->pcTestMode) ReadKeys(left, right);
+    targetDirection = left ? 1 : (right ? -1 : 0);
+    currentAngle =
+        MoveTowards(currentAngle, float(targetDirection), creatureMaster->playerChangeSpeed * dt);
+    if (playerState != PlayerState::Moving ||
+        creature->creatureStatus != Creature::CreatureStatus::Alive)
+        return;
+    Node& n = node();
+    n.rotation += currentAngle * dt * GetTurnSpeed();
+    Vec2 up = Rotate({0, 1}, n.rotation);
+    Vec2 step = up * (GetMoveSpeed() * dt);
+    n.position.x += step.x;
+    n.position.y += step.y;
+}
+
+void Player::AteBit() {
+    audioMaster->PlaySound(SoundEffect::EatBit, 1, 1);
+    EarnPoints(multiplier);
+}
+
+void Player::EarnPoints(int points) {
+    bitsEarned += 1;
+    dataMaster->AddTotalBits(1);
+    dataMaster->AddRoundScore(points);
+    effectsMaster->RequestScoreText(node().WorldPosition(), points);
+}
+
+void Player::AteEnergy() {
+    audioMaster->PlaySound(SoundEffect::EatEnergy, 1, 1);
+    multiplier += 1;
+    effectsMaster->RequestMultiplierText(node().WorldPosition(), multiplier);
+}
+
+void Player::Eaten() {
+    audioMaster->PlaySound(SoundEffect::EatPlayer, 1, 1);
+}
+
+void Player::Crashed() {
+    audioMaster->PlaySound(SoundEffect::Crash, 1, 1);
+    if (gm->cameraMaster) gm->cameraMaster->PlayerCrashCameraShake();
+}

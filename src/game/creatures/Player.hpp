@@ -2,25 +2,65 @@
 // Player: steers the player's creature and turns what it eats into score.
 
 #include "engine/Component.hpp"
+#include "engine/Event.hpp"
+#include "engine/Math.hpp"
+#include "engine/Routine.hpp"
 
 #include <cstdint>
+#include <vector>
 
+class AudioMaster;
 class Creature;
+class CreatureMaster;
+class DataMaster;
+class EffectsMaster;
 class GameMaster;
+class Node;
+class Schema;
 
 class Player : public Component {
   public:
+    enum class PlayerState : int32_t { Idle = 0, Moving = 1, Dead = 2 };
+
+    PlayerState playerState = PlayerState::Idle;
+    std::vector<Node*> bodies; // look variants by character index
+    Node* myTransform = nullptr;
+    Node* currentBodyTransform = nullptr;
     Creature* creature = nullptr;
+    Vec2 spawnPos{0, 0}; // world units
+    Event playerMoved;   // the creature starts swimming
+    bool leftButtonDown = false, rightButtonDown = false;
     int32_t targetDirection = 0; // +1 left held, -1 only right held, 0 none
+    float currentAngle = 0;      // steering deflection: -1 full right to +1 full left
     int32_t multiplier = 1;      // points per Bit
     int32_t bitsEarned = 0;      // Bits eaten since spawn
+    GameMaster* gm = nullptr;
+    CreatureMaster* creatureMaster = nullptr;
+    AudioMaster* audioMaster = nullptr;
+    EffectsMaster* effectsMaster = nullptr;
+    DataMaster* dataMaster = nullptr;
 
+    void Describe(Schema& s);
     void Setup(GameMaster& gm);
+    void Spawn();
+    // Shows look creatureIndex and spawns the creature anew (the store's preview).
+    void ChangeCreature(int creatureIndex);
+    void WaitToMove();
+    Routine WaitingToMove();
     // Bound to the on-screen steering controls: true when pressed, false when released.
     void LeftButtonDown(bool down) { leftButtonDown = down; }
     void RightButtonDown(bool down) { rightButtonDown = down; }
-    // Shows look creatureIndex and spawns the creature anew (the store's preview).
-    void ChangeCreature(int creatureIndex) {}
+    float GetMoveSpeed() const;
+    float GetTurnSpeed() const;
 
-    bool leftButtonDown = false, rightButtonDown = false;
+    void AteBit();
+    void AteEnergy();
+    void Eaten();
+    void Crashed();
+    void EarnPoints(int points);
+
+    void Update() override;
+
+  private:
+    void ReadKeys(bool& left, bool& right) const;
 };

@@ -1,11 +1,54 @@
 #pragma once
-// SpawnMaster: brings Bits, Energy and enemies into the cave during play.
+// SpawnMaster: brings Bits, Energy and enemies into the cave one at a time during play, at
+// random open places away from rock, other creatures and the player.
 
 #include "engine/Component.hpp"
+#include "engine/Math.hpp"
+#include "engine/Range.hpp"
+#include "engine/Routine.hpp"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CreatureGroup;
+class Enemy;
 class GameMaster;
+class MapMaster;
+class PhysicsWorld;
+class Schema;
 
 class SpawnMaster : public Component {
   public:
-    void Setup(GameMaster& gm) {}
+    float creatureSpacer = 0.45f;          // units free of rock and creatures around a spawn
+    float playerSpacerEnemy = 2.6f;        // units free of the player around a new enemy
+    float playerSpacerItem = 0.8f;         // units free of the player around a new pickup
+    FloatRange spawnInterval{0.35f, 0.9f}; // seconds of pause after a spawn
+    Vec2 spawnPos;
+    // The entries each turn chooses among, uniformly (a group listed twice comes twice as often).
+    std::vector<CreatureGroup*> creatureGroups;
+    std::vector<std::string> creatureGroupNames{"Bit", "Bit", "Bit", "Enemy",
+                                                "Energy"}; // read into creatureGroups at setup
+    CreatureGroup* enemyCreatureGroup = nullptr;
+    CreatureGroup* bitCreatureGroup = nullptr;
+    CreatureGroup* energyCreatureGroup = nullptr;
+    std::vector<Enemy*> enemies;                          // every pooled enemy, in pool order
+    uint32_t preyMask = 0, enemyMask = 0, playerMask = 0; // physics layer masks
+    GameMaster* gm = nullptr;
+    MapMaster* mapMaster = nullptr;
+
+    void Describe(Schema& s);
+    void Setup(GameMaster& gm);
+    void Playing();
+    Routine SpawnInterval();
+    bool ValidSpawnPos(CreatureGroup& group);
+    bool NotTouchingCave(Vec2 origin, float radius) const;
+    bool NotTouchingPrey(Vec2 origin, float radius) const;
+    bool NotTouchingEnemy(Vec2 origin, float radius) const;
+    bool NotTouchingPlayer(Vec2 origin, float radius) const;
+
+  private:
+    bool NoneOnLayers(Vec2 origin, float radius, uint32_t mask) const;
+    PhysicsWorld* world_ = nullptr;
+    RoutineHandle spawning_;
 };

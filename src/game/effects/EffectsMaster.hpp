@@ -1,11 +1,83 @@
 #pragma once
-// EffectsMaster: pooled floating texts, particle effects and icon bursts.
+// EffectsMaster: the pooled short-lived effects. Floating score texts, digitize bursts and
+// crash explosions over the cave; icon bursts thrown across the interface. Every pool is
+// filled at setup from its template; nothing is created during play.
 
 #include "engine/Component.hpp"
+#include "engine/Math.hpp"
+#include "engine/Range.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/render/RenderTypes.hpp"
+#include "game/effects/PopupIconType.hpp"
 
+#include <cstdint>
+#include <vector>
+
+class ColorMaster;
 class GameMaster;
+class Node;
+class PopupIcon;
+class Schema;
+class ScoreText;
+class MeshRenderer;
 
 class EffectsMaster : public Component {
   public:
-    void Setup(GameMaster& gm) {}
+    std::vector<ScoreText*> scoreTexts;
+    std::vector<ParticleSystem*> digitizers;
+    std::vector<ParticleSystem*> digitalExplosions;
+    std::vector<PopupIcon*> bitPopupIcons;
+    std::vector<PopupIcon*> starPopupIcons;
+    // The impulse and torque of a thrown icon, for a 960 px high field (scaled to the real one).
+    FloatRange popupIconHorizontalForceRange{-420, 420};  // kg px / s
+    FloatRange popupIconVerticalForceRange{-1750, -1250}; // kg px / s, negative is up
+    FloatRange popupIconTorqueRange{-75000, 75000};       // kg px^2 / s^2
+    int32_t popupIconQuestAmount = 12;
+    int32_t popupIconRewardAmount = 6;
+    int32_t popupIconRoundScoreAmount = 10;
+    int32_t popupIconBestScoreAmount = 18;
+    int32_t popupIconPurchaseAmount = 24;
+    int32_t scoreMultiplierCap = 10;                  // value at which a text is at its largest
+    FloatRange scoreTextSizeRange{0.42f, 0.7f};       // world units per em
+    FloatRange scoreMultiplierSizeRange{0.55f, 0.9f}; // world units per em
+    Color scoreTextOutlineColor{0.05f, 0.05f, 0.06f, 0.8f}; // keeps texts readable over creatures
+    float scoreTextOutlineWidth = 0.045f;                   // ems
+    Node* uiEffectsParent = nullptr;
+    GameMaster* gm = nullptr;
+    ColorMaster* colorMaster = nullptr;
+
+    // Pool sizes.
+    int32_t scoreTextCount = 16;
+    int32_t digitizerCount = 40;
+    int32_t digitalExplosionCount = 6;
+    int32_t bitPopupIconCount = 30;
+    int32_t starPopupIconCount = 30;
+    // Looks of the pooled effects, copied onto every copy at setup.
+    ParticleSettings digitizerLook;
+    ParticleSettings explosionLook;
+    float popupIconGravity = 2600; // px / s^2 on a 960 px high field, downwards
+    float referenceHeight = 960;   // px: the field height the icon tuning is given for
+
+    EffectsMaster();
+    void Describe(Schema& s);
+    void Setup(GameMaster& gm);
+
+    void RequestScoreText(Vec2 pos, int32_t value);
+    void RequestMultiplierText(Vec2 pos, int32_t multiplier);
+    ScoreText* GetScoreText() const; // the first free one, or null
+    // A digitize burst of the given height (world units) at pos, turned by rotation degrees.
+    void RequestDigitize(Vec2 pos, float rotation, float height);
+    // A crash explosion at pos, as thick as body's world bounds (none keeps the look's).
+    void RequestDigitalExplosion(Vec2 pos, float rotation, const MeshRenderer* body);
+    // Throws a burst from rect (interface pixels, y down).
+    void PopupIconBurst(PopupIconType iconType, const Bounds2& rect);
+    void Cleanup();
+
+    // Interface pixels per reference pixel, from the field height at setup.
+    float uiScale() const { return uiScale_; }
+
+  private:
+    void ShowText(Vec2 pos, int32_t value, FloatRange sizes, bool multiplier);
+    std::vector<PopupIcon*> burst_; // scratch list of a purchase burst, kept between bursts
+    float uiScale_ = 1;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/Scene.hpp"
+#include "engine/ui/Image.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/ads/AdMaster.hpp"
 #include "game/ads/StandInAdService.hpp"
@@ -14,11 +15,14 @@
 #include "game/cave/MapGenerator.hpp"
 #include "game/cave/MapMaster.hpp"
 #include "game/cave/MeshGenerator.hpp"
-#include "game/creatures/Creature.hpp"
+#include "game/creatures/CreatureScene.hpp"
 #include "game/creatures/CreatureMaster.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/creatures/SpawnMaster.hpp"
+#include "game/creatures/SwipeMaster.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/effects/DigitalMaster.hpp"
+#include "game/effects/EffectsLayer.hpp"
 #include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/UIMaster.hpp"
@@ -70,11 +74,15 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     auto& colorMaster = scene.CreateNode("ColorMaster").AddComponent<ColorMaster>();
     auto& dataMaster = scene.CreateNode("DataMaster").AddComponent<DataMaster>();
     dataMaster.saveFolder = options.dataDir;
-    Node& playerNode = scene.CreateNode("Player");
-    playerNode.AddComponent<Creature>().creatureType = Creature::CreatureType::Player;
-    auto& player = playerNode.AddComponent<Player>();
+    // --- creatures: layers, the player's object, the spawner with its pools' groups, the
+    // creature master and the touch controller ---
+    NameCreatureLayers();
+    auto& player = BuildPlayerObject(scene);
+    auto& spawnMaster = BuildSpawnerObject(scene);
+    auto& creatureMaster = scene.CreateNode("CreatureMaster").AddComponent<CreatureMaster>();
+    scene.CreateNode("SwipeMaster").AddComponent<SwipeMaster>();
+    // --- end creatures ---
     auto& effectsMaster = scene.CreateNode("EffectsMaster").AddComponent<EffectsMaster>();
-    auto& spawnMaster = scene.CreateNode("SpawnMaster").AddComponent<SpawnMaster>();
     Node& map = scene.CreateNode("Map");
     auto& mapGenerator = map.AddComponent<MapGenerator>();
     auto& meshGenerator = map.AddComponent<MeshGenerator>();
@@ -89,11 +97,19 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     auto& playingMenu = scene.CreateNode("PlayingMenu").AddComponent<PlayingMenu>();
     auto& scoreMenu = scene.CreateNode("ScoreMenu").AddComponent<ScoreMenu>();
     auto& questMaster = scene.CreateNode("QuestMaster").AddComponent<QuestMaster>();
-    auto& creatureMaster = scene.CreateNode("CreatureMaster").AddComponent<CreatureMaster>();
     auto& audioMaster = scene.CreateNode("AudioMaster").AddComponent<AudioMaster>();
     auto& adMaster = scene.CreateNode("AdMaster").AddComponent<AdMaster>();
     BuildScoreScreen(scoreMenu, questMaster);
     adMaster.service = &adMaster.node().CreateChild("AdService").AddComponent<StandInAdService>();
+
+    // ---- Theme and effects: the digitize timing, the interface's effects layer (faded by
+    // the colour transitions, parent of the thrown icons) and the hue panel.
+    scene.CreateNode("DigitalMaster").AddComponent<DigitalMaster>();
+    Node& interfaceEffects = scene.CreateNode("InterfaceEffects");
+    colorMaster.uiEffectsParent = &interfaceEffects.AddComponent<EffectsLayer>();
+    effectsMaster.uiEffectsParent = &interfaceEffects;
+    colorMaster.huePanel = &scene.CreateNode("HuePanel").AddComponent<Image>();
+    // ---- end of theme and effects
 
     auto& gm = scene.CreateNode("GameMaster").AddComponent<GameMaster>();
     gm.colorMaster = &colorMaster;

@@ -11,11 +11,18 @@
 #include "game/cave/CameraShaker.hpp"
 #include "game/cave/MapGenerator.hpp"
 #include "game/cave/MeshGenerator.hpp"
+#include "game/creatures/CreatureMaster.hpp"
+#include "game/creatures/Player.hpp"
+#include "game/creatures/SpawnMaster.hpp"
+#include "game/creatures/SwipeMaster.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/effects/DigitalMaster.hpp"
+#include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/menus/QuestMaster.hpp"
 #include "game/menus/ScoreMenu.hpp"
+#include "game/theme/ColorMaster.hpp"
 
 #include <filesystem>
 
@@ -28,6 +35,15 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     if (auto r = Apply(data, "CameraMaster", *gm.cameraMaster); !r) return r;
     if (auto* shaker = gm.cameraMaster->node().GetComponent<CameraShaker>())
         if (auto r = Apply(data, "CameraShaker", *shaker); !r) return r;
+    if (auto r = Apply(data, "ColorMaster", *gm.colorMaster); !r) return r;
+    if (auto r = Apply(data, "EffectsMaster", *gm.effectsMaster); !r) return r;
+    if (auto* digital = gm.scene().FindIncludingInactive<DigitalMaster>())
+        if (auto r = Apply(data, "DigitalMaster", *digital); !r) return r;
+    if (auto r = Apply(data, "Player", *gm.player); !r) return r;
+    if (auto r = Apply(data, "CreatureMaster", *gm.creatureMaster); !r) return r;
+    if (auto r = Apply(data, "SpawnMaster", *gm.spawnMaster); !r) return r;
+    if (auto* swipe = gm.scene().FindIncludingInactive<SwipeMaster>())
+        if (auto r = Apply(data, "SwipeMaster", *swipe); !r) return r;
     if (auto r = Apply(data, "ScoreMenu", *gm.scoreMenu); !r) return r;
     if (auto r = Apply(data, "QuestMaster", *gm.questMaster); !r) return r;
     if (auto r = Apply(data, "AdMaster", *gm.adMaster); !r) return r;

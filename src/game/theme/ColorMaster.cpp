@@ -1,10 +1,185 @@
 #include "game/theme/ColorMaster.hpp"
 
-void ColorMaster::Setup() {}
+#include "engine/Engine.hpp"
+#include "engine/Log.hpp"
+#include "engine/Random.hpp"
+#include "engine/render/CameraComponent.hpp"
+#include "engine/scenedata/Schema.hpp"
+#include "engine/ui/Image.hpp"
+#include "game/effects/EffectsLayer.hpp"
+#include "game/flow/GameMaster.hpp"
+#include "game/flow/SplashMaster.hpp"
 
-Routine ColorMaster::ColorShift(bool fadeOut, bool noHueShift) {
-    co_await WaitSeconds{shiftTime};
-    panelStatus = panelStatus == PanelStatus::FadedIn ? PanelStatus::FadedOut : PanelStatus::FadedIn;
+#include <cmath>
+#include <string>
+
+namespace {
+Color Grey(float v) {
+    return HsvToRgb(0, 0, v);
 }
 
-void ColorMaster::UpdateColours() {}
+float WrapHue(float h) {
+    return h - 360.0f * std::floor(h / 360.0f);
+}
+
+ShadeGroup MakeGroup(ShadeGroupType type, float grey) {
+    return {type, std::make_shared<Material>(Material{Grey(grey)}), Grey(grey)};
+}
+
+SplashMaster* FindSplash(const Engine& engine) {
+    if (const Scene* current = engine.scene())
+        if (auto* s = current->FindIncludingInactive<SplashMaster>()) return s;
+    return engine.persistent().FindIncludingInactive<SplashMaster>();
+}
+} // namespace
+
+ColorMaster::ColorMaster()
+    : mainShadeGroup(MakeGroup(ShadeGroupType::Main, 0.95f)),
+      secondaryShadeGroup(MakeGroup(ShadeGroupType::Secondary, 0.57f)),
+      backgroundShadeGroup(MakeGroup(ShadeGroupType::Background, 0.19f)),
+      specialShadeGroup(MakeGroup(ShadeGroupType::Special, 1.0f)) {
+    // Every role has a group by default: the main shade, the secondary when toggled.
+    for (int32_t i = 0; i < kShadeControlTypeCount; ++i) {
+        ShadeControlGroup g;
+        g.shadeControlType = ShadeControlType(i);
+        shadeControlGroups.push_back(g);
+    }
+}
+
+void ColorMaster::Describe(Schema& s) {
+    s.Enum("panelStatus", panelStatus,
+           {{"FadedOut", PanelStatus::FadedOut}, {"FadedIn", PanelStatus::FadedIn}});
+    s.Field("panelSaturation", panelSaturation).Between(0.0f, 100.0f);
+    s.Field("panelVisibility", panelVisibility).Between(0.0f, 100.0f);
+    s.Field("panelAlpha", panelAlpha).Between(0.0f, 100.0f);
+    s.Field("shadeStart", shadeStart).Between(0, 100);
+    s.Field("shadeOffset", shadeOffset).Between(-100, 100);
+    s.Field("mainShade", mainShadeGroup.shade);
+    s.Field("secondaryShade", secondaryShadeGroup.shade);
+    s.Field("backgroundShade", backgroundShadeGroup.shade);
+    s.Field("specialShade", specialShadeGroup.shade);
+    s.Field("shiftTime", shiftTime);
+    s.Field("shiftRange", shiftRange).Within(-360.0f, 360.0f);
+    auto groupType = [](Schema& row, std::string_view key, ShadeGroupType& type) {
+        row.Enum(key, type,
+                 {{"Main", ShadeGroupType::Main},
+                  {"Secondary", ShadeGroupType::Secondary},
+                  {"Background", ShadeGroupType::Background},
+                  {"Special", ShadeGroupType::Special}});
+    };
+    s.Field("shadeControlGroups", shadeControlGroups, [&](Schema& row, ShadeControlGroup& g) {
+        row.Enum("shadeControlType", g.shadeControlType,
+                 {
+#define BITCAVE_SHADE_CONTROL_ROW(name) {#name, ShadeControlType::name},
+                     BITCAVE_SHADE_CONTROL_TYPES(BITCAVE_SHADE_CONTROL_ROW)
+#undef BITCAVE_SHADE_CONTROL_ROW
+                 });
+        groupType(row, "mainGroupType", g.mainGroupType);
+        groupType(row, "secondaryGroupType", g.secondaryGroupType);
+    });
+}
+
+void ColorMaster::Awake() {
+    PrepareShades();
+}
+
+void ColorMaster::PrepareShades() {
+    if (prepared_) return;
+    prepared_ = true;
+    for (ShadeGroup* g :
+         {&mainShadeGroup, &secondaryShadeGroup, &backgroundShadeGroup, &specialShadeGroup}) {
+        if (!g->material) g->material = std::make_shared<Material>();
+        g->material->color = g->shade;
+    }
+    // The stored records: what the scene's groups of those types hold now.
+    for (ShadeControlGroup& g : shadeControlGroups) {
+        const ShadeGroup* main = ShadeGroupOf(g.mainGroupType);
+        const ShadeGroup* secondary = ShadeGroupOf(g.secondaryGroupType);
+        g.mainGroup = main ? *main : specialShadeGroup;
+        g.secondaryGroup = secondary ? *secondary : specialShadeGroup;
+    }
+}
+
+void ColorMaster::Setup() {
+    PrepareShades();
+    if (!gm) gm = scene().FindIncludingInactive<GameMaster>();
+    if (!mainCamera) mainCamera = CameraComponent::Main(scene());
+
+    // The boot splash's hue carries over; the splash has done its work.
+    if (SplashMaster* splash = FindSplash(engine())) {
+        panelHue = WrapHue(splash->panelHue); // the splash may draw 360 itself
+        splash->node().scene().Destroy(splash->node());
+    } else {
+        panelHue = static_cast<float>(Random::Range(0, 360));
+    }
+    SetPanelHue();
+    if (mainCamera) mainCamera->background = mainShadeGroup.shade;
+}
+
+Routine ColorMaster::ColorShift(bool fadeOut, bool noHueShift) {
+    const float hueShift = noHueShift ? 0.0f : Random::Range(shiftRange.x, shiftRange.y);
+    const float startHue = panelHue;
+    float i = 0;
+    while (i < shiftTime) {
+        const float t = i / shiftTime;
+        panelHue = WrapHue(startHue + t * hueShift);
+        if (uiEffectsParent) uiEffectsParent->alpha = fadeOut ? 1 - t : t;
+        if (mainCamera)
+            mainCamera->background =
+                fadeOut ? LerpColor(backgroundShadeGroup.shade, mainShadeGroup.shade, t)
+                        : LerpColor(mainShadeGroup.shade, backgroundShadeGroup.shade, t);
+        SetPanelHue();
+        co_await NextFrame{};
+        i += time().deltaTime;
+    }
+    // No closing step at t = 1: the last step's values stay.
+    panelStatus =
+        panelStatus == PanelStatus::FadedIn ? PanelStatus::FadedOut : PanelStatus::FadedIn;
+}
+
+void ColorMaster::FadeIn() {
+    node().StartRoutine(ColorShift(true, false));
+}
+
+void ColorMaster::FadeOut(bool firstTime) {
+    node().StartRoutine(ColorShift(false, firstTime));
+}
+
+void ColorMaster::SetPanelHue() {
+    if (!huePanel) return;
+    huePanel->color =
+        HsvToRgb(panelHue / 360.0f, panelSaturation / 100.0f, panelVisibility / 100.0f)
+            .WithAlpha(panelAlpha / 100.0f);
+}
+
+void ColorMaster::UpdateColours() {
+    mainShadeGroup.shade = Grey(float(shadeStart) / 100.0f);
+    secondaryShadeGroup.shade = Grey(float(shadeStart + shadeOffset) / 100.0f);
+    backgroundShadeGroup.shade = Grey(float(shadeStart + 2 * shadeOffset) / 100.0f);
+    if (mainCamera) mainCamera->background = backgroundShadeGroup.shade;
+    if (settingsMenuImage) settingsMenuImage->color = backgroundShadeGroup.shade;
+    for (ShadeGroup* g : {&mainShadeGroup, &secondaryShadeGroup, &backgroundShadeGroup})
+        if (g->material) g->material->color = g->shade;
+}
+
+const ShadeControlGroup* ColorMaster::GetShadeControlGroup(const Node& tf, ShadeControlType type) {
+    PrepareShades();
+    for (const ShadeControlGroup& g : shadeControlGroups)
+        if (g.shadeControlType == type) return &g;
+    Log::Error(std::string("No control group found for: ") + ShadeControlTypeName(type) +
+               " attached to: " + tf.name);
+    return nullptr;
+}
+
+const ShadeGroup* ColorMaster::ShadeGroupOf(ShadeGroupType type) const {
+    switch (type) {
+    case ShadeGroupType::Main:
+        return &mainShadeGroup;
+    case ShadeGroupType::Secondary:
+        return &secondaryShadeGroup;
+    case ShadeGroupType::Background:
+        return &backgroundShadeGroup;
+    default:
+        return nullptr;
+    }
+}

@@ -1,18 +1,70 @@
 #pragma once
-// ColorMaster: the drifting hue of the theme and the fades between rounds.
+// ColorMaster: the theme's drifting hue panel, its three grey shade groups with their shared
+// materials, and the colour transitions between rounds.
 
 #include "engine/Component.hpp"
+#include "engine/Range.hpp"
 #include "engine/Routine.hpp"
+#include "game/theme/ShadeControlGroup.hpp"
+#include "game/theme/ShadeGroup.hpp"
 
 #include <cstdint>
+#include <vector>
+
+class CameraComponent;
+class EffectsLayer;
+class GameMaster;
+class Image;
+class Node;
+class Schema;
 
 class ColorMaster : public Component {
   public:
     enum class PanelStatus : int32_t { FadedOut = 0, FadedIn = 1 };
-    PanelStatus panelStatus = PanelStatus::FadedIn;
-    float shiftTime = 0.6f; // seconds
 
+    PanelStatus panelStatus = PanelStatus::FadedIn; // toggled by every completed shift
+    float panelHue = 0;                             // degrees, 0 <= h < 360
+    float panelSaturation = 55;                     // percent
+    float panelVisibility = 100;                    // percent (HSV value)
+    float panelAlpha = 10;                          // percent
+    int32_t shadeStart = 95;                        // percent grey of the main shade
+    int32_t shadeOffset = -38;                      // percent grey from one shade group to the next
+    ShadeGroup mainShadeGroup;
+    ShadeGroup secondaryShadeGroup;
+    ShadeGroup backgroundShadeGroup;
+    // The stored record of control groups whose type is Special: a scene asset that the
+    // recolouring leaves alone.
+    ShadeGroup specialShadeGroup;
+    std::vector<ShadeControlGroup> shadeControlGroups; // one per role
+    float shiftTime = 0.6f;                            // seconds
+    FloatRange shiftRange{25, 70};                     // degrees of hue per transition
+    Image* huePanel = nullptr;
+    CameraComponent* mainCamera = nullptr; // the scene's main camera when not given
+    EffectsLayer* uiEffectsParent = nullptr;
+    GameMaster* gm = nullptr;           // the scene's GameMaster when not given
+    Image* settingsMenuImage = nullptr; // the settings menu's backdrop, when there is one
+
+    ColorMaster();
+    void Describe(Schema& s);
+
+    // Gives the shade materials their colours and the control groups their stored records,
+    // before any shade control of the scene asks for one.
+    void Awake() override;
     void Setup();
+
+    // One transition, a step per frame; ends by toggling panelStatus.
     Routine ColorShift(bool fadeOut, bool noHueShift);
+    void FadeIn();
+    void FadeOut(bool firstTime);
+
+    void SetPanelHue();
     void UpdateColours();
+    // The control group of a role, or null (logged with the asking element's name).
+    const ShadeControlGroup* GetShadeControlGroup(const Node& tf, ShadeControlType type);
+    // The group of a type, or null for Special and unknown types.
+    const ShadeGroup* ShadeGroupOf(ShadeGroupType type) const;
+
+  private:
+    void PrepareShades();
+    bool prepared_ = false;
 };

@@ -1,0 +1,192 @@
+#include "engine/render/ParticleSystem.hpp"
+
+#include "engine/Engine.hpp"
+#include "engine/Node.hpp"
+#include "engine/render/DrawList.hpp"
+#include "engine/render/Shapes.hpp"
+#include "engine/scenedata/Schema.hpp"
+
+#include <algorithm>
+
+namespace {
+// Every square's mesh: an anti-aliased rectangle is 8 vertices and 10 triangles.
+constexpr size_t kVerticesPerParticle = 8;
+constexpr size_t kIndicesPerParticle = 30;
+constexpr int32_t kMostParticles = 4096;
+
+// The x and y of a Vec3 as a [x, y] pair; depth does not take part in drawing.
+void PlaneField(Schema& s, std::string_view key, Vec3& value) {
+    Vec2 xy = value.xy();
+    s.Field(key, xy).Min(0.0f);
+    value.x = xy.x;
+    value.y = xy.y;
+}
+} // namespace
+
+void ParticleSettings::Describe(Schema& s) {
+    s.Field("duration", duration).Min(0.0f);
+    s.Field("burstCount", burstCount).Within(0, kMostParticles);
+    s.Field("burstPerArea", burstPerArea).Min(0.0f);
+    s.Field("rateOverTime", rateOverTime).Min(0.0f);
+    s.Field("maxParticles", maxParticles).Between(1, kMostParticles);
+    PlaneField(s, "shapeSize", shapeSize);
+    PlaneField(s, "boxThickness", boxThickness);
+    s.Field("directionWeight", directionWeight);
+    s.Field("directionRandomness", directionRandomness).Between(0.0f, 1.0f);
+    s.Field("startColor", startColor);
+    s.Field("startSize", startSize).Min(0.0f);
+    s.Field("startSpeed", startSpeed);
+    s.Field("startLifetime", startLifetime).Min(0.001f);
+    s.Field("startBrightness", startBrightness).Min(0.0f);
+    s.Field("gravity", gravity);
+    s.Field("drag", drag).Min(0.0f);
+    s.Field("sizeOverLife", sizeOverLife).Min(0.0f);
+    s.Field("alphaOverLife", alphaOverLife).Between(0.0f, 1.0f);
+    s.Field("fadeStart", fadeStart).Between(0.0f, 0.99f);
+}
+
+void ParticleSystem::Awake() {
+    Prepare();
+}
+
+void ParticleSystem::Prepare() {
+    const size_t most = static_cast<size_t>(std::max(settings.maxParticles, 1));
+    if (particles_.size() == most) return;
+    particles_.assign(most, Particle{});
+    alive_ = std::min(alive_, most);
+    mesh_.vertices.reserve(most * kVerticesPerParticle);
+    mesh_.indices.reserve(most * kIndicesPerParticle);
+}
+
+void ParticleSystem::OnEnable() {
+    if (playOnEnable) Play();
+}
+
+void ParticleSystem::Play() {
+    Prepare();
+    // One draw from the shared source per burst: a seeded run replays every burst exactly,
+    // and a burst costs the game's sequence the same however many particles it throws.
+    rng_.Seed(Random::Shared().Next());
+    alive_ = 0;
+    elapsed_ = 0;
+    emitCarry_ = 0;
+    playing_ = true;
+    int count = rng_.Range(settings.burstCount.x, settings.burstCount.y);
+    count += static_cast<int>(settings.burstPerArea * settings.shapeSize.x * settings.shapeSize.y);
+    Emit(count);
+    localBounds_ = {};
+    for (size_t i = 0; i < alive_; ++i)
+        localBounds_.Add(particles_[i].position);
+}
+
+void ParticleSystem::Stop() {
+    alive_ = 0;
+    playing_ = false;
+}
+
+Vec2 ParticleSystem::SpawnPoint() {
+    const Vec2 half{settings.shapeSize.x * 0.5f, settings.shapeSize.y * 0.5f};
+    Vec2 p{rng_.Range(-half.x, half.x), rng_.Range(-half.y, half.y)};
+    // Inside the hollow that the thickness leaves? Then move out along the axis whose face
+    // is nearest, into the shell.
+    const Vec2 inner{std::max(0.0f, half.x - settings.boxThickness.x),
+                     std::max(0.0f, half.y - settings.boxThickness.y)};
+    if (std::fabs(p.x) < inner.x && std::fabs(p.y) < inner.y) {
+        float fx = std::fabs(p.x) / inner.x, fy = std::fabs(p.y) / inner.y;
+        float u = rng_.Value();
+        if (fx >= fy)
+            p.x = std::copysign(inner.x + u * (half.x - inner.x), p.x);
+        else
+            p.y = std::copysign(inner.y + u * (half.y - inner.y), p.y);
+    }
+    return p;
+}
+
+void ParticleSystem::Emit(int count) {
+    const ParticleSettings& s = settings;
+    for (int i = 0; i < count && alive_ < particles_.size(); ++i) {
+        Particle& p = particles_[alive_++];
+        p.position = SpawnPoint();
+        float a = rng_.Range(0.0f, 360.0f) * kDeg2Rad;
+        Vec2 any{std::cos(a), std::sin(a)};
+        Vec2 out = p.position.LengthSquared() < 1e-10f ? any : p.position.Normalized();
+        Vec2 dir = out + (any - out) * s.directionRandomness;
+        dir = {dir.x * s.directionWeight.x, dir.y * s.directionWeight.y};
+        if (dir.LengthSquared() < 1e-10f) dir = any;
+        p.velocity = dir.Normalized() * rng_.Range(s.startSpeed.x, s.startSpeed.y);
+        p.size = rng_.Range(s.startSize.x, s.startSize.y);
+        p.lifetime = std::max(0.001f, rng_.Range(s.startLifetime.x, s.startLifetime.y));
+        p.age = 0;
+        float k = rng_.Range(s.startBrightness.x, s.startBrightness.y);
+        p.color = {s.startColor.r * k, s.startColor.g * k, s.startColor.b * k, s.startColor.a};
+    }
+}
+
+void ParticleSystem::Update() {
+    Simulate(time().deltaTime);
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (dt <= 0) return; // paused
+    const ParticleSettings& s = settings;
+    if (playing_) {
+        if (elapsed_ < s.duration && s.rateOverTime > 0) {
+            emitCarry_ += s.rateOverTime * std::min(dt, s.duration - elapsed_);
+            int n = static_cast<int>(emitCarry_);
+            emitCarry_ -= static_cast<float>(n);
+            Emit(n);
+        }
+        elapsed_ += dt;
+    }
+
+    // Gravity is given in world space; the particles live in the node's space.
+    const Node& n = node();
+    Vec2 scale = n.LossyScale();
+    Vec2 g = Rotate(s.gravity, -n.WorldRotation());
+    if (scale.x != 0) g.x /= scale.x;
+    if (scale.y != 0) g.y /= scale.y;
+    const float keep = s.drag > 0 ? std::max(0.0f, 1.0f - s.drag * dt) : 1.0f;
+
+    localBounds_ = {};
+    for (size_t i = 0; i < alive_;) {
+        Particle& p = particles_[i];
+        p.age += dt;
+        if (p.age >= p.lifetime) {
+            p = particles_[--alive_]; // swap-remove; draw order does not matter for squares
+            continue;
+        }
+        p.velocity = (p.velocity + g * dt) * keep;
+        p.position += p.velocity * dt;
+        localBounds_.Add(p.position);
+        ++i;
+    }
+    if (playing_ && elapsed_ >= s.duration && alive_ == 0) {
+        playing_ = false;
+        if (hideWhenDone) node().SetActive(false);
+    }
+}
+
+Bounds2 ParticleSystem::WorldBounds() const {
+    if (alive_ == 0) return {};
+    float pad = std::max(settings.startSize.x, settings.startSize.y) *
+                std::max(settings.sizeOverLife.x, settings.sizeOverLife.y);
+    return TransformBounds(localBounds_.Expanded(pad), node().WorldMatrix());
+}
+
+void ParticleSystem::Draw(DrawContext& context) {
+    if (alive_ == 0) return;
+    const ParticleSettings& s = settings;
+    mesh_.Clear();
+    for (size_t i = 0; i < alive_; ++i) {
+        const Particle& p = particles_[i];
+        float life = p.age / p.lifetime;
+        float t = life <= s.fadeStart ? 0.0f : (life - s.fadeStart) / (1.0f - s.fadeStart);
+        float size = p.size * LerpUnclamped(s.sizeOverLife.x, s.sizeOverLife.y, t);
+        float alpha = p.color.a * LerpUnclamped(s.alphaOverLife.x, s.alphaOverLife.y, t);
+        if (size <= 0 || alpha <= 0) continue;
+        Shapes::FillRect(mesh_, Bounds2::FromCenterSize(p.position, {size, size}),
+                         p.color.WithAlpha(alpha));
+    }
+    Color tint = material ? material->color : Color::White();
+    context.list.AddMesh(mesh_, context.view * node().WorldMatrix(), tint);
+}

@@ -1,0 +1,77 @@
+#include "game/creatures/CreatureGroup.hpp"
+
+#include "engine/Log.hpp"
+#include "engine/Node.hpp"
+#include "engine/Templates.hpp"
+#include "engine/scenedata/Schema.hpp"
+#include "game/creatures/Creature.hpp"
+#include "game/creatures/CreatureMaster.hpp"
+#include "game/flow/GameMaster.hpp"
+
+#include <algorithm>
+
+const char* CreatureGroup::TemplateName(CreatureName name) {
+    switch (name) {
+    case CreatureName::Enemy:
+        return "Enemy";
+    case CreatureName::Bit:
+        return "Bit";
+    case CreatureName::Energy:
+        return "Energy";
+    }
+    return "Bit";
+}
+
+void CreatureGroup::Describe(Schema& s) {
+    s.Field("spawnRange", spawnRange)
+        .Within(0, 1000)
+        .Check([](const IntRange& r) { return r.x <= r.y; }, "must have minimum <= maximum");
+}
+
+void CreatureGroup::Setup(GameMaster& g) {
+    gm = &g;
+    creatureMaster = g.creatureMaster;
+    spawned.clear();
+    despawned.clear();
+    const char* name = TemplateName(creatureName);
+    for (int32_t i = 0; i < spawnRange.y; ++i) {
+        Node* instance = Templates::Instantiate(name, scene(), &node());
+        if (!instance) return; // logged by the registry
+        auto* creature = instance->GetComponentInChildren<Creature>(true);
+        if (!creature) {
+            Log::Error(std::string("template ") + name + " has no creature");
+            return;
+        }
+        creature->Setup(g, this);
+        creature->SetupBody();
+        // Pooled creatures wait inactive until they are spawned.
+        instance->SetActive(false);
+        Despawn(*creature);
+    }
+}
+
+bool CreatureGroup::CanSpawn() const {
+    if (despawned.empty()) return false;
+    float allowed = gm->Percentage(spawnRange, gm->gameProgression);
+    return allowed >= float(spawned.size() + 1);
+}
+
+void CreatureGroup::Spawn(Vec2 pos) {
+    if (despawned.empty()) {
+        Log::Error(std::string("the ") + TemplateName(creatureName) + " pool is empty");
+        return;
+    }
+    Creature* c = despawned.front();
+    creatureMaster->aliveCreatures.push_back(c);
+    c->Spawn(pos);
+    std::erase(despawned, c);
+    spawned.push_back(c);
+}
+
+void CreatureGroup::Despawn(Creature& chosenSpawn) {
+    Creature* c = &chosenSpawn;
+    if (creatureMaster) std::erase(creatureMaster->aliveCreatures, c);
+    std::erase(spawned, c);
+    // Handed back twice, it must still come out only once.
+    if (std::find(despawned.begin(), despawned.end(), c) == despawned.end()) despawned.push_back(c);
+}

@@ -1,0 +1,148 @@
+#include "game/creatures/SpawnMaster.hpp"
+
+#include "engine/Log.hpp"
+#include "engine/Node.hpp"
+#include "engine/Random.hpp"
+#include "engine/physics/PhysicsLayers.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/scenedata/Schema.hpp"
+#include "game/cave/MapMaster.hpp"
+#include "game/cave/MeshGenerator.hpp"
+#include "game/creatures/Creature.hpp"
+#include "game/creatures/CreatureGroup.hpp"
+#include "game/creatures/CreatureMaster.hpp"
+#include "game/creatures/CreatureScene.hpp"
+#include "game/creatures/Enemy.hpp"
+#include "game/flow/GameMaster.hpp"
+#include "game/menus/MainMenu.hpp"
+
+namespace {
+// A mask written as the names of its physics layers: ["Prey"].
+void MaskField(Schema& s, std::string_view key, uint32_t& mask) {
+    std::vector<std::string> names;
+    s.Field(key, names)
+        .Check(
+            [&mask](const std::vector<std::string>& v) {
+                auto m = PhysicsLayers::MaskOf(v);
+                if (m) mask = *m;
+                return bool(m);
+            },
+            "must name physics layers (Cave, Player, Enemy, Prey)");
+}
+} // namespace
+
+void SpawnMaster::Describe(Schema& s) {
+    s.Field("creatureSpacer", creatureSpacer).Min(0.0f);
+    s.Field("playerSpacerEnemy", playerSpacerEnemy).Min(0.0f);
+    s.Field("playerSpacerItem", playerSpacerItem).Min(0.0f);
+    s.Field("spawnInterval", spawnInterval).Within(0.0f, 3600.0f);
+    s.Field("creatureGroups", creatureGroupNames)
+        .NonEmpty()
+        .Check(
+            [](const std::vector<std::string>& v) {
+                for (auto& n : v)
+                    if (n != "Enemy" && n != "Bit" && n != "Energy") return false;
+                return true;
+            },
+            "must list only \"Enemy\", \"Bit\" and \"Energy\"");
+    MaskField(s, "preyMask", preyMask);
+    MaskField(s, "enemyMask", enemyMask);
+    MaskField(s, "playerMask", playerMask);
+    if (enemyCreatureGroup) s.Table("enemyCreatureGroup", *enemyCreatureGroup);
+    if (bitCreatureGroup) s.Table("bitCreatureGroup", *bitCreatureGroup);
+    if (energyCreatureGroup) s.Table("energyCreatureGroup", *energyCreatureGroup);
+}
+
+void SpawnMaster::Setup(GameMaster& g) {
+    gm = &g;
+    mapMaster = g.mapMaster;
+    world_ = PhysicsWorld::Find(scene());
+    if (!world_) Log::Error("the spawner finds no physics world: every position looks free");
+    // Unset masks fall back to the creatures' own layers.
+    auto orLayer = [](uint32_t& mask, const char* layer) {
+        if (!mask) mask = PhysicsLayers::Bit(PhysicsLayers::IndexOf(layer));
+    };
+    orLayer(preyMask, "Prey");
+    orLayer(enemyMask, "Enemy");
+    orLayer(playerMask, "Player");
+
+    if (g.creatureMaster) RegisterCreatureTemplates(*g.creatureMaster);
+    for (CreatureGroup* group : {enemyCreatureGroup, bitCreatureGroup, energyCreatureGroup})
+        if (group) group->Setup(g);
+
+    creatureGroups.clear();
+    for (const std::string& name : creatureGroupNames) {
+        CreatureGroup* group = name == "Enemy"    ? enemyCreatureGroup
+                               : name == "Bit"    ? bitCreatureGroup
+                               : name == "Energy" ? energyCreatureGroup
+                                                  : nullptr;
+        if (group)
+            creatureGroups.push_back(group);
+        else
+            Log::Warning("the spawner has no group named " + name);
+    }
+
+    g.Playing += [this] { Playing(); };
+    enemies.clear();
+    if (enemyCreatureGroup)
+        for (Creature* c : enemyCreatureGroup->despawned)
+            if (auto* e = c->node().GetComponent<Enemy>()) enemies.push_back(e);
+}
+
+void SpawnMaster::Playing() {
+    int character = gm->mainMenu ? gm->mainMenu->currentCharacter : 0;
+    for (Enemy* e : enemies)
+        e->ChangeCreature(character);
+    spawning_.Stop();
+    spawning_ = node().StartRoutine(SpawnInterval());
+}
+
+Routine SpawnMaster::SpawnInterval() {
+    if (creatureGroups.empty()) {
+        Log::Warning("the spawner has no groups to spawn from");
+        co_return;
+    }
+    for (;;) {
+        CreatureGroup& group =
+            *creatureGroups[size_t(Random::Range(0, int32_t(creatureGroups.size())))];
+        if (group.CanSpawn()) {
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                if (ValidSpawnPos(group)) {
+                    if (gm->gameState != GameState::Playing) co_return;
+                    group.Spawn(spawnPos);
+                    co_await WaitSeconds{gm->RandRange(spawnInterval)};
+                    break;
+                }
+                co_await NextFrame{};
+            }
+        }
+        co_await NextFrame{};
+    }
+}
+
+bool SpawnMaster::ValidSpawnPos(CreatureGroup& group) {
+    spawnPos = mapMaster ? mapMaster->RandomMapPos() : Vec2{};
+    float playerSpacer = &group == enemyCreatureGroup ? playerSpacerEnemy : playerSpacerItem;
+    return NotTouchingCave(spawnPos, creatureSpacer) && NotTouchingPrey(spawnPos, creatureSpacer) &&
+           NotTouchingEnemy(spawnPos, creatureSpacer) && NotTouchingPlayer(spawnPos, playerSpacer);
+}
+
+bool SpawnMaster::NotTouchingCave(Vec2 origin, float radius) const {
+    return !(gm && gm->meshGenerator && gm->meshGenerator->CircleTouchesCave(origin, radius));
+}
+
+bool SpawnMaster::NoneOnLayers(Vec2 origin, float radius, uint32_t mask) const {
+    return !world_ || world_->OverlapCircle(origin, radius, mask) == nullptr;
+}
+
+bool SpawnMaster::NotTouchingPrey(Vec2 origin, float radius) const {
+    return NoneOnLayers(origin, radius, preyMask);
+}
+
+bool SpawnMaster::NotTouchingEnemy(Vec2 origin, float radius) const {
+    return NoneOnLayers(origin, radius, enemyMask);
+}
+
+bool SpawnMaster::NotTouchingPlayer(Vec2 origin, float radius) const {
+    return NoneOnLayers(origin, radius, playerMask);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// SwipeMaster: the touch controller's mode; in swipe mode it records where and when each
+// touch begins and ends and measures it against a travel and a time threshold.
+
+#include "engine/Component.hpp"
+#include "engine/Math.hpp"
+
+#include <chrono>
+#include <cstdint>
+
+class Schema;
+
+class SwipeMaster : public Component {
+  public:
+    enum class ControlMode : int32_t { Buttons = 0, Swipe = 1 };
+    using Clock = std::chrono::system_clock; // the device's wall clock
+
+    ControlMode controlMode = ControlMode::Buttons;
+    float swipeThreshold = 120; // screen pixels of horizontal travel
+    float timeThreshold = 0.4f; // seconds: longer touches do not count
+    Vec2 fingerDown;            // where the last touch began, then where it ended
+    Clock::time_point fingerDownTime;
+    Vec2 fingerUp; // where the last touch began
+    Clock::time_point fingerUpTime;
+    // The last measured touch: whether it was short enough, and whether it travelled far
+    // enough. Swipes steer nothing yet: the game is steered with the buttons.
+    bool lastTouchCounted = false;
+    bool lastTouchSwiped = false;
+    Clock::time_point (*now)() = &Clock::now; // replaced by tests
+
+    void Describe(Schema& s);
+    void Update() override;
+
+  private:
+    void Began(Vec2 position);
+    void Ended(Vec2 position);
+    void Measure();
+};

@@ -1,0 +1,16 @@
+#include "game/effects/DigitalMaster.hpp"
+
+#include "engine/scenedata/Schema.hpp"
+
+#include <vector>
+
+void DigitalMaster::Describe(Schema& s) {
+    s.Field("digitizeStretchTime", digitizeStretchTime).Positive();
+    s.Field("digitizeSquashTime", digitizeSquashTime).Positive();
+    s.Field("digitizeStretchValue", digitizeStretchValue).Min(0.0f);
+    std::vector<float> start{digitizeStartValue.x, digitizeStartValue.y, digitizeStartValue.z};
+    s.Field("digitizeStartValue", start)
+        .Check([](const std::vector<float>& v) { return v.size() == 3; },
+               "must hold three numbers (x, y, z)");
+    if (start.size() == 3) digitizeStartValue = {start[0], start[1], start[2]};
+}

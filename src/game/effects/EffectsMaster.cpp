@@ -1,0 +1,271 @@
+#include "game/effects/EffectsMaster.hpp"
+
+#include "engine/Input.hpp"
+#include "engine/Log.hpp"
+#include "engine/Random.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Templates.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/render/TextRenderer.hpp"
+#include "engine/scenedata/Schema.hpp"
+#include "game/effects/EffectTemplates.hpp"
+#include "game/effects/PopupIcon.hpp"
+#include "game/effects/ScoreText.hpp"
+#include "game/flow/GameMaster.hpp"
+#include "game/theme/ShadeControl.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+// Rough digital squares flying sideways out of a thin column.
+ParticleSettings DefaultDigitizerLook() {
+    ParticleSettings s;
+    s.duration = 0;
+    s.burstCount = {12, 18};
+    s.burstPerArea = 20;
+    s.maxParticles = 48;
+    s.shapeSize = {0.3f, 1.0f, 0};
+    s.boxThickness = {1, 1, 1};
+    s.directionWeight = {1, 0.12f};
+    s.startSize = {0.06f, 0.14f};
+    s.startSpeed = {1.0f, 3.0f};
+    s.startLifetime = {0.16f, 0.34f};
+    s.startBrightness = {0.85f, 1.0f};
+    s.drag = 5;
+    s.sizeOverLife = {1, 0.35f};
+    s.alphaOverLife = {1, 0};
+    s.fadeStart = 0.5f;
+    return s;
+}
+
+// A shell of squares thrown outward, slowing as they go.
+ParticleSettings DefaultExplosionLook() {
+    ParticleSettings s;
+    s.duration = 0;
+    s.burstCount = {36, 46};
+    s.maxParticles = 56;
+    s.shapeSize = {0.7f, 0.7f, 0};
+    s.boxThickness = {0.3f, 0.3f, 0};
+    s.directionRandomness = 0.6f;
+    s.startSize = {0.06f, 0.18f};
+    s.startSpeed = {2.5f, 6.5f};
+    s.startLifetime = {0.25f, 0.6f};
+    s.startBrightness = {0.65f, 1.0f};
+    s.drag = 4;
+    s.sizeOverLife = {1, 0.25f};
+    s.alphaOverLife = {1, 0};
+    s.fadeStart = 0.4f;
+    return s;
+}
+
+template <class T> bool IsFree(const T* item) {
+    return !item->node().activeSelf();
+}
+
+template <class T> T* FirstFree(const std::vector<T*>& pool) {
+    for (T* item : pool)
+        if (IsFree(item)) return item;
+    return nullptr;
+}
+
+// Copies a look onto a pooled system; its shade control keeps the last word on colour.
+void ApplyLook(ParticleSystem& system, const ParticleSettings& look) {
+    system.settings = look;
+    system.Prepare();
+    if (auto* shade = system.node().GetComponent<ShadeControl>()) shade->UpdateShade();
+}
+
+template <class T>
+void Fill(std::vector<T*>& pool, const char* templateName, Scene& scene, Node* parent,
+          int32_t count) {
+    pool.clear();
+    for (int32_t i = 0; i < count; ++i) {
+        Node* copy = Templates::Instantiate(templateName, scene, parent);
+        if (!copy) return; // logged by the registry
+        T* item = copy->GetComponentInChildren<T>(true);
+        if (!item) {
+            Log::Error(std::string("template ") + templateName + " lacks its component");
+            return;
+        }
+        pool.push_back(item);
+    }
+}
+} // namespace
+
+EffectsMaster::EffectsMaster()
+    : digitizerLook(DefaultDigitizerLook()), explosionLook(DefaultExplosionLook()) {}
+
+void EffectsMaster::Describe(Schema& s) {
+    s.Field("popupIconHorizontalForceRange", popupIconHorizontalForceRange);
+    s.Field("popupIconVerticalForceRange", popupIconVerticalForceRange);
+    s.Field("popupIconTorqueRange", popupIconTorqueRange);
+    s.Field("popupIconQuestAmount", popupIconQuestAmount);
+    s.Field("popupIconRewardAmount", popupIconRewardAmount);
+    s.Field("popupIconRoundScoreAmount", popupIconRoundScoreAmount);
+    s.Field("popupIconBestScoreAmount", popupIconBestScoreAmount);
+    s.Field("popupIconPurchaseAmount", popupIconPurchaseAmount);
+    s.Field("scoreMultiplierCap", scoreMultiplierCap).Positive();
+    s.Field("scoreTextSizeRange", scoreTextSizeRange).Min(0.0f);
+    s.Field("scoreMultiplierSizeRange", scoreMultiplierSizeRange).Min(0.0f);
+    s.Field("scoreTextOutlineColor", scoreTextOutlineColor);
+    s.Field("scoreTextOutlineWidth", scoreTextOutlineWidth).Between(0.0f, 0.3f);
+    s.Field("scoreTextCount", scoreTextCount).Between(0, 256);
+    s.Field("digitizerCount", digitizerCount).Between(0, 256);
+    s.Field("digitalExplosionCount", digitalExplosionCount).Between(0, 256);
+    s.Field("bitPopupIconCount", bitPopupIconCount).Between(0, 256);
+    s.Field("starPopupIconCount", starPopupIconCount).Between(0, 256);
+    s.Field("popupIconGravity", popupIconGravity);
+    s.Field("referenceHeight", referenceHeight).Positive();
+    s.Table("digitizerLook", digitizerLook);
+    s.Table("explosionLook", explosionLook);
+}
+
+void EffectsMaster::Setup(GameMaster& master) {
+    gm = &master;
+    colorMaster = master.colorMaster;
+    if (!uiEffectsParent) uiEffectsParent = &node();
+
+    // Icons fly in a world of their own, in interface pixels with y down.
+    const float fieldHeight = input().screenSize().y;
+    uiScale_ = fieldHeight > 0 ? fieldHeight / referenceHeight : 1.0f;
+    if (!PhysicsWorld::Find(scene(), kInterfaceWorld)) {
+        PhysicsWorldSettings world;
+        world.name = kInterfaceWorld;
+        world.unitsPerMeter = 100;
+        scene().AddSystem<PhysicsWorld>(scene(), world);
+    }
+    PhysicsWorld::Find(scene(), kInterfaceWorld)->SetGravity({0, popupIconGravity * uiScale_});
+
+    RegisterEffectTemplates();
+    Fill(scoreTexts, "ScoreText", scene(), &node(), scoreTextCount);
+    Fill(digitizers, "Digitizer", scene(), &node(), digitizerCount);
+    Fill(digitalExplosions, "DigitalExplosion", scene(), &node(), digitalExplosionCount);
+    Fill(bitPopupIcons, "BitPopupIcon", scene(), uiEffectsParent, bitPopupIconCount);
+    Fill(starPopupIcons, "StarPopupIcon", scene(), uiEffectsParent, starPopupIconCount);
+    // The particle copies start free, like the texts and icons.
+    for (auto* pool : {&digitizers, &digitalExplosions})
+        for (ParticleSystem* system : *pool) {
+            ApplyLook(*system, pool == &digitizers ? digitizerLook : explosionLook);
+            system->node().SetActive(false);
+            system->playOnEnable = true;
+        }
+    for (ScoreText* text : scoreTexts)
+        if (text->scoreText) {
+            text->scoreText->outlineColor = scoreTextOutlineColor;
+            text->scoreText->outlineWidth = scoreTextOutlineWidth;
+        }
+    for (auto* pool : {&bitPopupIcons, &starPopupIcons})
+        for (PopupIcon* icon : *pool) {
+            const Vec3 s = icon->node().scale;
+            icon->node().scale = {s.x * uiScale_, s.y * uiScale_, s.z};
+        }
+    burst_.reserve(bitPopupIcons.size() + starPopupIcons.size());
+
+    master.Reset += [this] { Cleanup(); };
+}
+
+void EffectsMaster::RequestScoreText(Vec2 pos, int32_t value) {
+    ShowText(pos, value, scoreTextSizeRange, false);
+}
+
+void EffectsMaster::RequestMultiplierText(Vec2 pos, int32_t multiplier) {
+    ShowText(pos, multiplier, scoreMultiplierSizeRange, true);
+}
+
+void EffectsMaster::ShowText(Vec2 pos, int32_t value, FloatRange sizes, bool multiplier) {
+    ScoreText* text = GetScoreText();
+    if (!text) {
+        Log::Error("NO SCORE TEXT AVAILABLE");
+        return;
+    }
+    const float f = Clamp01(float(value) / float(scoreMultiplierCap));
+    text->Spawn(pos, value, gm->Percentage(sizes, f), multiplier);
+}
+
+ScoreText* EffectsMaster::GetScoreText() const {
+    return FirstFree(scoreTexts);
+}
+
+void EffectsMaster::RequestDigitize(Vec2 pos, float rotation, float height) {
+    ParticleSystem* system = FirstFree(digitizers);
+    if (!system) return;
+    system->settings.shapeSize.y = height + 0.6f;
+    Node& n = system->node();
+    n.SetWorldPosition(pos);
+    n.position.z = 0;
+    n.rotation = rotation;
+    n.SetActive(true);
+}
+
+void EffectsMaster::RequestDigitalExplosion(Vec2 pos, float rotation, const MeshRenderer* body) {
+    ParticleSystem* system = FirstFree(digitalExplosions);
+    if (!system) return;
+    Node& n = system->node();
+    n.SetWorldPosition(pos);
+    n.position.z = 0;
+    n.rotation = rotation;
+    if (body) {
+        Vec2 size = body->WorldBounds().Size();
+        system->settings.boxThickness = {size.x, size.y, 0}; // flat bounds have no depth
+    }
+    n.SetActive(true);
+}
+
+void EffectsMaster::PopupIconBurst(PopupIconType iconType, const Bounds2& rect) {
+    const std::vector<PopupIcon*>* icons = nullptr;
+    int32_t count = 0;
+    switch (iconType) {
+    case PopupIconType::Quest:
+        icons = &bitPopupIcons, count = popupIconQuestAmount;
+        break;
+    case PopupIconType::Reward:
+        icons = &bitPopupIcons, count = popupIconRewardAmount;
+        break;
+    case PopupIconType::RoundScore:
+        icons = &starPopupIcons, count = popupIconRoundScoreAmount;
+        break;
+    case PopupIconType::BestScore:
+        icons = &starPopupIcons, count = popupIconBestScoreAmount;
+        break;
+    default: {
+        // A purchase mixes both kinds anew every time (Fisher-Yates).
+        burst_.assign(bitPopupIcons.begin(), bitPopupIcons.end());
+        burst_.insert(burst_.end(), starPopupIcons.begin(), starPopupIcons.end());
+        const int32_t n = static_cast<int32_t>(burst_.size());
+        for (int32_t i = 0; i < n; ++i)
+            std::swap(burst_[size_t(i)], burst_[size_t(Random::Range(i, n))]);
+        icons = &burst_;
+        count = popupIconPurchaseAmount;
+        break;
+    }
+    }
+
+    // The rectangle's corners in interface pixels (y down): bottom-left, top-left, top-right,
+    // bottom-right.
+    const Vec2 bottomLeft{rect.min.x, rect.max.y}, topRight{rect.max.x, rect.min.y};
+    const Vec2 bottomRight{rect.max.x, rect.max.y};
+    const float k = uiScale_;
+    for (PopupIcon* icon : *icons) {
+        if (IsFree(icon)) {
+            Vec2 pos{Random::Range(bottomLeft.x, bottomRight.x),
+                     Random::Range(bottomRight.y, topRight.y)};
+            Vec2 force{
+                Random::Range(popupIconHorizontalForceRange.x, popupIconHorizontalForceRange.y),
+                Random::Range(popupIconVerticalForceRange.x, popupIconVerticalForceRange.y)};
+            float torque = Random::Range(popupIconTorqueRange.x, popupIconTorqueRange.y);
+            // Tuned for the reference field: impulses grow with its scale, torques with its square.
+            icon->Spawn(pos, force * k, torque * k * k);
+            --count;
+        }
+        if (count <= 0) break;
+    }
+}
+
+void EffectsMaster::Cleanup() {
+    for (PopupIcon* icon : bitPopupIcons)
+        icon->Despawn();
+    for (PopupIcon* icon : starPopupIcons)
+        icon->Despawn();
+}

@@ -1,0 +1,39 @@
+#include "game/effects/PopupIcon.hpp"
+
+#include "engine/Node.hpp"
+#include "engine/Random.hpp"
+#include "engine/physics/RigidBody2D.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "game/effects/EffectsLayer.hpp"
+
+void PopupIcon::Awake() {
+    myTransform = &node();
+    rb = node().GetComponent<RigidBody2D>();
+    look = node().GetComponentInChildren<MeshRenderer>(true);
+    layer = node().GetComponentInParent<EffectsLayer>();
+    if (look) lookColor = look->color;
+    Despawn();
+}
+
+void PopupIcon::Update() {
+    if (look && layer) look->color = lookColor.WithAlpha(lookColor.a * layer->alpha);
+}
+
+void PopupIcon::Spawn(Vec2 pos, Vec2 force, float rot) {
+    myTransform->SetWorldPosition(pos);
+    if (rb) {
+        rb->SetVelocity({});
+        rb->SetAngularVelocity(0);
+    }
+    node().SetActive(true);
+    if (rb) {
+        rb->AddImpulse(force);
+        rb->AddTorque(rot);
+    }
+    speed = Random::Range(0.6f, 1.0f);
+    Update(); // the layer's opacity from the first frame drawn
+}
+
+void PopupIcon::Despawn() {
+    node().SetActive(false);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// PopupIcon: one pooled icon of the interface, thrown as a physics body under gravity.
+
+#include "engine/Color.hpp"
+#include "engine/Component.hpp"
+#include "engine/Math.hpp"
+
+class EffectsLayer;
+class MeshRenderer;
+class Node;
+class RigidBody2D;
+
+class PopupIcon : public Component {
+  public:
+    Node* myTransform = nullptr; // its place in the interface, pixels
+    // The value of the icon animator's float "Speed", drawn at every throw; the interface
+    // animator reads it once it drives the icons.
+    float speed = 1;
+    RigidBody2D* rb = nullptr;
+    MeshRenderer* look = nullptr;     // its picture, faded with the effects layer
+    EffectsLayer* layer = nullptr;    // the effects layer above it, if any
+    Color lookColor = Color::White(); // the picture's own tint before the layer's opacity
+
+    // Takes its parts and hides itself: it starts free.
+    void Awake() override;
+    void Update() override;
+    // Place at pos, throw with the impulse force and the torque rot, show.
+    void Spawn(Vec2 pos, Vec2 force, float rot);
+    void Despawn();
+};

@@ -1,0 +1,103 @@
+#pragma once
+// The whole game scene run headless at a fixed step, with helpers that play it the way a
+// player would: start from the main menu, hold a turn control, wait for the round to end.
+
+#include "engine/Engine.hpp"
+#include "engine/Random.hpp"
+#include "engine/scenedata/SceneData.hpp"
+#include "game/creatures/Creature.hpp"
+#include "game/creatures/CreatureGroup.hpp"
+#include "game/creatures/CreatureMaster.hpp"
+#include "game/creatures/Player.hpp"
+#include "game/creatures/SpawnMaster.hpp"
+#include "game/flow/GameMaster.hpp"
+#include "game/flow/GameScene.hpp"
+#include "game/flow/SceneTables.hpp"
+#include "game/flow/UIMaster.hpp"
+
+#include <functional>
+#include <memory>
+
+struct GameRig {
+    Engine engine;
+    GameMaster* gm = nullptr;
+    GameSceneOptions options;
+    std::unique_ptr<SceneData> sceneData;
+    float step = 1.0f / 60.0f;
+
+    // shippedScene: play with the tuning of scene/game.toml instead of the code's defaults.
+    explicit GameRig(bool shippedScene = false, uint64_t seed = 1,
+                     std::function<void(GameMaster&)> tune = {}) {
+        Random::Seed(seed);
+        if (shippedScene) {
+            auto loaded = SceneData::LoadFile(DefaultSceneFile());
+            if (loaded) sceneData = std::make_unique<SceneData>(std::move(*loaded));
+            options.sceneData = sceneData.get();
+        }
+        engine.RegisterScene("Game", [this, tune](Scene& s) {
+            gm = &BuildGameScene(s, options);
+            if (tune) tune(*gm);
+        });
+        engine.LoadSceneNow(0);
+    }
+
+    void Frame() { engine.Tick(step); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            Frame();
+    }
+    template <typename F> bool RunUntil(F done, int maxFrames = 3000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
+    }
+
+    Player& player() { return *gm->player; }
+    Creature& creature() { return *gm->player->creature; }
+    SpawnMaster& spawner() { return *gm->spawnMaster; }
+    CreatureMaster& creatures() { return *gm->creatureMaster; }
+    Vec2 playerPos() { return player().node().WorldPosition(); }
+
+    // Brings the group's next creature in at pos and waits until it is alive. A creature
+    // that spawns onto another starts touching it while it cannot eat or be eaten, so
+    // meals are set up by bringing creatures in apart and moving them together.
+    Creature& BringAlive(CreatureGroup& group, Vec2 pos) {
+        gm->gameProgression = 1;
+        Creature* c = group.despawned.front();
+        group.Spawn(pos);
+        RunUntil([&] { return c->creatureStatus == Creature::CreatureStatus::Alive; }, 120);
+        return *c;
+    }
+    // Brings a pickup in out of the way (inside the cave's always-open middle, away from the
+    // player's spawn point), then puts it at pos, where it is touched next frame.
+    Creature& Feed(CreatureGroup& group, Vec2 pos) {
+        Creature& c = BringAlive(group, {1.2f, -2.6f});
+        c.node().SetWorldPosition(pos);
+        return c;
+    }
+
+    // Holds a steering control: +1 left, -1 right, 0 releases both.
+    void Turn(int direction) {
+        player().LeftButtonDown(direction > 0);
+        player().RightButtonDown(direction < 0);
+    }
+    // From wherever the cycle is to the main menu, start pressed, to the ready creature.
+    bool ToReady() {
+        if (!RunUntil([&] {
+                return gm->gameState == GameState::MainMenu &&
+                       gm->uiMaster->uiState == UIState::MainMenu;
+            }))
+            return false;
+        gm->StartingCall();
+        return RunUntil([&] { return gm->gameState == GameState::Playing; });
+    }
+    // Ready, then the first turn: the spawner starts.
+    bool ToPlaying(int direction = 1) {
+        if (!ToReady()) return false;
+        Turn(direction);
+        Frame();
+        return player().playerState == Player::PlayerState::Moving;
+    }
+};

@@ -1,0 +1,131 @@
+#include "GameRig.hpp"
+
+#include "engine/Node.hpp"
+#include "game/data/DataMaster.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using Status = Creature::CreatureStatus;
+
+TEST(PlayerSteering, DeflectionRampsToFullInOneOverChangeSpeedAndBack) {
+    GameRig game;
+    ASSERT_TRUE(game.ToReady());
+    Player& p = game.player();
+    game.creatures().playerChangeSpeed = 7.5f; // 1/7.5 s: 8 frames of exactly 0.125
+    game.Turn(1);
+    game.Frames(7);
+    EXPECT_LT(p.currentAngle, 1.0f);
+    game.Frame();
+    EXPECT_EQ(p.currentAngle, 1.0f);
+    game.Turn(0);
+    game.Frames(7);
+    EXPECT_GT(p.currentAngle, 0.0f) << "keeps turning briefly after release";
+    game.Frame();
+    EXPECT_EQ(p.currentAngle, 0.0f);
+    game.Turn(-1);
+    game.Frames(8);
+    EXPECT_EQ(p.currentAngle, -1.0f);
+}
+
+TEST(PlayerSteering, LeftWinsAndReleasingOneOfTwoLeavesTheOther) {
+    GameRig game;
+    ASSERT_TRUE(game.ToReady());
+    Player& p = game.player();
+    p.LeftButtonDown(true);
+    p.RightButtonDown(true);
+    game.Frame();
+    EXPECT_EQ(p.targetDirection, 1);
+    p.LeftButtonDown(false);
+    game.Frame();
+    EXPECT_EQ(p.targetDirection, -1);
+    p.RightButtonDown(false);
+    game.Frame();
+    EXPECT_EQ(p.targetDirection, 0);
+}
+
+TEST(PlayerSteering, IdleFollowsTheControlsButStaysPutUntilPlayStarts) {
+    GameRig game;
+    ASSERT_TRUE(game.ToReady());
+    Vec2 start = game.playerPos();
+    EXPECT_EQ(game.player().playerState, Player::PlayerState::Idle);
+    game.Frames(30);
+    EXPECT_EQ(game.playerPos(), start);
+    game.Turn(1);
+    game.Frame(); // the first turn raises Playing: the creature sets off
+    EXPECT_EQ(game.player().playerState, Player::PlayerState::Moving);
+    game.Frames(30);
+    Vec2 moved = game.playerPos() - start;
+    EXPECT_GT(moved.Length(), 0.5f);
+    EXPECT_LT(moved.x, 0.0f) << "a left turn swings the nose left of straight up";
+    EXPECT_GT(game.player().node().rotation, 0.0f) << "counter-clockwise";
+}
+
+TEST(PlayerSteering, SwimsAtBaseSpeedPlusTheEnergyBonusAlongItsUpAxis) {
+    GameRig game;
+    ASSERT_TRUE(game.ToPlaying());
+    Player& p = game.player();
+    game.Turn(0);
+    game.Frames(30); // the deflection returns to 0: straight on
+    Vec2 a = game.playerPos();
+    float heading = p.node().rotation;
+    game.Frames(60);
+    Vec2 d = game.playerPos() - a;
+    EXPECT_NEAR(d.Length(), game.creatures().playerBaseMoveSpeed, 1e-3f);
+    Vec2 up = Rotate({0, 1}, heading);
+    EXPECT_NEAR(Dot(d.Normalized(), up), 1.0f, 1e-4f);
+    // While being eaten it can no longer be steered.
+    game.creature().creatureStatus = Status::Absorbed;
+    Vec2 b = game.playerPos();
+    game.Turn(1);
+    game.Frames(10);
+    EXPECT_EQ(game.playerPos(), b);
+}
+
+TEST(PlayerKeys, ArrowsOverrideTheControlsInTestModeAndJoinThemOtherwise) {
+    for (bool testMode : {false, true}) {
+        GameRig game(false, 1, [testMode](GameMaster& gm) { gm.pcTestMode = testMode; });
+        ASSERT_TRUE(game.ToReady());
+        Player& p = game.player();
+        Input& in = game.engine.input();
+        p.RightButtonDown(true);
+        in.KeyEvent(Key::Left, true);
+        game.Frame();
+        EXPECT_EQ(p.targetDirection, 1);
+        EXPECT_EQ(p.rightButtonDown, !testMode) << "the arrows replace the controls in test mode";
+        in.KeyEvent(Key::Left, false);
+        in.KeyEvent(Key::A, true);
+        p.RightButtonDown(false);
+        game.Frame();
+        EXPECT_EQ(p.targetDirection, testMode ? 0 : 1) << "A steers outside test mode only";
+        in.KeyEvent(Key::A, false);
+    }
+}
+
+TEST(PlayerScore, BitsPayTheMultiplierAndEnergyRaisesIt) {
+    GameRig game;
+    ASSERT_TRUE(game.ToReady());
+    Player& p = game.player();
+    Creature& c = game.creature();
+    DataMaster& data = *game.gm->dataMaster;
+    int64_t bitsBefore = data.data.totalBits;
+    EXPECT_EQ(p.multiplier, 1);
+    // Two Energy pickups, then a Bit.
+    SpawnMaster& s = game.spawner();
+    for (int i = 0; i < 2; ++i) {
+        game.Feed(*s.energyCreatureGroup, game.playerPos());
+        game.Frames(30);
+    }
+    EXPECT_EQ(p.multiplier, 3);
+    EXPECT_FLOAT_EQ(c.energy, 2.0f);
+    game.Feed(*s.bitCreatureGroup, game.playerPos());
+    ASSERT_TRUE(game.RunUntil([&] { return p.bitsEarned == 1; }, 60));
+    EXPECT_EQ(data.roundScore, 3);
+    EXPECT_EQ(data.data.totalBits, bitsBefore + 1);
+    // A new round starts over.
+    p.Spawn();
+    EXPECT_EQ(p.multiplier, 1);
+    EXPECT_EQ(p.bitsEarned, 0);
+    EXPECT_EQ(c.energy, 0.0f);
+}

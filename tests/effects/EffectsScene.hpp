@@ -1,0 +1,58 @@
+#pragma once
+// A tiny scene with the effect pools filled as the game fills them: a colour master, the
+// digitize timing, the effects master with its interface layer, and a GameMaster that never
+// wakes. The field is 540 x 960, the size the icon tuning is given for.
+
+#include "engine/Scene.hpp"
+#include "engine/Templates.hpp"
+#include "engine/TestScene.hpp"
+#include "game/effects/DigitalMaster.hpp"
+#include "game/effects/EffectsLayer.hpp"
+#include "game/effects/EffectsMaster.hpp"
+#include "game/flow/GameMaster.hpp"
+#include "game/theme/ColorMaster.hpp"
+
+#include <algorithm>
+#include <functional>
+
+struct EffectsScene : TestScene {
+    GameMaster* gm = nullptr;
+    ColorMaster* colorMaster = nullptr;
+    DigitalMaster* digitalMaster = nullptr;
+    EffectsMaster* effects = nullptr;
+    EffectsLayer* layer = nullptr;
+
+    // configure runs before the pools fill, as scene data would.
+    explicit EffectsScene(const std::function<void(EffectsMaster&)>& configure = {}) {
+        engine.input().SetScreenSize({540, 960});
+        Templates::Clear();
+        {
+            Scene::BuildScope scope(*scene);
+            Node& gmNode = scene->CreateNode("GameMaster");
+            gmNode.SetActive(false);
+            gm = &gmNode.AddComponent<GameMaster>();
+            colorMaster = &scene->CreateNode("ColorMaster").AddComponent<ColorMaster>();
+            digitalMaster = &scene->CreateNode("DigitalMaster").AddComponent<DigitalMaster>();
+            effects = &scene->CreateNode("EffectsMaster").AddComponent<EffectsMaster>();
+            Node& interfaceEffects = scene->CreateNode("InterfaceEffects");
+            layer = &interfaceEffects.AddComponent<EffectsLayer>();
+            effects->uiEffectsParent = &interfaceEffects;
+            gm->colorMaster = colorMaster;
+            gm->effectsMaster = effects;
+            if (configure) configure(*effects);
+        }
+        colorMaster->Setup();
+        effects->Setup(*gm);
+        Templates::SetPlayStarted(true);
+    }
+    ~EffectsScene() { Templates::SetPlayStarted(false); }
+
+    template <class T> static int InUse(const std::vector<T*>& pool) {
+        return int(std::count_if(pool.begin(), pool.end(),
+                                 [](const T* item) { return item->node().activeSelf(); }));
+    }
+    // The seconds a digitize transition takes each way.
+    float TransitionTime() const {
+        return digitalMaster->digitizeStretchTime + digitalMaster->digitizeSquashTime;
+    }
+};
