@@ -30,14 +30,14 @@ struct ScoreScreenFixture : GameFlowFixture {
         RunUntil([&] { return gm->uiMaster->uiState == UIState::Playing; });
         SetCreature(Creature::CreatureStatus::Alive);
         RunUntil([&] { return gm->gameState == GameState::Playing; });
-        gm->player->targetDirection = 1;
+        Turn(1);
         Frame();
         dm().roundScore = score;
         gm->player->bitsEarned = bitsEarned;
         gm->player->multiplier = multiplier;
         SetCreature(Creature::CreatureStatus::Dead);
         RunUntil([&] { return gm->gameState == GameState::Ending; });
-        gm->player->targetDirection = 0;
+        Turn(0);
     }
     // Until the flow has saved and both bars have finished.
     void Settle(int frames = 300) { Frames(frames); }
