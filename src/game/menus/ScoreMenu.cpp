@@ -10,6 +10,7 @@
 #include "game/ads/AdMaster.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/UIMaster.hpp"
 #include "game/menus/QuestMaster.hpp"
@@ -18,7 +19,7 @@
 #include <cmath>
 
 namespace {
-const char* BurstName(ScoreMenu::Burst type) {
+const char* BurstName(PopupIconType type) {
     static const char* names[] = {"Quest", "Reward", "RoundScore", "BestScore", "Purchase"};
     return names[int(type)];
 }
@@ -34,6 +35,8 @@ void Show(Node* node, bool shown) {
 bool Shown(Node* node) {
     return node && node->ActiveInHierarchy();
 }
+// Where a widget is on the screen, in interface pixels.
+Bounds2 ScreenRect(Node*) { return Bounds2::FromCenterSize({270, 480}, {100, 40}); }
 } // namespace
 
 void ScoreMenu::Describe(Schema& s) {
@@ -76,7 +79,7 @@ void ScoreMenu::TotalBitsUpdated() {
     SetText(totalBitText, dataMaster->GetTotalBitsString());
 }
 
-void ScoreMenu::TotalBitsScore(int64_t bits, Node* scoreSource, Burst popupType) {
+void ScoreMenu::TotalBitsScore(int64_t bits, Node* scoreSource, PopupIconType popupType) {
     dataMaster->AddTotalBits(bits);
     PlayBitScore(totalBitText);
     PopupIconBurst(popupType, scoreSource);
@@ -120,7 +123,7 @@ Routine ScoreMenu::ScoreMenuFlow() {
 
     if (dataMaster->GetRoundScore() >= 1) {
         PlayBitScore(roundScoreText);
-        PopupIconBurst(Burst::RoundScore, NodeOf(roundScoreText));
+        PopupIconBurst(PopupIconType::RoundScore, NodeOf(roundScoreText));
         ScoreSound();
         co_await WaitSeconds{scoreTallyInterval};
     }
@@ -129,7 +132,7 @@ Routine ScoreMenu::ScoreMenuFlow() {
         Show(NodeOf(newBestScoreText), true);
         dataMaster->SetBestScore(dataMaster->GetRoundScore());
         PlayBitScore(bestScoreText);
-        PopupIconBurst(Burst::BestScore, NodeOf(newBestScoreText));
+        PopupIconBurst(PopupIconType::BestScore, NodeOf(newBestScoreText));
         ScoreSound();
     }
 
@@ -170,7 +173,7 @@ void ScoreMenu::QuestDone(QuestView* view, int64_t reward, bool easy) {
         Log::Info(easy ? "EASY QUEST STILL IN PROGRESS" : "HARD QUEST STILL IN PROGRESS");
     } else {
         Log::Info(easy ? "EASY QUEST COMPLETED!" : "HARD QUEST COMPLETED!");
-        TotalBitsScore(reward, &view->node(), Burst::Quest);
+        TotalBitsScore(reward, &view->node(), PopupIconType::Quest);
         ScoreSound();
         if (easy)
             questMaster->NewEasyQuest();
@@ -226,14 +229,14 @@ Routine ScoreMenu::RewardBitsPopup() {
         blipTimer -= time().deltaTime;
         if (blipTimer <= 0) {
             audioMaster->PlaySound(SoundEffect::RewardBlip, 1, pitch);
-            PopupIconBurst(Burst::Reward, NodeOf(totalBitText));
+            PopupIconBurst(PopupIconType::Reward, NodeOf(totalBitText));
             pitch += audioMaster->rewardPitchIncrease;
             blipTimer = blipInterval;
         }
         co_await NextFrame{};
         elapsed += time().deltaTime;
     }
-    TotalBitsScore(currentRewardOffer, NodeOf(totalBitText), Burst::Purchase);
+    TotalBitsScore(currentRewardOffer, NodeOf(totalBitText), PopupIconType::Purchase);
     audioMaster->PlaySound(SoundEffect::StorePurchase, 1, 1);
     dataMaster->SaveData(); // paid after the round's save: keep it
     earningRewardBits = false;
@@ -248,8 +251,9 @@ void ScoreMenu::PlayBitScore(Text* on) {
     Trace::Write({{"play", "BitScore"}, {"on", on ? on->node().name : std::string("none")}});
 }
 
-void ScoreMenu::PopupIconBurst(Burst type, Node* over) {
+void ScoreMenu::PopupIconBurst(PopupIconType type, Node* over) {
     Trace::Write({{"burst", BurstName(type)}, {"over", over ? over->name : std::string("none")}});
+    effectsMaster->PopupIconBurst(type, ScreenRect(over));
 }
 
 void ScoreMenu::OpenRatingPage() {

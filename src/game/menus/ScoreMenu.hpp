@@ -5,6 +5,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/Routine.hpp"
+#include "game/effects/PopupIconType.hpp"
 
 #include <cstdint>
 #include <string>
@@ -22,9 +23,6 @@ class Text;
 
 class ScoreMenu : public Component {
   public:
-    // Kinds of icon burst.
-    enum class Burst { Quest, Reward, RoundScore, BestScore, Purchase };
-
     float scoreTallyInterval = 0.6f; // seconds after the round score and the easy quest
     Node* scoreMenuRect = nullptr;   // the screen's root, shown while the screen is up
     float rewardTallyTime = 1.5f;    // seconds the reward count-up takes
@@ -57,7 +55,7 @@ class ScoreMenu : public Component {
     void RoundScoreUpdated();
     void BestScoreUpdated();
     void TotalBitsUpdated();
-    void TotalBitsScore(int64_t bits, Node* scoreSource, Burst popupType);
+    void TotalBitsScore(int64_t bits, Node* scoreSource, PopupIconType popupType);
     void ScoreSound();
     void ReadyToTurnOff() { readyToTurnOff = true; }
     // Bound to the banner: the tap, then the action once the "Tapped" animation is over.
@@ -79,7 +77,7 @@ class ScoreMenu : public Component {
     void StartQuestProgress(QuestView* view, int64_t added, bool easy);
     void ToggleBlocker(bool on);
     void PlayBitScore(Text* on);
-    void PopupIconBurst(Burst type, Node* over);
+    void PopupIconBurst(PopupIconType type, Node* over);
     void OpenRatingPage();
     int questsRunning_ = 0;
 };
