@@ -187,11 +187,11 @@ TEST(ScoreMenu, TheRewardCountsUpWithRisingBlipsAndHoldsTheScreenUntilPaid) {
     EXPECT_GT(shown, 1000);
     EXPECT_LT(shown, 1200);
     EXPECT_EQ(f.record().totalBits, 1000) << "counted on the screen, not yet paid";
-    EXPECT_TRUE(f.menu().scoreMenuRect->activeSelf()) << "held open while counting";
+    EXPECT_TRUE(f.menu().node().activeSelf()) << "held open while counting";
     f.Frames(40);
     EXPECT_EQ(f.record().totalBits, 1200);
     EXPECT_EQ(f.menu().totalBitText->text, "1200");
-    EXPECT_FALSE(f.menu().scoreMenuRect->activeSelf());
+    EXPECT_FALSE(f.menu().node().activeSelf());
     auto blips = f.Field("\"sound\":\"RewardBlip\"", "pitch");
     ASSERT_EQ(blips.size(), 4u);
     for (size_t i = 1; i < blips.size(); ++i)
@@ -225,15 +225,15 @@ TEST(ScoreMenu, TheScreenClosesAfterTheNextResetAndReplayAndExitBothWork) {
     QuietQuests(f);
     f.PlayRound(3);
     f.Settle();
-    EXPECT_TRUE(f.menu().scoreMenuRect->activeSelf());
+    EXPECT_TRUE(f.menu().node().activeSelf());
     f.gm->ReplayingCall();
-    ASSERT_TRUE(f.RunUntil([&] { return !f.menu().scoreMenuRect->activeSelf(); }));
+    ASSERT_TRUE(f.RunUntil([&] { return !f.menu().node().activeSelf(); }));
     f.PlayRound(5);
     f.Settle();
     EXPECT_EQ(f.menu().roundScoreText->text, "5");
     f.gm->ExitingCall();
     ASSERT_TRUE(f.RunUntil([&] { return f.gm->gameState == GameState::MainMenu; }));
-    EXPECT_FALSE(f.menu().scoreMenuRect->activeSelf());
+    EXPECT_FALSE(f.menu().node().activeSelf());
 }
 
 TEST(ScoreMenu, CaptureModeLeavesTheRoundUncounted) {
@@ -246,11 +246,11 @@ TEST(ScoreMenu, CaptureModeLeavesTheRoundUncounted) {
     PlayerData before = f.record();
     f.PlayRound(12);
     f.Settle();
-    EXPECT_TRUE(f.menu().scoreMenuRect->activeSelf());
+    EXPECT_TRUE(f.menu().node().activeSelf());
     EXPECT_EQ(f.menu().roundScoreText->text, "7") << "keeps the last screen's value";
     EXPECT_EQ(f.record().rateRoundCountdown, before.rateRoundCountdown);
     EXPECT_EQ(f.record().bestScore, before.bestScore);
     f.gm->ReplayingCall();
     f.Frames(200);
-    EXPECT_TRUE(f.menu().scoreMenuRect->activeSelf()) << "the flow does not hide the screen";
+    EXPECT_TRUE(f.menu().node().activeSelf()) << "the flow does not hide the screen";
 }

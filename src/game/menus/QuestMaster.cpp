@@ -67,6 +67,8 @@ void QuestMaster::Describe(Schema& s) {
 void QuestMaster::Setup(GameMaster& g) {
     gm = &g;
     dataMaster = g.dataMaster;
+    // The cards may wake only when first shown; they need this already.
+    for (QuestView* view : {easyQuestView, hardQuestView}) view->questMaster = this;
     // Made anew at every start: the stored quests are replaced, never shown again.
     NewEasyQuest();
     NewHardQuest();

@@ -61,11 +61,11 @@ void ScoreMenu::Setup(GameMaster& g) {
     g.Ending += [this] { Ending(); };
     dataMaster->bestScoreUpdate += [this] { BestScoreUpdated(); };
     dataMaster->totalBitUpdate += [this] { TotalBitsUpdated(); };
-    Show(scoreMenuRect, false);
+    node().SetActive(false); // closed until the round ends
 }
 
 void ScoreMenu::Ending() {
-    Show(scoreMenuRect, true);
+    node().SetActive(true);
     node().StartRoutine(ScoreMenuFlow());
 }
 
@@ -154,7 +154,7 @@ Routine ScoreMenu::ScoreMenuFlow() {
 
     // Held open until the cycle has moved on and every payout has been made.
     co_await WaitUntil{[this] { return readyToTurnOff && !earningRewardBits && QuestsSettled(); }};
-    Show(scoreMenuRect, false);
+    node().SetActive(false);
 }
 
 bool ScoreMenu::QuestsSettled() const {
@@ -163,7 +163,9 @@ bool ScoreMenu::QuestsSettled() const {
 
 void ScoreMenu::StartQuestProgress(QuestView* view, int64_t added, bool easy) {
     ++questsRunning_;
-    view->node().StartRoutine(view->SliderProgress(
+    // Run here rather than on the card: the interface may hide the card before the bar is
+    // done, and a stopped bar would never pay.
+    node().StartRoutine(view->SliderProgress(
         added, [this, view, easy](int64_t reward) { QuestDone(view, reward, easy); }));
 }
 
@@ -210,6 +212,7 @@ void ScoreMenu::BannerActivate() {
 void ScoreMenu::RewardPlayer() {
     dataMaster->ResetAdCountdown();
     earningRewardBits = true;
+    node().SetActive(true); // held open until paid
     node().StartRoutine(RewardBitsPopup());
 }
 

@@ -24,7 +24,7 @@ class Text;
 class ScoreMenu : public Component {
   public:
     float scoreTallyInterval = 0.6f; // seconds after the round score and the easy quest
-    Node* scoreMenuRect = nullptr;   // the screen's root, shown while the screen is up
+    Node* scoreMenuRect = nullptr;   // the screen's root rectangle
     float rewardTallyTime = 1.5f;    // seconds the reward count-up takes
     float rewardTallyAmount = 12;    // blips during the count-up
     Text* roundScoreText = nullptr;
