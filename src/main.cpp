@@ -11,6 +11,7 @@
 #include "CaveDump.hpp"
 #include "SaveDump.hpp"
 #include "game/data/SaveFile.hpp"
+#include "game/flow/GameInterface.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/flow/GameView.hpp"
 #include "game/flow/SceneTables.hpp"
@@ -67,6 +68,20 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The interface description sits beside the scene file.
+    std::string interfaceFile = options.sceneFile.empty()
+                                    ? DefaultInterfaceFile()
+                                    : (std::filesystem::path(sceneFile).parent_path() / "ui.toml").string();
+    auto interfaceData = SceneData::LoadFile(interfaceFile);
+    if (!interfaceData) {
+        std::fprintf(stderr, "bitcave: %s\n", interfaceData.error().c_str());
+        return 2;
+    }
+    if (auto r = ValidateInterfaceFile(*interfaceData); !r) {
+        std::fprintf(stderr, "bitcave: %s\n", r.error().c_str());
+        return 2;
+    }
+
     if (!options.traceFile.empty() && !Trace::Open(options.traceFile)) {
         std::fprintf(stderr, "bitcave: cannot write the trace file %s\n", options.traceFile.c_str());
         return 2;
@@ -86,13 +101,15 @@ int main(int argc, char** argv) {
     GameSceneOptions game;
     game.sceneData = &*sceneData;
     game.dataDir = dataDir;
+    game.interfaceData = &*interfaceData;
 
     Engine engine;
     // Headless runs mix into memory so what was played can be checked; without any device
     // the game runs silent after one warning.
     std::unique_ptr<AudioDevice> audio = OpenAudioOrSilent(options.headless);
     engine.audioDevice = audio.get();
-    engine.RegisterScene("Splash", BuildSplashScene);
+    SceneData* description = &*interfaceData;
+    engine.RegisterScene("Splash", [description](Scene& scene) { BuildSplashScene(scene, description); });
     engine.RegisterScene("Game", [&game](Scene& scene) { BuildGameScene(scene, game); });
     engine.LoadSceneNow(0);
 

@@ -61,7 +61,19 @@ void Engine::ApplyPendingLoad() {
     if (load) load->isDone = true;
 }
 
+bool IsWebAddress(std::string_view text) {
+    bool web = text.rfind("https://", 0) == 0 || text.rfind("http://", 0) == 0;
+    return web && std::none_of(text.begin(), text.end(),
+                               [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
 void Engine::OpenUrl(const std::string& url) {
+    // Only web pages: the platform hands the text to the desktop, which would open files or
+    // programs for other schemes.
+    if (!IsWebAddress(url)) {
+        Log::Warning("not a web address, not opened: " + url);
+        return;
+    }
     Trace::Write({{"openUrl", url}});
     if (urlOpener) urlOpener(url);
 }

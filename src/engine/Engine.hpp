@@ -11,9 +11,13 @@
 #include <utility>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class AudioDevice;
+
+// An http:// or https:// address without spaces or control characters.
+bool IsWebAddress(std::string_view text);
 
 // Completion of a scene load started with LoadSceneAsync.
 struct SceneLoad {
@@ -58,8 +62,8 @@ class Engine {
     Event focusLost; // the window lost focus or the app went to the background
     // Called once per frame after the logic, to draw the current scene.
     std::function<void(Engine&)> onDraw;
-
     // Opens a web address with the platform (the runner sets it; headless runs only trace it).
+    // Only http(s) addresses are handed on; anything else is refused with a warning.
     void OpenUrl(const std::string& url);
     std::function<void(const std::string&)> urlOpener;
     // Saves this frame, once drawn, as a PNG at path.

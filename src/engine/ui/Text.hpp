@@ -1,14 +1,53 @@
 #pragma once
-// Text: an interface text with size, style and colour.
+// Text: an interface text laid out in its widget's rect with a size, a style (bold, italic,
+// small caps), a colour, an alignment and an optional drop shadow. Glyphs are baked at the size
+// they show on screen.
 
 #include "engine/Color.hpp"
 #include "engine/Component.hpp"
+#include "engine/Transform2D.hpp"
+#include "engine/render/Font.hpp"
+#include "engine/render/Mesh.hpp"
 
+#include <memory>
 #include <string>
+
+class DrawList;
+class Texture;
 
 class Text : public Component {
   public:
     std::string text;
-    float fontSize = 32; // pixels at the reference screen height
+    float fontSize = 32; // reference pixels per em
     Color color = Color::White();
+    bool bold = false, italic = false, smallCaps = false;
+    TextAlign align = TextAlign::Center;
+    TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;
+    float lineSpacing = 1;    // times the face's line height
+    bool wrap = false;        // breaks lines at the rect's width
+    bool shrinkToFit = false; // a text too big for its rect is drawn smaller
+    Color shadowColor = Color::Clear(); // drawn under the text when not clear
+    Vec2 shadowOffset{0, -6};           // reference pixels, y up
+    std::shared_ptr<Font> font;         // null: the shared default font
+
+    void SetText(std::string value) { text = std::move(value); }
+    FontStyle Style() const;
+
+    void Draw(DrawList& list, const Affine2& toPixels, const Bounds2& rect, float scale,
+              float alpha);
+
+  private:
+    Font* ActiveFont() const;
+    Mesh mesh_;
+    std::shared_ptr<const Texture> atlas_;
+    float meshScale_ = 1; // mesh units to layout pixels
+    struct Key {
+        std::string text;
+        float pixels = 0, lineSpacing = 0;
+        Vec2 size;
+        FontStyle style{};
+        TextAlign align{};
+        TextVerticalAlign verticalAlign{};
+        bool wrap = false, shrink = false;
+    } key_;
 };

@@ -24,6 +24,7 @@
 #include "game/effects/DigitalMaster.hpp"
 #include "game/effects/EffectsLayer.hpp"
 #include "game/effects/EffectsMaster.hpp"
+#include "game/flow/GameInterface.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/UIMaster.hpp"
 #include "game/menus/MainMenu.hpp"
@@ -132,5 +133,14 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     gm.adMaster = &adMaster;
     if (options.sceneData)
         if (auto r = ApplySceneTables(*options.sceneData, gm); !r) Log::Error(r.error());
+
+    // Interface: the canvas and its screens on the UI object, from the interface description.
+    {
+        SceneData* description = options.interfaceData ? options.interfaceData : DefaultInterfaceData();
+        Result<void> built = description ? BuildGameInterface(*description, gm)
+                                         : Result<void>(MakeError("no interface description"));
+        if (options.interfaceResult) *options.interfaceResult = built;
+        else if (!built) Log::Error(built.error());
+    }
     return gm;
 }

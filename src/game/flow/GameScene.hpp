@@ -2,6 +2,8 @@
 // Builds the game scene: every controller on its object, wired to the GameMaster, with
 // the scene data's tuning applied before anything wakes.
 
+#include "engine/Result.hpp"
+
 #include <string>
 
 class Scene;
@@ -11,6 +13,8 @@ class GameMaster;
 struct GameSceneOptions {
     SceneData* sceneData = nullptr; // none: every default
     std::string dataDir;            // the save folder
+    SceneData* interfaceData = nullptr; // the interface description; none: scene/ui.toml
+    Result<void>* interfaceResult = nullptr; // gets the interface's build result instead of the log
 };
 
 GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options);

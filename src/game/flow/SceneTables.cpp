@@ -7,6 +7,7 @@
 #include "game/ads/AdMaster.hpp"
 #include "game/ads/StandInAdService.hpp"
 #include "game/audio/AudioMaster.hpp"
+#include "game/audio/SettingsMenu.hpp"
 #include "game/cave/CameraMaster.hpp"
 #include "game/cave/CameraShaker.hpp"
 #include "game/cave/MapGenerator.hpp"
@@ -20,6 +21,7 @@
 #include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
+#include "game/menus/MainMenu.hpp"
 #include "game/menus/QuestMaster.hpp"
 #include "game/menus/ScoreMenu.hpp"
 #include "game/theme/ColorMaster.hpp"
@@ -30,6 +32,8 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     if (auto r = Apply(data, "GameMaster", gm); !r) return r;
     if (auto r = Apply(data, "DataMaster", *gm.dataMaster); !r) return r;
     if (auto r = Apply(data, "AudioMaster", *gm.audioMaster); !r) return r;
+    if (auto r = Apply(data, "MainMenu", *gm.mainMenu); !r) return r;
+    if (auto r = Apply(data, "SettingsMenu", *gm.settingsMenu); !r) return r;
     if (auto r = Apply(data, "MapGenerator", *gm.mapGenerator); !r) return r;
     if (auto r = Apply(data, "MeshGenerator", *gm.meshGenerator); !r) return r;
     if (auto r = Apply(data, "CameraMaster", *gm.cameraMaster); !r) return r;
@@ -58,6 +62,8 @@ Result<void> ValidateSceneFile(SceneData& data) {
     scratch.RegisterScene("Game", [&](Scene& scene) {
         scene.root().SetActive(false); // build only: nothing wakes, nothing loads
         GameSceneOptions options;
+        Result<void> ui; // the interface is checked on its own
+        options.interfaceResult = &ui;
         GameMaster& gm = BuildGameScene(scene, options);
         result = ApplySceneTables(data, gm);
     });

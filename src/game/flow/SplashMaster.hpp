@@ -1,17 +1,21 @@
 #pragma once
-// SplashMaster: the boot scene's controller. It draws the theme's first hue, fixes the
-// frame rate and the log, loads the game scene and outlives the boot scene so the colour
-// master can take its hue.
+// SplashMaster: the boot scene's controller. It draws the theme's first hue on the splash
+// panel, fixes the frame rate and the log, loads the game scene and outlives the boot scene so
+// the colour master can take its hue.
 
 #include "engine/Color.hpp"
 #include "engine/Component.hpp"
 #include "engine/Routine.hpp"
 
+class Image;
+class SceneData;
+
 class SplashMaster : public Component {
   public:
-    Color panelColor;   // the splash panel's tint
-    float panelHue = 0; // degrees, 0..360
-    float loadDelay = 1; // seconds before the game scene loads
+    Image* panelImage = nullptr; // the splash panel; gone with the boot scene
+    float panelHue = 0;          // degrees, 0..360
+    Color panelColor;            // the panel's tint
+    float loadDelay = 1;         // seconds before the game scene loads
 
     void Awake() override;
 
@@ -19,6 +23,7 @@ class SplashMaster : public Component {
     Routine LoadGame();
 };
 
-// The boot scene: one splash object.
 class Scene;
-void BuildSplashScene(Scene& scene);
+// The boot scene: the splash controller and its canvas, from the interface description's
+// [Splash] table (a plain tinted panel without one).
+void BuildSplashScene(Scene& scene, SceneData* description);

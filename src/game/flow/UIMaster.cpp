@@ -2,16 +2,53 @@
 
 #include "engine/Node.hpp"
 #include "engine/Trace.hpp"
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/WidgetLinks.hpp"
+#include "game/audio/SettingsMenu.hpp"
+#include "game/cave/MapGenerator.hpp"
 #include "game/flow/GameMaster.hpp"
+#include "game/menus/MainMenu.hpp"
+#include "game/menus/PlayingMenu.hpp"
+
+Result<void> UIMaster::BindWidgets(Canvas& c) {
+    canvas = &c;
+    WidgetLinks w(c, "interface");
+    blockerPanel = w.NodeNamed("blockerPanel");
+    scoreMenuRect = w.Get<RectTransform>("scoreMenuRect");
+    return w.Check();
+}
 
 void UIMaster::Setup(GameMaster& g) {
     gm = &g;
+    mainMenu = g.mainMenu;
+    settingsMenu = g.settingsMenu;
+    playingMenu = g.playingMenu;
+    scoreMenu = g.scoreMenu;
     g.MainMenu += [this] { MainMenu(); };
     g.Starting += [this] { Starting(); };
     g.Ending += [this] { Ending(); };
     g.Ended += [this] { Ended(); };
     g.Reseting += [this] { Reseting(); };
     g.Spawning += [this] { Replaying(); };
+    animator = Animator::On(node());
+    FitToSafeZone();
+}
+
+void UIMaster::FitToSafeZone() {
+    // The map generator's scene values (fractions of the field), not the zones it computed.
+    const FloatRange& w = gm->mapGenerator->widthSafeZone;
+    const FloatRange& h = gm->mapGenerator->heightSafeZone;
+    auto fit = [](RectTransform* r, Vec2 min, Vec2 max) {
+        if (r) r->SetAnchors(min, max);
+    };
+    // The menus sit centred with equal margins; the in-round display and the score screen
+    // keep the safe zone's own bottom margin.
+    fit(mainMenu->mainMenuCenterRect, {w.x, 1 - h.y}, {w.y, h.y});
+    fit(settingsMenu->settingsMenuCenterRect, {w.x, 1 - h.y}, {w.y, h.y});
+    fit(playingMenu->playingMenuCenterRect, {w.x, h.x}, {w.y, h.y});
+    fit(scoreMenuRect, {w.x, h.x}, {w.y, h.y});
 }
 
 void UIMaster::SetUIState(UIState state) {
@@ -27,16 +64,9 @@ void UIMaster::Reseting() { Fire("Reset"); }
 void UIMaster::Replaying() { Fire("Replaying"); }
 void UIMaster::Exiting() { Fire("Exiting"); }
 
-// Until the interface animator is in, screens report themselves after a short delay.
-void UIMaster::Fire(const std::string& trigger) {
+void UIMaster::Fire(std::string_view trigger) {
     Trace::Write({{"trigger", trigger}});
-    if (trigger == "MainMenu") node().StartRoutine(ReportAfter(UIState::MainMenu, 0.3f));
-    else if (trigger == "Starting" || trigger == "Replaying")
-        node().StartRoutine(ReportAfter(UIState::Playing, 0.3f));
-    else if (trigger == "Ended") node().StartRoutine(ReportAfter(UIState::Ended, 0.3f));
+    if (animator) animator->SetTrigger(trigger);
 }
 
-Routine UIMaster::ReportAfter(UIState state, float seconds) {
-    co_await WaitSeconds{seconds};
-    SetUIState(state);
-}
+void UIMaster::ToggleBlockerPanel(bool toggle) { blockerPanel->SetActive(toggle); }

@@ -1,20 +1,38 @@
 #pragma once
-// UIMaster: turns round events into interface animation triggers and keeps the screen
-// the animation has reached.
+// UIMaster: turns round events into triggers of the interface animator, keeps the screen the
+// animation has reached (the animation reports it), fits the menu panels to the safe zone and
+// owns the blocker that stops touches while an action completes.
 
 #include "engine/Component.hpp"
-#include "engine/Routine.hpp"
+#include "engine/Result.hpp"
 #include "game/flow/UIState.hpp"
 
-#include <string>
+#include <string_view>
 
+class Animator;
+class Canvas;
 class GameMaster;
+class MainMenu;
+class Node;
+class PlayingMenu;
+class RectTransform;
+class ScoreMenu;
+class SettingsMenu;
 
 class UIMaster : public Component {
   public:
     UIState uiState = UIState::MainMenu;
+    Node* blockerPanel = nullptr;
+    Animator* animator = nullptr;
     GameMaster* gm = nullptr;
+    ::MainMenu* mainMenu = nullptr;
+    SettingsMenu* settingsMenu = nullptr;
+    PlayingMenu* playingMenu = nullptr;
+    ScoreMenu* scoreMenu = nullptr;
+    Canvas* canvas = nullptr;                // the interface, on this object
+    RectTransform* scoreMenuRect = nullptr; // the score screen's root
 
+    Result<void> BindWidgets(Canvas& canvas);
     void Setup(GameMaster& gm);
     void SetUIState(UIState state);
 
@@ -26,7 +44,9 @@ class UIMaster : public Component {
     void Replaying();
     void Exiting();
 
+    void ToggleBlockerPanel(bool toggle);
+
   private:
-    void Fire(const std::string& trigger);
-    Routine ReportAfter(UIState state, float seconds);
+    void Fire(std::string_view trigger);
+    void FitToSafeZone();
 };

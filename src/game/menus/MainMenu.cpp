@@ -1,15 +1,117 @@
 #include "game/menus/MainMenu.hpp"
 
+#include "engine/Log.hpp"
+#include "engine/Node.hpp"
+#include "engine/scenedata/Schema.hpp"
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/WidgetLinks.hpp"
+#include "game/audio/AudioMaster.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/data/PlayerData.hpp"
 #include "game/flow/GameMaster.hpp"
+#include "game/flow/UIMaster.hpp"
 
-// Placeholder until the store lands: the shown entry is the stored one.
+#include <string>
+
+void MainMenu::Describe(Schema& s) {
+    s.Field("characters", characters, [](Schema& row, Character& c) {
+         row.Field("characterName", c.characterName).NonEmpty();
+         row.Enum("skin", c.skin,
+                  {{"Cube", Skin::Cube}, {"Cat", Skin::Cat}, {"Ghost", Skin::Ghost},
+                   {"Robot", Skin::Robot}, {"Jellyfish", Skin::Jellyfish}});
+         row.Field("price", c.price).Min(0);
+     })
+        .NonEmpty()
+        .Check([](const std::vector<Character>& c) { return c.size() <= size_t(kCharacterCount); },
+               "must have at most 30 entries (the record's unlock flags)");
+}
+
+Result<void> MainMenu::BindWidgets(const Canvas& canvas) {
+    WidgetLinks w(canvas, "main menu");
+    mainMenuRect = w.Get<RectTransform>("mainMenuRect");
+    mainMenuTopRect = w.Get<RectTransform>("mainMenuTopRect");
+    mainMenuCenterRect = w.Get<RectTransform>("mainMenuCenterRect");
+    totalBitText = w.Get<Text>("totalBitText");
+    characterText = w.Get<Text>("characterText");
+    playButton = w.NodeNamed("playButton");
+    buyButton = w.Get<RectTransform>("buyButton");
+    buyPriceText = w.Get<Text>("buyPriceText");
+    storeLeftButton = w.NodeNamed("storeLeftButton");
+    storeRightButton = w.NodeNamed("storeRightButton");
+    animator = w.AnimatorOn("mainMenuRect", "Store");
+    return w.Check();
+}
+
 void MainMenu::Setup(GameMaster& g) {
     gm = &g;
-    if (gm->dataMaster) currentCharacter = gm->dataMaster->data.currentCharacter;
+    player = g.player;
+    dataMaster = g.dataMaster;
+    uiMaster = g.uiMaster;
+    g.Reset += [this] { TurnOn(); };
+    g.MainMenu += [this] { DisplayButtons(); };
+    g.Ready += [this] { TurnOff(); };
+    dataMaster->totalBitUpdate += [this] { TotalBitsUpdated(); };
+    currentCharacter = dataMaster->data.currentCharacter;
+    // A record from a longer store (or a damaged one) must not index past this one.
+    if (currentCharacter < 0 || currentCharacter >= int32_t(characters.size())) {
+        Log::Warning("stored character " + std::to_string(currentCharacter) +
+                     " is not in the store; showing the first");
+        currentCharacter = 0;
+    }
+}
+
+void MainMenu::TurnOn() { mainMenuRect->node().SetActive(true); }
+
+void MainMenu::TurnOff() { mainMenuRect->node().SetActive(false); }
+
+void MainMenu::DisplayButtons() {
+    bool unlocked = dataMaster->IsCharacterUnlocked(currentCharacter);
+    playButton->SetActive(unlocked);
+    buyButton->node().SetActive(!unlocked);
+    buyPriceText->SetText(std::to_string(characters[size_t(currentCharacter)].price));
+    ShowStoreSideButtons(currentCharacter, int(characters.size()) - 1);
+}
+
+void MainMenu::ShowStoreSideButtons(int index, int max) {
+    storeLeftButton->SetActive(index > 0);
+    storeRightButton->SetActive(index < max);
+}
+
+void MainMenu::TotalBitsUpdated() { totalBitText->SetText(dataMaster->GetTotalBitsString()); }
+
+void MainMenu::SwitchSkin(int direction) {
+    gm->audioMaster->PlaySound(SoundEffect::StoreButton, 1, 1);
+    int n = currentCharacter + direction;
+    if (n < 0 || n >= int(characters.size())) {
+        Log::Warning(std::to_string(n) + " is outside the bounds");
+    } else {
+        currentCharacter = n;
+        SetPlayerSkin();
+    }
+    DisplayButtons();
 }
 
 void MainMenu::SetPlayerSkin() {
-    if (gm && gm->player) gm->player->ChangeCreature(currentCharacter);
+    characterText->SetText(characters[size_t(currentCharacter)].characterName);
+    player->ChangeCreature(currentCharacter);
+    if (dataMaster->IsCharacterUnlocked(currentCharacter)) dataMaster->SetCharacter(currentCharacter);
 }
+
+void MainMenu::TryUnlockCharacter() {
+    int32_t price = characters[size_t(currentCharacter)].price;
+    if (dataMaster->data.totalBits <= price) {
+        gm->audioMaster->PlaySound(SoundEffect::Error, 1, 1);
+        return;
+    }
+    // The purchase burst over the buy button belongs here once the effects master has bursts.
+    dataMaster->UnlockCharacter(currentCharacter, price);
+    dataMaster->SetCharacter(currentCharacter);
+    if (animator) animator->SetTrigger("Bought");
+    uiMaster->ToggleBlockerPanel(true);
+    gm->audioMaster->PlaySound(SoundEffect::StorePurchase, 1, 1);
+}
+
+void MainMenu::CharacterBought() { uiMaster->ToggleBlockerPanel(false); }

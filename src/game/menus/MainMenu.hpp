@@ -1,21 +1,58 @@
 #pragma once
-// MainMenu: the main menu and the character store.
+// MainMenu: the screen between rounds and the character store: browse the characters (no
+// wrap-around), preview each on the player's creature, play an unlocked one, buy a locked one
+// for strictly more Bits than its price.
 
 #include "engine/Component.hpp"
+#include "engine/Result.hpp"
+#include "game/menus/Character.hpp"
 
 #include <cstdint>
+#include <vector>
 
+class Animator;
+class Canvas;
+class DataMaster;
 class GameMaster;
+class Node;
+class Player;
+class RectTransform;
+class Schema;
+class Text;
+class UIMaster;
 
 class MainMenu : public Component {
   public:
-    // --- creatures: placeholder until the store lands; the player wears the stored
-    // character at every spawn ---
+    std::vector<Character> characters = DefaultCharacters();
+    RectTransform* mainMenuRect = nullptr;
+    RectTransform* mainMenuTopRect = nullptr;
+    RectTransform* mainMenuCenterRect = nullptr;
+    Text* totalBitText = nullptr;
+    int32_t currentCharacter = 0;
+    Text* characterText = nullptr;
+    Node* playButton = nullptr;
+    RectTransform* buyButton = nullptr; // also where the purchase burst starts
+    Text* buyPriceText = nullptr;
+    Node* storeLeftButton = nullptr;
+    Node* storeRightButton = nullptr;
+    Animator* animator = nullptr; // the screen's own: trigger "Bought"
     GameMaster* gm = nullptr;
-    int32_t currentCharacter = 0; // the entry shown
+    Player* player = nullptr;
+    DataMaster* dataMaster = nullptr;
+    UIMaster* uiMaster = nullptr;
 
+    void Describe(Schema& s);
+    // Finds the screen's widgets by name.
+    Result<void> BindWidgets(const Canvas& canvas);
     void Setup(GameMaster& gm);
-    // Shows the current entry on the player's creature (which spawns it anew).
+
+    void TurnOn();
+    void TurnOff();
+    void DisplayButtons();
+    void ShowStoreSideButtons(int index, int max);
+    void TotalBitsUpdated();
+    void SwitchSkin(int direction);
     void SetPlayerSkin();
-    // --- end creatures ---
+    void TryUnlockCharacter();
+    void CharacterBought();
 };

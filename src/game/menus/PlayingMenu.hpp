@@ -1,11 +1,59 @@
 #pragma once
-// PlayingMenu: the in-round display and pause.
+// PlayingMenu: the in-round display: the round score and the Bits total, the turn-buttons
+// prompt until the player first moves, and the pause with its three-second real-time resume
+// countdown. A window that loses focus pauses a running round; resuming is the player's tap.
 
 #include "engine/Component.hpp"
+#include "engine/Result.hpp"
+#include "engine/Routine.hpp"
 
+#include <cstdint>
+#include <memory>
+
+class Animator;
+class Canvas;
+class DataMaster;
 class GameMaster;
+class Node;
+class Panel;
+class Player;
+class RectTransform;
+class Text;
 
 class PlayingMenu : public Component {
   public:
-    void Setup(GameMaster& gm) {}
+    enum class PauseState : int32_t { UnPaused = 0, Paused = 1 };
+
+    RectTransform* playingMenuRect = nullptr;
+    RectTransform* playingMenuCenterRect = nullptr;
+    Text* roundScoreText = nullptr;
+    Text* totalBitsText = nullptr;
+    Animator* roundScoreAnimator = nullptr;
+    Node* promptButtonsParent = nullptr;
+    PauseState pauseState = PauseState::UnPaused;
+    Node* pausePanel = nullptr;
+    Node* pausedPanel = nullptr;
+    Panel* pausedPanelCanvasGroup = nullptr;
+    Node* pausedImage = nullptr;
+    Text* countdownText = nullptr;
+    GameMaster* gm = nullptr;
+    Player* player = nullptr;
+    DataMaster* dataMaster = nullptr;
+
+    Result<void> BindWidgets(const Canvas& canvas);
+    void Setup(GameMaster& gm);
+
+    void ShowButtonsPrompt();
+    void HideButtonsPrompt();
+    void RoundScoreUpdated();
+    void TotalBitsUpdated();
+    void PauseToggle();
+    Routine UnPauseGame();
+    // The window lost focus or the app went to the background.
+    void FocusLost();
+
+  private:
+    void ShowPausedOverlay();
+    RoutineHandle countdown_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // for the engine's event
 };

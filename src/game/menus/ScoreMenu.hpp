@@ -35,7 +35,7 @@ class ScoreMenu : public Component {
     Node* bitButton = nullptr;  // reward video, inside the banner
     Node* rateButton = nullptr; // rating request, inside the banner
     Text* rewardButtonText = nullptr;
-    std::string bundleID = "https://bitcave.example/rate"; // the rating page
+    std::string bundleID = "https://example.com/bitcave/rate"; // the rating page
     GameMaster* gm = nullptr;
     DataMaster* dataMaster = nullptr;
     AdMaster* adMaster = nullptr;

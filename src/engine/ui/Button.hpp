@@ -1,0 +1,38 @@
+#pragma once
+// Button: a control pressed by fingers (the mouse is a finger too) or by keys. Each finger is
+// tracked by its id, so holding one control never cancels another. Pressed fires when the first
+// finger goes down on it, released when the last one lifts, clicked when that lift is still on
+// the button.
+
+#include "engine/Component.hpp"
+#include "engine/Event.hpp"
+#include "engine/Input.hpp"
+
+#include <vector>
+
+class Button : public Component {
+  public:
+    Event pressed, released, clicked;
+    bool interactable = true;
+    std::vector<Key> keys;    // keys that press it as a finger would (Return, Escape, Left ...)
+    float pressScale = 0.94f; // its size while held, for feedback
+    float pressTime = 0.06f;  // seconds to shrink or grow back
+
+    bool IsHeld() const { return !fingers_.empty(); }
+    bool HeldBy(int fingerId) const;
+    int FingerCount() const { return int(fingers_.size()); }
+    float PressAmount() const { return pressAmount_; } // 0 up .. 1 fully down
+
+    // Input, normally from the canvas. A finger already down is ignored; releasing a finger
+    // that is not down does nothing.
+    void Press(int fingerId);
+    void Release(int fingerId, bool click);
+    void ReleaseAll(); // no click: the control went away under the fingers
+
+    void Update() override;
+    void OnDisable() override;
+
+  private:
+    std::vector<int> fingers_;
+    float pressAmount_ = 0;
+};

@@ -1,0 +1,237 @@
+#include "engine/ui/Canvas.hpp"
+
+#include "engine/Engine.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Panel.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Text.hpp"
+
+#include <array>
+#include <cmath>
+
+namespace {
+constexpr float kHiddenAlpha = 0.001f; // a group this faint is neither drawn nor touched
+}
+
+Canvas::Canvas() {
+    space = DrawSpace::Screen;
+    SetLayer("Interface");
+}
+
+Vec2 Canvas::fieldSize() const { return input().screenSize(); }
+
+Bounds2 Canvas::WorldBounds() const {
+    return Bounds2::FromMinMax({-1e6f, -1e6f}, {1e6f, 1e6f}); // it covers the field, always
+}
+
+Node* Canvas::Find(std::string_view name) const {
+    const_cast<Canvas*>(this)->Refresh();
+    auto it = names_.find(name);
+    return it == names_.end() ? nullptr : it->second;
+}
+
+void Canvas::Refresh() {
+    if (generation_ == RectTransform::Generation()) return;
+    generation_ = RectTransform::Generation();
+    elements_.clear();
+    names_.clear();
+    if (node().GetComponent<RectTransform>()) Visit(node(), -1);
+    else
+        for (Node* child : node().children()) Visit(*child, -1);
+    // Fingers on buttons that are gone are forgotten.
+    std::erase_if(held_, [&](const Held& h) {
+        if (!h.button) return false;
+        for (const Element& e : elements_)
+            if (e.button == h.button) return false;
+        return true;
+    });
+}
+
+void Canvas::Visit(Node& n, int parent) {
+    RectTransform* rect = n.GetComponent<RectTransform>();
+    if (!rect) return; // not a widget: nothing under it is laid out either
+    int index = int(elements_.size());
+    elements_.push_back({&n, rect, n.GetComponent<Image>(), n.GetComponent<Text>(),
+                         n.GetComponent<Button>(), n.GetComponent<Panel>(), n.GetComponent<Slider>(),
+                         parent, 0});
+    names_.emplace(n.name, &n);
+    for (Node* child : n.children()) Visit(*child, index);
+    elements_[size_t(index)].end = int(elements_.size());
+}
+
+void Canvas::HideFrom(size_t first, size_t end) {
+    for (size_t j = first; j < end; ++j) elements_[j].rect->shown_ = false;
+}
+
+void Canvas::Layout() {
+    Refresh();
+    field_ = fieldSize();
+    float wide = field_.x / std::max(1.0f, referenceResolution.x);
+    float tall = field_.y / std::max(1.0f, referenceResolution.y);
+    scale_ = (wide > 0 && tall > 0)
+                 ? std::exp2(LerpUnclamped(std::log2(wide), std::log2(tall), Clamp01(match)))
+                 : 1.0f;
+    const float s = scale_;
+    const Bounds2 fieldRect = Bounds2::FromMinMax({0, 0}, field_);
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        Element& e = elements_[i];
+        RectTransform& r = *e.rect;
+        r.canvas_ = this;
+        const RectTransform* p = e.parent >= 0 ? elements_[size_t(e.parent)].rect : nullptr;
+        const bool parentShown = p ? p->shown_ : true;
+        const float alpha = (p ? p->groupAlpha_ : 1.0f) * Clamp01(r.alpha);
+        if (!parentShown || !e.node->ActiveInHierarchy() || alpha <= kHiddenAlpha) {
+            HideFrom(i, size_t(e.end));
+            i = size_t(e.end) - 1;
+            continue;
+        }
+        const Bounds2& pr = p ? p->rect_ : fieldRect;
+        const float pw = pr.max.x - pr.min.x, ph = pr.max.y - pr.min.y;
+        if (e.slider && e.slider->fillRect) e.slider->fillRect->anchorMax.x = e.slider->NormalizedValue();
+        // Anchors and offsets are y up; field pixels are y down.
+        float x0 = pr.min.x + r.anchorMin.x * pw + r.offsetMin.x * s;
+        float x1 = pr.min.x + r.anchorMax.x * pw + r.offsetMax.x * s;
+        float bottom = pr.max.y - r.anchorMin.y * ph - r.offsetMin.y * s;
+        float top = pr.max.y - r.anchorMax.y * ph - r.offsetMax.y * s;
+        r.rect_ = Bounds2::FromMinMax({x0, top}, {x1, bottom});
+
+        Vec2 pivot{x0 + r.pivot.x * (x1 - x0), bottom - r.pivot.y * (bottom - top)};
+        float press = e.button ? LerpUnclamped(1.0f, e.button->pressScale, e.button->PressAmount()) : 1.0f;
+        Vec2 k{r.scale.x * press, r.scale.y * press};
+        Vec2 moved{pivot.x + r.position.x * s, pivot.y - r.position.y * s};
+        Affine2 local{k.x, 0, 0, k.y, moved.x - k.x * pivot.x, moved.y - k.y * pivot.y};
+        r.toScreen_ = p ? p->toScreen_ * local : local;
+        r.groupAlpha_ = alpha;
+        r.shown_ = true;
+        r.interactable_ = (p ? p->interactable_ : true) && (!e.panel || e.panel->interactable);
+    }
+}
+
+void Canvas::Draw(DrawContext& context) {
+    Layout();
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        const Element& e = elements_[i];
+        if (!e.rect->shown_) {
+            i = size_t(e.end) - 1;
+            continue;
+        }
+        Affine2 toPixels = context.view * e.rect->toScreen_;
+        if (e.image) e.image->Draw(context.list, toPixels, e.rect->rect_, scale_, e.rect->groupAlpha_);
+        if (e.text) e.text->Draw(context.list, toPixels, e.rect->rect_, scale_, e.rect->groupAlpha_);
+    }
+}
+
+bool Canvas::Reacts(const Element& e) const {
+    return e.button && e.rect->shown_ && e.rect->interactable_ && e.button->interactable;
+}
+
+Canvas::Hit Canvas::HitTest(Vec2 point) {
+    for (size_t i = elements_.size(); i-- > 0;) {
+        const Element& e = elements_[i];
+        if (!e.rect->shown_) continue;
+        bool target = e.button || (e.image && e.image->raycastTarget) || (e.panel && e.panel->blocksInput);
+        if (!target || !e.rect->Contains(point)) continue;
+        return {e.rect, Reacts(e) ? e.button : nullptr};
+    }
+    return {};
+}
+
+Button* Canvas::KeyTarget(Key key) {
+    for (size_t i = elements_.size(); i-- > 0;) {
+        const Element& e = elements_[i];
+        if (!e.rect->shown_) continue;
+        if (e.panel && e.panel->blocksInput) return nullptr; // everything beneath is covered
+        if (Reacts(e) && std::find(e.button->keys.begin(), e.button->keys.end(), key) != e.button->keys.end())
+            return e.button;
+    }
+    return nullptr;
+}
+
+void Canvas::Relayout() {
+    if (!inputChanged_) return;
+    inputChanged_ = false;
+    Layout(); // a handler may have switched screens: the next touch sees the new ones
+}
+
+void Canvas::PressAt(int finger, Vec2 point) {
+    Relayout();
+    Hit hit = HitTest(point);
+    held_.push_back({finger, hit.button});
+    if (hit.button) {
+        hit.button->Press(finger);
+        inputChanged_ = true;
+    }
+}
+
+void Canvas::ReleaseFinger(int finger, Vec2 point, bool click, bool isKey) {
+    auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.finger == finger; });
+    if (it == held_.end()) return;
+    Button* button = it->button;
+    held_.erase(it);
+    if (!button) return;
+    Relayout();
+    const Element* e = nullptr;
+    for (const Element& el : elements_)
+        if (el.button == button) e = &el;
+    bool inside = e && Reacts(*e) && (isKey || e->rect->Contains(point));
+    button->Release(finger, click && inside);
+    inputChanged_ = true;
+}
+
+void Canvas::DropLostPresses() {
+    for (size_t i = 0; i < held_.size();) {
+        Button* b = held_[i].button;
+        bool keep = !b;
+        if (b)
+            for (const Element& e : elements_)
+                if (e.button == b) keep = Reacts(e);
+        if (keep) {
+            ++i;
+            continue;
+        }
+        int finger = held_[i].finger;
+        held_.erase(held_.begin() + long(i));
+        b->Release(finger, false);
+    }
+}
+
+void Canvas::Update() {
+    Layout();
+    DropLostPresses();
+    const Input& in = input();
+    for (const Touch& t : in.touches()) {
+        bool known = std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.finger == t.fingerId; });
+        switch (t.phase) {
+        case TouchPhase::Began:
+            if (!known) PressAt(t.fingerId, t.position);
+            break;
+        case TouchPhase::Ended:
+            if (!known) PressAt(t.fingerId, t.position); // down and up within one frame
+            ReleaseFinger(t.fingerId, t.position, true, false);
+            break;
+        case TouchPhase::Canceled: ReleaseFinger(t.fingerId, t.position, false, false); break;
+        default: break;
+        }
+    }
+    // Keys first gathered: a handler may switch screens while they are routed.
+    std::array<bool, size_t(Key::Count)> seen{};
+    keys_.clear();
+    for (const Element& e : elements_)
+        if (e.button)
+            for (Key key : e.button->keys)
+                if (!seen[size_t(key)]) seen[size_t(key)] = true, keys_.push_back(key);
+    for (Key key : keys_) {
+        if (in.GetKeyDown(key)) {
+            Relayout();
+            if (Button* target = KeyTarget(key)) {
+                held_.push_back({KeyFinger(key), target});
+                target->Press(KeyFinger(key));
+                inputChanged_ = true;
+            }
+        }
+        if (in.GetKeyUp(key)) ReleaseFinger(KeyFinger(key), {}, true, true);
+    }
+    Relayout();
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Panel: a group switch over a widget and everything under it: its opacity (the rect's alpha),
+// whether its controls react, and whether it stops touches and keys from reaching what lies
+// beneath it (a modal screen, the input blocker).
+
+#include "engine/Component.hpp"
+
+class RectTransform;
+
+class Panel : public Component {
+  public:
+    bool interactable = true; // off: no control under it reacts
+    bool blocksInput = false; // touches on its rect and every key stop here
+
+    float alpha() const;
+    void SetAlpha(float alpha);
+    RectTransform* rect() const;
+};

@@ -1,0 +1,73 @@
+#include "engine/ui/Text.hpp"
+
+#include "engine/render/DrawList.hpp"
+#include "engine/render/Texture.hpp"
+
+#include <cmath>
+
+namespace {
+// Glyphs are baked at a few sizes only: the font keeps a small number of atlases, and huge ones
+// (a countdown's digits) are costly to bake and barely sharper than a scaled-up smaller one.
+constexpr float kMaxBaked = 200; // pixels per em
+int BakedSize(float pixels) {
+    float p = std::min(pixels, kMaxBaked);
+    return p <= 48 ? std::max(4, int(std::lround(p))) : int(std::lround(p / 4)) * 4;
+}
+} // namespace
+
+FontStyle Text::Style() const {
+    FontStyle s = FontStyle::Normal;
+    if (bold) s = s | FontStyle::Bold;
+    if (italic) s = s | FontStyle::Italic;
+    if (smallCaps) s = s | FontStyle::SmallCaps;
+    return s;
+}
+
+Font* Text::ActiveFont() const { return font ? font.get() : Font::Shared().get(); }
+
+void Text::Draw(DrawList& list, const Affine2& toPixels, const Bounds2& rect, float scale,
+                float alpha) {
+    Color tint = color.WithAlpha(color.a * alpha);
+    if (text.empty() || fontSize <= 0 || tint.a <= 0) return;
+    Font* f = ActiveFont();
+    if (!f) return;
+    Vec2 size = rect.Size();
+    const float target = fontSize * scale;
+    const bool same = key_.text == text && key_.pixels == target && key_.size == size &&
+                      key_.lineSpacing == lineSpacing && key_.style == Style() &&
+                      key_.align == align && key_.verticalAlign == verticalAlign &&
+                      key_.wrap == wrap && key_.shrink == shrinkToFit;
+    if (!same) {
+        Key key{text, target, lineSpacing, size, Style(), align, verticalAlign, wrap, shrinkToFit};
+        float pixels = key.pixels;
+        TextFormat format;
+        format.style = key.style;
+        format.align = align;
+        format.verticalAlign = verticalAlign;
+        format.lineSpacing = lineSpacing;
+        if (shrinkToFit && size.x > 0 && size.y > 0) {
+            format.size = pixels;
+            format.wrapWidth = wrap ? size.x : 0;
+            Vec2 block = f->Measure(text, format);
+            float fit = std::min(block.x > size.x ? size.x / block.x : 1.0f,
+                                 block.y > size.y ? size.y / block.y : 1.0f);
+            pixels *= fit;
+        }
+        int baked = BakedSize(pixels);
+        meshScale_ = pixels / float(baked);
+        format.size = float(baked);
+        format.wrapWidth = wrap ? size.x / meshScale_ : 0;
+        mesh_.Clear();
+        atlas_ = f->Build(text, format, Bounds2::FromMinMax({}, size / meshScale_),
+                          Color::White(), mesh_);
+        key_ = std::move(key);
+    }
+    if (!atlas_ || mesh_.Empty()) return;
+    Affine2 place = toPixels * Affine2::TRS(rect.min, 0, {meshScale_, meshScale_});
+    if (shadowColor.a > 0) {
+        Affine2 shifted = Affine2::TRS({shadowOffset.x * scale, -shadowOffset.y * scale}, 0, {1, 1});
+        Affine2 shadowPlace = toPixels * shifted * Affine2::TRS(rect.min, 0, {meshScale_, meshScale_});
+        list.AddMesh(mesh_, shadowPlace, shadowColor.WithAlpha(shadowColor.a * alpha), atlas_.get());
+    }
+    list.AddMesh(mesh_, place, tint, atlas_.get());
+}

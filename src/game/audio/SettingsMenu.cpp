@@ -1,0 +1,92 @@
+#include "game/audio/SettingsMenu.hpp"
+
+#include "engine/Engine.hpp"
+#include "engine/Node.hpp"
+#include "engine/scenedata/SceneData.hpp"
+#include "engine/scenedata/Schema.hpp"
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/WidgetLinks.hpp"
+#include "game/audio/AudioMaster.hpp"
+#include "game/audio/SettingsToggleButton.hpp"
+#include "game/data/DataMaster.hpp"
+#include "game/flow/GameMaster.hpp"
+
+
+void SettingsMenu::Describe(Schema& s) {
+    s.Field("privacyPolicyUrl", privacyPolicyUrl)
+        .Check([](const std::string& url) { return IsWebAddress(url); },
+               "must be an http:// or https:// address without spaces");
+}
+
+Result<void> SettingsMenu::BindWidgets(const Canvas& canvas, SceneData& description) {
+    WidgetLinks w(canvas, "settings menu");
+    settingsMenu = w.NodeNamed("settingsMenu");
+    settingsMenuCenterRect = w.Get<RectTransform>("settingsMenuCenterRect");
+    settingsMenuImage = w.Get<Image>("settingsMenuImage");
+    infoMenu = w.NodeNamed("infoMenu");
+    animator = Animator::On(canvas.node(), "Settings");
+    Node* sound = w.NodeNamed("soundButton");
+    Node* music = w.NodeNamed("musicButton");
+    if (auto r = w.Check(); !r) return r;
+    soundButton = &sound->AddComponent<SettingsToggleButton>();
+    musicButton = &music->AddComponent<SettingsToggleButton>();
+    soundButton->buttonImageName = "soundButtonImage";
+    musicButton->buttonImageName = "musicButtonImage";
+    musicButton->onSprite = "MusicOn";
+    musicButton->offSprite = "MusicOff";
+    auto looks = description.Apply("SettingsToggleButton", [&](Schema& s) {
+        s.Table("soundButton", *soundButton);
+        s.Table("musicButton", *musicButton);
+    });
+    if (!looks) return looks;
+    soundButton->buttonImage = w.Get<Image>(soundButton->buttonImageName);
+    musicButton->buttonImage = w.Get<Image>(musicButton->buttonImageName);
+    return w.Check();
+}
+
+void SettingsMenu::Setup(GameMaster& g) {
+    gm = &g;
+    dataMaster = g.dataMaster;
+    audioMaster = g.audioMaster;
+    soundButton->onEvent += [this] { EnableSound(); };
+    soundButton->offEvent += [this] { DisableSound(); };
+    soundButton->Setup(dataMaster->data.sound, g);
+    musicButton->onEvent += [this] { EnableMusic(); };
+    musicButton->offEvent += [this] { DisableMusic(); };
+    musicButton->Setup(dataMaster->data.music, g);
+}
+
+void SettingsMenu::EnableSound() { dataMaster->data.sound = true; }
+
+void SettingsMenu::DisableSound() { dataMaster->data.sound = false; }
+
+// The music source exists once the audio master is set up, later in the wiring; at setup the
+// audio master starts or stops it itself from the record.
+bool SettingsMenu::MusicReady() const { return audioMaster->dataMaster != nullptr; }
+
+void SettingsMenu::EnableMusic() {
+    dataMaster->data.music = true;
+    if (MusicReady()) audioMaster->PlayMusic(true);
+}
+
+void SettingsMenu::DisableMusic() {
+    dataMaster->data.music = false;
+    if (MusicReady()) audioMaster->StopMusic();
+}
+
+void SettingsMenu::ToggleSettingsMenu(bool toggled) {
+    if (animator) animator->SetTrigger(toggled ? "Open" : "Close");
+    else settingsMenu->SetActive(toggled);
+}
+
+void SettingsMenu::ToggleInfoMenu(bool toggle) {
+    audioMaster->PlaySound(SoundEffect::MainButton, 1, 1);
+    infoMenu->SetActive(toggle);
+}
+
+void SettingsMenu::OpenPrivacyPolicy() {
+    audioMaster->PlaySound(SoundEffect::MainButton, 1, 1);
+    engine().OpenUrl(privacyPolicyUrl);
+}

@@ -1,0 +1,39 @@
+#include "game/audio/SettingsToggleButton.hpp"
+
+#include "engine/scenedata/Schema.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Pictures.hpp"
+#include "game/audio/AudioMaster.hpp"
+#include "game/data/DataMaster.hpp"
+#include "game/flow/GameMaster.hpp"
+
+void SettingsToggleButton::Describe(Schema& s) {
+    auto isPicture = [](const std::string& p) { return Pictures::Has(p); };
+    s.Field("onSprite", onSprite).Check(isPicture, "must name a picture");
+    s.Field("offSprite", offSprite).Check(isPicture, "must name a picture");
+    s.Field("buttonImage", buttonImageName).NonEmpty();
+}
+
+void SettingsToggleButton::Setup(bool startToggle, GameMaster& gm) {
+    dataMaster = gm.dataMaster;
+    audioMaster = gm.audioMaster;
+    toggled = startToggle;
+    SetButton();
+}
+
+void SettingsToggleButton::SetButton() {
+    if (toggled) {
+        if (buttonImage) buttonImage->SetPicture(onSprite);
+        onEvent.Raise();
+    } else {
+        if (buttonImage) buttonImage->SetPicture(offSprite);
+        offEvent.Raise();
+    }
+}
+
+void SettingsToggleButton::ToggleButton() {
+    toggled = !toggled;
+    SetButton();
+    audioMaster->PlaySound(toggled ? SoundEffect::ToggleOn : SoundEffect::ToggleOff, 1, 1);
+    dataMaster->SaveData();
+}
