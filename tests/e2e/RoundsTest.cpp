@@ -150,7 +150,10 @@ TEST(Rounds, ManyRoundsWithReplaysExitsQuestsVideosAndSaves) {
             ASSERT_TRUE(g.RunUntil([&] { return g.card->shown(); }, 30));
             if (watch) {
                 ASSERT_TRUE(g.RunUntil([&] { return !g.card->shown(); }));
-                ASSERT_TRUE(g.RunUntil([&] { return !g.menu().earningRewardBits; }));
+                ASSERT_TRUE(g.RunUntil([&] {
+                    return g.Count("The player watched the video - REWARD!") > watched &&
+                           !g.menu().earningRewardBits;
+                }));
                 EXPECT_EQ(g.dm().GetTotalBits(), before + offer) << "a watched video pays";
                 paidByVideos += offer;
                 ++watched;
@@ -162,6 +165,7 @@ TEST(Rounds, ManyRoundsWithReplaysExitsQuestsVideosAndSaves) {
                 EXPECT_EQ(g.dm().GetTotalBits(), before) << "a skipped video pays nothing";
                 ++skipped;
             }
+            SCOPED_TRACE(watch ? "after watching" : "after skipping");
             ExpectSaved(g, round);
         }
 

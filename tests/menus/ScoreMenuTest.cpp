@@ -95,7 +95,7 @@ TEST(ScoreMenu, CelebrationsSoundHigherEachTimeInTheirOrder) {
         EXPECT_NEAR(pitches[i], 1 + step * float(i), 1e-4f);
     EXPECT_EQ(f.Bursts(), (std::vector<std::string>{"RoundScore", "BestScore", "Quest", "Quest"}));
     EXPECT_EQ(f.Field("\"burst\":\"Quest\"", "over"),
-              (std::vector<std::string>{"EasyQuest", "HardQuest"}));
+              (std::vector<std::string>{"easyQuestView", "hardQuestView"}));
     EXPECT_EQ(f.record().bestScore, 30);
     EXPECT_TRUE(f.menu().newBestScoreText->node().activeSelf());
     EXPECT_EQ(f.menu().bestScoreText->text, "30");
@@ -151,6 +151,7 @@ TEST(ScoreMenu, TheRewardPaysOnlyForAVideoWatchedToTheEnd) {
         ASSERT_GT(offer, 0);
         f.ClearTrace();
         f.menu().BannerTapped();
+        f.Frames(30); // the banner's "Tapped" animation, then its action
         EXPECT_EQ(f.ads.shown, (std::vector<std::string>{"EarnBits"}));
         EXPECT_FALSE(f.gm->adMaster->adPlaying) << "the round cycle does not wait for it";
         EXPECT_FALSE(Active(f.menu().topButtons));
@@ -209,6 +210,8 @@ TEST(ScoreMenu, TheRatingRequestRecordsTheRatingAndOpensTheRatingPage) {
     f.Settle();
     f.ClearTrace();
     f.menu().BannerTapped();
+    EXPECT_FALSE(f.record().rated) << "the action waits for the banner's animation";
+    f.Frames(30);
     EXPECT_TRUE(f.record().rated);
     EXPECT_TRUE(f.log.Contains("Player Rating"));
     EXPECT_EQ(f.Field("\"openUrl\"", "openUrl"), (std::vector<std::string>{f.menu().bundleID}));

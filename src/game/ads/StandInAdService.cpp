@@ -58,7 +58,9 @@ void StandInAdService::Finish(ShowResult result) {
     playing_.clear();
     readyIn_ = readyDelay; // the next video loads
     announced_ = false;
-    if (listener_) listener_->OnAdFinished(placement, result);
+    // Reported next frame: the key or touch that closed the card is then spent, and cannot
+    // also press a control that the report uncovers.
+    pending_.emplace_back(std::move(placement), result);
 }
 
 void StandInAdService::Update() {

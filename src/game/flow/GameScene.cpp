@@ -33,40 +33,6 @@
 #include "game/menus/QuestView.hpp"
 #include "game/menus/ScoreMenu.hpp"
 #include "game/theme/ColorMaster.hpp"
-#include "engine/ui/Text.hpp"
-
-// --- Score screen, quests and advertising -------------------------------------------------
-namespace {
-Text& AddText(Node& parent, const char* name) {
-    return parent.CreateChild(name).AddComponent<Text>();
-}
-
-QuestView& AddQuestView(Node& parent, const char* name) {
-    Node& card = parent.CreateChild(name);
-    auto& view = card.AddComponent<QuestView>();
-    view.questText = &AddText(card, "QuestText");
-    view.rewardText = &AddText(card, "RewardText");
-    view.sliderText = &AddText(card, "SliderText");
-    return view;
-}
-
-void BuildScoreScreen(ScoreMenu& menu, QuestMaster& quests) {
-    Node& screen = menu.node().CreateChild("ScoreScreen");
-    menu.scoreMenuRect = &screen;
-    menu.roundScoreText = &AddText(screen, "RoundScoreText");
-    menu.newBestScoreText = &AddText(screen, "NewBestScoreText");
-    menu.bestScoreText = &AddText(screen, "BestScoreText");
-    menu.totalBitText = &AddText(screen, "TotalBitText");
-    Node& banner = screen.CreateChild("TopButtons");
-    menu.topButtons = &banner;
-    menu.bitButton = &banner.CreateChild("BitButton");
-    menu.rewardButtonText = &AddText(*menu.bitButton, "Label");
-    menu.rateButton = &banner.CreateChild("RateButton");
-    quests.easyQuestView = &AddQuestView(screen, "EasyQuest");
-    quests.hardQuestView = &AddQuestView(screen, "HardQuest");
-}
-} // namespace
-// -------------------------------------------------------------------------------------------
 
 GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     scene.AddSystem<PhysicsWorld>(scene); // the cave world: no gravity
@@ -100,8 +66,12 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     auto& questMaster = scene.CreateNode("QuestMaster").AddComponent<QuestMaster>();
     auto& audioMaster = scene.CreateNode("AudioMaster").AddComponent<AudioMaster>();
     auto& adMaster = scene.CreateNode("AdMaster").AddComponent<AdMaster>();
-    BuildScoreScreen(scoreMenu, questMaster);
+    // ---- Quests and advertising: bare quest cards until the interface puts its own in
+    // place, and the built-in advertising service.
+    questMaster.easyQuestView = &questMaster.node().CreateChild("EasyQuest").AddComponent<QuestView>();
+    questMaster.hardQuestView = &questMaster.node().CreateChild("HardQuest").AddComponent<QuestView>();
     adMaster.service = &adMaster.node().CreateChild("AdService").AddComponent<StandInAdService>();
+    // ---- end of quests and advertising
 
     // ---- Theme and effects: the digitize timing, the interface's effects layer (faded by
     // the colour transitions, parent of the thrown icons) and the hue panel.

@@ -4,6 +4,9 @@
 #include "engine/Math.hpp"
 #include "engine/Random.hpp"
 #include "engine/scenedata/Schema.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/WidgetLinks.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/data/PlayerDataJson.hpp"
@@ -64,11 +67,34 @@ void QuestMaster::Describe(Schema& s) {
     s.Field("sliderIncreaseTime", sliderIncreaseTime).Min(0.0f);
 }
 
+Result<void> QuestMaster::BindWidgets(const Canvas& canvas) {
+    WidgetLinks w(canvas, "score screen");
+    auto bind = [&](const std::string& prefix) -> QuestView* {
+        Node* card = w.NodeNamed(prefix + "QuestView");
+        if (!card) return nullptr;
+        QuestView* view = card->GetComponent<QuestView>();
+        if (!view) view = &card->AddComponent<QuestView>();
+        view->questText = w.Get<Text>(prefix + "QuestText");
+        view->rewardText = w.Get<Text>(prefix + "RewardText");
+        view->slider = w.Get<Slider>(prefix + "Slider");
+        view->sliderText = w.Get<Text>(prefix + "SliderText");
+        view->animator = w.AnimatorOn(prefix + "QuestView");
+        return view;
+    };
+    QuestView* easy = bind("easy");
+    QuestView* hard = bind("hard");
+    if (auto r = w.Check(); !r) return r;
+    easyQuestView = easy;
+    hardQuestView = hard;
+    return {};
+}
+
 void QuestMaster::Setup(GameMaster& g) {
     gm = &g;
     dataMaster = g.dataMaster;
     // The cards may wake only when first shown; they need this already.
-    for (QuestView* view : {easyQuestView, hardQuestView}) view->questMaster = this;
+    for (QuestView* view : {easyQuestView, hardQuestView})
+        view->questMaster = this;
     // Made anew at every start: the stored quests are replaced, never shown again.
     NewEasyQuest();
     NewHardQuest();

@@ -4,6 +4,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/Range.hpp"
+#include "engine/Result.hpp"
 #include "game/data/Quest.hpp"
 #include "game/menus/QuestClass.hpp"
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 class GameMaster;
+class Canvas;
 class DataMaster;
 class QuestView;
 class Schema;
@@ -32,6 +34,8 @@ class QuestMaster : public Component {
     DataMaster* dataMaster = nullptr;
 
     void Describe(Schema& s);
+    // Puts a card on each of the score screen's quest widgets.
+    Result<void> BindWidgets(const Canvas& canvas);
     void Setup(GameMaster& gm);
 
     float GetQuestProgression();

@@ -5,6 +5,8 @@
 #include "engine/Scene.hpp"
 #include "engine/Time.hpp"
 #include "engine/Trace.hpp"
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/menus/QuestMaster.hpp"
 
@@ -35,27 +37,34 @@ void QuestView::UpdateQuestView() {
     }
     if (before && questText) questText->text = before + std::to_string(quest->targetValue) + after;
     if (rewardText) rewardText->text = std::to_string(quest->rewardValue);
-    sliderMin = 0;
-    sliderMax = float(quest->targetValue);
+    if (slider) {
+        slider->SetMinValue(0);
+        slider->SetMaxValue(float(quest->targetValue));
+    }
     SetSlider(float(quest->currentValue));
     SetSliderText();
 }
 
 void QuestView::SetSliderText() {
     if (!sliderText) return;
-    sliderText->text = std::to_string(int64_t(std::trunc(sliderValue))) + " / " +
+    sliderText->text = std::to_string(int64_t(std::trunc(SliderValue()))) + " / " +
                        std::to_string(quest->targetValue);
 }
 
 void QuestView::SetSlider(float value) {
-    sliderValue = Clamp(value, sliderMin, sliderMax);
+    if (slider) slider->SetValue(value);
+}
+
+float QuestView::SliderValue() const {
+    return slider ? slider->value : 0.0f;
 }
 
 Routine QuestView::SliderProgress(int64_t added, std::function<void(int64_t)> callback) {
     // Past the target the quest stops at it, and pays once.
     int64_t progress = std::min(quest->currentValue + added, quest->targetValue);
     float start = float(quest->currentValue);
-    float end = Clamp(float(progress), sliderMin, sliderMax);
+    float end =
+        slider ? Clamp(float(progress), slider->minValue, slider->maxValue) : float(progress);
     float duration = questMaster ? questMaster->sliderIncreaseTime : 0.0f;
     float elapsed = 0;
     while (elapsed < duration) {
@@ -69,14 +78,10 @@ Routine QuestView::SliderProgress(int64_t added, std::function<void(int64_t)> ca
     SetSlider(float(progress));
     SetSliderText();
     if (quest->currentValue >= quest->targetValue) {
-        FireComplete();
+        Trace::Write({{"questComplete", node().name}});
+        if (animator) animator->SetTrigger("Complete");
         if (callback) callback(quest->rewardValue);
     } else if (callback) {
         callback(0);
     }
-}
-
-void QuestView::FireComplete() {
-    ++completions;
-    Trace::Write({{"questComplete", node().name}});
 }

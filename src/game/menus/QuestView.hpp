@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 
+class Animator;
 class QuestMaster;
+class Slider;
 class Text;
 
 class QuestView : public Component {
@@ -20,23 +22,19 @@ class QuestView : public Component {
     std::shared_ptr<Quest> quest = std::make_shared<Quest>();
     Text* questText = nullptr;
     Text* rewardText = nullptr;
+    Slider* slider = nullptr;
     Text* sliderText = nullptr;
+    Animator* animator = nullptr; // has the trigger "Complete"
     QuestMaster* questMaster = nullptr;
-
-    // The bar.
-    float sliderMin = 0, sliderMax = 1, sliderValue = 0;
 
     void Awake() override;
     void UpdateQuestView();
     void SetSliderText();
+    float SliderValue() const; // the bar's value (0 without a bar)
     // Moves the bar to the new progress, stores it in the quest and reports the reward to
     // pay (0 while the quest is unfinished) to `callback`.
     Routine SliderProgress(int64_t added, std::function<void(int64_t)> callback);
 
-    // Times "Complete" has fired on this card.
-    int completions = 0;
-
   private:
     void SetSlider(float value);
-    void FireComplete();
 };

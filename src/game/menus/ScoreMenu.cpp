@@ -6,7 +6,10 @@
 #include "engine/Time.hpp"
 #include "engine/Trace.hpp"
 #include "engine/scenedata/Schema.hpp"
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/WidgetLinks.hpp"
 #include "game/ads/AdMaster.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/data/DataMaster.hpp"
@@ -33,10 +36,16 @@ void Show(Node* node, bool shown) {
     if (node) node->SetActive(shown);
 }
 bool Shown(Node* node) {
-    return node && node->ActiveInHierarchy();
+    return node && node->activeSelf();
 }
 // Where a widget is on the screen, in interface pixels.
-Bounds2 ScreenRect(Node*) { return Bounds2::FromCenterSize({270, 480}, {100, 40}); }
+Bounds2 ScreenRect(Node* node) {
+    auto* rect = node ? node->GetComponent<RectTransform>() : nullptr;
+    return rect ? rect->ScreenBounds() : Bounds2::FromMinMax({}, {});
+}
+Animator* AnimatorOf(Text* text) {
+    return text ? Animator::On(text->node()) : nullptr;
+}
 } // namespace
 
 void ScoreMenu::Describe(Schema& s) {
@@ -47,6 +56,24 @@ void ScoreMenu::Describe(Schema& s) {
     s.Field("bundleID", bundleID)
         .Check([](const std::string& url) { return url.rfind("https://", 0) == 0; },
                "must be an https:// address");
+}
+
+Result<void> ScoreMenu::BindWidgets(const Canvas& canvas) {
+    WidgetLinks w(canvas, "score screen");
+    scoreMenuRect = w.Get<RectTransform>("scoreMenuRect");
+    roundScoreText = w.Get<Text>("scoreRoundScoreText");
+    newBestScoreText = w.Get<Text>("newBestScoreText");
+    bestScoreText = w.Get<Text>("bestScoreText");
+    totalBitText = w.Get<Text>("scoreTotalBitText");
+    topButtons = w.NodeNamed("topButtons");
+    bitButton = w.NodeNamed("bitButton");
+    rateButton = w.NodeNamed("rateButton");
+    rewardButtonText = w.Get<Text>("rewardButtonText");
+    w.AnimatorOn("scoreMenuRect");
+    w.AnimatorOn("scoreRoundScoreText");
+    w.AnimatorOn("bestScoreText");
+    w.AnimatorOn("scoreTotalBitText");
+    return w.Check();
 }
 
 void ScoreMenu::Setup(GameMaster& g) {
@@ -61,6 +88,10 @@ void ScoreMenu::Setup(GameMaster& g) {
     g.Ending += [this] { Ending(); };
     dataMaster->bestScoreUpdate += [this] { BestScoreUpdated(); };
     dataMaster->totalBitUpdate += [this] { TotalBitsUpdated(); };
+    scoreMenuAnimator = scoreMenuRect ? Animator::On(scoreMenuRect->node()) : nullptr;
+    roundScoreAnimator = AnimatorOf(roundScoreText);
+    bestScoreAnimator = AnimatorOf(bestScoreText);
+    totalBitAnimator = AnimatorOf(totalBitText);
     node().SetActive(false); // closed until the round ends
 }
 
@@ -81,7 +112,7 @@ void ScoreMenu::TotalBitsUpdated() {
 
 void ScoreMenu::TotalBitsScore(int64_t bits, Node* scoreSource, PopupIconType popupType) {
     dataMaster->AddTotalBits(bits);
-    PlayBitScore(totalBitText);
+    PlayBitScore(totalBitAnimator);
     PopupIconBurst(popupType, scoreSource);
 }
 
@@ -117,12 +148,14 @@ Routine ScoreMenu::ScoreMenuFlow() {
     } else {
         Show(topButtons, false);
     }
-    Trace::Write({{"banner", Shown(rateButton) ? "rate" : Shown(bitButton) ? "reward" : "none"}});
+    Trace::Write({{"banner", BannerShows(rateButton)  ? "rate"
+                             : BannerShows(bitButton) ? "reward"
+                                                      : "none"}});
 
     co_await WaitUntil{[ui = uiMaster] { return ui->uiState == UIState::Ended; }};
 
     if (dataMaster->GetRoundScore() >= 1) {
-        PlayBitScore(roundScoreText);
+        PlayBitScore(roundScoreAnimator);
         PopupIconBurst(PopupIconType::RoundScore, NodeOf(roundScoreText));
         ScoreSound();
         co_await WaitSeconds{scoreTallyInterval};
@@ -131,7 +164,7 @@ Routine ScoreMenu::ScoreMenuFlow() {
     if (dataMaster->GetRoundScore() > dataMaster->GetBestScore()) {
         Show(NodeOf(newBestScoreText), true);
         dataMaster->SetBestScore(dataMaster->GetRoundScore());
-        PlayBitScore(bestScoreText);
+        PlayBitScore(bestScoreAnimator);
         PopupIconBurst(PopupIconType::BestScore, NodeOf(newBestScoreText));
         ScoreSound();
     }
@@ -155,6 +188,10 @@ Routine ScoreMenu::ScoreMenuFlow() {
     // Held open until the cycle has moved on and every payout has been made.
     co_await WaitUntil{[this] { return readyToTurnOff && !earningRewardBits && QuestsSettled(); }};
     node().SetActive(false);
+}
+
+bool ScoreMenu::BannerShows(Node* button) const {
+    return Shown(topButtons) && Shown(button);
 }
 
 bool ScoreMenu::QuestsSettled() const {
@@ -188,18 +225,21 @@ void ScoreMenu::QuestDone(QuestView* view, int64_t reward, bool easy) {
 
 void ScoreMenu::BannerTapped() {
     ToggleBlocker(true);
-    Trace::Write({{"trigger", "Tapped"}});
-    BannerActivate(); // until the banner animates, its action follows the tap at once
+    // The banner's "Tapped" animation calls BannerActivate when it is over.
+    if (scoreMenuAnimator)
+        scoreMenuAnimator->SetTrigger("Tapped");
+    else
+        BannerActivate();
 }
 
 void ScoreMenu::BannerActivate() {
-    if (Shown(rateButton)) {
+    if (BannerShows(rateButton)) {
         Log::Info("Player Rating");
         dataMaster->data.rated = true;
         dataMaster->SaveData();
         OpenRatingPage();
         ToggleBlocker(false);
-    } else if (Shown(bitButton)) {
+    } else if (BannerShows(bitButton)) {
         adMaster->ShowRewardAd();
         Log::Info("Player watching reward ad"); // the blocker stays up until the video is over
     } else {
@@ -248,10 +288,11 @@ Routine ScoreMenu::RewardBitsPopup() {
 
 void ScoreMenu::ToggleBlocker(bool on) {
     Trace::Write({{"blocker", on}});
+    uiMaster->ToggleBlockerPanel(on);
 }
 
-void ScoreMenu::PlayBitScore(Text* on) {
-    Trace::Write({{"play", "BitScore"}, {"on", on ? on->node().name : std::string("none")}});
+void ScoreMenu::PlayBitScore(Animator* animator) {
+    if (animator) animator->Play("BitScore");
 }
 
 void ScoreMenu::PopupIconBurst(PopupIconType type, Node* over) {
@@ -260,5 +301,5 @@ void ScoreMenu::PopupIconBurst(PopupIconType type, Node* over) {
 }
 
 void ScoreMenu::OpenRatingPage() {
-    Trace::Write({{"openUrl", bundleID}});
+    engine().OpenUrl(bundleID);
 }

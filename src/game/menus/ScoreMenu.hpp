@@ -4,6 +4,7 @@
 // payouts, the save; it also pays the reward video with a count-up.
 
 #include "engine/Component.hpp"
+#include "engine/Result.hpp"
 #include "engine/Routine.hpp"
 #include "game/effects/PopupIconType.hpp"
 
@@ -13,24 +14,31 @@
 class GameMaster;
 class DataMaster;
 class AdMaster;
+class Animator;
+class Canvas;
 class AudioMaster;
 class UIMaster;
 class EffectsMaster;
 class QuestMaster;
 class QuestView;
+class RectTransform;
 class Schema;
 class Text;
 
 class ScoreMenu : public Component {
   public:
-    float scoreTallyInterval = 0.6f; // seconds after the round score and the easy quest
-    Node* scoreMenuRect = nullptr;   // the screen's root rectangle
-    float rewardTallyTime = 1.5f;    // seconds the reward count-up takes
-    float rewardTallyAmount = 12;    // blips during the count-up
+    float scoreTallyInterval = 0.6f;        // seconds after the round score and the easy quest
+    RectTransform* scoreMenuRect = nullptr; // the screen's root rectangle
+    float rewardTallyTime = 1.5f;           // seconds the reward count-up takes
+    float rewardTallyAmount = 12;           // blips during the count-up
     Text* roundScoreText = nullptr;
     Text* newBestScoreText = nullptr;
     Text* bestScoreText = nullptr;
     Text* totalBitText = nullptr;
+    Animator* scoreMenuAnimator = nullptr;  // takes "Tapped"
+    Animator* roundScoreAnimator = nullptr; // each of these three has the state "BitScore"
+    Animator* bestScoreAnimator = nullptr;
+    Animator* totalBitAnimator = nullptr;
     Node* topButtons = nullptr; // the offer banner
     Node* bitButton = nullptr;  // reward video, inside the banner
     Node* rateButton = nullptr; // rating request, inside the banner
@@ -49,6 +57,7 @@ class ScoreMenu : public Component {
     bool readyToTurnOff = false;
 
     void Describe(Schema& s);
+    Result<void> BindWidgets(const Canvas& canvas);
     void Setup(GameMaster& gm);
 
     void Ending();
@@ -69,6 +78,8 @@ class ScoreMenu : public Component {
     Routine ScoreMenuFlow();
     Routine RewardBitsPopup();
 
+    // The banner is up with this one of its buttons.
+    bool BannerShows(Node* button) const;
     // Both quest cards' progress has been shown and paid.
     bool QuestsSettled() const;
 
@@ -76,7 +87,7 @@ class ScoreMenu : public Component {
     void QuestDone(QuestView* view, int64_t reward, bool easy);
     void StartQuestProgress(QuestView* view, int64_t added, bool easy);
     void ToggleBlocker(bool on);
-    void PlayBitScore(Text* on);
+    void PlayBitScore(Animator* animator);
     void PopupIconBurst(PopupIconType type, Node* over);
     void OpenRatingPage();
     int questsRunning_ = 0;
