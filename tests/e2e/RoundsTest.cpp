@@ -1,16 +1,17 @@
-// Many rounds of the whole game, headless, with the shipped scene data: replays and exits,
-// quests completing and paying, reward videos watched and skipped, transition cards between
-// rounds, and the save file checked after every round.
+// Many rounds of the whole game, headless, with the shipped scene data and interface, played
+// through the controls: keys start, replay and leave, the banner and the video's skip control
+// are tapped. Checks replays and exits, quests completing and paying, a reward video watched and
+// one skipped, transition cards between rounds, and the save file after every round.
 
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "engine/Trace.hpp"
 #include "engine/scenedata/SceneData.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "game/ads/AdCard.hpp"
 #include "game/ads/AdMaster.hpp"
 #include "game/ads/StandInAdService.hpp"
-#include "game/creatures/Creature.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/data/SaveFile.hpp"
@@ -19,7 +20,6 @@
 #include "game/flow/SceneTables.hpp"
 #include "game/flow/UIMaster.hpp"
 #include "game/menus/QuestMaster.hpp"
-#include "game/menus/QuestView.hpp"
 #include "game/menus/ScoreMenu.hpp"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,6 @@ struct Game {
     std::optional<SceneData> data;
     Engine engine;
     GameMaster* gm = nullptr;
-    StandInAdService* ads = nullptr;
     AdCard* card = nullptr;
     LogCapture log;
 
@@ -51,8 +50,9 @@ struct Game {
         engine.input().SetScreenSize({540, 960});
         engine.RegisterScene("Game", [this, options](Scene& s) {
             gm = &BuildGameScene(s, options);
-            // Short videos, offered every round; easy quests that finish in a round or two.
-            ads = dynamic_cast<StandInAdService*>(gm->adMaster->service);
+            // Short videos offered every round, a transition card whenever one is ready, and
+            // easy quests that finish in a round or two.
+            auto* ads = dynamic_cast<StandInAdService*>(gm->adMaster->service);
             ads->readyDelay = 0.2f;
             ads->videoTime = 1.5f;
             ads->skipTime = 0.5f;
@@ -61,14 +61,16 @@ struct Game {
             dm.adRoundCountdown = {0, 1};
             dm.adBitCountdown = {0, 1};
             dm.rateRoundCountdown = {1000, 1001};
-            for (QuestClass& row : gm->questMaster->questClasses)
-                if (!row.isHard) row.targetValueRange = {1, 2};
+            // A round that ends against a wall eats no Bits: no Collect quests here.
+            for (QuestClass& row : gm->questMaster->questClasses) {
+                if (row.isHard) continue;
+                row.targetValueRange = {1, 2};
+                if (row.questType == QuestType::Collect) row.questType = QuestType::Rounds;
+            }
         });
         engine.LoadSceneNow(0);
         card = gm->adMaster->node().GetComponentInChildren<AdCard>(true);
-        Trace::CaptureStart();
     }
-    ~Game() { Trace::CaptureStop(); }
 
     void Frame() {
         engine.input().BeginFrame();
@@ -83,16 +85,26 @@ struct Game {
             Frame();
         return done();
     }
-    void Press(Key key) {
+    void Key(::Key key, int frames = 1) {
         engine.input().BeginFrame();
         engine.input().KeyEvent(key, true);
         engine.Tick(1.0 / 60.0);
+        Frames(frames - 1);
         engine.input().BeginFrame();
         engine.input().KeyEvent(key, false);
         engine.Tick(1.0 / 60.0);
     }
+    void Tap(Vec2 at) {
+        engine.input().BeginFrame();
+        engine.input().TouchEvent(7, TouchPhase::Began, at);
+        engine.Tick(1.0 / 60.0);
+        engine.input().BeginFrame();
+        engine.input().TouchEvent(7, TouchPhase::Ended, at);
+        engine.Tick(1.0 / 60.0);
+    }
     DataMaster& dm() { return *gm->dataMaster; }
     ScoreMenu& menu() { return *gm->scoreMenu; }
+    bool OfferShown() { return menu().BannerShows(menu().bitButton); }
     PlayerData Disk() {
         auto r = SaveFile::ReadRecord((folder / SaveFile::kFileName).string());
         EXPECT_TRUE(r) << r.error();
@@ -106,13 +118,13 @@ struct Game {
     }
 };
 
-void ExpectSaved(Game& g, int round) {
-    SCOPED_TRACE("after round " + std::to_string(round));
+void ExpectSaved(Game& g) {
     PlayerData disk = g.Disk();
     const PlayerData& live = g.dm().data;
     EXPECT_EQ(disk.bestScore, live.bestScore);
     EXPECT_EQ(disk.totalBits, live.totalBits);
     EXPECT_EQ(disk.allTimeBits, live.allTimeBits);
+    EXPECT_EQ(disk.rated, live.rated);
     EXPECT_EQ(disk.rewardRoundCountdown, live.rewardRoundCountdown);
     EXPECT_EQ(disk.adRoundCountdown, live.adRoundCountdown);
     EXPECT_EQ(disk.adBitCountdown, live.adBitCountdown);
@@ -125,76 +137,75 @@ void ExpectSaved(Game& g, int round) {
 
 TEST(Rounds, ManyRoundsWithReplaysExitsQuestsVideosAndSaves) {
     Game g;
-    ASSERT_TRUE(g.RunUntil([&] { return g.gm->gameState == GameState::MainMenu; }));
     int watched = 0, skipped = 0, transitions = 0, exits = 0, replays = 0;
-    int64_t paidByVideos = 0;
     const int rounds = 8;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        if (g.gm->gameState == GameState::MainMenu) g.gm->StartingCall();
+        if (round == 0 || g.gm->gameState == GameState::Exiting) {
+            ASSERT_TRUE(g.RunUntil([&] {
+                return g.gm->gameState == GameState::MainMenu &&
+                       g.gm->uiMaster->uiState == UIState::MainMenu;
+            }));
+            g.Key(Key::Return); // the play control
+        }
         ASSERT_TRUE(g.RunUntil([&] { return g.gm->gameState == GameState::Playing; }));
-        // One turn starts the round; left alone the creature soon meets a wall.
-        g.gm->player->LeftButtonDown(true);
-        g.Frames(round % 3 * 10 + 2);
-        g.gm->player->LeftButtonDown(false);
+        g.Key(round % 2 ? Key::Right : Key::Left, 3 + round % 3 * 8);
+        // Left alone the creature soon meets a wall.
         ASSERT_TRUE(g.RunUntil([&] { return g.gm->gameState == GameState::Ended; }));
         ASSERT_TRUE(g.RunUntil([&] { return g.gm->uiMaster->uiState == UIState::Ended; }));
-        // Celebrations, both bars and the save.
         ASSERT_TRUE(g.RunUntil([&] { return g.menu().QuestsSettled(); }));
-        g.Frames(150);
-        ExpectSaved(g, round);
-        if (g.menu().bitButton->ActiveInHierarchy() && (watched == 0 || skipped == 0)) {
-            bool watch = watched <= skipped;
+        g.Frames(150); // celebrations, both bars, the save
+        {
+            SCOPED_TRACE("after the score screen");
+            ExpectSaved(g);
+        }
+
+        if (g.OfferShown() && (watched == 0 || skipped == 0)) {
+            bool watch = watched == 0;
             int64_t before = g.dm().GetTotalBits(), offer = g.menu().currentRewardOffer;
-            g.menu().BannerTapped();
-            ASSERT_TRUE(g.RunUntil([&] { return g.card->shown(); }, 30));
+            g.Tap(g.menu().bitButton->GetComponent<RectTransform>()->ScreenCenter());
+            ASSERT_TRUE(g.RunUntil([&] { return g.card->shown(); }, 60));
             if (watch) {
-                ASSERT_TRUE(g.RunUntil([&] { return !g.card->shown(); }));
                 ASSERT_TRUE(g.RunUntil([&] {
-                    return g.Count("The player watched the video - REWARD!") > watched &&
+                    return g.Count("The player watched the video - REWARD!") == 1 &&
                            !g.menu().earningRewardBits;
                 }));
                 EXPECT_EQ(g.dm().GetTotalBits(), before + offer) << "a watched video pays";
-                paidByVideos += offer;
                 ++watched;
             } else {
                 g.Frames(45); // past the skip time
-                g.Press(Key::Escape);
+                g.Tap(g.card->skipRect().Center());
                 EXPECT_FALSE(g.card->shown());
-                g.Frames(120);
+                g.Frames(60);
                 EXPECT_EQ(g.dm().GetTotalBits(), before) << "a skipped video pays nothing";
+                EXPECT_EQ(g.gm->gameState, GameState::Ended) << "the tap pressed nothing beneath";
                 ++skipped;
             }
             SCOPED_TRACE(watch ? "after watching" : "after skipping");
-            ExpectSaved(g, round);
+            ExpectSaved(g);
         }
 
+        // Replay with Return, leave with Escape.
         bool exit = round % 3 == 2;
-        if (exit)
-            g.gm->ExitingCall(), ++exits;
-        else
-            g.gm->ReplayingCall(), ++replays;
+        g.Key(exit ? Key::Escape : Key::Return);
+        exit ? ++exits : ++replays;
+        EXPECT_EQ(g.gm->gameState, exit ? GameState::Exiting : GameState::Replaying);
         // Between rounds: a transition card whenever the ledger's gate opens.
-        ASSERT_TRUE(g.RunUntil([&] {
-            if (g.card->shown()) return true;
-            return g.gm->gameState == GameState::MainMenu ||
-                   g.gm->player->creature->creatureStatus == Creature::CreatureStatus::Alive;
-        }));
+        ASSERT_TRUE(
+            g.RunUntil([&] { return g.card->shown() || g.Count("NEW MAP MADE") > round + 1; }));
         if (g.card->shown()) {
             EXPECT_TRUE(g.gm->adMaster->adPlaying);
             ASSERT_TRUE(g.RunUntil([&] { return !g.gm->adMaster->adPlaying; }));
             ++transitions;
         }
-        if (exit) ASSERT_TRUE(g.RunUntil([&] { return g.gm->gameState == GameState::MainMenu; }));
     }
     EXPECT_EQ(watched, 1);
     EXPECT_EQ(skipped, 1);
     EXPECT_GE(transitions, 2);
-    EXPECT_GE(exits, 2);
-    EXPECT_GE(replays, 4);
+    EXPECT_EQ(exits, 2);
+    EXPECT_EQ(replays, 6);
     EXPECT_GE(g.Count("EASY QUEST COMPLETED!"), 3);
     EXPECT_EQ(g.Count("The player watched the video - REWARD!"), 1);
     EXPECT_EQ(g.Count("The player skipped the video - DO NOT REWARD!"), 1);
     EXPECT_EQ(g.Count("The player watched a transition ad"), transitions);
-    EXPECT_GT(paidByVideos, 0);
 }
