@@ -9,6 +9,7 @@
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "CaveDump.hpp"
+#include "LooksSheet.hpp"
 #include "SaveDump.hpp"
 #include "game/data/SaveFile.hpp"
 #include "game/flow/GameInterface.hpp"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
         return RunCaveDump(cave, std::cout, std::cerr);
     }
 
+    if (!options.looksSheet.empty()) return RunLooksSheet(options.looksSheet);
+
     std::string sceneFile = options.sceneFile.empty() ? DefaultSceneFile() : options.sceneFile;
     auto sceneData = SceneData::LoadFile(sceneFile);
     if (!sceneData) {
@@ -68,10 +71,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The interface description sits beside the scene file.
-    std::string interfaceFile = options.sceneFile.empty()
-                                    ? DefaultInterfaceFile()
-                                    : (std::filesystem::path(sceneFile).parent_path() / "ui.toml").string();
+    // The interface description beside the scene file, or the shipped one.
+    std::string interfaceFile = DefaultInterfaceFile();
+    if (!options.sceneFile.empty()) {
+        auto beside = std::filesystem::path(sceneFile).parent_path() / "ui.toml";
+        std::error_code ec;
+        if (std::filesystem::exists(beside, ec)) interfaceFile = beside.string();
+    }
     auto interfaceData = SceneData::LoadFile(interfaceFile);
     if (!interfaceData) {
         std::fprintf(stderr, "bitcave: %s\n", interfaceData.error().c_str());

@@ -27,7 +27,8 @@ image = { picture = "Play" }
     EXPECT_EQ(f.canvas->Get<Image>("icon")->shape, ImageShape::Picture);
     EXPECT_EQ(f.canvas->Get<Text>("play")->text, "PLAY");
     EXPECT_TRUE(f.canvas->Get<Text>("play")->bold);
-    EXPECT_EQ(f.canvas->scaleFactor(), 2.0f) << "540 x 960 reference on the default 1080 x 1920 field";
+    EXPECT_EQ(f.canvas->scaleFactor(), 2.0f)
+        << "540 x 960 reference on the default 1080 x 1920 field";
     f.SetKey(Key::Space, true);
     f.SetKey(Key::Space, false);
     EXPECT_EQ(f.calls, (std::vector<std::string>{"play", "again"}));
@@ -39,16 +40,26 @@ TEST(UiDescription, AMistakeNamesTheFileLineAndKey) {
         const char* expected;
     };
     const Case cases[] = {
-        {"[Test.widgets.a]\nparent = \"b\"\n[Test.widgets.b]\n", "ui.toml:2: Test.widgets.a.parent: must name a widget above"},
-        {"[Test.widgets.a]\nimage = { picture = \"Nope\" }\n", "ui.toml:2: Test.widgets.a.image.picture: must name a picture"},
-        {"[Test.widgets.a]\nbutton = { keys = [\"Hyper\"] }\n", "Test.widgets.a.button.keys: must be key names"},
-        {"[Test.widgets.a]\nbutton = { onClick = \"Nobody.Call\" }\n", "Test.widgets.a.button.onClick: no action named \"Nobody.Call\""},
+        {"[Test.widgets.a]\nparent = \"b\"\n[Test.widgets.b]\n",
+         "ui.toml:2: Test.widgets.a.parent: must name a widget above"},
+        {"[Test.widgets.a]\nimage = { picture = \"Nope\" }\n",
+         "ui.toml:2: Test.widgets.a.image.picture: must name a picture"},
+        {"[Test.widgets.a]\nbutton = { keys = [\"Hyper\"] }\n",
+         "Test.widgets.a.button.keys: must be key names"},
+        {"[Test.widgets.a]\nbutton = { onClick = \"Nobody.Call\" }\n",
+         "Test.widgets.a.button.onClick: no action named \"Nobody.Call\""},
         {"[Test.widgets.a]\nbutton = { onClick = \"Log(1 2)\" }\n", "Log takes a name"},
-        {"[Test.widgets.a]\nanimator = \"Missing\"\n", "Test.widgets.a.animator: must name one of the animations"},
-        {"[Test.animations.A.states.S]\npose = [{ target = \"ghost\", opacity = 1 }]\n", "Test.animations.A.states.S.pose[0].target: must name a widget"},
-        {"[Test.animations.A.states.S]\n[[Test.animations.A.transitions]]\ntrigger = \"Go\"\nto = \"T\"\n", "ui.toml:4: Test.animations.A.transitions[0].to: must name a state"},
-        {"[Test.animations.A.states.S]\n[[Test.animations.A.transitions]]\nto = \"S\"\n", "Test.animations.A.transitions[0]: a transition needs a trigger"},
-        {"[Test.animations.A.states.S]\nclip = [{ times = [0, 1], values = [1] }]\n", "values: must have one value for each time"},
+        {"[Test.widgets.a]\nanimator = \"Missing\"\n",
+         "Test.widgets.a.animator: must name one of the animations"},
+        {"[Test.animations.A.states.S]\npose = [{ target = \"ghost\", opacity = 1 }]\n",
+         "Test.animations.A.states.S.pose[0].target: must name a widget"},
+        {"[Test.animations.A.states.S]\n[[Test.animations.A.transitions]]\ntrigger = \"Go\"\nto = "
+         "\"T\"\n",
+         "ui.toml:4: Test.animations.A.transitions[0].to: must name a state"},
+        {"[Test.animations.A.states.S]\n[[Test.animations.A.transitions]]\nto = \"S\"\n",
+         "Test.animations.A.transitions[0]: a transition needs a trigger"},
+        {"[Test.animations.A.states.S]\nclip = [{ times = [0, 1], values = [1] }]\n",
+         "values: must have one value for each time"},
         {"[Test.widgets.a]\nopacity = 2\n", "Test.widgets.a.opacity: must be between 0 and 1"},
     };
     for (const Case& c : cases) {

@@ -89,8 +89,10 @@ TEST(Touch, AControlThatGoesAwayOrStopsReactingLetsGoWithoutAClick) {
         Controls f;
         f.Down(1, f.leftPoint);
         f.Down(2, f.Center("pause"));
-        if (hide) f.canvas->Find("left")->SetActive(false);
-        else f.canvas->Get<Button>("left")->interactable = false;
+        if (hide)
+            f.canvas->Find("left")->SetActive(false);
+        else
+            f.canvas->Get<Button>("left")->interactable = false;
         f.canvas->Get<Button>("pause")->interactable = false;
         f.Frame();
         f.Up(2, f.Center("pause"));

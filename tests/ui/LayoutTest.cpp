@@ -47,8 +47,8 @@ TEST(Layout, TheReferenceResolutionScalesWithTheFieldWidthOrHeight) {
         float match;
         float scale;
     };
-    for (Case c : {Case{{540, 960}, 0, 0.5f}, Case{{1080, 2400}, 0, 1}, Case{{1080, 2400}, 1, 1.25f},
-                   Case{{1080, 3840}, 0.5f, 1.41421f}}) {
+    for (Case c : {Case{{540, 960}, 0, 0.5f}, Case{{1080, 2400}, 0, 1},
+                   Case{{1080, 2400}, 1, 1.25f}, Case{{1080, 3840}, 0.5f, 1.41421f}}) {
         UiFixture f;
         f.engine.input().SetScreenSize(c.field);
         f.Build(std::string(kLayout) + "");

@@ -48,7 +48,8 @@ struct UiFixture {
         engine.Tick(1.0 / 60.0);
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
+        for (int i = 0; i < n; ++i)
+            Frame();
     }
     Vec2 Center(const std::string& widget) {
         return canvas->Get<RectTransform>(widget)->ScreenCenter();
@@ -64,5 +65,7 @@ struct UiFixture {
         Down(7, Center(widget));
         Up(7, Center(widget));
     }
-    void SetKey(::Key key, bool down) { Frame([&](Input& in) { in.KeyEvent(key, down); }); }
+    void SetKey(::Key key, bool down) {
+        Frame([&](Input& in) { in.KeyEvent(key, down); });
+    }
 };

@@ -18,12 +18,17 @@ float Animator::Property::Get() const {
         if (rect) return rect->alpha;
         if (auto* r = node->GetComponent<MeshRenderer>()) return r->color.a;
         return 1;
-    case UiProperty::X: return rect ? rect->position.x : node->position.x;
-    case UiProperty::Y: return rect ? rect->position.y : node->position.y;
+    case UiProperty::X:
+        return rect ? rect->position.x : node->position.x;
+    case UiProperty::Y:
+        return rect ? rect->position.y : node->position.y;
     case UiProperty::Scale:
-    case UiProperty::ScaleX: return rect ? rect->scale.x : node->scale.x;
-    case UiProperty::ScaleY: return rect ? rect->scale.y : node->scale.y;
-    case UiProperty::Active: return node->activeSelf() ? 1.0f : 0.0f;
+    case UiProperty::ScaleX:
+        return rect ? rect->scale.x : node->scale.x;
+    case UiProperty::ScaleY:
+        return rect ? rect->scale.y : node->scale.y;
+    case UiProperty::Active:
+        return node->activeSelf() ? 1.0f : 0.0f;
     case UiProperty::Interactable:
         if (panel) return panel->interactable ? 1.0f : 0.0f;
         return button && button->interactable ? 1.0f : 0.0f;
@@ -34,21 +39,37 @@ float Animator::Property::Get() const {
 void Animator::Property::Set(float v) const {
     switch (property) {
     case UiProperty::Opacity:
-        if (rect) rect->alpha = Clamp01(v);
-        else if (auto* r = node->GetComponent<MeshRenderer>()) r->color.a = Clamp01(v);
+        if (rect)
+            rect->alpha = Clamp01(v);
+        else if (auto* r = node->GetComponent<MeshRenderer>())
+            r->color.a = Clamp01(v);
         break;
-    case UiProperty::X: (rect ? rect->position.x : node->position.x) = v; break;
-    case UiProperty::Y: (rect ? rect->position.y : node->position.y) = v; break;
+    case UiProperty::X:
+        (rect ? rect->position.x : node->position.x) = v;
+        break;
+    case UiProperty::Y:
+        (rect ? rect->position.y : node->position.y) = v;
+        break;
     case UiProperty::Scale:
-        if (rect) rect->scale = {v, v};
-        else node->scale.x = node->scale.y = v;
+        if (rect)
+            rect->scale = {v, v};
+        else
+            node->scale.x = node->scale.y = v;
         break;
-    case UiProperty::ScaleX: (rect ? rect->scale.x : node->scale.x) = v; break;
-    case UiProperty::ScaleY: (rect ? rect->scale.y : node->scale.y) = v; break;
-    case UiProperty::Active: node->SetActive(v > 0.5f); break;
+    case UiProperty::ScaleX:
+        (rect ? rect->scale.x : node->scale.x) = v;
+        break;
+    case UiProperty::ScaleY:
+        (rect ? rect->scale.y : node->scale.y) = v;
+        break;
+    case UiProperty::Active:
+        node->SetActive(v > 0.5f);
+        break;
     case UiProperty::Interactable:
-        if (panel) panel->interactable = v > 0.5f;
-        else if (button) button->interactable = v > 0.5f;
+        if (panel)
+            panel->interactable = v > 0.5f;
+        else if (button)
+            button->interactable = v > 0.5f;
         break;
     }
 }
@@ -62,7 +83,8 @@ Animator* Animator::On(const Node& node, std::string_view name) {
 
 Result<Animator::Property> Animator::Resolve(const std::string& target, UiProperty property,
                                              const WidgetFinder& findWidget) {
-    Node* n = target == "self" || target.empty() ? &node() : (findWidget ? findWidget(target) : nullptr);
+    Node* n =
+        target == "self" || target.empty() ? &node() : (findWidget ? findWidget(target) : nullptr);
     if (!n) return MakeError("animator " + name + ": no widget named \"" + target + "\"");
     Property p;
     p.node = n;
@@ -71,7 +93,8 @@ Result<Animator::Property> Animator::Resolve(const std::string& target, UiProper
     p.button = n->GetComponent<Button>();
     p.property = property;
     if (property == UiProperty::Interactable && !p.panel && !p.button)
-        return MakeError("animator " + name + ": \"" + target + "\" has no panel or button to switch");
+        return MakeError("animator " + name + ": \"" + target +
+                         "\" has no panel or button to switch");
     return p;
 }
 
@@ -150,8 +173,10 @@ void Animator::Play(std::string_view stateName, float duration) {
 
 void Animator::SetFloat(std::string_view parameter, float value) {
     auto it = parameters_.find(parameter);
-    if (it == parameters_.end()) parameters_.emplace(std::string(parameter), value);
-    else it->second = value;
+    if (it == parameters_.end())
+        parameters_.emplace(std::string(parameter), value);
+    else
+        it->second = value;
 }
 
 float Animator::GetFloat(std::string_view parameter) const {
@@ -183,12 +208,17 @@ void Animator::Enter(int index, float duration, Ease ease, const std::vector<Bou
         case UiProperty::Active: // on at the start, off once the rest has faded
             StartTween(bv.property, v.value, v.delay + (v.value > 0.5f ? 0 : d), 0, Ease::Step);
             break;
-        case UiProperty::Interactable: StartTween(bv.property, v.value, v.delay, 0, Ease::Step); break;
-        default: StartTween(bv.property, v.value, v.delay, d, v.hasEase ? v.ease : ease); break;
+        case UiProperty::Interactable:
+            StartTween(bv.property, v.value, v.delay, 0, Ease::Step);
+            break;
+        default:
+            StartTween(bv.property, v.value, v.delay, d, v.hasEase ? v.ease : ease);
+            break;
         }
     }
     if (calls)
-        for (const BoundCall& c : *calls) pending_.push_back({c.time, &c.call});
+        for (const BoundCall& c : *calls)
+            pending_.push_back({c.time, &c.call});
     ApplyClip();
     StepTweens(0);
     if (mark != entered_ || !runCalls) return;
@@ -216,14 +246,20 @@ void Animator::StepTweens(float dt) {
         float f = t.duration > 0 ? local / t.duration : 1.0f;
         if (f > 1 - 1e-5f) f = 1; // summed frame steps fall a hair short
         Apply a{t.property, LerpUnclamped(t.from, t.to, Evaluate(t.ease, f))};
-        if (count < 32) applies[count++] = a;
-        else more.push_back(a);
-        if (f >= 1) tweens_.erase(tweens_.begin() + long(i));
-        else ++i;
+        if (count < 32)
+            applies[count++] = a;
+        else
+            more.push_back(a);
+        if (f >= 1)
+            tweens_.erase(tweens_.begin() + long(i));
+        else
+            ++i;
     }
     // Set after the list is settled: switching objects on or off runs other code.
-    for (size_t i = 0; i < count; ++i) applies[i].property.Set(applies[i].value);
-    for (const Apply& a : more) a.property.Set(a.value);
+    for (size_t i = 0; i < count; ++i)
+        applies[i].property.Set(applies[i].value);
+    for (const Apply& a : more)
+        a.property.Set(a.value);
 }
 
 void Animator::ApplyClip() {
@@ -231,7 +267,8 @@ void Animator::ApplyClip() {
     const BoundState& st = states_[size_t(state_)];
     const bool loop = definition_->states[size_t(state_)].loop && st.clipLength > 0;
     float t = loop ? std::fmod(stateTime_, st.clipLength) : stateTime_ + 1e-5f;
-    for (const BoundTrack& bt : st.clip) bt.property.Set(bt.track->Sample(t));
+    for (const BoundTrack& bt : st.clip)
+        bt.property.Set(bt.track->Sample(t));
     if (!loop && stateTime_ + 1e-5f >= st.clipLength) clipDone_ = true;
 }
 
@@ -261,7 +298,8 @@ void Animator::RunPending(float dt) {
 }
 
 float Animator::DeltaTime() const {
-    return unscaledTime ? std::min(time().unscaledDeltaTime, time().maxDeltaTime) : time().deltaTime;
+    return unscaledTime ? std::min(time().unscaledDeltaTime, time().maxDeltaTime)
+                        : time().deltaTime;
 }
 
 void Animator::Update() {

@@ -23,8 +23,8 @@ class UiActions;
 
 class Animator : public Component {
   public:
-    std::string name;          // tells several animators on one object apart
-    bool unscaledTime = true;  // real time (interface) or game time
+    std::string name;             // tells several animators on one object apart
+    bool unscaledTime = true;     // real time (interface) or game time
     bool restartOnEnable = false; // back to the entry state each time the object turns on
 
     // Resolves the definition's targets ("self" is this object; other names through

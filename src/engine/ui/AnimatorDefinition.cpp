@@ -9,12 +9,18 @@
 
 void DescribeEase(Schema& s, std::string_view key, Ease& ease) {
     s.Enum(key, ease,
-           {{"Linear", Ease::Linear},       {"InQuad", Ease::InQuad},
-            {"OutQuad", Ease::OutQuad},     {"InOutQuad", Ease::InOutQuad},
-            {"InCubic", Ease::InCubic},     {"OutCubic", Ease::OutCubic},
-            {"InOutCubic", Ease::InOutCubic}, {"InBack", Ease::InBack},
-            {"OutBack", Ease::OutBack},     {"InOutBack", Ease::InOutBack},
-            {"OutElastic", Ease::OutElastic}, {"SmoothStep", Ease::SmoothStep},
+           {{"Linear", Ease::Linear},
+            {"InQuad", Ease::InQuad},
+            {"OutQuad", Ease::OutQuad},
+            {"InOutQuad", Ease::InOutQuad},
+            {"InCubic", Ease::InCubic},
+            {"OutCubic", Ease::OutCubic},
+            {"InOutCubic", Ease::InOutCubic},
+            {"InBack", Ease::InBack},
+            {"OutBack", Ease::OutBack},
+            {"InOutBack", Ease::InOutBack},
+            {"OutElastic", Ease::OutElastic},
+            {"SmoothStep", Ease::SmoothStep},
             {"Step", Ease::Step}});
 }
 
@@ -32,7 +38,8 @@ float AnimatorDefinition::Track::Sample(float t) const {
 
 float AnimatorDefinition::State::ClipLength() const {
     float length = 0;
-    for (const Track& t : clip) length = std::max(length, t.Length());
+    for (const Track& t : clip)
+        length = std::max(length, t.Length());
     return length;
 }
 
@@ -49,14 +56,21 @@ bool AnimatorDefinition::HasTrigger(std::string_view trigger) const {
 
 namespace {
 constexpr std::pair<std::string_view, UiProperty> kNumberProperties[] = {
-    {"opacity", UiProperty::Opacity}, {"x", UiProperty::X},           {"y", UiProperty::Y},
-    {"scale", UiProperty::Scale},     {"scaleX", UiProperty::ScaleX}, {"scaleY", UiProperty::ScaleY},
+    {"opacity", UiProperty::Opacity},
+    {"x", UiProperty::X},
+    {"y", UiProperty::Y},
+    {"scale", UiProperty::Scale},
+    {"scaleX", UiProperty::ScaleX},
+    {"scaleY", UiProperty::ScaleY},
 };
 
 void DescribeTarget(Schema& s, std::string& target, const AnimatorDefinition::Checks& checks) {
-    s.Field("target", target).Check(
-        [&](const std::string& t) { return t == "self" || !checks.isTarget || checks.isTarget(t); },
-        "must name a widget (or \"self\")");
+    s.Field("target", target)
+        .Check(
+            [&](const std::string& t) {
+                return t == "self" || !checks.isTarget || checks.isTarget(t);
+            },
+            "must name a widget (or \"self\")");
     if (!s.Has("target")) target = "self";
 }
 
@@ -96,8 +110,9 @@ void DescribePose(Schema& s, std::vector<AnimatorDefinition::Value>& pose,
             if (property == UiProperty::Opacity) rule.Between(0.0f, 1.0f);
             row.values.push_back(v);
         }
-        for (auto [key, property] : {std::pair<std::string_view, UiProperty>{"active", UiProperty::Active},
-                                     {"interactable", UiProperty::Interactable}}) {
+        for (auto [key, property] :
+             {std::pair<std::string_view, UiProperty>{"active", UiProperty::Active},
+              {"interactable", UiProperty::Interactable}}) {
             if (!r.Has(key)) continue;
             bool on = false;
             r.Field(key, on);
@@ -107,7 +122,8 @@ void DescribePose(Schema& s, std::vector<AnimatorDefinition::Value>& pose,
             row.values.push_back(v);
         }
     });
-    for (Row& row : rows) pose.insert(pose.end(), row.values.begin(), row.values.end());
+    for (Row& row : rows)
+        pose.insert(pose.end(), row.values.begin(), row.values.end());
 }
 
 void DescribeClip(Schema& s, std::vector<AnimatorDefinition::Track>& clip,
@@ -123,9 +139,9 @@ void DescribeClip(Schema& s, std::vector<AnimatorDefinition::Track>& clip,
             .NonEmpty()
             .Check([](const std::vector<float>& v) { return std::is_sorted(v.begin(), v.end()); },
                    "must go up");
-        r.Field("values", t.values).Check(
-            [&](const std::vector<float>& v) { return v.size() == t.times.size(); },
-            "must have one value for each time");
+        r.Field("values", t.values)
+            .Check([&](const std::vector<float>& v) { return v.size() == t.times.size(); },
+                   "must have one value for each time");
         DescribeEase(r, "ease", t.ease);
         if (t.values.size() != t.times.size()) t.values.resize(t.times.size(), 0.0f);
     });
@@ -165,14 +181,16 @@ void AnimatorDefinition::Describe(Schema& s, const Checks& checks) {
         p.Field("name", row.name).NonEmpty();
         p.Field("value", row.value);
     });
-    for (const Parameter& p : rows) parameters[p.name] = p.value;
+    for (const Parameter& p : rows)
+        parameters[p.name] = p.value;
     for (const State& st : states)
         if (!st.speedParameter.empty() && !parameters.count(st.speedParameter))
             parameters[st.speedParameter] = 1.0f;
 
     s.Field("transitions", transitions, [&](Schema& t, Transition& tr) {
-        t.Field("from", tr.from).Check([&](const std::string& n) { return n == "Any" || isState(n); },
-                                       "must name a state or be \"Any\"");
+        t.Field("from", tr.from)
+            .Check([&](const std::string& n) { return n == "Any" || isState(n); },
+                   "must name a state or be \"Any\"");
         t.Field("trigger", tr.trigger).NonEmpty();
         t.Field("to", tr.to).Check(isState, "must name a state");
         if ((!t.Has("trigger") || !t.Has("to")) && incomplete.empty())

@@ -17,10 +17,10 @@ class Schema;
 class UiActions;
 
 enum class UiProperty {
-    Opacity,      // the widget's group alpha (a renderer's colour alpha off the interface)
-    X,            // position offset, reference pixels (world units off the interface)
+    Opacity, // the widget's group alpha (a renderer's colour alpha off the interface)
+    X,       // position offset, reference pixels (world units off the interface)
     Y,
-    Scale,        // both axes
+    Scale, // both axes
     ScaleX,
     ScaleY,
     Active,       // switched on at the start of its tween, off at its end
@@ -28,7 +28,7 @@ enum class UiProperty {
 };
 
 struct AnimatorDefinition {
-    struct Value { // one property of a pose
+    struct Value {          // one property of a pose
         std::string target; // a widget name; "self" is the animator's own object
         UiProperty property = UiProperty::Opacity;
         float value = 0;
@@ -54,7 +54,7 @@ struct AnimatorDefinition {
         std::string name;
         std::vector<Value> pose;
         std::vector<Track> clip;
-        std::vector<Call> events; // sorted by time
+        std::vector<Call> events;   // sorted by time
         bool loop = false;          // the clip repeats
         std::string speedParameter; // a parameter that scales the clip's speed
         std::string next;           // a state entered on its own after `after` seconds
@@ -71,7 +71,7 @@ struct AnimatorDefinition {
         std::vector<Call> events;
     };
 
-    std::string entry; // the first state; the first one listed when not given
+    std::string entry;            // the first state; the first one listed when not given
     bool gameTime = false;        // follows game time (stops in a pause) instead of real time
     bool restartOnEnable = false; // back to the entry state whenever its object turns on
     std::map<std::string, float, std::less<>> parameters;
@@ -81,8 +81,8 @@ struct AnimatorDefinition {
 
     // What the scene data may refer to: actions that exist and widgets that exist.
     struct Checks {
-        const UiActions* actions = nullptr;                       // null: calls are not checked
-        std::function<bool(std::string_view)> isTarget;           // null: targets are not checked
+        const UiActions* actions = nullptr;             // null: calls are not checked
+        std::function<bool(std::string_view)> isTarget; // null: targets are not checked
     };
     void Describe(Schema& s, const Checks& checks);
 

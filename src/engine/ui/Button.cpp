@@ -9,6 +9,10 @@ bool Button::HeldBy(int fingerId) const {
     return std::find(fingers_.begin(), fingers_.end(), fingerId) != fingers_.end();
 }
 
+bool Button::HasKey(Key key) const {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
 void Button::Press(int fingerId) {
     if (HeldBy(fingerId)) return;
     fingers_.push_back(fingerId);
@@ -31,7 +35,8 @@ void Button::ReleaseAll() {
 }
 
 void Button::Update() {
-    float step = pressTime > 0 ? std::min(time().unscaledDeltaTime, time().maxDeltaTime) / pressTime : 1;
+    float step =
+        pressTime > 0 ? std::min(time().unscaledDeltaTime, time().maxDeltaTime) / pressTime : 1;
     pressAmount_ = MoveTowards(pressAmount_, IsHeld() ? 1.0f : 0.0f, step);
 }
 

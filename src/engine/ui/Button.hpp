@@ -20,6 +20,7 @@ class Button : public Component {
 
     bool IsHeld() const { return !fingers_.empty(); }
     bool HeldBy(int fingerId) const;
+    bool HasKey(Key key) const;
     int FingerCount() const { return int(fingers_.size()); }
     float PressAmount() const { return pressAmount_; } // 0 up .. 1 fully down
 

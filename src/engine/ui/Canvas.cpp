@@ -20,7 +20,9 @@ Canvas::Canvas() {
     SetLayer("Interface");
 }
 
-Vec2 Canvas::fieldSize() const { return input().screenSize(); }
+Vec2 Canvas::fieldSize() const {
+    return input().screenSize();
+}
 
 Bounds2 Canvas::WorldBounds() const {
     return Bounds2::FromMinMax({-1e6f, -1e6f}, {1e6f, 1e6f}); // it covers the field, always
@@ -37,9 +39,11 @@ void Canvas::Refresh() {
     generation_ = RectTransform::Generation();
     elements_.clear();
     names_.clear();
-    if (node().GetComponent<RectTransform>()) Visit(node(), -1);
+    if (node().GetComponent<RectTransform>())
+        Visit(node(), -1);
     else
-        for (Node* child : node().children()) Visit(*child, -1);
+        for (Node* child : node().children())
+            Visit(*child, -1);
     // Fingers on buttons that are gone are forgotten.
     std::erase_if(held_, [&](const Held& h) {
         if (!h.button) return false;
@@ -54,15 +58,17 @@ void Canvas::Visit(Node& n, int parent) {
     if (!rect) return; // not a widget: nothing under it is laid out either
     int index = int(elements_.size());
     elements_.push_back({&n, rect, n.GetComponent<Image>(), n.GetComponent<Text>(),
-                         n.GetComponent<Button>(), n.GetComponent<Panel>(), n.GetComponent<Slider>(),
-                         parent, 0});
+                         n.GetComponent<Button>(), n.GetComponent<Panel>(),
+                         n.GetComponent<Slider>(), parent, 0});
     names_.emplace(n.name, &n);
-    for (Node* child : n.children()) Visit(*child, index);
+    for (Node* child : n.children())
+        Visit(*child, index);
     elements_[size_t(index)].end = int(elements_.size());
 }
 
 void Canvas::HideFrom(size_t first, size_t end) {
-    for (size_t j = first; j < end; ++j) elements_[j].rect->shown_ = false;
+    for (size_t j = first; j < end; ++j)
+        elements_[j].rect->shown_ = elements_[j].rect->laidOut_ = false;
 }
 
 void Canvas::Layout() {
@@ -80,16 +86,17 @@ void Canvas::Layout() {
         RectTransform& r = *e.rect;
         r.canvas_ = this;
         const RectTransform* p = e.parent >= 0 ? elements_[size_t(e.parent)].rect : nullptr;
-        const bool parentShown = p ? p->shown_ : true;
-        const float alpha = (p ? p->groupAlpha_ : 1.0f) * Clamp01(r.alpha);
-        if (!parentShown || !e.node->ActiveInHierarchy() || alpha <= kHiddenAlpha) {
+        if ((p && !p->laidOut_) || !e.node->ActiveInHierarchy()) {
             HideFrom(i, size_t(e.end));
             i = size_t(e.end) - 1;
             continue;
         }
+        // Faded-out widgets are still placed: a blocking panel blocks while it fades in.
+        const float alpha = (p ? p->groupAlpha_ : 1.0f) * Clamp01(r.alpha);
         const Bounds2& pr = p ? p->rect_ : fieldRect;
         const float pw = pr.max.x - pr.min.x, ph = pr.max.y - pr.min.y;
-        if (e.slider && e.slider->fillRect) e.slider->fillRect->anchorMax.x = e.slider->NormalizedValue();
+        if (e.slider && e.slider->fillRect)
+            e.slider->fillRect->anchorMax.x = e.slider->NormalizedValue();
         // Anchors and offsets are y up; field pixels are y down.
         float x0 = pr.min.x + r.anchorMin.x * pw + r.offsetMin.x * s;
         float x1 = pr.min.x + r.anchorMax.x * pw + r.offsetMax.x * s;
@@ -98,13 +105,15 @@ void Canvas::Layout() {
         r.rect_ = Bounds2::FromMinMax({x0, top}, {x1, bottom});
 
         Vec2 pivot{x0 + r.pivot.x * (x1 - x0), bottom - r.pivot.y * (bottom - top)};
-        float press = e.button ? LerpUnclamped(1.0f, e.button->pressScale, e.button->PressAmount()) : 1.0f;
+        float press =
+            e.button ? LerpUnclamped(1.0f, e.button->pressScale, e.button->PressAmount()) : 1.0f;
         Vec2 k{r.scale.x * press, r.scale.y * press};
         Vec2 moved{pivot.x + r.position.x * s, pivot.y - r.position.y * s};
         Affine2 local{k.x, 0, 0, k.y, moved.x - k.x * pivot.x, moved.y - k.y * pivot.y};
         r.toScreen_ = p ? p->toScreen_ * local : local;
         r.groupAlpha_ = alpha;
-        r.shown_ = true;
+        r.laidOut_ = true;
+        r.shown_ = alpha > kHiddenAlpha;
         r.interactable_ = (p ? p->interactable_ : true) && (!e.panel || e.panel->interactable);
     }
 }
@@ -113,13 +122,15 @@ void Canvas::Draw(DrawContext& context) {
     Layout();
     for (size_t i = 0; i < elements_.size(); ++i) {
         const Element& e = elements_[i];
-        if (!e.rect->shown_) {
+        if (!e.rect->shown_) { // everything under a faded or inactive widget is hidden too
             i = size_t(e.end) - 1;
             continue;
         }
         Affine2 toPixels = context.view * e.rect->toScreen_;
-        if (e.image) e.image->Draw(context.list, toPixels, e.rect->rect_, scale_, e.rect->groupAlpha_);
-        if (e.text) e.text->Draw(context.list, toPixels, e.rect->rect_, scale_, e.rect->groupAlpha_);
+        if (e.image)
+            e.image->Draw(context.list, toPixels, e.rect->rect_, scale_, e.rect->groupAlpha_);
+        if (e.text)
+            e.text->Draw(context.list, toPixels, e.rect->rect_, scale_, e.rect->groupAlpha_);
     }
 }
 
@@ -130,8 +141,9 @@ bool Canvas::Reacts(const Element& e) const {
 Canvas::Hit Canvas::HitTest(Vec2 point) {
     for (size_t i = elements_.size(); i-- > 0;) {
         const Element& e = elements_[i];
-        if (!e.rect->shown_) continue;
-        bool target = e.button || (e.image && e.image->raycastTarget) || (e.panel && e.panel->blocksInput);
+        bool blocks = e.rect->laidOut_ && e.panel && e.panel->blocksInput;
+        if (!e.rect->shown_ && !blocks) continue;
+        bool target = blocks || e.button || (e.image && e.image->raycastTarget);
         if (!target || !e.rect->Contains(point)) continue;
         return {e.rect, Reacts(e) ? e.button : nullptr};
     }
@@ -141,10 +153,12 @@ Canvas::Hit Canvas::HitTest(Vec2 point) {
 Button* Canvas::KeyTarget(Key key) {
     for (size_t i = elements_.size(); i-- > 0;) {
         const Element& e = elements_[i];
+        if (e.rect->laidOut_ && e.panel && e.panel->blocksInput) {
+            if (Reacts(e) && e.button->HasKey(key)) return e.button;
+            return nullptr; // everything beneath is covered, even while it fades in
+        }
         if (!e.rect->shown_) continue;
-        if (e.panel && e.panel->blocksInput) return nullptr; // everything beneath is covered
-        if (Reacts(e) && std::find(e.button->keys.begin(), e.button->keys.end(), key) != e.button->keys.end())
-            return e.button;
+        if (Reacts(e) && e.button->HasKey(key)) return e.button;
     }
     return nullptr;
 }
@@ -166,7 +180,8 @@ void Canvas::PressAt(int finger, Vec2 point) {
 }
 
 void Canvas::ReleaseFinger(int finger, Vec2 point, bool click, bool isKey) {
-    auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.finger == finger; });
+    auto it =
+        std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.finger == finger; });
     if (it == held_.end()) return;
     Button* button = it->button;
     held_.erase(it);
@@ -202,7 +217,8 @@ void Canvas::Update() {
     DropLostPresses();
     const Input& in = input();
     for (const Touch& t : in.touches()) {
-        bool known = std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.finger == t.fingerId; });
+        bool known = std::any_of(held_.begin(), held_.end(),
+                                 [&](const Held& h) { return h.finger == t.fingerId; });
         switch (t.phase) {
         case TouchPhase::Began:
             if (!known) PressAt(t.fingerId, t.position);
@@ -211,8 +227,11 @@ void Canvas::Update() {
             if (!known) PressAt(t.fingerId, t.position); // down and up within one frame
             ReleaseFinger(t.fingerId, t.position, true, false);
             break;
-        case TouchPhase::Canceled: ReleaseFinger(t.fingerId, t.position, false, false); break;
-        default: break;
+        case TouchPhase::Canceled:
+            ReleaseFinger(t.fingerId, t.position, false, false);
+            break;
+        default:
+            break;
         }
     }
     // Keys first gathered: a handler may switch screens while they are routed.

@@ -8,9 +8,9 @@
 #include "engine/Node.hpp"
 #include "engine/render/Drawable.hpp"
 
+#include <map>
 #include <string>
 #include <string_view>
-#include <map>
 #include <utility>
 #include <vector>
 

@@ -10,8 +10,10 @@ namespace {
 std::vector<Vec2> RoundedOutline(const Bounds2& b, float r) {
     std::vector<Vec2> points;
     const int steps = r > 0.5f ? 10 : 0;
-    const Vec2 centres[4] = {{b.max.x - r, b.min.y + r}, {b.max.x - r, b.max.y - r},
-                             {b.min.x + r, b.max.y - r}, {b.min.x + r, b.min.y + r}};
+    const Vec2 centres[4] = {{b.max.x - r, b.min.y + r},
+                             {b.max.x - r, b.max.y - r},
+                             {b.min.x + r, b.max.y - r},
+                             {b.min.x + r, b.min.y + r}};
     for (int c = 0; c < 4; ++c) {
         float start = -90.0f + 90.0f * float(c);
         for (int i = 0; i <= steps; ++i) {
@@ -37,12 +39,18 @@ void Image::Rebuild(Vec2 size, float scale) {
     Vec2 centre = box.Center();
     float circle = std::min(size.x, size.y) * 0.5f;
     switch (shape) {
-    case ImageShape::Rect: Shapes::FillRect(built_, box, Color::White()); break;
-    case ImageShape::RoundedRect:
-        if (r > 0.5f) Shapes::FillRoundedRect(built_, box, r, Color::White());
-        else Shapes::FillRect(built_, box, Color::White());
+    case ImageShape::Rect:
+        Shapes::FillRect(built_, box, Color::White());
         break;
-    case ImageShape::Circle: Shapes::FillCircle(built_, centre, circle, Color::White()); break;
+    case ImageShape::RoundedRect:
+        if (r > 0.5f)
+            Shapes::FillRoundedRect(built_, box, r, Color::White());
+        else
+            Shapes::FillRect(built_, box, Color::White());
+        break;
+    case ImageShape::Circle:
+        Shapes::FillCircle(built_, centre, circle, Color::White());
+        break;
     case ImageShape::Ring:
         Shapes::FillRing(built_, centre, std::max(0.0f, circle - line), circle, Color::White());
         break;
@@ -81,7 +89,8 @@ void Image::Draw(DrawList& list, const Affine2& toPixels, const Bounds2& rect, f
     }
     Affine2 place = toPixels * Affine2::TRS(rect.min, 0, {1, 1});
     if (shadowColor.a > 0) {
-        Affine2 shifted = Affine2::TRS({shadowOffset.x * scale, -shadowOffset.y * scale}, 0, {1, 1});
+        Affine2 shifted =
+            Affine2::TRS({shadowOffset.x * scale, -shadowOffset.y * scale}, 0, {1, 1});
         list.AddMesh(built_, toPixels * shifted * Affine2::TRS(rect.min, 0, {1, 1}),
                      shadowColor.WithAlpha(shadowColor.a * alpha));
     }

@@ -26,12 +26,12 @@ class Image : public Component {
   public:
     Color color = Color::White();
     ImageShape shape = ImageShape::Rect;
-    float radius = 0;         // reference pixels: corner radius
-    float thickness = 8;      // reference pixels: line width of Ring and Frame
-    std::string picture;      // for ImageShape::Picture
-    std::shared_ptr<const Mesh> mesh; // a picture in the unit square (y down), drawn instead
-    bool preserveAspect = true; // pictures stay square, centred in the rect
-    bool raycastTarget = false; // catches touches, so nothing beneath gets them
+    float radius = 0;                   // reference pixels: corner radius
+    float thickness = 8;                // reference pixels: line width of Ring and Frame
+    std::string picture;                // for ImageShape::Picture
+    std::shared_ptr<const Mesh> mesh;   // a picture in the unit square (y down), drawn instead
+    bool preserveAspect = true;         // pictures stay square, centred in the rect
+    bool raycastTarget = false;         // catches touches, so nothing beneath gets them
     Color shadowColor = Color::Clear(); // a copy drawn underneath when not clear
     Vec2 shadowOffset{0, -8};           // reference pixels, y up
 

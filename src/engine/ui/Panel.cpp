@@ -3,7 +3,9 @@
 #include "engine/Node.hpp"
 #include "engine/ui/RectTransform.hpp"
 
-RectTransform* Panel::rect() const { return node().GetComponent<RectTransform>(); }
+RectTransform* Panel::rect() const {
+    return node().GetComponent<RectTransform>();
+}
 
 float Panel::alpha() const {
     RectTransform* r = rect();

@@ -32,17 +32,20 @@ std::vector<Vec2> Arc(const Unit& u, Vec2 c, float radius, float from, float to,
 
 void Stroke(Mesh& m, const Unit& u, std::initializer_list<Vec2> unitPoints, float width) {
     std::vector<Vec2> p;
-    for (Vec2 q : unitPoints) p.push_back(u(q.x, q.y));
+    for (Vec2 q : unitPoints)
+        p.push_back(u(q.x, q.y));
     Shapes::StrokePolyline(m, p, u(width), kInk, Shapes::LineCap::Round);
 }
 
 void Poly(Mesh& m, const Unit& u, std::initializer_list<Vec2> unitPoints, Color c = kInk) {
     std::vector<Vec2> p;
-    for (Vec2 q : unitPoints) p.push_back(u(q.x, q.y));
+    for (Vec2 q : unitPoints)
+        p.push_back(u(q.x, q.y));
     Shapes::FillPolygon(m, p, c);
 }
 
-void Round(Mesh& m, const Unit& u, float x0, float y0, float x1, float y1, float r, Color c = kInk) {
+void Round(Mesh& m, const Unit& u, float x0, float y0, float x1, float y1, float r,
+           Color c = kInk) {
     Shapes::FillRoundedRect(m, Bounds2::FromMinMax(u(x0, y0), u(x1, y1)), u(r), c);
 }
 
@@ -52,7 +55,9 @@ void Cross(Mesh& m, const Unit& u, Vec2 c, float half, float width) {
 }
 
 void Speaker(Mesh& m, const Unit& u) {
-    Poly(m, u, {{0.12f, 0.38f}, {0.3f, 0.38f}, {0.5f, 0.2f}, {0.5f, 0.8f}, {0.3f, 0.62f}, {0.12f, 0.62f}});
+    Poly(
+        m, u,
+        {{0.12f, 0.38f}, {0.3f, 0.38f}, {0.5f, 0.2f}, {0.5f, 0.8f}, {0.3f, 0.62f}, {0.12f, 0.62f}});
 }
 
 void Note(Mesh& m, const Unit& u, float shift) {
@@ -145,8 +150,14 @@ std::map<std::string, Pictures::Builder, std::less<>>& Registry() {
             Shapes::FillCircle(m, u(0.5f, 0.64f), u(0.07f), kShade);
         });
         add("Home", [](Mesh& m, const Unit& u) {
-            Poly(m, u, {{0.5f, 0.12f}, {0.9f, 0.48f}, {0.78f, 0.48f}, {0.78f, 0.86f},
-                        {0.22f, 0.86f}, {0.22f, 0.48f}, {0.1f, 0.48f}});
+            Poly(m, u,
+                 {{0.5f, 0.12f},
+                  {0.9f, 0.48f},
+                  {0.78f, 0.48f},
+                  {0.78f, 0.86f},
+                  {0.22f, 0.86f},
+                  {0.22f, 0.48f},
+                  {0.1f, 0.48f}});
             Round(m, u, 0.42f, 0.6f, 0.58f, 0.86f, 0.03f, kShade);
         });
         add("Replay", [](Mesh& m, const Unit& u) {
@@ -169,9 +180,8 @@ std::map<std::string, Pictures::Builder, std::less<>>& Registry() {
             Round(m, u, 0.1f, 0.27f, 0.64f, 0.73f, 0.08f);
             Poly(m, u, {{0.68f, 0.5f}, {0.92f, 0.3f}, {0.92f, 0.7f}});
         });
-        add("Dot", [](Mesh& m, const Unit& u) {
-            Shapes::FillCircle(m, u(0.5f, 0.5f), u(0.5f), kInk);
-        });
+        add("Dot",
+            [](Mesh& m, const Unit& u) { Shapes::FillCircle(m, u(0.5f, 0.5f), u(0.5f), kInk); });
         return p;
     }();
     return pictures;
@@ -181,9 +191,13 @@ std::map<std::string, Pictures::Builder, std::less<>>& Registry() {
 
 namespace Pictures {
 
-void Register(const std::string& name, Builder builder) { Registry()[name] = std::move(builder); }
+void Register(const std::string& name, Builder builder) {
+    Registry()[name] = std::move(builder);
+}
 
-bool Has(std::string_view name) { return Registry().find(name) != Registry().end(); }
+bool Has(std::string_view name) {
+    return Registry().find(name) != Registry().end();
+}
 
 bool Build(std::string_view name, Mesh& mesh, const Bounds2& box) {
     auto it = Registry().find(name);
@@ -194,7 +208,8 @@ bool Build(std::string_view name, Mesh& mesh, const Bounds2& box) {
 
 std::vector<std::string> Names() {
     std::vector<std::string> names;
-    for (auto& [name, builder] : Registry()) names.push_back(name);
+    for (auto& [name, builder] : Registry())
+        names.push_back(name);
     return names;
 }
 

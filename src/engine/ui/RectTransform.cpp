@@ -4,10 +4,16 @@ namespace {
 uint32_t generation = 0;
 }
 
-RectTransform::RectTransform() { ++generation; }
-RectTransform::~RectTransform() { ++generation; }
+RectTransform::RectTransform() {
+    ++generation;
+}
+RectTransform::~RectTransform() {
+    ++generation;
+}
 
-uint32_t RectTransform::Generation() { return generation; }
+uint32_t RectTransform::Generation() {
+    return generation;
+}
 
 void RectTransform::Place(Vec2 anchor, Vec2 offset, Vec2 size) {
     anchorMin = anchorMax = anchor;
@@ -22,7 +28,8 @@ std::array<Vec2, 4> RectTransform::WorldCorners() const {
 
 Bounds2 RectTransform::ScreenBounds() const {
     Bounds2 b;
-    for (Vec2 c : WorldCorners()) b.Add(c);
+    for (Vec2 c : WorldCorners())
+        b.Add(c);
     return b;
 }
 

@@ -17,4 +17,6 @@ void Slider::SetValue(float v) {
     value = Clamp(v, lo, hi);
 }
 
-float Slider::NormalizedValue() const { return InverseLerp(minValue, maxValue, value); }
+float Slider::NormalizedValue() const {
+    return InverseLerp(minValue, maxValue, value);
+}

@@ -23,7 +23,9 @@ FontStyle Text::Style() const {
     return s;
 }
 
-Font* Text::ActiveFont() const { return font ? font.get() : Font::Shared().get(); }
+Font* Text::ActiveFont() const {
+    return font ? font.get() : Font::Shared().get();
+}
 
 void Text::Draw(DrawList& list, const Affine2& toPixels, const Bounds2& rect, float scale,
                 float alpha) {
@@ -58,16 +60,19 @@ void Text::Draw(DrawList& list, const Affine2& toPixels, const Bounds2& rect, fl
         format.size = float(baked);
         format.wrapWidth = wrap ? size.x / meshScale_ : 0;
         mesh_.Clear();
-        atlas_ = f->Build(text, format, Bounds2::FromMinMax({}, size / meshScale_),
-                          Color::White(), mesh_);
+        atlas_ = f->Build(text, format, Bounds2::FromMinMax({}, size / meshScale_), Color::White(),
+                          mesh_);
         key_ = std::move(key);
     }
     if (!atlas_ || mesh_.Empty()) return;
     Affine2 place = toPixels * Affine2::TRS(rect.min, 0, {meshScale_, meshScale_});
     if (shadowColor.a > 0) {
-        Affine2 shifted = Affine2::TRS({shadowOffset.x * scale, -shadowOffset.y * scale}, 0, {1, 1});
-        Affine2 shadowPlace = toPixels * shifted * Affine2::TRS(rect.min, 0, {meshScale_, meshScale_});
-        list.AddMesh(mesh_, shadowPlace, shadowColor.WithAlpha(shadowColor.a * alpha), atlas_.get());
+        Affine2 shifted =
+            Affine2::TRS({shadowOffset.x * scale, -shadowOffset.y * scale}, 0, {1, 1});
+        Affine2 shadowPlace =
+            toPixels * shifted * Affine2::TRS(rect.min, 0, {meshScale_, meshScale_});
+        list.AddMesh(mesh_, shadowPlace, shadowColor.WithAlpha(shadowColor.a * alpha),
+                     atlas_.get());
     }
     list.AddMesh(mesh_, place, tint, atlas_.get());
 }

@@ -23,9 +23,9 @@ class Text : public Component {
     bool bold = false, italic = false, smallCaps = false;
     TextAlign align = TextAlign::Center;
     TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;
-    float lineSpacing = 1;    // times the face's line height
-    bool wrap = false;        // breaks lines at the rect's width
-    bool shrinkToFit = false; // a text too big for its rect is drawn smaller
+    float lineSpacing = 1;              // times the face's line height
+    bool wrap = false;                  // breaks lines at the rect's width
+    bool shrinkToFit = false;           // a text too big for its rect is drawn smaller
     Color shadowColor = Color::Clear(); // drawn under the text when not clear
     Vec2 shadowOffset{0, -6};           // reference pixels, y up
     std::shared_ptr<Font> font;         // null: the shared default font

@@ -6,8 +6,10 @@
 
 namespace {
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -33,18 +35,24 @@ bool ParseNumber(std::string_view s, double& out, bool integer) {
 
 const char* KindName(UiArgKind kind) {
     switch (kind) {
-    case UiArgKind::None: return "no argument";
-    case UiArgKind::Int: return "an integer";
-    case UiArgKind::Float: return "a number";
-    case UiArgKind::Bool: return "true or false";
-    case UiArgKind::Name: return "a name";
+    case UiArgKind::None:
+        return "no argument";
+    case UiArgKind::Int:
+        return "an integer";
+    case UiArgKind::Float:
+        return "a number";
+    case UiArgKind::Bool:
+        return "true or false";
+    case UiArgKind::Name:
+        return "a name";
     }
     return "";
 }
 } // namespace
 
 void UiActions::Add(std::string name, std::function<void()> handler) {
-    actions_[std::move(name)] = {UiArgKind::None, [h = std::move(handler)](const UiArg&) { h(); }, {}};
+    actions_[std::move(name)] = {
+        UiArgKind::None, [h = std::move(handler)](const UiArg&) { h(); }, {}};
 }
 
 void UiActions::Add(std::string name, UiArgKind kind, Handler handler,
@@ -52,7 +60,9 @@ void UiActions::Add(std::string name, UiArgKind kind, Handler handler,
     actions_[std::move(name)] = {kind, std::move(handler), std::move(names)};
 }
 
-bool UiActions::Has(std::string_view name) const { return actions_.find(name) != actions_.end(); }
+bool UiActions::Has(std::string_view name) const {
+    return actions_.find(name) != actions_.end();
+}
 
 Result<std::function<void()>> UiActions::ResolveOne(std::string_view call) const {
     call = Trim(call);
@@ -71,9 +81,15 @@ Result<std::function<void()>> UiActions::ResolveOne(std::string_view call) const
     arg.kind = entry.kind;
     bool ok = true;
     switch (entry.kind) {
-    case UiArgKind::None: ok = !hasArg; break;
-    case UiArgKind::Int: ok = ParseNumber(argText, arg.number, true); break;
-    case UiArgKind::Float: ok = ParseNumber(argText, arg.number, false); break;
+    case UiArgKind::None:
+        ok = !hasArg;
+        break;
+    case UiArgKind::Int:
+        ok = ParseNumber(argText, arg.number, true);
+        break;
+    case UiArgKind::Float:
+        ok = ParseNumber(argText, arg.number, false);
+        break;
     case UiArgKind::Bool:
         ok = argText == "true" || argText == "false";
         arg.flag = argText == "true";
@@ -89,7 +105,8 @@ Result<std::function<void()>> UiActions::ResolveOne(std::string_view call) const
         std::string rule = std::string(name) + " takes " + KindName(entry.kind);
         if (entry.kind == UiArgKind::Name && !entry.names.empty()) {
             rule += ": one of";
-            for (auto& n : entry.names) rule += " " + n;
+            for (auto& n : entry.names)
+                rule += " " + n;
         }
         return MakeError(rule);
     }
@@ -112,6 +129,7 @@ Result<std::function<void()>> UiActions::Resolve(std::string_view calls) const {
     if (parts.empty()) return MakeError("names no action");
     if (parts.size() == 1) return std::move(parts.front());
     return std::function<void()>([parts = std::move(parts)] {
-        for (auto& p : parts) p();
+        for (auto& p : parts)
+            p();
     });
 }

@@ -28,7 +28,8 @@ class UiActions {
 
     void Add(std::string name, std::function<void()> handler);
     // names: the words a Name argument may be (any identifier when empty).
-    void Add(std::string name, UiArgKind kind, Handler handler, std::vector<std::string> names = {});
+    void Add(std::string name, UiArgKind kind, Handler handler,
+             std::vector<std::string> names = {});
     bool Has(std::string_view name) const;
 
     // The calls as one function; the error says what is wrong with the text.

@@ -13,7 +13,8 @@ class Animator;
 
 class WidgetLinks {
   public:
-    WidgetLinks(const Canvas& canvas, std::string screen) : canvas_(canvas), screen_(std::move(screen)) {}
+    WidgetLinks(const Canvas& canvas, std::string screen)
+        : canvas_(canvas), screen_(std::move(screen)) {}
 
     Node* NodeNamed(std::string_view name);
     // The widget's component of type T (Text, Image, Button, Panel, Slider, RectTransform).

@@ -13,7 +13,6 @@
 #include "game/data/DataMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 
-
 void SettingsMenu::Describe(Schema& s) {
     s.Field("privacyPolicyUrl", privacyPolicyUrl)
         .Check([](const std::string& url) { return IsWebAddress(url); },
@@ -58,13 +57,19 @@ void SettingsMenu::Setup(GameMaster& g) {
     musicButton->Setup(dataMaster->data.music, g);
 }
 
-void SettingsMenu::EnableSound() { dataMaster->data.sound = true; }
+void SettingsMenu::EnableSound() {
+    dataMaster->data.sound = true;
+}
 
-void SettingsMenu::DisableSound() { dataMaster->data.sound = false; }
+void SettingsMenu::DisableSound() {
+    dataMaster->data.sound = false;
+}
 
 // The music source exists once the audio master is set up, later in the wiring; at setup the
 // audio master starts or stops it itself from the record.
-bool SettingsMenu::MusicReady() const { return audioMaster->dataMaster != nullptr; }
+bool SettingsMenu::MusicReady() const {
+    return audioMaster->dataMaster != nullptr;
+}
 
 void SettingsMenu::EnableMusic() {
     dataMaster->data.music = true;
@@ -77,8 +82,10 @@ void SettingsMenu::DisableMusic() {
 }
 
 void SettingsMenu::ToggleSettingsMenu(bool toggled) {
-    if (animator) animator->SetTrigger(toggled ? "Open" : "Close");
-    else settingsMenu->SetActive(toggled);
+    if (animator)
+        animator->SetTrigger(toggled ? "Open" : "Close");
+    else
+        settingsMenu->SetActive(toggled);
 }
 
 void SettingsMenu::ToggleInfoMenu(bool toggle) {

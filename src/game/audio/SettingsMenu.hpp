@@ -30,8 +30,8 @@ class SettingsMenu : public Component {
     DataMaster* dataMaster = nullptr;
     AudioMaster* audioMaster = nullptr;
     std::string privacyPolicyUrl = "https://example.com/bitcave/privacy"; // http(s) only
-    Node* settingsMenu = nullptr; // the whole menu
-    Animator* animator = nullptr; // opens and closes it
+    Node* settingsMenu = nullptr;                                         // the whole menu
+    Animator* animator = nullptr;                                         // opens and closes it
 
     void Describe(Schema& s);
     // Finds the widgets; the toggles' pictures come from the interface description's

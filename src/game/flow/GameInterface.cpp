@@ -12,6 +12,7 @@
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/flow/InterfaceActions.hpp"
+#include "game/flow/SceneTables.hpp"
 #include "game/flow/UIMaster.hpp"
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/PlayingMenu.hpp"
@@ -20,7 +21,6 @@
 #include "game/theme/ColorMaster.hpp"
 #include "game/theme/ShadeControl.hpp"
 
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -32,8 +32,9 @@ Result<void> AttachShadeControls(Node& node) {
             for (int i = 0; i < kShadeControlTypeCount; ++i)
                 if (rect->role == ShadeControlTypeName(ShadeControlType(i))) type = i;
             if (type < 0)
-                return MakeError("widget " + child->name + ": role \"" + rect->role +
-                                 "\" is not one of the theme's roles (MainButton, CenterMainText ...)");
+                return MakeError(
+                    "widget " + child->name + ": role \"" + rect->role +
+                    "\" is not one of the theme's roles (MainButton, CenterMainText ...)");
             child->AddComponent<ShadeControl>(ShadeControlType(type));
         }
         if (auto r = AttachShadeControls(*child); !r) return r;
@@ -60,18 +61,16 @@ Result<void> BuildGameInterface(SceneData& description, GameMaster& gm) {
     if (auto r = where(gm.questMaster->BindWidgets(**canvas)); !r) return r;
     if (auto r = where(AttachShadeControls(gm.uiMaster->node())); !r) return r;
     // The theme's hue panel lies over every screen; the settings card takes its darkest shade.
-    if (Image* hue = (*canvas)->Get<Image>("huePanel")) gm.colorMaster->huePanel = hue;
-    else return where(MakeError("the theme needs a widget \"huePanel\" with an Image"));
+    if (Image* hue = (*canvas)->Get<Image>("huePanel"))
+        gm.colorMaster->huePanel = hue;
+    else
+        return where(MakeError("the theme needs a widget \"huePanel\" with an Image"));
     gm.colorMaster->settingsMenuImage = gm.settingsMenu->settingsMenuImage;
     return {};
 }
 
 std::string DefaultInterfaceFile() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (fs::path p : {fs::path("scene/ui.toml"), fs::path(BITCAVE_SOURCE_DIR) / "scene/ui.toml"})
-        if (fs::exists(p, ec)) return p.string();
-    return "scene/ui.toml";
+    return SceneFilePath("ui.toml");
 }
 
 SceneData* DefaultInterfaceData() {
@@ -87,20 +86,18 @@ SceneData* DefaultInterfaceData() {
 }
 
 Result<void> ValidateInterfaceFile(SceneData& description) {
-    Engine scratch;
-    Result<void> result;
-    scratch.RegisterScene("Game", [&](Scene& scene) {
-        scene.root().SetActive(false); // build only: nothing wakes, nothing loads
-        GameSceneOptions options;
-        options.interfaceData = &description;
-        options.interfaceResult = &result;
-        BuildGameScene(scene, options);
-        if (!result) return;
+    Result<void> built;
+    GameSceneOptions options;
+    options.interfaceData = &description;
+    options.interfaceResult = &built;
+    auto checked = CheckOnScratchScene(options, [&](Scene& scene, GameMaster&) -> Result<void> {
+        if (!built) return built;
         UiActions none; // the boot scene's canvas binds nothing
-        if (auto splash = BuildCanvas(description, "Splash", scene.CreateNode("Splash"), none); !splash)
-            result = MakeError(splash.error());
+        if (auto splash = BuildCanvas(description, "Splash", scene.CreateNode("Splash"), none);
+            !splash)
+            return MakeError(splash.error());
+        return {};
     });
-    scratch.LoadSceneNow(0);
-    if (!result) return result;
+    if (!checked) return checked;
     return description.CheckAllUsed();
 }

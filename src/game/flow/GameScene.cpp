@@ -2,6 +2,8 @@
 
 #include "engine/Log.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Templates.hpp"
+#include "game/capture/TestMaster.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/ads/AdMaster.hpp"
@@ -35,6 +37,12 @@
 #include "game/theme/ColorMaster.hpp"
 
 GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
+    // --- Capture mode and looks. Setup starts here, so looks built below may make their
+    // templates (a reloaded scene would find the flag left on by the last one's setup). ---
+    Templates::SetPlayStarted(false);
+    BuildTestMaster(scene);
+    // --- end of the capture mode block ---
+
     scene.AddSystem<PhysicsWorld>(scene); // the cave world: no gravity
     // Controllers first; the GameMaster's node comes last so that its Awake, which does
     // the wiring, finds every other object complete.

@@ -20,13 +20,15 @@ void RegisterInterfaceActions(UiActions& a, GameMaster& gm) {
     a.Add("GameMaster.ExitingCall", [g] { g->ExitingCall(); });
 
     std::vector<std::string> states;
-    for (int i = 0; i <= int(UIState::Exiting); ++i) states.push_back(UIStateName(UIState(i)));
-    a.Add("UIMaster.SetUIState", UiArgKind::Name,
-          [g, states](const UiArg& arg) {
-              for (size_t i = 0; i < states.size(); ++i)
-                  if (states[i] == arg.text) g->uiMaster->SetUIState(UIState(i));
-          },
-          states);
+    for (int i = 0; i <= int(UIState::Exiting); ++i)
+        states.push_back(UIStateName(UIState(i)));
+    a.Add(
+        "UIMaster.SetUIState", UiArgKind::Name,
+        [g, states](const UiArg& arg) {
+            for (size_t i = 0; i < states.size(); ++i)
+                if (states[i] == arg.text) g->uiMaster->SetUIState(UIState(i));
+        },
+        states);
     a.Add("UIMaster.Exiting", [g] { g->uiMaster->Exiting(); });
     a.Add("UIMaster.ToggleBlockerPanel", UiArgKind::Bool,
           [g](const UiArg& arg) { g->uiMaster->ToggleBlockerPanel(arg.flag); });

@@ -8,6 +8,7 @@
 #include "game/ads/StandInAdService.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/audio/SettingsMenu.hpp"
+#include "game/capture/TestMaster.hpp"
 #include "game/cave/CameraMaster.hpp"
 #include "game/cave/CameraShaker.hpp"
 #include "game/cave/MapGenerator.hpp"
@@ -21,6 +22,7 @@
 #include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
+#include "game/looks/LookData.hpp"
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/QuestMaster.hpp"
 #include "game/menus/ScoreMenu.hpp"
@@ -48,6 +50,9 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     if (auto r = Apply(data, "SpawnMaster", *gm.spawnMaster); !r) return r;
     if (auto* swipe = gm.scene().FindIncludingInactive<SwipeMaster>())
         if (auto r = Apply(data, "SwipeMaster", *swipe); !r) return r;
+    if (auto r = Apply(data, "Looks", LookData::Shared()); !r) return r;
+    if (auto* capture = gm.scene().FindIncludingInactive<TestMaster>())
+        if (auto r = Apply(data, "TestMaster", *capture); !r) return r;
     if (auto r = Apply(data, "ScoreMenu", *gm.scoreMenu); !r) return r;
     if (auto r = Apply(data, "QuestMaster", *gm.questMaster); !r) return r;
     if (auto r = Apply(data, "AdMaster", *gm.adMaster); !r) return r;
@@ -56,26 +61,33 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     return {};
 }
 
-Result<void> ValidateSceneFile(SceneData& data) {
+Result<void> CheckOnScratchScene(GameSceneOptions options,
+                                 const std::function<Result<void>(Scene&, GameMaster&)>& check) {
     Engine scratch;
     Result<void> result;
     scratch.RegisterScene("Game", [&](Scene& scene) {
         scene.root().SetActive(false); // build only: nothing wakes, nothing loads
-        GameSceneOptions options;
-        Result<void> ui; // the interface is checked on its own
-        options.interfaceResult = &ui;
+        Result<void> ui; // the interface is checked on its own unless the caller asks
+        if (!options.interfaceResult) options.interfaceResult = &ui;
         GameMaster& gm = BuildGameScene(scene, options);
-        result = ApplySceneTables(data, gm);
+        result = check(scene, gm);
     });
     scratch.LoadSceneNow(0);
-    if (!result) return result;
+    return result;
+}
+
+Result<void> ValidateSceneFile(SceneData& data) {
+    auto checked = CheckOnScratchScene({}, [&](Scene&, GameMaster& gm) { return ApplySceneTables(data, gm); });
+    if (!checked) return checked;
     return data.CheckAllUsed();
 }
 
-std::string DefaultSceneFile() {
+std::string SceneFilePath(const std::string& name) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    for (fs::path p : {fs::path("scene/game.toml"), fs::path(BITCAVE_SOURCE_DIR) / "scene/game.toml"})
+    for (fs::path p : {fs::path("scene") / name, fs::path(BITCAVE_SOURCE_DIR) / "scene" / name})
         if (fs::exists(p, ec)) return p.string();
-    return "scene/game.toml";
+    return "scene/" + name;
 }
+
+std::string DefaultSceneFile() { return SceneFilePath("game.toml"); }

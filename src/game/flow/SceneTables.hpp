@@ -3,8 +3,12 @@
 
 #include "engine/Result.hpp"
 
+#include "game/flow/GameScene.hpp"
+
+#include <functional>
 #include <string>
 
+class Scene;
 class SceneData;
 class GameMaster;
 
@@ -15,5 +19,12 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm);
 // value stops the game before it starts.
 Result<void> ValidateSceneFile(SceneData& data);
 
+// A game scene built on a scratch engine, its root inactive so nothing wakes or loads, for
+// checks that need the scene's objects; the result is what check returns.
+Result<void> CheckOnScratchScene(GameSceneOptions options,
+                                 const std::function<Result<void>(Scene&, GameMaster&)>& check);
+
+// scene/<name> of the working folder or the source tree.
+std::string SceneFilePath(const std::string& name);
 // scene/game.toml of the source tree, or next to the executable.
 std::string DefaultSceneFile();

@@ -35,8 +35,10 @@ void BuildSplashScene(Scene& scene, SceneData* description) {
     if (description) {
         UiActions none;
         auto canvas = BuildCanvas(*description, "Splash", canvasNode, none);
-        if (canvas) panel = (*canvas)->Get<Image>("panelImage");
-        else Log::Error(canvas.error());
+        if (canvas)
+            panel = (*canvas)->Get<Image>("panelImage");
+        else
+            Log::Error(canvas.error());
     }
     if (!panel) {
         if (!canvasNode.GetComponent<Canvas>()) {

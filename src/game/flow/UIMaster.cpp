@@ -56,17 +56,33 @@ void UIMaster::SetUIState(UIState state) {
     uiState = state;
 }
 
-void UIMaster::MainMenu() { Fire("MainMenu"); }
-void UIMaster::Starting() { Fire("Starting"); }
-void UIMaster::Ending() { Fire("Ending"); }
-void UIMaster::Ended() { Fire("Ended"); }
-void UIMaster::Reseting() { Fire("Reset"); }
-void UIMaster::Replaying() { Fire("Replaying"); }
-void UIMaster::Exiting() { Fire("Exiting"); }
+void UIMaster::MainMenu() {
+    Fire("MainMenu");
+}
+void UIMaster::Starting() {
+    Fire("Starting");
+}
+void UIMaster::Ending() {
+    Fire("Ending");
+}
+void UIMaster::Ended() {
+    Fire("Ended");
+}
+void UIMaster::Reseting() {
+    Fire("Reset");
+}
+void UIMaster::Replaying() {
+    Fire("Replaying");
+}
+void UIMaster::Exiting() {
+    Fire("Exiting");
+}
 
 void UIMaster::Fire(std::string_view trigger) {
     Trace::Write({{"trigger", trigger}});
     if (animator) animator->SetTrigger(trigger);
 }
 
-void UIMaster::ToggleBlockerPanel(bool toggle) { blockerPanel->SetActive(toggle); }
+void UIMaster::ToggleBlockerPanel(bool toggle) {
+    blockerPanel->SetActive(toggle);
+}

@@ -29,7 +29,7 @@ class UIMaster : public Component {
     SettingsMenu* settingsMenu = nullptr;
     PlayingMenu* playingMenu = nullptr;
     ScoreMenu* scoreMenu = nullptr;
-    Canvas* canvas = nullptr;                // the interface, on this object
+    Canvas* canvas = nullptr;               // the interface, on this object
     RectTransform* scoreMenuRect = nullptr; // the score screen's root
 
     Result<void> BindWidgets(Canvas& canvas);

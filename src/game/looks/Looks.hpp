@@ -1,8 +1,12 @@
 #pragma once
-// The looks of the characters, enemies and pickups, built as node trees of vector shapes.
-// Each builder fills the given body node (the creature's first child) with its parts.
+// The looks of the characters, enemies and pickups, built as node trees of vector shapes from
+// the scene data ([Looks]), and the interface pictures as meshes. Each look builder fills the
+// given body node (the creature's first child, or one of its look variants) with the look's
+// parts; the animated parts carry their components.
 
 class Node;
+struct Mesh;
+struct LookSpec;
 
 constexpr int kCharacterCount = 5; // "Tiny Tim", "Noodle", "Yuuna", "El Robito", "Mr. Wobz"
 
@@ -10,3 +14,18 @@ void BuildPlayerLook(Node& body, int character);
 void BuildEnemyLook(Node& body, int character);
 void BuildBitLook(Node& body);
 void BuildEnergyLook(Node& body);
+
+// Builds one look's parts straight under body. Parts that a component moves should sit under
+// a container part: the look's turn and size go into its top parts only.
+void BuildLook(Node& body, const LookSpec& look);
+
+// Interface pictures: white shapes (the widget's colour tints them) in a box one unit across,
+// centred on the origin, y up as in the world (a screen-space widget flips y).
+void BuildPauseIcon(Mesh& mesh);
+void BuildSoundIcon(Mesh& mesh, bool on);
+void BuildMusicIcon(Mesh& mesh, bool on);
+void BuildBitIcon(Mesh& mesh);
+void BuildStarIcon(Mesh& mesh);
+
+// The "Crunch" template (a mouth's crumbs); registering again changes nothing.
+void RegisterLookTemplates();

@@ -11,19 +11,24 @@
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/data/PlayerData.hpp"
+#include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/UIMaster.hpp"
 
 #include <string>
 
 void MainMenu::Describe(Schema& s) {
-    s.Field("characters", characters, [](Schema& row, Character& c) {
-         row.Field("characterName", c.characterName).NonEmpty();
-         row.Enum("skin", c.skin,
-                  {{"Cube", Skin::Cube}, {"Cat", Skin::Cat}, {"Ghost", Skin::Ghost},
-                   {"Robot", Skin::Robot}, {"Jellyfish", Skin::Jellyfish}});
-         row.Field("price", c.price).Min(0);
-     })
+    s.Field("characters", characters,
+            [](Schema& row, Character& c) {
+                row.Field("characterName", c.characterName).NonEmpty();
+                row.Enum("skin", c.skin,
+                         {{"Cube", Skin::Cube},
+                          {"Cat", Skin::Cat},
+                          {"Ghost", Skin::Ghost},
+                          {"Robot", Skin::Robot},
+                          {"Jellyfish", Skin::Jellyfish}});
+                row.Field("price", c.price).Min(0);
+            })
         .NonEmpty()
         .Check([](const std::vector<Character>& c) { return c.size() <= size_t(kCharacterCount); },
                "must have at most 30 entries (the record's unlock flags)");
@@ -63,9 +68,13 @@ void MainMenu::Setup(GameMaster& g) {
     }
 }
 
-void MainMenu::TurnOn() { mainMenuRect->node().SetActive(true); }
+void MainMenu::TurnOn() {
+    mainMenuRect->node().SetActive(true);
+}
 
-void MainMenu::TurnOff() { mainMenuRect->node().SetActive(false); }
+void MainMenu::TurnOff() {
+    mainMenuRect->node().SetActive(false);
+}
 
 void MainMenu::DisplayButtons() {
     bool unlocked = dataMaster->IsCharacterUnlocked(currentCharacter);
@@ -80,7 +89,9 @@ void MainMenu::ShowStoreSideButtons(int index, int max) {
     storeRightButton->SetActive(index < max);
 }
 
-void MainMenu::TotalBitsUpdated() { totalBitText->SetText(dataMaster->GetTotalBitsString()); }
+void MainMenu::TotalBitsUpdated() {
+    totalBitText->SetText(dataMaster->GetTotalBitsString());
+}
 
 void MainMenu::SwitchSkin(int direction) {
     gm->audioMaster->PlaySound(SoundEffect::StoreButton, 1, 1);
@@ -97,7 +108,8 @@ void MainMenu::SwitchSkin(int direction) {
 void MainMenu::SetPlayerSkin() {
     characterText->SetText(characters[size_t(currentCharacter)].characterName);
     player->ChangeCreature(currentCharacter);
-    if (dataMaster->IsCharacterUnlocked(currentCharacter)) dataMaster->SetCharacter(currentCharacter);
+    if (dataMaster->IsCharacterUnlocked(currentCharacter))
+        dataMaster->SetCharacter(currentCharacter);
 }
 
 void MainMenu::TryUnlockCharacter() {
@@ -106,7 +118,7 @@ void MainMenu::TryUnlockCharacter() {
         gm->audioMaster->PlaySound(SoundEffect::Error, 1, 1);
         return;
     }
-    // The purchase burst over the buy button belongs here once the effects master has bursts.
+    gm->effectsMaster->PopupIconBurst(PopupIconType::Purchase, buyButton->ScreenBounds());
     dataMaster->UnlockCharacter(currentCharacter, price);
     dataMaster->SetCharacter(currentCharacter);
     if (animator) animator->SetTrigger("Bought");
@@ -114,4 +126,6 @@ void MainMenu::TryUnlockCharacter() {
     gm->audioMaster->PlaySound(SoundEffect::StorePurchase, 1, 1);
 }
 
-void MainMenu::CharacterBought() { uiMaster->ToggleBlockerPanel(false); }
+void MainMenu::CharacterBought() {
+    uiMaster->ToggleBlockerPanel(false);
+}

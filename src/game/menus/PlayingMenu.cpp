@@ -47,16 +47,22 @@ void PlayingMenu::Setup(GameMaster& g) {
     };
 }
 
-void PlayingMenu::ShowButtonsPrompt() { promptButtonsParent->SetActive(true); }
+void PlayingMenu::ShowButtonsPrompt() {
+    promptButtonsParent->SetActive(true);
+}
 
-void PlayingMenu::HideButtonsPrompt() { promptButtonsParent->SetActive(false); }
+void PlayingMenu::HideButtonsPrompt() {
+    promptButtonsParent->SetActive(false);
+}
 
 void PlayingMenu::RoundScoreUpdated() {
     roundScoreText->SetText(std::to_string(dataMaster->roundScore));
     if (roundScoreAnimator) roundScoreAnimator->SetTrigger("Score");
 }
 
-void PlayingMenu::TotalBitsUpdated() { totalBitsText->SetText(dataMaster->GetTotalBitsString()); }
+void PlayingMenu::TotalBitsUpdated() {
+    totalBitsText->SetText(dataMaster->GetTotalBitsString());
+}
 
 void PlayingMenu::ShowPausedOverlay() {
     pausedImage->SetActive(true);

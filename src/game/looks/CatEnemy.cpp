@@ -1,0 +1,25 @@
+#include "game/looks/CatEnemy.hpp"
+
+#include "engine/Node.hpp"
+#include "engine/Random.hpp"
+#include "engine/scenedata/Schema.hpp"
+#include "game/looks/ShiftLeg.hpp"
+
+void CatEnemySettings::Describe(Schema& s) {
+    s.Field("boneTimeRange", boneTimeRange).Positive();
+    s.Field("boneXRange", boneXRange);
+}
+
+void CatEnemy::OnEnable() {
+    for (Node* bone : {bone_0, bone_1, bone_2})
+        if (bone) node().StartRoutine(BoneMove(bone));
+}
+
+Routine CatEnemy::BoneMove(Node* bone) {
+    bone->position = {Random::Range(boneXRange.x, boneXRange.y), bone->position.y, 0};
+    for (;;) {
+        float duration = Random::Range(boneTimeRange.x, boneTimeRange.y);
+        Vec2 target{Random::Range(boneXRange.x, boneXRange.y), bone->position.y};
+        co_await ShiftLeg(bone, target, duration);
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+// CubePlayer: shows the cube's energized form once its creature has eaten an Energy.
+
+#include "engine/Component.hpp"
+
+class Creature;
+class Node;
+
+class CubePlayer : public Component {
+  public:
+    Node* energizedMode = nullptr; // the part shown while energized
+    Creature* creature = nullptr;  // on this object or an ancestor
+
+    void Awake() override;
+    void Start() override { Denergized(); }
+    void Energized();
+    void Denergized();
+};

@@ -1,0 +1,31 @@
+#include "game/looks/LookMaterials.hpp"
+
+#include "engine/Node.hpp"
+#include "engine/Scene.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "game/looks/LookData.hpp"
+
+LookMaterials::LookMaterials() {
+    const LookData& data = LookData::Shared();
+    for (int i = 0; i < kLookRoleCount; ++i)
+        byRole[size_t(i)] = std::make_shared<Material>(Material{data.materials[size_t(i)]});
+}
+
+LookBook& LookBook::Of(Scene& scene) {
+    if (auto* book = scene.FindIncludingInactive<LookBook>()) return *book;
+    return scene.CreateNode("Looks").AddComponent<LookBook>();
+}
+
+void LookBook::Bind(LookRole role, std::shared_ptr<Material> material) {
+    if (!material) return;
+    const std::shared_ptr<Material> old = materials.Get(role);
+    materials.byRole[size_t(role)] = material;
+    for (LookPart* part : scene().root().GetComponentsInChildren<LookPart>(true)) {
+        if (part->role != role) continue;
+        if (auto* sprite = part->node().GetComponent<SpriteRenderer>())
+            if (sprite->material == old) sprite->material = material;
+        if (auto* crumbs = part->node().GetComponent<ParticleSystem>())
+            if (crumbs->material == old) crumbs->material = material;
+    }
+}

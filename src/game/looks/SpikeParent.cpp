@@ -1,0 +1,33 @@
+#include "game/looks/SpikeParent.hpp"
+
+#include "engine/Node.hpp"
+#include "engine/Random.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/scenedata/Schema.hpp"
+
+void SpikeParentSettings::Describe(Schema& s) {
+    s.Field("spikePosRange", spikePosRange).Min(0);
+    s.Field("frontLayer", frontLayer);
+    s.Field("backLayer", backLayer);
+}
+
+void SpikeParent::Awake() {
+    const auto& children = node().children();
+    spikes.assign(children.begin(), children.end());
+    spikeSprites.clear();
+    spikePositions.clear();
+    for (Node* spike : spikes) {
+        spikePositions.push_back(spike->position.xy());
+        spikeSprites.push_back(spike->GetComponent<SpriteRenderer>());
+    }
+}
+
+void SpikeParent::OnEnable() {
+    for (size_t i = 0; i < spikes.size(); ++i) {
+        float x = Random::Range(-spikePosRange, spikePosRange);
+        float y = Random::Range(-spikePosRange, spikePosRange);
+        spikes[i]->position = Vec3(spikePositions[i] + Vec2{x, y}, 0);
+        bool front = Random::Value() < 0.5f;
+        if (spikeSprites[i]) spikeSprites[i]->order = front ? frontLayer : backLayer;
+    }
+}

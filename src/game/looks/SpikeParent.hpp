@@ -1,0 +1,31 @@
+#pragma once
+// SpikeParent: scatters the spikes of a look anew at every showing, some in front of the body
+// and some behind it.
+
+#include "engine/Component.hpp"
+#include "engine/Math.hpp"
+
+#include <cstdint>
+#include <vector>
+
+class Node;
+class Schema;
+class SpriteRenderer;
+
+struct SpikeParentSettings {
+    float spikePosRange = 0.05f; // local units a spike may sit off its place
+    int32_t frontLayer = 2;      // drawing order in front of the body
+    int32_t backLayer = -20;     // drawing order behind the body and its rim
+    void Describe(Schema& s);
+};
+
+class SpikeParent : public Component, public SpikeParentSettings {
+  public:
+    // One entry per direct child, in order, filled at creation.
+    std::vector<Node*> spikes;
+    std::vector<SpriteRenderer*> spikeSprites; // null where a spike has none
+    std::vector<Vec2> spikePositions;
+
+    void Awake() override;
+    void OnEnable() override;
+};

@@ -1,0 +1,112 @@
+#include "MenuFixture.hpp"
+
+#include "engine/ui/Text.hpp"
+#include "game/effects/EffectsMaster.hpp"
+#include "game/effects/PopupIcon.hpp"
+#include "game/menus/MainMenu.hpp"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Store : MenuFixture {
+    MainMenu& menu() { return *gm->mainMenu; }
+    bool ShowsPlay() { return Widget("playButton").activeSelf(); }
+    bool ShowsBuy() { return Widget("buyButton").activeSelf(); }
+};
+} // namespace
+
+TEST(MainMenu, BrowsingStopsAtBothEndsWithoutWrappingAround) {
+    Store f;
+    ASSERT_TRUE(f.ToMainMenu());
+    EXPECT_EQ(f.menu().currentCharacter, 0);
+    EXPECT_FALSE(f.Widget("storeLeftButton").activeSelf()) << "hidden at the first entry";
+    LogCapture log;
+    f.menu().SwitchSkin(-1);
+    EXPECT_TRUE(log.Contains("-1 is outside the bounds"));
+    EXPECT_EQ(f.menu().currentCharacter, 0);
+    for (int i = 1; i <= 4; ++i) {
+        f.Tap("storeRightButton");
+        EXPECT_EQ(f.menu().currentCharacter, i);
+        EXPECT_EQ(f.menu().characterText->text, f.menu().characters[size_t(i)].characterName);
+    }
+    EXPECT_FALSE(f.Widget("storeRightButton").activeSelf()) << "hidden at the last entry";
+    EXPECT_TRUE(f.Widget("storeLeftButton").activeSelf());
+    f.menu().SwitchSkin(1);
+    EXPECT_TRUE(log.Contains("5 is outside the bounds"));
+    EXPECT_EQ(f.menu().currentCharacter, 4);
+    EXPECT_EQ(f.Sounds("StoreButton"), 6) << "every browse clicks, also past an end";
+}
+
+TEST(MainMenu, ALockedEntryIsPreviewedWithItsPriceButNeverStored) {
+    Store f;
+    ASSERT_TRUE(f.ToMainMenu());
+    f.Tap("storeRightButton");
+    EXPECT_TRUE(f.ShowsBuy());
+    EXPECT_FALSE(f.ShowsPlay());
+    EXPECT_EQ(f.menu().buyPriceText->text, "250");
+    EXPECT_EQ(f.gm->dataMaster->data.currentCharacter, 0);
+    EXPECT_EQ(f.gm->player->currentBodyTransform, f.gm->player->bodies[1]) << "previewed";
+    f.Press(Key::Return); // the buy button is the primary control now
+    EXPECT_EQ(f.gm->gameState, GameState::MainMenu) << "no round starts with a locked look";
+    EXPECT_EQ(f.Sounds("Error"), 1);
+}
+
+TEST(MainMenu, APurchaseNeedsStrictlyMoreBitsThanThePrice) {
+    struct Case {
+        int64_t bits;
+        bool bought;
+        int64_t left;
+    };
+    for (Case c : {Case{250, false, 250}, Case{251, true, 1}}) {
+        Store f;
+        ASSERT_TRUE(f.ToMainMenu());
+        f.gm->dataMaster->data.totalBits = c.bits;
+        f.Tap("storeRightButton"); // Noodle
+        f.Tap("buyButton");
+        EXPECT_EQ(f.gm->dataMaster->IsCharacterUnlocked(1), c.bought) << c.bits;
+        EXPECT_EQ(f.gm->dataMaster->data.totalBits, c.left);
+        EXPECT_EQ(f.gm->dataMaster->data.currentCharacter, c.bought ? 1 : 0);
+        EXPECT_EQ(f.Sounds("StorePurchase"), c.bought ? 1 : 0);
+        EXPECT_EQ(f.Sounds("Error"), c.bought ? 0 : 1);
+        EXPECT_EQ(f.Widget("blockerPanel").activeSelf(), c.bought) << "raised while it celebrates";
+        if (!c.bought) continue;
+        EXPECT_EQ(f.menu().totalBitText->text, "1");
+        auto& icons = f.gm->effectsMaster->starPopupIcons;
+        EXPECT_TRUE(std::any_of(icons.begin(), icons.end(), [](PopupIcon* i) {
+            return i->node().activeSelf();
+        })) << "icons burst from the buy button";
+        f.Frames(40); // the "Bought" animation calls back at its end
+        EXPECT_FALSE(f.Widget("blockerPanel").activeSelf());
+        EXPECT_TRUE(f.ShowsPlay());
+        EXPECT_FALSE(f.ShowsBuy());
+        f.Press(Key::Space);
+        EXPECT_EQ(f.gm->gameState, GameState::Starting) << "the new character plays at once";
+    }
+}
+
+TEST(MainMenu, AStoredCharacterOutsideTheStoreShowsTheFirst) {
+    Store f;
+    f.gm->dataMaster->data.currentCharacter = 7;
+    LogCapture log;
+    f.menu().Setup(*f.gm);
+    EXPECT_EQ(f.menu().currentCharacter, 0);
+    EXPECT_TRUE(log.Contains("stored character 7 is not in the store"));
+}
+
+TEST(MainMenu, TheMenuIsOnFromEveryResetAndOffOnceARoundIsReady) {
+    Store f;
+    ASSERT_TRUE(f.ToPlaying());
+    EXPECT_FALSE(f.Widget("mainMenuRect").activeSelf());
+    f.Turn(1);
+    f.Frame();
+    f.SetCreature(Creature::CreatureStatus::Dead);
+    f.RunUntil([&] { return f.gm->gameState == GameState::Ended; });
+    f.gm->ReplayingCall();
+    ASSERT_TRUE(f.RunUntil([&] { return f.Count("\"event\":\"Spawning\"") > 0; }));
+    EXPECT_TRUE(f.Widget("mainMenuRect").activeSelf()) << "on at Reset";
+    EXPECT_FALSE(f.Shown("mainMenuRect")) << "but not shown on a replay";
+    f.Press(Key::Return);
+    EXPECT_EQ(f.gm->gameState, GameState::Replaying) << "its play button is out of reach";
+}

@@ -1,0 +1,151 @@
+#include "MenuFixture.hpp"
+
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/menus/PlayingMenu.hpp"
+
+#include <gtest/gtest.h>
+
+using Pause = PlayingMenu::PauseState;
+
+namespace {
+struct Round : MenuFixture {
+    PlayingMenu& menu() { return *gm->playingMenu; }
+    std::string CountdownText() { return menu().countdownText->text; }
+};
+} // namespace
+
+TEST(PlayingMenu, PauseIsRefusedOutsideAPlayingRound) {
+    for (GameState state : {GameState::Starting, GameState::Ending, GameState::Ended}) {
+        Round f;
+        ASSERT_TRUE(f.ToPlaying());
+        f.gm->gameState = state;
+        LogCapture log;
+        f.Tap("pauseButton");
+        EXPECT_TRUE(log.Contains(std::string("Can't Pause In State: ") + GameStateName(state)));
+        EXPECT_EQ(f.engine.timeScale(), 1.0f);
+        EXPECT_EQ(f.menu().pauseState, Pause::UnPaused);
+        EXPECT_FALSE(f.Widget("pausedPanel").activeSelf());
+    }
+}
+
+TEST(PlayingMenu, TheResumeCountdownTakesThreeRealSecondsWithGameTimeStillAndCannotRestart) {
+    Round f;
+    ASSERT_TRUE(f.ToPlaying());
+    f.Tap("pauseButton");
+    EXPECT_EQ(f.menu().pauseState, Pause::Paused);
+    EXPECT_EQ(f.engine.timeScale(), 0.0f);
+    EXPECT_FALSE(f.Widget("pausePanel").activeSelf());
+    EXPECT_TRUE(f.Shown("pausedImage"));
+
+    const double gameTime = f.engine.time().time;
+    LogCapture log;
+    f.Collect();
+    f.lines.clear();
+    f.Tap("resumeButton");
+    EXPECT_EQ(f.CountdownText(), "3");
+    EXPECT_FALSE(f.Shown("pausedImage"));
+    EXPECT_TRUE(f.Shown("countdownText"));
+    // Neither a second tap where the control was nor its keys start another countdown.
+    f.Touch(7, f.At("pausedPanel"), true);
+    f.Touch(7, f.At("pausedPanel"), false);
+    f.Press(Key::Escape);
+    f.Press(Key::Return);
+    int frames = 6; // the taps and presses so far
+    while (f.engine.timeScale() == 0.0f && frames < 400) {
+        f.Frame();
+        ++frames;
+        if (frames == 90) EXPECT_EQ(f.CountdownText(), "2");
+        if (frames == 150) EXPECT_EQ(f.CountdownText(), "1");
+    }
+    EXPECT_EQ(frames, 180) << "three real seconds (60 frames each) after the tap that started it";
+    EXPECT_EQ(f.engine.time().time, gameTime) << "no game time passed while paused";
+    EXPECT_EQ(f.engine.timeScale(), 1.0f);
+    EXPECT_EQ(f.menu().pauseState, Pause::UnPaused);
+    EXPECT_TRUE(f.Widget("pausePanel").activeSelf());
+    EXPECT_FALSE(f.Widget("pausedPanel").activeSelf());
+
+    int unpausing = 0;
+    for (auto& l : log.lines())
+        unpausing += l.text == "unpausing game";
+    EXPECT_EQ(unpausing, 1);
+    std::vector<std::string> sounds;
+    f.Collect();
+    for (auto& l : f.lines)
+        if (auto at = l.find("\"sound\":\""); at != std::string::npos)
+            sounds.push_back(l.substr(at + 9, l.find('"', at + 9) - at - 9));
+    EXPECT_EQ(sounds, (std::vector<std::string>{"ToggleOff", "MainButton", "ToggleOn"}));
+}
+
+TEST(PlayingMenu, LosingFocusPausesARoundAndHaltsACountdownButNeverResumes) {
+    Round f;
+    ASSERT_TRUE(f.ToMainMenu());
+    LogCapture log;
+    f.engine.focusLost.Raise();
+    EXPECT_EQ(f.menu().pauseState, Pause::UnPaused) << "nothing to pause in the menu";
+    EXPECT_TRUE(log.lines().empty());
+
+    ASSERT_TRUE(f.ToPlaying());
+    f.engine.focusLost.Raise();
+    EXPECT_EQ(f.menu().pauseState, Pause::Paused);
+    f.Tap("resumeButton");
+    f.Frames(30);
+    f.engine.focusLost.Raise();
+    EXPECT_TRUE(f.Shown("pausedImage")) << "back to the paused picture";
+    EXPECT_FALSE(f.Shown("countdownText"));
+    f.Frames(300);
+    EXPECT_EQ(f.engine.timeScale(), 0.0f) << "resuming is the player's tap";
+    f.Tap("resumeButton");
+    f.Frames(181);
+    EXPECT_EQ(f.engine.timeScale(), 1.0f);
+}
+
+TEST(PlayingMenu, TheScoreTextFollowsEveryAnnouncementAndBumps) {
+    Round f;
+    ASSERT_TRUE(f.ToPlaying());
+    Animator* pop = Animator::On(f.Widget("roundScoreText"));
+    EXPECT_EQ(f.menu().roundScoreText->text, "0") << "the round's reset announcement";
+    f.Frames(30);
+    EXPECT_EQ(pop->CurrentState(), "Idle");
+    f.gm->dataMaster->AddRoundScore(7);
+    EXPECT_EQ(f.menu().roundScoreText->text, "7");
+    EXPECT_EQ(pop->CurrentState(), "Pop");
+    f.gm->dataMaster->AddTotalBits(12);
+    EXPECT_EQ(f.menu().totalBitsText->text, "12");
+}
+
+TEST(PlayingMenu, ThePromptShowsUntilTheFirstMoveOrTheRoundsEnd) {
+    for (bool moves : {true, false}) {
+        Round f;
+        ASSERT_TRUE(f.ToPlaying());
+        EXPECT_TRUE(f.Widget("promptButtonsParent").activeSelf());
+        if (moves) {
+            f.Touch(1, f.At("leftTurnButton"), true);
+            f.Frames(2);
+            EXPECT_FALSE(f.Widget("promptButtonsParent").activeSelf()) << "the first turn";
+            f.Touch(1, f.At("leftTurnButton"), false);
+        } else {
+            f.gm->Ending.Raise(); // the round ends before the player has turned
+            EXPECT_FALSE(f.Widget("promptButtonsParent").activeSelf());
+        }
+    }
+}
+
+TEST(PlayingMenu, TwoFingersHoldBothTurnControlsAndReleasingOneKeepsTheOther) {
+    Round f;
+    ASSERT_TRUE(f.ToPlaying());
+    Player& player = *f.gm->player;
+    Vec2 left = f.At("leftTurnButton"), right = f.At("rightTurnButton");
+    f.Touch(1, left, true);
+    f.Touch(2, right, true);
+    EXPECT_TRUE(player.leftButtonDown);
+    EXPECT_TRUE(player.rightButtonDown);
+    EXPECT_EQ(player.targetDirection, 1) << "left wins when both are held";
+    f.Touch(1, left, false);
+    EXPECT_FALSE(player.leftButtonDown);
+    EXPECT_TRUE(player.rightButtonDown);
+    f.Frame(); // the player steers from the controls as they were at its update
+    EXPECT_EQ(player.targetDirection, -1);
+    f.Touch(2, right, false);
+    EXPECT_FALSE(player.rightButtonDown);
+}

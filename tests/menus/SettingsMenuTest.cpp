@@ -1,0 +1,120 @@
+#include "MenuFixture.hpp"
+
+#include "data/TempDir.hpp"
+#include "engine/ui/Image.hpp"
+#include "game/audio/AudioMaster.hpp"
+#include "game/audio/SettingsMenu.hpp"
+#include "game/audio/SettingsToggleButton.hpp"
+#include "game/data/SaveFile.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+// A game whose save folder starts with a record of the given settings.
+struct Settings : MenuFixture {
+    static std::string Prepare(const TempDir& dir, bool sound, bool music) {
+        PlayerData record;
+        record.sound = sound;
+        record.music = music;
+        (void)SaveFile(dir.Path()).Save(record);
+        return dir.Path();
+    }
+    SettingsMenu& menu() { return *gm->settingsMenu; }
+    PlayerData Saved(const TempDir& dir) {
+        auto r = SaveFile::ReadRecord(dir.File(SaveFile::kFileName));
+        return r ? *r : PlayerData{};
+    }
+    void Open() {
+        Tap("settingsButton");
+        Frames(20);
+    }
+};
+
+struct SettingsFrom : Settings {
+    SettingsFrom(const TempDir& dir, bool sound, bool music) {
+        options.dataDir = Prepare(dir, sound, music);
+        Trace::CaptureTake();   // what the first scene wrote
+        engine.LoadSceneNow(0); // again, with the save folder
+        gm->adMaster->service = &ads;
+    }
+};
+} // namespace
+
+TEST(SettingsMenu, ARecordWithSoundOffAndMusicOnStartsWithTheOffPictureAndMusicPlaying) {
+    TempDir dir;
+    SettingsFrom f(dir, false, true);
+    f.Frame();
+    EXPECT_FALSE(f.menu().soundButton->toggled);
+    EXPECT_EQ(f.canvas().Get<Image>("soundButtonImage")->picture, "SoundOff");
+    EXPECT_EQ(f.canvas().Get<Image>("musicButtonImage")->picture, "MusicOn");
+    EXPECT_TRUE(f.gm->audioMaster->MusicPlaying());
+    EXPECT_EQ(f.Count("\"music\""), 1)
+        << "the settings leave the music to the audio master's setup";
+}
+
+TEST(SettingsMenu, EachToggleSavesAtOnceAndSwitchingSoundOffPlaysNoClick) {
+    TempDir dir;
+    SettingsFrom f(dir, true, true);
+    ASSERT_TRUE(f.ToMainMenu());
+    f.Open();
+    f.Collect();
+    f.lines.clear();
+    f.Tap("soundButton");
+    EXPECT_FALSE(f.gm->dataMaster->data.sound);
+    EXPECT_FALSE(f.Saved(dir).sound) << "saved with the press";
+    EXPECT_EQ(f.Sounds("ToggleOff"), 0) << "the record already says no sound";
+    f.Tap("soundButton");
+    EXPECT_TRUE(f.Saved(dir).sound);
+    EXPECT_EQ(f.Sounds("ToggleOn"), 1);
+
+    f.Tap("musicButton");
+    EXPECT_FALSE(f.gm->audioMaster->MusicPlaying()) << "stops at once";
+    EXPECT_FALSE(f.Saved(dir).music);
+    EXPECT_EQ(f.canvas().Get<Image>("musicButtonImage")->picture, "MusicOff");
+    f.Tap("musicButton");
+    EXPECT_TRUE(f.gm->audioMaster->MusicPlaying());
+    EXPECT_TRUE(f.Saved(dir).music);
+}
+
+TEST(SettingsMenu, TheMenuCoversTheMainMenuAndClosesWithEscapeOrATapBeside) {
+    Settings f;
+    ASSERT_TRUE(f.ToMainMenu());
+    f.Open();
+    EXPECT_TRUE(f.Shown("settingsMenu"));
+    f.Press(Key::Return);
+    EXPECT_EQ(f.gm->gameState, GameState::MainMenu) << "play is under the settings";
+    f.Press(Key::Escape);
+    f.Frames(20);
+    EXPECT_FALSE(f.Widget("settingsMenu").activeSelf());
+    f.Open();
+    f.Touch(3, {5, 5}, true); // the dimmed backdrop, beside the card
+    f.Touch(3, {5, 5}, false);
+    f.Frames(20);
+    EXPECT_FALSE(f.Widget("settingsMenu").activeSelf());
+}
+
+TEST(SettingsMenu, TheInfoPanelAndThePrivacyPageClick) {
+    Settings f;
+    ASSERT_TRUE(f.ToMainMenu());
+    f.Open();
+    f.Tap("infoButton");
+    EXPECT_TRUE(f.Widget("infoMenu").activeSelf());
+    f.Press(Key::Escape); // closes the info panel first
+    EXPECT_FALSE(f.Widget("infoMenu").activeSelf());
+    EXPECT_TRUE(f.Widget("settingsMenu").activeSelf());
+    f.Tap("privacyButton");
+    EXPECT_EQ(f.Count("\"openUrl\":\"" + f.menu().privacyPolicyUrl + "\""), 1);
+    EXPECT_EQ(f.Sounds("MainButton"), 3);
+}
+
+TEST(SettingsMenu, OnlyWebAddressesAreOpened) {
+    Settings f;
+    std::vector<std::string> opened;
+    f.engine.urlOpener = [&](const std::string& url) { opened.push_back(url); };
+    LogCapture log;
+    for (const char* url : {"https://example.com/p", "file:///etc/passwd", "javascript:alert(1)",
+                            "https://a b", "http://example.com"})
+        f.engine.OpenUrl(url);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/p", "http://example.com"}));
+    EXPECT_TRUE(log.Contains("not a web address, not opened: file:///etc/passwd"));
+}
