@@ -38,13 +38,15 @@ struct Ledger {
 };
 } // namespace
 
-TEST(DataMaster, FirstLaunchWritesANewRecordAndDrawsCountdownsInMemory) {
+TEST(DataMaster, FirstLaunchWritesANewRecordAndDrawsCountdowns) {
     Ledger l("first");
     PlayerData disk = l.OnDisk();
     EXPECT_TRUE(disk.sound && disk.music);
     EXPECT_TRUE(disk.characters[0]);
     EXPECT_FALSE(disk.characters[1]);
-    EXPECT_EQ(disk.rateRoundCountdown, 0);
+    // The quests made at set-up are saved, and the drawn countdowns with them.
+    EXPECT_EQ(disk.rateRoundCountdown, 5);
+    EXPECT_TRUE(disk.easyQuest && disk.hardQuest);
     EXPECT_EQ(l.dm().data.rateRoundCountdown, 5);
     EXPECT_EQ(l.dm().data.adRoundCountdown, 3);
     EXPECT_EQ(l.dm().data.adBitCountdown, 7);

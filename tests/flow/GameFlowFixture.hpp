@@ -19,11 +19,19 @@
 #include <string>
 #include <vector>
 
+// Shows nothing and reports only when told to (Finish).
 struct FakeAdService : AdService {
     bool ready = false;
     std::vector<std::string> shown;
-    bool IsReady(const std::string&) const override { return ready; }
+    AdListener* listener = nullptr;
+    std::string gameId; // empty until initialized
+    void SetListener(AdListener* l) override { listener = l; }
+    void Initialize(const std::string& id) override { gameId = id; }
+    bool IsReady(const std::string&) const override { return ready && !gameId.empty(); }
     void Show(const std::string& id) override { shown.push_back(id); }
+    void Finish(ShowResult result) {
+        if (listener && !shown.empty()) listener->OnAdFinished(shown.back(), result);
+    }
 };
 
 struct GameFlowFixture {
@@ -37,9 +45,9 @@ struct GameFlowFixture {
         engine.RegisterScene("Game", [this, pcTestMode](Scene& s) {
             gm = &BuildGameScene(s, options);
             gm->pcTestMode = pcTestMode;
+            gm->adMaster->service = &ads; // in place of the built-in stand-in
         });
         engine.LoadSceneNow(0);
-        gm->adMaster->service = &ads;
         // The test decides when the player's creature comes alive: a finished digitize
         // transition leaves it spawning.
         creature().digital->digitized += [this] {

@@ -1,20 +1,46 @@
 #pragma once
-// AdMaster: the rewarded and the transition video advertisements.
+// AdMaster: the one place that talks to the advertising service: starts it, answers whether
+// the rewarded and the transition video are ready, shows them, and turns finish reports into
+// the reward and into the end of the round cycle's wait.
 
 #include "engine/Component.hpp"
+#include "game/ads/AdService.hpp"
 
 #include <string>
 
 class GameMaster;
-class AdService;
+class DataMaster;
+class ScoreMenu;
+class Schema;
 
-class AdMaster : public Component {
+class AdMaster : public Component, public AdListener {
   public:
-    bool adPlaying = false;
+    std::string rewardId = "EarnBits";
     std::string transitionId = "GameOverTransition";
-    AdService* service = nullptr; // none: nothing is ever ready
+    std::string gameId = "bitcave-standin"; // the game's identifier at the service
+    GameMaster* gm = nullptr;
+    DataMaster* dataMaster = nullptr;
+    ScoreMenu* scoreMenu = nullptr;
+    // From asking for a transition video until the service reports any video finished.
+    bool adPlaying = false;
+    // Set by the scene (the built-in stand-in) before setup; none: nothing is ever ready.
+    AdService* service = nullptr;
 
-    void Setup(GameMaster& gm) {}
+    void Describe(Schema& s);
+    void Setup(GameMaster& gm);
+    bool initialized() const { return initialized_; }
+
+    bool RewardAdReady() const;
     bool TransitionAdReady() const;
+    void ShowRewardAd();
     void ShowTransitionAd();
+
+    void OnAdReady(const std::string& placementId) override {}
+    void OnAdError(const std::string& message) override;
+    void OnAdStarted(const std::string& placementId) override {}
+    void OnAdFinished(const std::string& placementId, ShowResult result) override;
+
+  private:
+    bool Ready(const std::string& placementId) const;
+    bool initialized_ = false;
 };

@@ -16,6 +16,8 @@
 #include "game/flow/UIMaster.hpp"
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/PlayingMenu.hpp"
+#include "game/menus/QuestMaster.hpp"
+#include "game/menus/ScoreMenu.hpp"
 #include "game/theme/ColorMaster.hpp"
 #include "game/theme/ShadeControl.hpp"
 
@@ -55,6 +57,8 @@ Result<void> BuildGameInterface(SceneData& description, GameMaster& gm) {
     if (auto r = where(gm.mainMenu->BindWidgets(**canvas)); !r) return r;
     if (auto r = where(gm.settingsMenu->BindWidgets(**canvas, description)); !r) return r;
     if (auto r = where(gm.playingMenu->BindWidgets(**canvas)); !r) return r;
+    if (auto r = where(gm.scoreMenu->BindWidgets(**canvas)); !r) return r;
+    if (auto r = where(gm.questMaster->BindWidgets(**canvas)); !r) return r;
     if (auto r = where(AttachShadeControls(gm.uiMaster->node())); !r) return r;
     // The theme's hue panel lies over every screen; the settings card takes its darkest shade.
     if (Image* hue = (*canvas)->Get<Image>("huePanel"))

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/ads/AdMaster.hpp"
+#include "game/ads/StandInAdService.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/audio/SettingsMenu.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
@@ -31,6 +32,7 @@
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/PlayingMenu.hpp"
 #include "game/menus/QuestMaster.hpp"
+#include "game/menus/QuestView.hpp"
 #include "game/menus/ScoreMenu.hpp"
 #include "game/theme/ColorMaster.hpp"
 
@@ -72,6 +74,12 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     auto& questMaster = scene.CreateNode("QuestMaster").AddComponent<QuestMaster>();
     auto& audioMaster = scene.CreateNode("AudioMaster").AddComponent<AudioMaster>();
     auto& adMaster = scene.CreateNode("AdMaster").AddComponent<AdMaster>();
+    // ---- Quests and advertising: bare quest cards until the interface puts its own in
+    // place, and the built-in advertising service.
+    questMaster.easyQuestView = &questMaster.node().CreateChild("EasyQuest").AddComponent<QuestView>();
+    questMaster.hardQuestView = &questMaster.node().CreateChild("HardQuest").AddComponent<QuestView>();
+    adMaster.service = &adMaster.node().CreateChild("AdService").AddComponent<StandInAdService>();
+    // ---- end of quests and advertising
 
     // ---- Theme and effects: the digitize timing, the interface's effects layer (faded by
     // the colour transitions, parent of the thrown icons) and the hue panel.

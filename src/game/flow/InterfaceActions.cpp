@@ -8,6 +8,7 @@
 #include "game/flow/UIMaster.hpp"
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/PlayingMenu.hpp"
+#include "game/menus/ScoreMenu.hpp"
 
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ void RegisterInterfaceActions(UiActions& a, GameMaster& gm) {
           [g] { g->settingsMenu->soundButton->ToggleButton(); });
     a.Add("SettingsMenu.musicButton.ToggleButton",
           [g] { g->settingsMenu->musicButton->ToggleButton(); });
+
+    a.Add("ScoreMenu.BannerTapped", [g] { g->scoreMenu->BannerTapped(); });
+    a.Add("ScoreMenu.BannerActivate", [g] { g->scoreMenu->BannerActivate(); });
 
     a.Add("PlayingMenu.PauseToggle", [g] { g->playingMenu->PauseToggle(); });
     a.Add("Player.LeftButtonDown", UiArgKind::Bool,

@@ -4,6 +4,8 @@
 #include "engine/scenedata/SceneData.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "engine/Node.hpp"
+#include "game/ads/AdMaster.hpp"
+#include "game/ads/StandInAdService.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/audio/SettingsMenu.hpp"
 #include "game/capture/TestMaster.hpp"
@@ -22,6 +24,8 @@
 #include "game/flow/GameScene.hpp"
 #include "game/looks/LookData.hpp"
 #include "game/menus/MainMenu.hpp"
+#include "game/menus/QuestMaster.hpp"
+#include "game/menus/ScoreMenu.hpp"
 #include "game/theme/ColorMaster.hpp"
 
 #include <filesystem>
@@ -49,6 +53,11 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     if (auto r = Apply(data, "Looks", LookData::Shared()); !r) return r;
     if (auto* capture = gm.scene().FindIncludingInactive<TestMaster>())
         if (auto r = Apply(data, "TestMaster", *capture); !r) return r;
+    if (auto r = Apply(data, "ScoreMenu", *gm.scoreMenu); !r) return r;
+    if (auto r = Apply(data, "QuestMaster", *gm.questMaster); !r) return r;
+    if (auto r = Apply(data, "AdMaster", *gm.adMaster); !r) return r;
+    if (auto* standIn = gm.adMaster->node().GetComponentInChildren<StandInAdService>(true))
+        if (auto r = Apply(data, "StandInAdService", *standIn); !r) return r;
     return {};
 }
 

@@ -1,11 +1,58 @@
 #pragma once
-// QuestMaster: the easy and the hard quest.
+// QuestMaster: makes the easy and the hard quest from the template table, scales them with
+// the player's wealth, measures each finished round's progress and prices the reward video.
 
 #include "engine/Component.hpp"
+#include "engine/Range.hpp"
+#include "engine/Result.hpp"
+#include "game/data/Quest.hpp"
+#include "game/menus/QuestClass.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 class GameMaster;
+class Canvas;
+class DataMaster;
+class QuestView;
+class Schema;
 
 class QuestMaster : public Component {
   public:
-    void Setup(GameMaster& gm) {}
+    float questProgression = 0;                       // 0..1, the last wealth scale computed
+    float questProgressionThreshold = 2000;           // Bits total at which the wealth scale is 1
+    int64_t rewardBaseValue = 25;                     // Bits per step of the reward-video offer
+    IntRange rewardMultiplierRange{2, 10};            // steps of the offer, poorest to richest
+    float bestScoreBaseValue = 10;                    // points a score quest asks beyond the best
+    FloatRange bestScoreQuestBoostRange{0.9f, 1.15f}; // times the best score
+    std::vector<QuestClass> questClasses = DefaultQuestClasses();
+    QuestView* easyQuestView = nullptr;
+    QuestView* hardQuestView = nullptr;
+    float sliderIncreaseTime = 1.0f; // seconds a card's bar takes to move
+    GameMaster* gm = nullptr;
+    DataMaster* dataMaster = nullptr;
+
+    void Describe(Schema& s);
+    // Puts a card on each of the score screen's quest widgets.
+    Result<void> BindWidgets(const Canvas& canvas);
+    void Setup(GameMaster& gm);
+
+    float GetQuestProgression();
+    void SaveQuests();
+    void UpdateQuestViews();
+    void NewEasyQuest();
+    void NewHardQuest();
+    // The first row of that type, or none.
+    const QuestClass* GetQuestClass(QuestType questType) const;
+    // A random row of the same difficulty and another type, or none (logged).
+    const QuestClass* ChooseQuestClass(const QuestClass& currentQuestClass) const;
+    Quest MakeQuest(const QuestClass& chosenClass);
+    // The progress the finished round makes on the card's quest; -1 for an unknown type.
+    int64_t QuestProgressCheck(const QuestView& view) const;
+    int64_t GetRewardOffer();
+
+    static std::vector<QuestClass> DefaultQuestClasses();
+    // What the code relies on in a template table; empty when the table is sound.
+    static std::string QuestTableProblem(const std::vector<QuestClass>& table);
 };

@@ -1,11 +1,94 @@
 #pragma once
-// ScoreMenu: the score screen after each round.
+// ScoreMenu: the score screen after each round. Its flow closes the round's accounting in a
+// fixed order: round score, offer timers, the banner's offer, celebrations, quest progress and
+// payouts, the save; it also pays the reward video with a count-up.
 
 #include "engine/Component.hpp"
+#include "engine/Result.hpp"
+#include "engine/Routine.hpp"
+#include "game/effects/PopupIconType.hpp"
+
+#include <cstdint>
+#include <string>
 
 class GameMaster;
+class DataMaster;
+class AdMaster;
+class Animator;
+class Canvas;
+class AudioMaster;
+class UIMaster;
+class EffectsMaster;
+class QuestMaster;
+class QuestView;
+class RectTransform;
+class Schema;
+class Text;
 
 class ScoreMenu : public Component {
   public:
-    void Setup(GameMaster& gm) {}
+    float scoreTallyInterval = 0.6f;        // seconds after the round score and the easy quest
+    RectTransform* scoreMenuRect = nullptr; // the screen's root rectangle
+    float rewardTallyTime = 1.5f;           // seconds the reward count-up takes
+    float rewardTallyAmount = 12;           // blips during the count-up
+    Text* roundScoreText = nullptr;
+    Text* newBestScoreText = nullptr;
+    Text* bestScoreText = nullptr;
+    Text* totalBitText = nullptr;
+    Animator* scoreMenuAnimator = nullptr;  // takes "Tapped"
+    Animator* roundScoreAnimator = nullptr; // each of these three has the state "BitScore"
+    Animator* bestScoreAnimator = nullptr;
+    Animator* totalBitAnimator = nullptr;
+    Node* topButtons = nullptr; // the offer banner
+    Node* bitButton = nullptr;  // reward video, inside the banner
+    Node* rateButton = nullptr; // rating request, inside the banner
+    Text* rewardButtonText = nullptr;
+    std::string bundleID = "https://example.com/bitcave/rate"; // the rating page
+    GameMaster* gm = nullptr;
+    DataMaster* dataMaster = nullptr;
+    AdMaster* adMaster = nullptr;
+    AudioMaster* audioMaster = nullptr;
+    UIMaster* uiMaster = nullptr;
+    EffectsMaster* effectsMaster = nullptr;
+    QuestMaster* questMaster = nullptr;
+    float scorePitchVolume = 1;     // pitch of the next Score sound
+    int64_t currentRewardOffer = 0; // Bits the reward video pays
+    bool earningRewardBits = false;
+    bool readyToTurnOff = false;
+
+    void Describe(Schema& s);
+    Result<void> BindWidgets(const Canvas& canvas);
+    void Setup(GameMaster& gm);
+
+    void Ending();
+    void RoundScoreUpdated();
+    void BestScoreUpdated();
+    void TotalBitsUpdated();
+    void TotalBitsScore(int64_t bits, Node* scoreSource, PopupIconType popupType);
+    void ScoreSound();
+    void ReadyToTurnOff() { readyToTurnOff = true; }
+    // Bound to the banner: the tap, then the action once the "Tapped" animation is over.
+    void BannerTapped();
+    void BannerActivate();
+    // From the advertising controller: the reward video was watched to the end.
+    void RewardPlayer();
+    // From the advertising controller: the reward video was skipped or did not show.
+    void RewardDeclined();
+
+    Routine ScoreMenuFlow();
+    Routine RewardBitsPopup();
+
+    // The banner is up with this one of its buttons.
+    bool BannerShows(Node* button) const;
+    // Both quest cards' progress has been shown and paid.
+    bool QuestsSettled() const;
+
+  private:
+    void QuestDone(QuestView* view, int64_t reward, bool easy);
+    void StartQuestProgress(QuestView* view, int64_t added, bool easy);
+    void ToggleBlocker(bool on);
+    void PlayBitScore(Animator* animator);
+    void PopupIconBurst(PopupIconType type, Node* over);
+    void OpenRatingPage();
+    int questsRunning_ = 0;
 };

@@ -1,0 +1,40 @@
+#pragma once
+// QuestView: the card of one quest: task sentence, reward, progress bar with its caption,
+// and the animated progress at the end of a round.
+
+#include "engine/Component.hpp"
+#include "engine/Routine.hpp"
+#include "game/data/Quest.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class Animator;
+class QuestMaster;
+class Slider;
+class Text;
+
+class QuestView : public Component {
+  public:
+    // Shared with the player record: progress written here is what gets saved. Before the
+    // first quest is made the card holds a Rounds record.
+    std::shared_ptr<Quest> quest = std::make_shared<Quest>();
+    Text* questText = nullptr;
+    Text* rewardText = nullptr;
+    Slider* slider = nullptr;
+    Text* sliderText = nullptr;
+    Animator* animator = nullptr; // has the trigger "Complete"
+    QuestMaster* questMaster = nullptr;
+
+    void Awake() override;
+    void UpdateQuestView();
+    void SetSliderText();
+    float SliderValue() const; // the bar's value (0 without a bar)
+    // Moves the bar to the new progress, stores it in the quest and reports the reward to
+    // pay (0 while the quest is unfinished) to `callback`.
+    Routine SliderProgress(int64_t added, std::function<void(int64_t)> callback);
+
+  private:
+    void SetSlider(float value);
+};

@@ -1,0 +1,305 @@
+#include "game/menus/ScoreMenu.hpp"
+
+#include "engine/Engine.hpp"
+#include "engine/Log.hpp"
+#include "engine/Node.hpp"
+#include "engine/Time.hpp"
+#include "engine/Trace.hpp"
+#include "engine/scenedata/Schema.hpp"
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/WidgetLinks.hpp"
+#include "game/ads/AdMaster.hpp"
+#include "game/audio/AudioMaster.hpp"
+#include "game/data/DataMaster.hpp"
+#include "game/effects/EffectsMaster.hpp"
+#include "game/flow/GameMaster.hpp"
+#include "game/flow/UIMaster.hpp"
+#include "game/menus/QuestMaster.hpp"
+#include "game/menus/QuestView.hpp"
+
+#include <cmath>
+
+namespace {
+const char* BurstName(PopupIconType type) {
+    static const char* names[] = {"Quest", "Reward", "RoundScore", "BestScore", "Purchase"};
+    return names[int(type)];
+}
+Node* NodeOf(Text* text) {
+    return text ? &text->node() : nullptr;
+}
+void SetText(Text* text, std::string value) {
+    if (text) text->text = std::move(value);
+}
+void Show(Node* node, bool shown) {
+    if (node) node->SetActive(shown);
+}
+bool Shown(Node* node) {
+    return node && node->activeSelf();
+}
+// Where a widget is on the screen, in interface pixels.
+Bounds2 ScreenRect(Node* node) {
+    auto* rect = node ? node->GetComponent<RectTransform>() : nullptr;
+    return rect ? rect->ScreenBounds() : Bounds2::FromMinMax({}, {});
+}
+Animator* AnimatorOf(Text* text) {
+    return text ? Animator::On(text->node()) : nullptr;
+}
+} // namespace
+
+void ScoreMenu::Describe(Schema& s) {
+    s.Field("scoreTallyInterval", scoreTallyInterval).Positive();
+    s.Field("rewardTallyTime", rewardTallyTime).Positive();
+    s.Field("rewardTallyAmount", rewardTallyAmount).Positive();
+    // Opened outside the game: only a web page.
+    s.Field("bundleID", bundleID)
+        .Check([](const std::string& url) { return url.rfind("https://", 0) == 0; },
+               "must be an https:// address");
+}
+
+Result<void> ScoreMenu::BindWidgets(const Canvas& canvas) {
+    WidgetLinks w(canvas, "score screen");
+    scoreMenuRect = w.Get<RectTransform>("scoreMenuRect");
+    roundScoreText = w.Get<Text>("scoreRoundScoreText");
+    newBestScoreText = w.Get<Text>("newBestScoreText");
+    bestScoreText = w.Get<Text>("bestScoreText");
+    totalBitText = w.Get<Text>("scoreTotalBitText");
+    topButtons = w.NodeNamed("topButtons");
+    bitButton = w.NodeNamed("bitButton");
+    rateButton = w.NodeNamed("rateButton");
+    rewardButtonText = w.Get<Text>("rewardButtonText");
+    w.AnimatorOn("scoreMenuRect");
+    w.AnimatorOn("scoreRoundScoreText");
+    w.AnimatorOn("bestScoreText");
+    w.AnimatorOn("scoreTotalBitText");
+    return w.Check();
+}
+
+void ScoreMenu::Setup(GameMaster& g) {
+    gm = &g;
+    dataMaster = g.dataMaster;
+    adMaster = g.adMaster;
+    audioMaster = g.audioMaster;
+    uiMaster = g.uiMaster;
+    effectsMaster = g.effectsMaster;
+    questMaster = g.questMaster;
+    g.Reset += [this] { ReadyToTurnOff(); };
+    g.Ending += [this] { Ending(); };
+    dataMaster->bestScoreUpdate += [this] { BestScoreUpdated(); };
+    dataMaster->totalBitUpdate += [this] { TotalBitsUpdated(); };
+    scoreMenuAnimator = scoreMenuRect ? Animator::On(scoreMenuRect->node()) : nullptr;
+    roundScoreAnimator = AnimatorOf(roundScoreText);
+    bestScoreAnimator = AnimatorOf(bestScoreText);
+    totalBitAnimator = AnimatorOf(totalBitText);
+    node().SetActive(false); // closed until the round ends
+}
+
+void ScoreMenu::Ending() {
+    node().SetActive(true);
+    node().StartRoutine(ScoreMenuFlow());
+}
+
+void ScoreMenu::RoundScoreUpdated() {
+    SetText(roundScoreText, dataMaster->GetRoundScoreString());
+}
+void ScoreMenu::BestScoreUpdated() {
+    SetText(bestScoreText, dataMaster->GetBestScoreString());
+}
+void ScoreMenu::TotalBitsUpdated() {
+    SetText(totalBitText, dataMaster->GetTotalBitsString());
+}
+
+void ScoreMenu::TotalBitsScore(int64_t bits, Node* scoreSource, PopupIconType popupType) {
+    dataMaster->AddTotalBits(bits);
+    PlayBitScore(totalBitAnimator);
+    PopupIconBurst(popupType, scoreSource);
+}
+
+void ScoreMenu::ScoreSound() {
+    audioMaster->PlaySound(SoundEffect::Score, 1, scorePitchVolume);
+    scorePitchVolume += audioMaster->scorePitchIncrease;
+}
+
+Routine ScoreMenu::ScoreMenuFlow() {
+    if (gm->recordMode) co_return; // capture mode: the screen stays as it is
+
+    earningRewardBits = false;
+    readyToTurnOff = false;
+    RoundScoreUpdated();
+    scorePitchVolume = 1.0f;
+    dataMaster->UpdateValues();
+    dataMaster->Countdowns();
+    Show(NodeOf(newBestScoreText), false);
+    questMaster->UpdateQuestViews();
+
+    // One offer at most. The gates are asked lazily: a true answer uses the gate up.
+    bool newBest = dataMaster->GetRoundScore() > dataMaster->GetBestScore();
+    if (newBest && dataMaster->CanShowRate()) {
+        Show(topButtons, true);
+        Show(bitButton, false);
+        Show(rateButton, true);
+    } else if (adMaster->RewardAdReady() && dataMaster->CanShowReward()) {
+        currentRewardOffer = questMaster->GetRewardOffer();
+        SetText(rewardButtonText, "EARN " + std::to_string(currentRewardOffer));
+        Show(topButtons, true);
+        Show(bitButton, true);
+        Show(rateButton, false);
+    } else {
+        Show(topButtons, false);
+    }
+    Trace::Write({{"banner", BannerShows(rateButton)  ? "rate"
+                             : BannerShows(bitButton) ? "reward"
+                                                      : "none"}});
+
+    co_await WaitUntil{[ui = uiMaster] { return ui->uiState == UIState::Ended; }};
+
+    if (dataMaster->GetRoundScore() >= 1) {
+        PlayBitScore(roundScoreAnimator);
+        PopupIconBurst(PopupIconType::RoundScore, NodeOf(roundScoreText));
+        ScoreSound();
+        co_await WaitSeconds{scoreTallyInterval};
+    }
+
+    if (dataMaster->GetRoundScore() > dataMaster->GetBestScore()) {
+        Show(NodeOf(newBestScoreText), true);
+        dataMaster->SetBestScore(dataMaster->GetRoundScore());
+        PlayBitScore(bestScoreAnimator);
+        PopupIconBurst(PopupIconType::BestScore, NodeOf(newBestScoreText));
+        ScoreSound();
+    }
+
+    int64_t easy = questMaster->QuestProgressCheck(*questMaster->easyQuestView);
+    if (easy >= 1) {
+        StartQuestProgress(questMaster->easyQuestView, easy, true);
+        co_await WaitSeconds{scoreTallyInterval};
+    } else {
+        Log::Info("EASY QUEST MADE NO PROGRESS");
+    }
+    int64_t hard = questMaster->QuestProgressCheck(*questMaster->hardQuestView);
+    if (hard >= 1)
+        StartQuestProgress(questMaster->hardQuestView, hard, false);
+    else
+        Log::Info("HARD QUEST MADE NO PROGRESS");
+
+    questMaster->SaveQuests();
+    dataMaster->SaveData();
+
+    // Held open until the cycle has moved on and every payout has been made.
+    co_await WaitUntil{[this] { return readyToTurnOff && !earningRewardBits && QuestsSettled(); }};
+    node().SetActive(false);
+}
+
+bool ScoreMenu::BannerShows(Node* button) const {
+    return Shown(topButtons) && Shown(button);
+}
+
+bool ScoreMenu::QuestsSettled() const {
+    return questsRunning_ == 0;
+}
+
+void ScoreMenu::StartQuestProgress(QuestView* view, int64_t added, bool easy) {
+    ++questsRunning_;
+    // Run here rather than on the card: the interface may hide the card before the bar is
+    // done, and a stopped bar would never pay.
+    node().StartRoutine(view->SliderProgress(
+        added, [this, view, easy](int64_t reward) { QuestDone(view, reward, easy); }));
+}
+
+void ScoreMenu::QuestDone(QuestView* view, int64_t reward, bool easy) {
+    --questsRunning_;
+    if (reward <= 0) {
+        Log::Info(easy ? "EASY QUEST STILL IN PROGRESS" : "HARD QUEST STILL IN PROGRESS");
+    } else {
+        Log::Info(easy ? "EASY QUEST COMPLETED!" : "HARD QUEST COMPLETED!");
+        TotalBitsScore(reward, &view->node(), PopupIconType::Quest);
+        ScoreSound();
+        if (easy)
+            questMaster->NewEasyQuest();
+        else
+            questMaster->NewHardQuest();
+    }
+    // The flow saved before this bar had finished; keep the record in step with the card.
+    questMaster->SaveQuests();
+}
+
+void ScoreMenu::BannerTapped() {
+    ToggleBlocker(true);
+    // The banner's "Tapped" animation calls BannerActivate when it is over.
+    if (scoreMenuAnimator)
+        scoreMenuAnimator->SetTrigger("Tapped");
+    else
+        BannerActivate();
+}
+
+void ScoreMenu::BannerActivate() {
+    if (BannerShows(rateButton)) {
+        Log::Info("Player Rating");
+        dataMaster->data.rated = true;
+        dataMaster->SaveData();
+        OpenRatingPage();
+        ToggleBlocker(false);
+    } else if (BannerShows(bitButton)) {
+        adMaster->ShowRewardAd();
+        Log::Info("Player watching reward ad"); // the blocker stays up until the video is over
+    } else {
+        Log::Info("INVALID BANNER TAPPED");
+        ToggleBlocker(false);
+    }
+    Show(topButtons, false);
+}
+
+void ScoreMenu::RewardPlayer() {
+    dataMaster->ResetAdCountdown();
+    earningRewardBits = true;
+    node().SetActive(true); // held open until paid
+    node().StartRoutine(RewardBitsPopup());
+}
+
+void ScoreMenu::RewardDeclined() {
+    ToggleBlocker(false);
+}
+
+Routine ScoreMenu::RewardBitsPopup() {
+    float blipInterval = rewardTallyTime / rewardTallyAmount;
+    float blipTimer = 0;
+    int64_t base = dataMaster->GetTotalBits();
+    float pitch = 1.0f;
+    float elapsed = 0;
+    while (elapsed < rewardTallyTime) {
+        float counted = float(currentRewardOffer) * (elapsed / rewardTallyTime);
+        SetText(totalBitText, std::to_string(base + int64_t(std::trunc(counted))));
+        blipTimer -= time().deltaTime;
+        if (blipTimer <= 0) {
+            audioMaster->PlaySound(SoundEffect::RewardBlip, 1, pitch);
+            PopupIconBurst(PopupIconType::Reward, NodeOf(totalBitText));
+            pitch += audioMaster->rewardPitchIncrease;
+            blipTimer = blipInterval;
+        }
+        co_await NextFrame{};
+        elapsed += time().deltaTime;
+    }
+    TotalBitsScore(currentRewardOffer, NodeOf(totalBitText), PopupIconType::Purchase);
+    audioMaster->PlaySound(SoundEffect::StorePurchase, 1, 1);
+    dataMaster->SaveData(); // paid after the round's save: keep it
+    earningRewardBits = false;
+    ToggleBlocker(false);
+}
+
+void ScoreMenu::ToggleBlocker(bool on) {
+    Trace::Write({{"blocker", on}});
+    uiMaster->ToggleBlockerPanel(on);
+}
+
+void ScoreMenu::PlayBitScore(Animator* animator) {
+    if (animator) animator->Play("BitScore");
+}
+
+void ScoreMenu::PopupIconBurst(PopupIconType type, Node* over) {
+    Trace::Write({{"burst", BurstName(type)}, {"over", over ? over->name : std::string("none")}});
+    effectsMaster->PopupIconBurst(type, ScreenRect(over));
+}
+
+void ScoreMenu::OpenRatingPage() {
+    engine().OpenUrl(bundleID);
+}
