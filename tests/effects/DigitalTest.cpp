@@ -159,3 +159,22 @@ TEST(Digital, TheBurstIsAsTallAsTheSpriteElseTheTextElseNothing) {
         EXPECT_FLOAT_EQ(burst->node().rotation, 180);
     }
 }
+
+TEST(Digital, StartingAgainReplacesTheRunningTransition) {
+    EffectsScene t;
+    Subject s = MakeSubject(t);
+    s.digital->StartDigitizing();
+    t.Frames(2);
+    Listen(s);
+    s.digital->StartDigitizing(); // a second appearing before the first ended
+    while (s.digital->digitalState == State::Digitizing) t.Frame();
+    t.Frames(30);
+    EXPECT_EQ(s.events, (std::vector<std::string>{"digitizing", "digitized"}))
+        << "only the newer transition reports";
+    s.events.clear();
+    s.digital->StartDeconstructing(0.2f);
+    s.digital->StartDigitizing(); // a vanishing cut short by a new appearing
+    t.Frames(60);
+    EXPECT_EQ(s.events, (std::vector<std::string>{"digitizing", "digitized"}));
+    EXPECT_EQ(s.digital->node().scale, Vec3(1, 1, 1));
+}

@@ -66,11 +66,13 @@ Routine Digital::ScaleTween(Vec3 from, Vec3 to, float seconds) {
 }
 
 void Digital::StartDigitizing() {
-    node().StartRoutine(Digitizing());
+    transition_.Stop();
+    transition_ = node().StartRoutine(Digitizing());
 }
 
 void Digital::StartDeconstructing(float delay) {
-    node().StartRoutine(Deconstructing(delay));
+    transition_.Stop();
+    transition_ = node().StartRoutine(Deconstructing(delay));
 }
 
 void Digital::DigitizeEffect() {

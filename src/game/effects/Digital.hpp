@@ -43,6 +43,7 @@ class Digital : public Component {
     Routine Digitizing();
     // The vanishing routine, after delay seconds of game time; collapses x only.
     Routine Deconstructing(float delay);
+    // Each replaces a transition still running, so two never fight over the scale.
     void StartDigitizing();
     void StartDeconstructing(float delay);
 
@@ -53,4 +54,5 @@ class Digital : public Component {
   private:
     // The scale from one value to another over seconds of game time, a step per frame.
     Routine ScaleTween(Vec3 from, Vec3 to, float seconds);
+    RoutineHandle transition_;
 };
