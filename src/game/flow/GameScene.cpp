@@ -6,6 +6,8 @@
 #include "game/capture/TestMaster.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/flow/SceneTables.hpp"
+#include "game/looks/LookData.hpp"
+#include "engine/scenedata/SceneData.hpp"
 #include "game/ads/AdMaster.hpp"
 #include "game/ads/StandInAdService.hpp"
 #include "game/audio/AudioMaster.hpp"
@@ -40,6 +42,9 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     // --- Capture mode and looks. Setup starts here, so looks built below may make their
     // templates (a reloaded scene would find the flag left on by the last one's setup). ---
     Templates::SetPlayStarted(false);
+    // The looks are built from their table as the objects are made, so it comes first.
+    if (options.sceneData)
+        if (auto r = Apply(*options.sceneData, "Looks", LookData::Shared()); !r) Log::Error(r.error());
     BuildTestMaster(scene);
     // --- end of the capture mode block ---
 
