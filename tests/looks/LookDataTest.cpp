@@ -123,6 +123,8 @@ struct BadLook {
     const char* part;  // TOML lines of one part after its name
     const char* where; // in the message
 };
+// Test listings show the case's name, not its bytes.
+void PrintTo(const BadLook& bad, std::ostream* out) { *out << bad.name; }
 
 class LookDataErrors : public testing::TestWithParam<BadLook> {};
 
