@@ -78,6 +78,8 @@ std::vector<ShiftCase> Cases() {
     };
 }
 
+void PrintTo(const ShiftCase& c, std::ostream* out) { *out << c.name; }
+
 class ShiftingParts : public testing::TestWithParam<ShiftCase> {};
 
 // The places each leg puts the part, frame by frame: S + (E - S) * t / D for t < D, then the
