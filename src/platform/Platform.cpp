@@ -1,1 +1,0 @@
-// Platform backends: SDL2 window, OpenAL sound, headless.
