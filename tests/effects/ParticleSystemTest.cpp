@@ -127,3 +127,22 @@ TEST(ParticleSystem, RateEmitsOverTheDurationWithinTheStorage) {
     t.Frames(30);
     EXPECT_EQ(p.aliveCount(), 12); // the storage is the limit
 }
+
+TEST(ParticleSystem, WorldSpaceParticlesStayWhereTheyWereBornWhenTheNodeMoves) {
+    for (bool world : {false, true}) {
+        TestScene t;
+        ParticleSettings s = Burst();
+        s.startSpeed = {0, 0};
+        s.startLifetime = {5, 5};
+        ParticleSystem& p = Add(t, s);
+        p.worldSpace = world;
+        p.node().position = {10, 0, 0};
+        p.node().SetActive(true);
+        Bounds2 before = p.WorldBounds();
+        p.node().position = {20, 0, 0};
+        t.Frame();
+        Bounds2 after = p.WorldBounds();
+        if (world) EXPECT_NEAR(after.Center().x, before.Center().x, 1e-4f) << "left behind";
+        else EXPECT_NEAR(after.Center().x, before.Center().x + 10, 1e-4f) << "carried along";
+    }
+}

@@ -114,6 +114,11 @@ void ParticleSystem::Emit(int count) {
         dir = {dir.x * s.directionWeight.x, dir.y * s.directionWeight.y};
         if (dir.LengthSquared() < 1e-10f) dir = any;
         p.velocity = dir.Normalized() * rng_.Range(s.startSpeed.x, s.startSpeed.y);
+        if (worldSpace) {
+            Affine2 world = node().WorldMatrix();
+            p.position = world.Apply(p.position);
+            p.velocity = world.ApplyVector(p.velocity);
+        }
         p.size = rng_.Range(s.startSize.x, s.startSize.y);
         p.lifetime = std::max(0.001f, rng_.Range(s.startLifetime.x, s.startLifetime.y));
         p.age = 0;
@@ -139,12 +144,16 @@ void ParticleSystem::Simulate(float dt) {
         elapsed_ += dt;
     }
 
-    // Gravity is given in world space; the particles live in the node's space.
+    // Gravity is given in world space; unless they are world-space, particles live in the
+    // node's space.
     const Node& n = node();
-    Vec2 scale = n.LossyScale();
-    Vec2 g = Rotate(s.gravity, -n.WorldRotation());
-    if (scale.x != 0) g.x /= scale.x;
-    if (scale.y != 0) g.y /= scale.y;
+    Vec2 g = s.gravity;
+    if (!worldSpace) {
+        Vec2 scale = n.LossyScale();
+        g = Rotate(s.gravity, -n.WorldRotation());
+        if (scale.x != 0) g.x /= scale.x;
+        if (scale.y != 0) g.y /= scale.y;
+    }
     const float keep = s.drag > 0 ? std::max(0.0f, 1.0f - s.drag * dt) : 1.0f;
 
     localBounds_ = {};
@@ -170,7 +179,11 @@ Bounds2 ParticleSystem::WorldBounds() const {
     if (alive_ == 0) return {};
     float pad = std::max(settings.startSize.x, settings.startSize.y) *
                 std::max(settings.sizeOverLife.x, settings.sizeOverLife.y);
-    return TransformBounds(localBounds_.Expanded(pad), node().WorldMatrix());
+    return TransformBounds(localBounds_.Expanded(pad), Placement());
+}
+
+Affine2 ParticleSystem::Placement() const {
+    return worldSpace ? Affine2::Identity() : node().WorldMatrix();
 }
 
 void ParticleSystem::Draw(DrawContext& context) {
@@ -188,5 +201,5 @@ void ParticleSystem::Draw(DrawContext& context) {
                          p.color.WithAlpha(alpha));
     }
     Color tint = material ? material->color : Color::White();
-    context.list.AddMesh(mesh_, context.view * node().WorldMatrix(), tint);
+    context.list.AddMesh(mesh_, context.view * Placement(), tint);
 }

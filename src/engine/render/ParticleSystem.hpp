@@ -54,6 +54,7 @@ class ParticleSystem : public Drawable {
     std::shared_ptr<Material> material; // null draws as white
     bool playOnEnable = true;           // showing the node plays it
     bool hideWhenDone = true;           // the node hides itself when the last particle dies
+    bool worldSpace = false;            // particles stay where they were born (trails)
 
     struct Particle {
         Vec2 position; // local units
@@ -82,6 +83,7 @@ class ParticleSystem : public Drawable {
     void Draw(DrawContext& context) override;
 
   private:
+    Affine2 Placement() const; // particle units to world units
     void Emit(int count);
     Vec2 SpawnPoint();
 

@@ -10,6 +10,7 @@
 #include "game/creatures/CreatureGroup.hpp"
 #include "game/creatures/CreatureMaster.hpp"
 #include "game/creatures/Enemy.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/creatures/SpawnMaster.hpp"
 #include "game/effects/Digital.hpp"
@@ -90,8 +91,13 @@ Player& BuildPlayerObject(Scene& scene) {
     Node& n = scene.CreateNode("Player");
     AddCreatureParts(n, Creature::CreatureType::Player, CreatureMaster{}.playerRadius);
     auto& player = n.AddComponent<Player>();
-    Node& body = n.CreateChild("Body");
+    Node& body = n.CreateChild("Body"); // the body stays the first child
     player.bodies = LookVariants(body, [](Node& v, int i) { BuildPlayerLook(v, i); });
+    auto& trail = n.CreateChild("Trail").AddComponent<ParticleSystem>();
+    trail.worldSpace = true;
+    trail.playOnEnable = false;
+    trail.hideWhenDone = false;
+    trail.SetLayer("Pickups"); // under the creatures
     return player;
 }
 

@@ -15,8 +15,27 @@
 #include "game/flow/GameMaster.hpp"
 #include "game/menus/MainMenu.hpp"
 
+// A faint wake of squares left behind in the cave as the creature swims.
+ParticleSettings Player::DefaultTrailLook() {
+    ParticleSettings t;
+    t.duration = 1e9f; // for as long as the creature swims
+    t.burstCount = {0, 1};
+    t.rateOverTime = 28;
+    t.maxParticles = 32;
+    t.shapeSize = {0.18f, 0.18f, 0};
+    t.directionRandomness = 1;
+    t.startColor = {1, 1, 1, 0.45f};
+    t.startSize = {0.05f, 0.1f};
+    t.startSpeed = {0.05f, 0.25f};
+    t.startLifetime = {0.45f, 0.7f};
+    t.sizeOverLife = {1, 0.2f};
+    t.alphaOverLife = {1, 0};
+    return t;
+}
+
 void Player::Describe(Schema& s) {
     s.Field("spawnPos", spawnPos);
+    s.Table("trail", [this](Schema& t) { trailLook.Describe(t); });
 }
 
 void Player::Setup(GameMaster& g) {
@@ -26,6 +45,11 @@ void Player::Setup(GameMaster& g) {
     effectsMaster = g.effectsMaster;
     dataMaster = g.dataMaster;
     myTransform = &node();
+    if (Node* trail = node().FindChild("Trail")) trailPS = trail->GetComponent<ParticleSystem>();
+    if (trailPS) {
+        trailPS->settings = trailLook;
+        trailPS->Prepare();
+    }
     creature = node().GetComponent<Creature>();
     if (!creature) {
         Log::Error("the player has no creature");
@@ -48,6 +72,7 @@ void Player::Setup(GameMaster& g) {
 
 void Player::Spawn() {
     playerState = PlayerState::Idle;
+    if (trailPS) trailPS->Stop(); // the last round's wake stays behind
     node().rotation = 0;
     if (gm->mainMenu)
         gm->mainMenu->SetPlayerSkin();
@@ -71,6 +96,7 @@ void Player::WaitToMove() {
 Routine Player::WaitingToMove() {
     co_await WaitUntil{[this] { return targetDirection != 0; }};
     playerState = PlayerState::Moving;
+    if (trailPS) trailPS->Play();
     playerMoved.Raise();
 }
 

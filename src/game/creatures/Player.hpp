@@ -5,6 +5,7 @@
 #include "engine/Event.hpp"
 #include "engine/Math.hpp"
 #include "engine/Routine.hpp"
+#include "engine/render/ParticleSystem.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -27,6 +28,8 @@ class Player : public Component {
     Node* myTransform = nullptr;
     Node* currentBodyTransform = nullptr;
     Creature* creature = nullptr;
+    ParticleSystem* trailPS = nullptr; // started when the creature starts swimming
+    ParticleSettings trailLook = DefaultTrailLook();
     Vec2 spawnPos{0, 0}; // world units
     Event playerMoved;   // the creature starts swimming
     bool leftButtonDown = false, rightButtonDown = false;
@@ -40,6 +43,7 @@ class Player : public Component {
     EffectsMaster* effectsMaster = nullptr;
     DataMaster* dataMaster = nullptr;
 
+    static ParticleSettings DefaultTrailLook();
     void Describe(Schema& s);
     void Setup(GameMaster& gm);
     void Spawn();
