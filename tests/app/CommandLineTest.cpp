@@ -91,13 +91,13 @@ TEST(Script, TapPressesNowAndReleasesNextFrame) {
         in.BeginFrame();
         s->Apply(f, in);
         const Touch* t = in.FindTouch(Script::kTapFinger);
-        if (f == 1) EXPECT_EQ(t, nullptr);
+        if (f == 1) { EXPECT_EQ(t, nullptr); }
         if (f == 2) {
             ASSERT_NE(t, nullptr);
             EXPECT_EQ(t->phase, TouchPhase::Began);
             EXPECT_EQ(t->position, (Vec2{50, 100}));
         }
-        if (f == 3) EXPECT_EQ(t->phase, TouchPhase::Ended);
+        if (f == 3) { EXPECT_EQ(t->phase, TouchPhase::Ended); }
     }
 }
 

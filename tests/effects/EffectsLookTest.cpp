@@ -167,7 +167,7 @@ TEST(EffectsLook, BurstsAndTextsShowBrightAndBriefly) {
             bright[i] = Brightest(*pixels, x + 60, y + 60, kTile - 120, kTile - 120);
         }
         brightness.push_back(bright);
-        if (frame == 9) ASSERT_TRUE(WritePng(OutputPath("effects_frame.png"), *pixels));
+        if (frame == 9) { ASSERT_TRUE(WritePng(OutputPath("effects_frame.png"), *pixels)); }
     }
     ASSERT_TRUE(WritePng(OutputPath("effects_world.png"), world.image));
 

@@ -109,9 +109,10 @@ TEST_P(ShiftingParts, LegsStartFromTheLastPlacedPointAndNeverReachTheirTarget) {
             expected = want;
             s.Frame();
         }
-        if (legStart.x != target.x || legStart.y != target.y)
+        if (legStart.x != target.x || legStart.y != target.y) {
             EXPECT_FALSE(expected.x == target.x && expected.y == target.y)
                 << "the target is never placed";
+        }
     }
 }
 
@@ -127,7 +128,7 @@ TEST_P(ShiftingParts, StandStillWhileTheGameIsPausedAndStopWhenHidden) {
     EXPECT_EQ(rig.part->position, before) << "legs count game time";
     s.Pause(false);
     s.Frame();
-    if (!c.keepsY) EXPECT_NE(rig.part->position, before) << "and go on when it resumes";
+    if (!c.keepsY) { EXPECT_NE(rig.part->position, before) << "and go on when it resumes"; }
 
     rig.holder->SetActive(false);
     Vec3 hidden = rig.part->position;

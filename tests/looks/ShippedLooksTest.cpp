@@ -68,7 +68,7 @@ TEST_F(ShippedLooks, EveryLookBuildsWithItsMovingPartsWired) {
             auto sprites = body.GetComponentsInChildren<SpriteRenderer>();
             ASSERT_GT(sprites.size(), 5u);
             for (auto* sprite : sprites)
-                if (sprite->layer() != "Effects") EXPECT_EQ(sprite->layer(), "Creatures");
+                if (sprite->layer() != "Effects") { EXPECT_EQ(sprite->layer(), "Creatures"); }
             ASSERT_EQ(body.GetComponentsInChildren<Mouth>().size(), 1u) << "every look bites";
             Mouth& mouth = *body.GetComponentInChildren<Mouth>();
             EXPECT_NE(mouth.jaw, nullptr);
@@ -205,7 +205,7 @@ TEST_F(ShippedLooks, ATintedRoleFollowsItsSharedMaterial) {
     EXPECT_EQ(crunch->material, themed) << "the crumbs follow their role too";
     Node& later = Look([](Node& b) { BuildEnemyLook(b, 1); });
     for (auto* part : later.GetComponentsInChildren<LookPart>(true))
-        if (part->role == LookRole::EnemyMain) EXPECT_EQ(MaterialOf(*part), themed);
+        if (part->role == LookRole::EnemyMain) { EXPECT_EQ(MaterialOf(*part), themed); }
     EXPECT_STREQ(ShadeControlName(LookRole::EnemyMain), "SpriteMain");
     EXPECT_STREQ(ShadeControlName(LookRole::GhostEnemyMain), "GhostEnemySpriteMain");
     EXPECT_EQ(ShadeControlName(LookRole::PlayerOutline), nullptr) << "the player's rim stays white";

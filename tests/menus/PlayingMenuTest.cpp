@@ -55,8 +55,8 @@ TEST(PlayingMenu, TheResumeCountdownTakesThreeRealSecondsWithGameTimeStillAndCan
     while (f.engine.timeScale() == 0.0f && frames < 400) {
         f.Frame();
         ++frames;
-        if (frames == 90) EXPECT_EQ(f.CountdownText(), "2");
-        if (frames == 150) EXPECT_EQ(f.CountdownText(), "1");
+        if (frames == 90) { EXPECT_EQ(f.CountdownText(), "2"); }
+        if (frames == 150) { EXPECT_EQ(f.CountdownText(), "1"); }
     }
     EXPECT_EQ(frames, 180) << "three real seconds (60 frames each) after the tap that started it";
     EXPECT_EQ(f.engine.time().time, gameTime) << "no game time passed while paused";

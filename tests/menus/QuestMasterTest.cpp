@@ -84,7 +84,7 @@ TEST(QuestMaster, ANewTemplateIsOfTheSameDifficultyAndNeverTheReplacedType) {
             EXPECT_EQ(chosen->isHard, current.isHard);
             seen.insert(chosen->questType);
         }
-        if (!current.isHard) EXPECT_EQ(seen.size(), 2u) << "both other easy types come up";
+        if (!current.isHard) { EXPECT_EQ(seen.size(), 2u) << "both other easy types come up"; }
     }
 }
 

@@ -49,8 +49,9 @@ TEST(ScoreMenu, TheBannerMakesOneOfferAndAsksTheGatesLazily) {
         EXPECT_EQ(f.Field("\"banner\"", "banner"), (std::vector<std::string>{c.banner}));
         ScoreMenu& m = f.menu();
         EXPECT_EQ(Active(m.topButtons), std::string(c.banner) != "none");
-        if (std::string(c.banner) == "rate")
+        if (std::string(c.banner) == "rate") {
             EXPECT_TRUE(Active(m.rateButton) && !Active(m.bitButton));
+        }
         if (std::string(c.banner) == "reward") {
             EXPECT_TRUE(Active(m.bitButton) && !Active(m.rateButton));
             EXPECT_EQ(m.rewardButtonText->text, "EARN " + std::to_string(f.qm().GetRewardOffer()));
