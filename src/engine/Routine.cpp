@@ -79,5 +79,6 @@ void WaitRealSeconds::await_suspend(Routine::Handle h) const noexcept {
 void NextFrame::await_suspend(Routine::Handle h) const noexcept { Park(h, WaitKind::NextFrame, 0); }
 void WaitUntil::await_suspend(Routine::Handle h) {
     Park(h, WaitKind::Until, 0);
-    h.promise().state->until = std::move(predicate);
+    h.promise().state->until.reset(predicate); // freed by the state, once
+    predicate = nullptr;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 class Node;
@@ -71,7 +72,7 @@ struct RoutineState {
     std::coroutine_handle<> leaf; // the innermost suspended coroutine
     WaitKind wait = WaitKind::None;
     double remaining = 0;
-    std::function<bool()> until;
+    std::unique_ptr<std::function<bool()>> until;
     Node* owner = nullptr;
     uint64_t lastFrame = 0;
     bool running = false;
@@ -116,12 +117,32 @@ struct NextFrame {
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
-// Tested at once, then once per frame. Capture only pointers and plain values in the
-// predicate: GCC 12 may destroy a co_await operand twice, harmless only when its
-// captures have trivial destructors.
+// Tested at once, then once per frame. GCC 12 can destroy a co_await operand twice, which
+// is harmless only for objects with trivial destructors: so the predicate may capture only
+// pointers and plain values (checked here), and the awaiter holds it through a pointer,
+// freed exactly once.
 struct WaitUntil {
-    std::function<bool()> predicate;
-    bool await_ready() const { return predicate(); }
+    template <typename F>
+    requires std::is_invocable_r_v<bool, F&>
+    WaitUntil(F f) : predicate(new std::function<bool()>(std::move(f))) {
+        static_assert(std::is_trivially_destructible_v<F>,
+                      "WaitUntil predicates capture only pointers and plain values");
+    }
+    std::function<bool()>* predicate;
+
+    bool await_ready() {
+        if ((*predicate)()) {
+            Release();
+            return true;
+        }
+        return false;
+    }
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
+
+  private:
+    void Release() {
+        delete predicate;
+        predicate = nullptr;
+    }
 };

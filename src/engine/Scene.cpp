@@ -145,7 +145,7 @@ void Scene::ResumeRoutines(const Time& time) {
             ready = s->remaining <= 1e-6;
             break;
         case WaitKind::NextFrame: ready = true; break;
-        case WaitKind::Until: ready = s->until && s->until(); break;
+        case WaitKind::Until: ready = s->until && (*s->until)(); break;
         case WaitKind::None: break;
         }
         if (ready && !s->finished) s->Resume(frame);
