@@ -12,20 +12,30 @@ Module['preRun'].push(function () {
     removeRunDependency('bitcave-saves');
   });
 
-  var syncing = false, again = false;
+  // The store starts once the frame that saved has returned (a save renames more than once),
+  // and never overlaps another; a failed store is tried again a little later.
+  var syncing = false, pending = false, timer = null, failures = 0;
+  function schedule(delay) {
+    if (timer === null) timer = setTimeout(function () { timer = null; persist(); }, delay);
+  }
   function persist() {
-    if (syncing) { again = true; return; }
+    if (syncing) { pending = true; return; }
     syncing = true;
     FS.syncfs(false, function (err) {
-      if (err) console.warn('bitcave: saved data could not be stored: ' + err);
       syncing = false;
-      if (again) { again = false; persist(); }
+      if (err) {
+        console.warn('bitcave: saved data could not be stored (errno ' + err.errno + ')');
+        if (++failures < 3) pending = true;
+      } else {
+        failures = 0;
+      }
+      if (pending) { pending = false; schedule(err ? 1000 : 0); }
     });
   }
   var rename = FS.rename;
   FS.rename = function (from, to) {
     var r = rename.apply(FS, arguments);
-    if (String(to).indexOf(root + '/') === 0) persist();
+    if (String(to).indexOf(root + '/') === 0) schedule(0);
     return r;
   };
 });

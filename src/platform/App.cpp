@@ -148,7 +148,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
         std::fprintf(stderr, "bitcave: %s\n", device.error().c_str());
         return 1;
     }
-    SdlWindow& win = **window;
+    [[maybe_unused]] SdlWindow& win = **window; // the browser loop holds the window itself
     engine.urlOpener = [](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) Log::Warning(std::string("cannot open ") + url + ": " + SDL_GetError());
     };
