@@ -9,6 +9,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -50,6 +54,76 @@ void SetFieldSize(Engine& engine, const RenderDevice& device) {
 std::string ShotPath(const Options& o, const std::string& name) {
     return (std::filesystem::path(o.screenshotDir) / name).string();
 }
+
+using Clock = std::chrono::steady_clock;
+
+// One windowed frame: input, logic, drawing. Returns when its logic step was timed.
+Clock::time_point WindowedFrame(Engine& engine, const AppHooks& hooks, SdlWindow& win,
+                                RenderDevice& dev, Clock::time_point& last) {
+    Input& in = engine.input();
+    in.BeginFrame();
+    SetFieldSize(engine, dev);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: engine.quitRequested = true; break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat) break;
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) win.ToggleFullscreen();
+            in.KeyEvent(FromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+            break;
+        case SDL_MOUSEMOTION: {
+            Vec2 p = ToField(win, dev, {float(e.motion.x), float(e.motion.y)});
+            in.MouseMove(p);
+            if (e.motion.state & SDL_BUTTON_LMASK) in.TouchEvent(kMouseFinger, TouchPhase::Moved, p);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            Vec2 p = ToField(win, dev, {float(e.button.x), float(e.button.y)});
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+            in.MouseButtonEvent(b, down, p);
+            if (b == 0) in.TouchEvent(kMouseFinger, down ? TouchPhase::Began : TouchPhase::Ended, p);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            Vec2i size = win.Size();
+            Vec2 p = ToField(win, dev, {e.tfinger.x * float(size.x), e.tfinger.y * float(size.y)});
+            TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP   ? TouchPhase::Ended
+                                                          : TouchPhase::Moved;
+            in.TouchEvent(int(e.tfinger.fingerId & 0x7fffffff), phase, p);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                in.ReleaseAll();
+                engine.focusLost.Raise();
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            in.ReleaseAll();
+            engine.focusLost.Raise();
+            break;
+        default: break;
+        }
+    }
+    auto now = Clock::now();
+    double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    engine.Tick(dt);
+    if (hooks.afterFrame) hooks.afterFrame(engine);
+    if (hooks.draw) hooks.draw(engine, dev); // begins the device's frame
+    for (auto& path : engine.TakeScreenshotRequests())
+        if (auto r = dev.SavePng(path); !r) Log::Error(r.error());
+    dev.EndFrame();
+    return now;
+}
 } // namespace
 
 std::string PreferencePath() {
@@ -74,79 +148,44 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
         std::fprintf(stderr, "bitcave: %s\n", device.error().c_str());
         return 1;
     }
-    SdlWindow& win = **window;
+    [[maybe_unused]] SdlWindow& win = **window; // the browser loop holds the window itself
     engine.urlOpener = [](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) Log::Warning(std::string("cannot open ") + url + ": " + SDL_GetError());
     };
     RenderDevice& dev = **device;
     if (hooks.deviceReady) hooks.deviceReady(dev);
 
-    using Clock = std::chrono::steady_clock;
+#ifdef __EMSCRIPTEN__
+    // The browser calls every frame itself, so the loop's state lives on the heap for the life
+    // of the page; this function does not return.
+    struct BrowserLoop {
+        Engine* engine;
+        AppHooks hooks;
+        std::unique_ptr<SdlWindow> window;
+        std::unique_ptr<SdlRenderDevice> device;
+        Clock::time_point last;
+        int64_t frames;
+        int64_t frame;
+    };
+    auto* loop = new BrowserLoop{&engine, hooks, std::move(*window), std::move(*device),
+                                 Clock::now(), options.frames, 0};
+    emscripten_set_main_loop_arg(
+        [](void* arg) {
+            auto& l = *static_cast<BrowserLoop*>(arg);
+            if (l.engine->quitRequested || (l.frames >= 0 && l.frame >= l.frames)) {
+                emscripten_cancel_main_loop();
+                return;
+            }
+            WindowedFrame(*l.engine, l.hooks, *l.window, *l.device, l.last);
+            ++l.frame;
+        },
+        loop, 0, 1);
+    return 0;
+#else
     auto last = Clock::now();
     int64_t frame = 0;
     while (!engine.quitRequested && (options.frames < 0 || frame < options.frames)) {
-        Input& in = engine.input();
-        in.BeginFrame();
-        SetFieldSize(engine, dev);
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-            case SDL_QUIT: engine.quitRequested = true; break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                if (e.key.repeat) break;
-                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) win.ToggleFullscreen();
-                in.KeyEvent(FromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
-                break;
-            case SDL_MOUSEMOTION: {
-                Vec2 p = ToField(win, dev, {float(e.motion.x), float(e.motion.y)});
-                in.MouseMove(p);
-                if (e.motion.state & SDL_BUTTON_LMASK) in.TouchEvent(kMouseFinger, TouchPhase::Moved, p);
-                break;
-            }
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                Vec2 p = ToField(win, dev, {float(e.button.x), float(e.button.y)});
-                bool down = e.type == SDL_MOUSEBUTTONDOWN;
-                int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-                in.MouseButtonEvent(b, down, p);
-                if (b == 0) in.TouchEvent(kMouseFinger, down ? TouchPhase::Began : TouchPhase::Ended, p);
-                break;
-            }
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                Vec2i size = win.Size();
-                Vec2 p = ToField(win, dev, {e.tfinger.x * float(size.x), e.tfinger.y * float(size.y)});
-                TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
-                                   : e.type == SDL_FINGERUP   ? TouchPhase::Ended
-                                                              : TouchPhase::Moved;
-                in.TouchEvent(int(e.tfinger.fingerId & 0x7fffffff), phase, p);
-                break;
-            }
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                    e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                    in.ReleaseAll();
-                    engine.focusLost.Raise();
-                }
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                in.ReleaseAll();
-                engine.focusLost.Raise();
-                break;
-            default: break;
-            }
-        }
-        auto now = Clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        engine.Tick(dt);
-        if (hooks.afterFrame) hooks.afterFrame(engine);
-        if (hooks.draw) hooks.draw(engine, dev); // begins the device's frame
-        for (auto& path : engine.TakeScreenshotRequests())
-            if (auto r = dev.SavePng(path); !r) Log::Error(r.error());
-        dev.EndFrame();
+        auto now = WindowedFrame(engine, hooks, win, dev, last);
         ++frame;
         if (engine.targetFrameRate > 0) {
             auto next = now + std::chrono::duration_cast<Clock::duration>(
@@ -155,6 +194,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
         }
     }
     return 0;
+#endif
 }
 
 int RunHeadless(Engine& engine, const Options& options, Script* script, const AppHooks& hooks) {
