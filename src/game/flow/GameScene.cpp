@@ -4,7 +4,6 @@
 #include "engine/Scene.hpp"
 #include "engine/Templates.hpp"
 #include "game/capture/TestMaster.hpp"
-#include "engine/ui/Image.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/looks/LookData.hpp"
 #include "engine/scenedata/SceneData.hpp"
@@ -87,12 +86,12 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     // ---- end of quests and advertising
 
     // ---- Theme and effects: the digitize timing, the interface's effects layer (faded by
-    // the colour transitions, parent of the thrown icons) and the hue panel.
+    // the colour transitions, parent of the thrown icons). The hue panel is the interface's
+    // "huePanel" widget.
     scene.CreateNode("DigitalMaster").AddComponent<DigitalMaster>();
     Node& interfaceEffects = scene.CreateNode("InterfaceEffects");
     colorMaster.uiEffectsParent = &interfaceEffects.AddComponent<EffectsLayer>();
     effectsMaster.uiEffectsParent = &interfaceEffects;
-    colorMaster.huePanel = &scene.CreateNode("HuePanel").AddComponent<Image>();
     // ---- end of theme and effects
 
     auto& gm = scene.CreateNode("GameMaster").AddComponent<GameMaster>();
