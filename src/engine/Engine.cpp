@@ -82,7 +82,6 @@ void Engine::SetTimeScale(float scale) {
     if (scale == time_.timeScale) return;
     time_.timeScale = scale;
     Trace::Write({{"timeScale", scale}});
-    timeScaleChanged.Raise();
 }
 
 void Engine::Tick(double realDeltaSeconds) {
@@ -98,5 +97,4 @@ void Engine::Tick(double realDeltaSeconds) {
     ApplyPendingLoad();
     persistent_->Step(time_);
     if (scene_) scene_->Step(time_);
-    if (onDraw) onDraw(*this);
 }

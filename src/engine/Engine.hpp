@@ -46,22 +46,19 @@ class Engine {
     Scene& persistent() const { return *persistent_; }
 
     const Time& time() const { return time_; }
-    Time& mutableTime() { return time_; }
+    Time& mutableTime() { return time_; } // tests set the clocks
     void SetTimeScale(float scale);
     float timeScale() const { return time_.timeScale; }
     Input& input() { return input_; }
     const Input& input() const { return input_; }
 
-    // One frame: pending scene load, clocks, persistent scene, current scene, draw.
+    // One frame: pending scene load, clocks, persistent scene, current scene (the runner draws).
     void Tick(double realDeltaSeconds);
 
     AudioDevice* audioDevice = nullptr; // owned by the platform; none: the game makes a silent one
     int targetFrameRate = -1; // -1: the platform's default (vsync)
     bool quitRequested = false;
-    Event timeScaleChanged;
     Event focusLost; // the window lost focus or the app went to the background
-    // Called once per frame after the logic, to draw the current scene.
-    std::function<void(Engine&)> onDraw;
     // Opens a web address with the platform (the runner sets it; headless runs only trace it).
     // Only http(s) addresses are handed on; anything else is refused with a warning.
     void OpenUrl(const std::string& url);
