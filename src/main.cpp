@@ -8,6 +8,7 @@
 #include "engine/audio/AudioDevice.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/scenedata/SceneData.hpp"
+#include "Balance.hpp"
 #include "CaveDump.hpp"
 #include "LooksSheet.hpp"
 #include "SaveDump.hpp"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     }
 
     if (!options.looksSheet.empty()) return RunLooksSheet(options.looksSheet);
+    if (options.tools.balance) return RunBalance(BalanceOptionsFrom(options), std::cout, std::cerr);
 
     std::string sceneFile = options.sceneFile.empty() ? DefaultSceneFile() : options.sceneFile;
     auto sceneData = SceneData::LoadFile(sceneFile);

@@ -68,9 +68,14 @@ BotRound PlayBotRound(uint64_t seed, SteeringBot& bot, const BotRoundOptions& op
             continue;
         }
         double t = (frame - startFrame) * step;
-        if (round.firstBitSeconds < 0)
-            for (Creature* c : gm->creatureMaster->aliveCreatures)
-                if (c->creatureType == Creature::CreatureType::Bit) round.firstBitSeconds = t;
+        if (round.firstBitSeconds < 0 || round.firstEnemySeconds < 0)
+            for (Creature* c : gm->creatureMaster->aliveCreatures) {
+                if (c->creatureType == Creature::CreatureType::Bit && round.firstBitSeconds < 0)
+                    round.firstBitSeconds = t;
+                if (c->creatureType == Creature::CreatureType::Enemy && round.firstEnemySeconds < 0)
+                    round.firstEnemySeconds = t;
+            }
+        round.highestMultiplier = std::max(round.highestMultiplier, int(player.multiplier));
         if (creature.creatureStatus == Creature::CreatureStatus::Dead || t >= options.maxSeconds) {
             round.seconds = t;
             break;
@@ -79,6 +84,7 @@ BotRound PlayBotRound(uint64_t seed, SteeringBot& bot, const BotRoundOptions& op
     round.score = gm->dataMaster->roundScore;
     round.bits = player.bitsEarned;
     round.multiplier = player.multiplier;
+    round.highestMultiplier = std::max(round.highestMultiplier, round.multiplier);
     return round;
 }
 

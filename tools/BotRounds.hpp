@@ -18,9 +18,11 @@ struct BotRound {
     uint64_t seed = 0;
     double seconds = 0;          // from the first turn to the death
     double firstBitSeconds = -1; // from the first turn to the first Bit in play; -1 none
+    double firstEnemySeconds = -1; // from the first turn to the first enemy in play; -1 none
     int64_t score = 0;
     int bits = 0;
-    int multiplier = 1; // at the end
+    int multiplier = 1;        // at the end
+    int highestMultiplier = 1; // over the round
     End end = End::TimeOut;
 };
 

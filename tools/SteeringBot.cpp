@@ -3,8 +3,7 @@
 #include "engine/Node.hpp"
 #include "engine/Time.hpp"
 #include "engine/physics/CircleCollider2D.hpp"
-#include "engine/physics/PhysicsLayers.hpp"
-#include "engine/physics/PhysicsWorld.hpp"
+#include "game/cave/MeshGenerator.hpp"
 #include "game/creatures/Creature.hpp"
 #include "game/creatures/CreatureMaster.hpp"
 #include "game/creatures/Enemy.hpp"
@@ -16,6 +15,8 @@
 #include <vector>
 
 namespace {
+constexpr float kRayStep = 0.1f; // units between probes of the open water ahead
+
 struct Mover {
     Vec2 pos, velocity;
     float radius = 0;
@@ -47,9 +48,11 @@ int SteeringBot::Choose(GameMaster& gm) {
     if (player.playerState == Player::PlayerState::Idle)
         return gm.gameState == GameState::Playing ? 1 : 0; // the round starts at the first turn
     if (!turns || !creature.isActive()) return 0;
-    PhysicsWorld* world = PhysicsWorld::Find(gm.scene());
-    if (!world) return 0;
-    const uint32_t caveMask = PhysicsLayers::Bit(PhysicsLayers::IndexOf("Cave"));
+    // The rock's own triangles answer without syncing the physics world, which the hundreds of
+    // probes a frame would otherwise do each time.
+    const MeshGenerator* cave = gm.meshGenerator;
+    if (!cave) return 0;
+    auto rock = [cave](Vec2 at, float r) { return cave->CircleTouchesCave(at, r); };
     const CreatureMaster& cm = *gm.creatureMaster;
     const float radius = Radius(creature);
 
@@ -95,13 +98,13 @@ int SteeringBot::Choose(GameMaster& gm) {
             rotation += angle * simStep * turnSpeed;
             Vec2 step = Rotate({0, 1}, rotation) * (speed * simStep);
             // Steps are shorter than the body, so circles along the way cover the path.
-            if (world->OverlapCircle(pos + step, radius + rockMargin, caveMask)) {
+            if (rock(pos + step, radius + rockMargin)) {
                 score -= rockPenalty * (1.5f - t / horizon);
                 crashed = true;
                 break;
             }
             pos += step;
-            if (world->OverlapCircle(pos, radius + wallBuffer, caveMask))
+            if (rock(pos, radius + wallBuffer))
                 score -= wallWeight * simStep;
             for (const Mover& e : enemies) {
                 float reach = e.radius + radius + enemyMargin;
@@ -119,8 +122,13 @@ int SteeringBot::Choose(GameMaster& gm) {
         if (!crashed) {
             Vec2 ahead = Rotate({0, 1}, rotation);
             float look = 2.0f;
-            auto hit = world->RayCast(pos, ahead, look, caveMask);
-            score += clearanceReward * (hit ? hit->distance / look : 1.0f);
+            float open = look;
+            for (float d = kRayStep; d <= look + 1e-4f; d += kRayStep)
+                if (rock(pos + ahead * d, 0)) {
+                    open = d - kRayStep;
+                    break;
+                }
+            score += clearanceReward * open / look;
             float nearest = std::numeric_limits<float>::max();
             for (size_t i = 0; i < pickups.size(); ++i)
                 if (!taken[i]) nearest = std::min(nearest, Distance(pos, pickups[i].pos));

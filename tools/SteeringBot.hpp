@@ -2,7 +2,7 @@
 // SteeringBot: plays the player's creature for tests and tuning. Each frame it tries a handful
 // of short plans (hold left or right for a while, then straight; or straight on), swims each
 // one ahead with the player's own steering rule, and holds the control of the best: clear of
-// rock (rays against the cave layer), towards the nearest pickup, away from the enemies'
+// rock (probes of the cave's rock triangles), towards the nearest pickup, away from the enemies'
 // predicted paths.
 
 #include "engine/Math.hpp"

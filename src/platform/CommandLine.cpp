@@ -1,8 +1,10 @@
 #include "platform/CommandLine.hpp"
 
 #include <charconv>
+#include <string>
 
-const char* UsageText() {
+namespace {
+const char* GameUsageText() {
     return "usage: bitcave [options]\n"
            "  --headless               run without a window or sound device, fixed 1/60 s step\n"
            "  --frames N               stop after N frames\n"
@@ -19,6 +21,12 @@ const char* UsageText() {
            "                           --screen WxH, default 1080x1920)\n"
            "  --looks-sheet FILE       render every look into one PNG and exit\n"
            "  --help                   this text\n";
+}
+} // namespace
+
+const char* UsageText() {
+    static const std::string text = std::string(GameUsageText()) + ToolFlagsUsage();
+    return text.c_str();
 }
 
 namespace {
@@ -85,10 +93,13 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
             o.caveDump = true;
         } else if (a == "--looks-sheet") {
             if (!value(o.looksSheet)) return Error{"--looks-sheet needs a PNG file"};
+        } else if (std::string why; ParseToolFlag(args, i, o.tools, why) != ToolFlagParse::NotMine) {
+            if (!why.empty()) return Error{why};
         } else {
             return Error{"unknown option '" + a + "'"};
         }
     }
+    if (auto why = CheckToolFlags(o.tools); !why.empty()) return Error{why};
     // A play seed must be a number; the cave dump takes any text.
     if (o.caveSeedGiven && !o.seed && !o.caveDump) return Error{"--seed needs a number"};
     return o;

@@ -3,6 +3,7 @@
 
 #include "engine/Math.hpp"
 #include "engine/Result.hpp"
+#include "platform/ToolFlags.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,8 @@ struct Options {
     std::string caveSeed;
     bool caveSeedGiven = false;
     std::string looksSheet;
+
+    ToolFlags tools; // balance report, scene watcher, replays
 };
 
 // Errors carry the message to print before the usage text (exit code 2).

@@ -1,0 +1,72 @@
+#include "platform/ToolFlags.hpp"
+
+#include <charconv>
+
+namespace {
+bool ToInt(const std::string& s, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+} // namespace
+
+ToolFlagParse ParseToolFlag(const std::vector<std::string>& args, size_t& i, ToolFlags& f,
+                            std::string& error) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+        if (i + 1 >= args.size()) return false;
+        out = args[++i];
+        return true;
+    };
+    auto bad = [&](const char* why) {
+        error = why;
+        return ToolFlagParse::Bad;
+    };
+    std::string v;
+    if (a == "--balance") {
+        f.balance = true;
+        if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) f.balanceScene = args[++i];
+    } else if (a == "--vs") {
+        if (!value(f.vsScene)) return bad("--vs needs a scene file");
+    } else if (a == "--rounds") {
+        if (!value(v) || !ToInt(v, f.rounds) || f.rounds <= 0 || f.rounds > 100000)
+            return bad("--rounds needs a number of rounds from 1 to 100000");
+    } else if (a == "--reaction") {
+        if (!value(v) || !ToInt(v, f.reactionMs) || f.reactionMs < 0 || f.reactionMs > 5000)
+            return bad("--reaction needs milliseconds from 0 to 5000");
+    } else if (a == "--out") {
+        if (!value(f.outDir)) return bad("--out needs a folder");
+    } else if (a == "--jobs") {
+        if (!value(v) || !ToInt(v, f.jobs) || f.jobs <= 0 || f.jobs > 256)
+            return bad("--jobs needs a number of worker processes from 1 to 256");
+    } else if (a == "--watch") {
+        f.watch = true;
+    } else if (a == "--replay") {
+        if (!value(f.replayFile)) return bad("--replay needs a replay file");
+    } else if (a == "--record-replays") {
+        if (!value(f.recordReplays) || (f.recordReplays != "auto" && f.recordReplays != "off"))
+            return bad("--record-replays takes auto or off");
+    } else {
+        return ToolFlagParse::NotMine;
+    }
+    return ToolFlagParse::Taken;
+}
+
+std::string CheckToolFlags(const ToolFlags& f) {
+    if (!f.balance && (!f.vsScene.empty() || !f.outDir.empty() || f.jobs || f.rounds != 200 || f.reactionMs))
+        return "--vs, --rounds, --reaction, --out and --jobs belong to --balance";
+    if (f.balance && !f.replayFile.empty()) return "--balance and --replay do not go together";
+    return "";
+}
+
+const char* ToolFlagsUsage() {
+    return "  --balance [FILE]         play rounds with the steering bot and a never-turning one and\n"
+           "                           print a table (FILE or --scene; default scene/game.toml)\n"
+           "    --vs FILE              ... beside the same for a second scene file\n"
+           "    --rounds N             ... N rounds, one seed and cave each (default 200)\n"
+           "    --reaction MS          ... the bot's reaction time in milliseconds (default 0)\n"
+           "    --out DIR              ... also DIR/balance.csv and DIR/balance.png\n"
+           "    --jobs N               ... N worker processes (default: every usable core)\n"
+           "  --watch                  reload changed scene files at the next round (also pcTestMode)\n"
+           "  --replay FILE            play a recorded round back (windowed, or --headless --trace)\n"
+           "  --record-replays auto|off  keep replays of played rounds in the data folder (default auto)\n";
+}
