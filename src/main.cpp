@@ -10,6 +10,7 @@
 #include "engine/scenedata/SceneData.hpp"
 #include "Balance.hpp"
 #include "CaveDump.hpp"
+#include "GameTools.hpp"
 #include "LooksSheet.hpp"
 #include "SaveDump.hpp"
 #include "game/data/SaveFile.hpp"
@@ -103,22 +104,32 @@ int main(int argc, char** argv) {
         }
         script = std::move(*loaded);
     }
-    Random::Seed(options.seed ? *options.seed
-                              : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
-
     GameSceneOptions game;
     game.sceneData = &*sceneData;
-    game.dataDir = dataDir;
     game.interfaceData = &*interfaceData;
+    GameStart start{dataDir, sceneFile, interfaceFile,
+                    options.seed ? *options.seed
+                                 : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()),
+                    &game.sceneData, &game.interfaceData};
+    auto tools = GameTools::Prepare(options, start); // replays and the scene watcher
+    if (!tools) {
+        std::fprintf(stderr, "bitcave: %s\n", tools.error().c_str());
+        return 2;
+    }
+    Random::Seed(start.seed);
+    game.dataDir = start.dataDir;
 
     Engine engine;
+    (*tools)->AttachEngine(engine);
     // Headless runs mix into memory so what was played can be checked; without any device
     // the game runs silent after one warning.
     std::unique_ptr<AudioDevice> audio = OpenAudioOrSilent(options.headless);
     engine.audioDevice = audio.get();
     SceneData* description = &*interfaceData;
     engine.RegisterScene("Splash", [description](Scene& scene) { BuildSplashScene(scene, description); });
-    engine.RegisterScene("Game", [&game](Scene& scene) { BuildGameScene(scene, game); });
+    engine.RegisterScene("Game", [&game, &tools](Scene& scene) {
+        (*tools)->AttachGameScene(scene, BuildGameScene(scene, game));
+    });
     engine.LoadSceneNow(0);
 
     SceneRenderer renderer;
@@ -126,8 +137,7 @@ int main(int argc, char** argv) {
     AppHooks hooks;
     hooks.draw = [&renderer](Engine& e, RenderDevice& device) { renderer.Render(device, e); };
     hooks.afterFrame = [&audio](Engine& e) { audio->Advance(e.time().unscaledDeltaTime); };
-    int code = options.headless ? RunHeadless(engine, options, script ? &*script : nullptr, hooks)
-                                : RunWindowed(engine, options, hooks);
+    int code = (*tools)->Run(engine, options, script ? &*script : nullptr, hooks);
     Trace::Close();
     engine.audioDevice = nullptr;
     return code;

@@ -1,7 +1,10 @@
 #include "engine/Input.hpp"
 
+#include "engine/InputRecording.hpp"
+
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace {
 struct KeyNameEntry {
@@ -70,8 +73,17 @@ void Input::BeginFrame() {
     for (auto& t : touches_) t.phase = TouchPhase::Stationary;
 }
 
+void Input::SetScreenSize(Vec2 size) {
+    if (recorder_ && (size != screenSize_ || !recordedSize_)) {
+        recorder_->Add({InputEvent::Kind::ScreenSize, 0, 0, size});
+        recordedSize_ = true;
+    }
+    screenSize_ = size;
+}
+
 void Input::KeyEvent(Key key, bool pressed) {
     if (key == Key::Unknown || key == Key::Count) return;
+    if (recorder_) recorder_->Add({InputEvent::Kind::Key, int(key), pressed ? 1 : 0, {}});
     size_t i = size_t(key);
     if (pressed && !held_[i]) down_[i] = true;
     if (!pressed && held_[i]) up_[i] = true;
@@ -79,6 +91,7 @@ void Input::KeyEvent(Key key, bool pressed) {
 }
 
 void Input::MouseButtonEvent(int button, bool pressed, Vec2 position) {
+    if (recorder_) recorder_->Add({InputEvent::Kind::MouseButton, button, pressed ? 1 : 0, position});
     mousePosition_ = position;
     if (!InRange(button)) return;
     if (pressed && !mouseHeld_[button]) mouseDown_[button] = true;
@@ -86,7 +99,13 @@ void Input::MouseButtonEvent(int button, bool pressed, Vec2 position) {
     mouseHeld_[button] = pressed;
 }
 
+void Input::MouseMove(Vec2 position) {
+    if (recorder_) recorder_->Add({InputEvent::Kind::MouseMove, 0, 0, position});
+    mousePosition_ = position;
+}
+
 void Input::TouchEvent(int fingerId, TouchPhase phase, Vec2 position) {
+    if (recorder_) recorder_->Add({InputEvent::Kind::Touch, fingerId, int(phase), position});
     auto it = std::find_if(touches_.begin(), touches_.end(),
                            [&](const Touch& t) { return t.fingerId == fingerId; });
     if (phase == TouchPhase::Began) {
@@ -105,10 +124,14 @@ void Input::TouchEvent(int fingerId, TouchPhase phase, Vec2 position) {
 }
 
 void Input::ReleaseAll() {
+    // One word for the whole release: played back, it lifts the same keys itself.
+    InputRecorder* recorder = std::exchange(recorder_, nullptr);
+    if (recorder) recorder->Add({InputEvent::Kind::ReleaseAll, 0, 0, {}});
     for (size_t i = 0; i < held_.size(); ++i)
         if (held_[i]) KeyEvent(Key(i), false);
     for (int b = 0; b < 3; ++b)
         if (mouseHeld_[b]) MouseButtonEvent(b, false, mousePosition_);
     for (auto& t : touches_)
         if (t.phase != TouchPhase::Ended) t.phase = TouchPhase::Canceled;
+    recorder_ = recorder;
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+class InputRecorder;
+
 enum class Key {
     Unknown,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -50,10 +52,12 @@ class Input {
     void BeginFrame(); // clears this-frame flags, drops ended touches, marks others stationary
     void KeyEvent(Key key, bool pressed);
     void MouseButtonEvent(int button, bool pressed, Vec2 position);
-    void MouseMove(Vec2 position) { mousePosition_ = position; }
+    void MouseMove(Vec2 position);
     void TouchEvent(int fingerId, TouchPhase phase, Vec2 position);
-    void SetScreenSize(Vec2 size) { screenSize_ = size; }
+    void SetScreenSize(Vec2 size);
     void ReleaseAll(); // focus lost: every held key, button and finger lifts
+    // Every event fed from now on is also told to the recorder (replays); null stops.
+    void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
 
   private:
     static bool InRange(int b) { return b >= 0 && b < 3; }
@@ -62,4 +66,6 @@ class Input {
     Vec2 mousePosition_;
     std::vector<Touch> touches_;
     Vec2 screenSize_{1080, 1920};
+    InputRecorder* recorder_ = nullptr;
+    bool recordedSize_ = false;
 };

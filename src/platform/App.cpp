@@ -65,13 +65,14 @@ Clock::time_point WindowedFrame(Engine& engine, const AppHooks& hooks, SdlWindow
     SetFieldSize(engine, dev);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (hooks.ignoreInput && e.type != SDL_QUIT && e.type != SDL_KEYDOWN) continue;
         switch (e.type) {
         case SDL_QUIT: engine.quitRequested = true; break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.repeat) break;
             if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) win.ToggleFullscreen();
-            in.KeyEvent(FromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+            if (!hooks.ignoreInput) in.KeyEvent(FromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
             break;
         case SDL_MOUSEMOTION: {
             Vec2 p = ToField(win, dev, {float(e.motion.x), float(e.motion.y)});
@@ -116,6 +117,7 @@ Clock::time_point WindowedFrame(Engine& engine, const AppHooks& hooks, SdlWindow
     auto now = Clock::now();
     double dt = std::chrono::duration<double>(now - last).count();
     last = now;
+    if (hooks.beforeTick) dt = hooks.beforeTick(engine, dt);
     engine.Tick(dt);
     if (hooks.afterFrame) hooks.afterFrame(engine);
     if (hooks.draw) hooks.draw(engine, dev); // begins the device's frame
@@ -213,7 +215,7 @@ int RunHeadless(Engine& engine, const Options& options, Script* script, const Ap
         SetFieldSize(engine, dev);
         std::vector<std::string> shots;
         if (script) shots = script->Apply(uint64_t(frame), in);
-        engine.Tick(step);
+        engine.Tick(hooks.beforeTick ? hooks.beforeTick(engine, step) : step);
         if (hooks.afterFrame) hooks.afterFrame(engine);
         bool every = options.screenshotEvery > 0 && frame % options.screenshotEvery == 0;
         auto requested = engine.TakeScreenshotRequests();

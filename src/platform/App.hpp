@@ -17,6 +17,11 @@ struct AppHooks {
     std::function<void(RenderDevice&)> deviceReady;
     // Once per frame after the logic, for headless sound mixing.
     std::function<void(Engine&)> afterFrame;
+    // Once per frame after the input, before the logic: gets the frame's step, returns the step
+    // to run (replays record and feed frames here).
+    std::function<double(Engine&, double)> beforeTick;
+    // A replay plays: the window's keys, pointer and touches are not fed to the game.
+    bool ignoreInput = false;
 };
 
 // Both return the process exit code.

@@ -43,8 +43,8 @@ ToolFlagParse ParseToolFlag(const std::vector<std::string>& args, size_t& i, Too
     } else if (a == "--replay") {
         if (!value(f.replayFile)) return bad("--replay needs a replay file");
     } else if (a == "--record-replays") {
-        if (!value(f.recordReplays) || (f.recordReplays != "auto" && f.recordReplays != "off"))
-            return bad("--record-replays takes auto or off");
+        if (!value(f.recordReplays) || (f.recordReplays != "auto" && f.recordReplays != "off" && f.recordReplays != "on"))
+            return bad("--record-replays takes auto, on or off");
     } else {
         return ToolFlagParse::NotMine;
     }
@@ -68,5 +68,6 @@ const char* ToolFlagsUsage() {
            "    --jobs N               ... N worker processes (default: every usable core)\n"
            "  --watch                  reload changed scene files at the next round (also pcTestMode)\n"
            "  --replay FILE            play a recorded round back (windowed, or --headless --trace)\n"
-           "  --record-replays auto|off  keep replays of played rounds in the data folder (default auto)\n";
+           "  --record-replays MODE     keep replays of rounds in the data folder: auto (windowed play),\n"
+           "                           on (headless too) or off\n";
 }

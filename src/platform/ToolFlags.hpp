@@ -15,7 +15,7 @@ struct ToolFlags {
     int jobs = 0;       // 0: every usable core
     bool watch = false; // reload the scene files at the next round when they change
     std::string replayFile;
-    std::string recordReplays = "auto"; // "auto": windowed play records; "off"
+    std::string recordReplays = "auto"; // "auto": windowed play records; "on": headless too; "off"
 };
 
 enum class ToolFlagParse { NotMine, Taken, Bad };

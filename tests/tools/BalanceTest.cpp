@@ -2,6 +2,7 @@
 // whole command on a few rounds.
 
 #include "BalanceReport.hpp"
+#include "ProgramRun.hpp"
 #include "WorkerPool.hpp"
 
 #include <gtest/gtest.h>
@@ -109,14 +110,8 @@ TEST(Balance, WorkersAnswerEveryJobAndALostOneDoesNotStopTheRest) {
 TEST(Balance, CommandWritesTableCsvAndChart) {
     fs::path dir = fs::temp_directory_path() / ("bitcave-balance-" + std::to_string(getpid()));
     fs::remove_all(dir);
-    std::string cmd = std::string(BITCAVE_BINARY) + " --balance --rounds 3 --jobs 2 --out " +
-                      dir.string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    int status = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    auto [code, out] = Bitcave("--balance --rounds 3 --jobs 2 --out " + dir.string());
+    EXPECT_EQ(code, 0) << out;
     EXPECT_NE(out.find("deaths: eaten"), std::string::npos) << out;
     EXPECT_EQ(out.find("\r"), std::string::npos) << "no progress bar without a terminal";
     std::ifstream csv(dir / "balance.csv");

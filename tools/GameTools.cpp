@@ -1,0 +1,200 @@
+#include "GameTools.hpp"
+
+#include "ReplayFile.hpp"
+#include "ReplayRecorder.hpp"
+#include "SceneWatcher.hpp"
+#include "engine/Engine.hpp"
+#include "engine/InputRecording.hpp"
+#include "engine/Log.hpp"
+#include "game/data/SaveFile.hpp"
+#include "game/flow/GameMaster.hpp"
+#include "platform/App.hpp"
+#include "platform/CommandLine.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+struct GameTools::Impl {
+    // Playing a replay back.
+    std::optional<ReplayFile> replay;
+    std::vector<RecordedFrame> frames;
+    size_t next = 0;
+    Vec2 screen;
+    std::string tempDir;
+    // Recording.
+    std::unique_ptr<ReplayRecorder> recorder;
+    // Watching the scene files.
+    std::unique_ptr<SceneWatcher> watcher;
+    bool watchFlag = false;
+    GameStart start;
+
+    // Feeds the next recorded frame; false when there is none.
+    bool Feed(Engine& engine, double& step) {
+        if (next >= frames.size()) return false;
+        const RecordedFrame& f = frames[next++];
+        for (auto& e : f.events)
+            if (e.kind == InputEvent::Kind::ScreenSize) screen = e.point;
+        ApplyRecordedEvents(f, engine);
+        // The window reset the field's size this frame; the recorded one holds.
+        if (screen.x > 0) engine.input().SetScreenSize(screen);
+        step = f.step;
+        return true;
+    }
+};
+
+namespace {
+std::string ReadIfThere(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return "";
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+Result<void> WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!(f << bytes) || !f.flush()) return Error{path.string() + ": cannot write"};
+    return {};
+}
+
+long ProcessId() {
+#if defined(_WIN32)
+    return 0;
+#else
+    return long(getpid());
+#endif
+}
+} // namespace
+
+GameTools::GameTools() : impl_(std::make_unique<Impl>()) {}
+
+GameTools::~GameTools() {
+    if (!impl_->tempDir.empty()) {
+        std::error_code ec;
+        fs::remove_all(impl_->tempDir, ec);
+    }
+}
+
+Result<std::unique_ptr<GameTools>> GameTools::Prepare(Options& options, GameStart& start) {
+    std::unique_ptr<GameTools> tools(new GameTools());
+    Impl& m = *tools->impl_;
+    m.start = start;
+    auto hash = HashSceneFiles(start.sceneFile, start.interfaceFile);
+    if (!hash) return Error{hash.error()};
+
+    if (!options.tools.replayFile.empty()) {
+        auto file = ReplayFile::Load(options.tools.replayFile);
+        if (!file) return Error{file.error()};
+        if (file->sceneHash != *hash)
+            return Error{options.tools.replayFile + ": recorded with other scene files (hash " + file->sceneHash +
+                         ", " + start.sceneFile + " and its ui.toml now give " + *hash +
+                         "); play it with the scene files it was recorded with (" + file->sceneFile + ")"};
+        auto frames = ParseRecordedFrames(file->frames);
+        if (!frames) return Error{options.tools.replayFile + ": " + frames.error()};
+        if (frames->size() != file->frameCount)
+            return Error{options.tools.replayFile + ": the file is cut short (" + std::to_string(frames->size()) +
+                         " of " + std::to_string(file->frameCount) + " frames)"};
+        // The record the run began with, in a folder of its own: the player's saves stay untouched.
+        fs::path dir = fs::temp_directory_path() / ("bitcave-replay-" + std::to_string(ProcessId()));
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        fs::create_directories(dir, ec);
+        if (ec) return Error{dir.string() + ": cannot make the replay's save folder"};
+        m.tempDir = dir.string();
+        if (!file->record.empty())
+            if (auto r = WriteBytes(dir / SaveFile::kFileName, file->record); !r) return Error{r.error()};
+        if (!file->recordBackup.empty())
+            if (auto r = WriteBytes(dir / (std::string(SaveFile::kFileName) + ".bak"), file->recordBackup); !r)
+                return Error{r.error()};
+        start.dataDir = m.tempDir;
+        start.seed = file->seed;
+        options.screen = {file->screenWidth, file->screenHeight};
+        m.frames = std::move(*frames);
+        m.replay = std::move(*file);
+        return tools;
+    }
+
+    const std::string& mode = options.tools.recordReplays;
+    bool record = mode == "on" || (mode == "auto" && !options.headless);
+    if (record && !start.dataDir.empty()) {
+        ReplayFile header;
+        header.seed = start.seed;
+        header.sceneHash = *hash;
+        header.sceneFile = start.sceneFile;
+        header.record = ReadIfThere(fs::path(start.dataDir) / SaveFile::kFileName);
+        header.recordBackup = ReadIfThere(fs::path(start.dataDir) / (std::string(SaveFile::kFileName) + ".bak"));
+        m.recorder = std::make_unique<ReplayRecorder>(ReplayFolder(start.dataDir), std::move(header));
+        m.recorder->quantizeSteps = !options.headless;
+    }
+    m.watchFlag = options.tools.watch;
+    return tools;
+}
+
+void GameTools::AttachEngine(Engine& engine) {
+    if (impl_->recorder) impl_->recorder->Attach(engine);
+}
+
+void GameTools::AttachGameScene(Scene& scene, GameMaster& gm) {
+    Impl& m = *impl_;
+    if (m.recorder) m.recorder->Watch(gm);
+    // Live reload only while playing for real: a replay must see the files it was made with.
+    if (!m.replay && (m.watchFlag || gm.pcTestMode)) {
+        if (!m.watcher)
+            m.watcher = std::make_unique<SceneWatcher>(m.start.sceneFile, m.start.interfaceFile,
+                                                       m.start.sceneData, m.start.interfaceData);
+        m.watcher->Attach(scene, gm);
+    }
+}
+
+int GameTools::Run(Engine& engine, const Options& options, Script* script, AppHooks hooks) {
+    Impl& m = *impl_;
+    auto after = hooks.afterFrame;
+    if (m.replay) {
+        if (options.headless) {
+            // Every frame as it was recorded; drawing is left out, as in the recorded run's logic.
+            const int64_t limit = options.frames >= 0 ? options.frames : int64_t(m.frames.size());
+            for (int64_t frame = 0; frame < limit && !engine.quitRequested; ++frame) {
+                engine.input().BeginFrame();
+                double step = 0;
+                if (!m.Feed(engine, step)) break;
+                engine.Tick(step);
+                if (after) after(engine);
+            }
+            std::printf("replayed %zu of %zu frames (round %d, score %lld)\n", m.next, m.frames.size(),
+                        m.replay->round, (long long)m.replay->score);
+            return 0;
+        }
+        // In a window: the run up to the round's start at once, then the round as it was played.
+        uint64_t skip = m.replay->roundStart > 0 ? m.replay->roundStart - 1 : 0;
+        while (m.next < skip) {
+            engine.input().BeginFrame();
+            double step = 0;
+            m.Feed(engine, step);
+            engine.Tick(step);
+            if (after) after(engine);
+        }
+        hooks.ignoreInput = true;
+        hooks.beforeTick = [&m](Engine& e, double step) {
+            if (!m.Feed(e, step)) e.quitRequested = true;
+            return step;
+        };
+        return RunWindowed(engine, options, hooks);
+    }
+    if (m.recorder) {
+        hooks.beforeTick = [&m](Engine& e, double step) { return m.recorder->BeforeTick(e, step); };
+        hooks.afterFrame = [&m, after](Engine& e) {
+            if (after) after(e);
+            m.recorder->AfterFrame();
+        };
+    }
+    return options.headless ? RunHeadless(engine, options, script, hooks) : RunWindowed(engine, options, hooks);
+}

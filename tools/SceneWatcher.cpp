@@ -1,0 +1,199 @@
+#include "SceneWatcher.hpp"
+
+#include "engine/Component.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Log.hpp"
+#include "engine/Node.hpp"
+#include "engine/Time.hpp"
+#include "engine/scenedata/SceneData.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/flow/GameInterface.hpp"
+#include "game/flow/GameMaster.hpp"
+#include "game/flow/SceneTables.hpp"
+#include "game/flow/UIMaster.hpp"
+#include "game/looks/LookData.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace {
+bool Read(const std::string& path, std::string& out) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::stringstream ss;
+    ss << f.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+std::string FileName(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Looks at the files on the scene's frames; real time, so a paused game still notices.
+class SceneWatchProbe : public Component {
+  public:
+    SceneWatcher* watcher = nullptr;
+    void Update() override {
+        double now = time().realTime;
+        if (now < next_) return;
+        next_ = now + watcher->pollSeconds;
+        watcher->Poll();
+    }
+
+  private:
+    double next_ = 0;
+};
+} // namespace
+
+SceneWatcher::SceneWatcher(std::string sceneFile, std::string interfaceFile, SceneData** sceneData,
+                           SceneData** interfaceData)
+    : sceneData_(sceneData), interfaceData_(interfaceData) {
+    scene_.path = std::move(sceneFile);
+    interface_.path = std::move(interfaceFile);
+    // The game started from these texts (main checked them); what differs later is a change.
+    Read(scene_.path, scene_.running);
+    Read(interface_.path, interface_.running);
+    scene_.seen = validScene_ = scene_.running;
+    interface_.seen = validInterface_ = interface_.running;
+    Log::Info("scene watch: watching " + scene_.path + " and " + interface_.path +
+              "; changes apply at the next round");
+}
+
+SceneWatcher::~SceneWatcher() = default;
+
+void SceneWatcher::Attach(Scene& scene, GameMaster& gm) {
+    gm_ = &gm;
+    if (built_) { // a rebuild: it took the last valid files whole
+        scene_.running = validScene_;
+        interface_.running = validInterface_;
+        pendingTables_.clear();
+    }
+    built_ = true;
+    Node& node = scene.CreateNode("SceneWatcher");
+    node.AddComponent<SceneWatchProbe>().watcher = this;
+    // Subscribed while the scene is built, before the controllers wire themselves on waking,
+    // so the values are in place before the map master makes the round's cave.
+    GameMaster* master = &gm;
+    gm.Reset += [this, master] { ApplyPending(*master); };
+    // The error line, on top of every screen.
+    errorText_ = nullptr;
+    if (Canvas* canvas = gm.uiMaster->node().GetComponentInChildren<Canvas>(true)) {
+        Node& line = canvas->node().CreateChild("SceneWatchError");
+        auto& rect = line.AddComponent<RectTransform>();
+        rect.SetAnchors({0, 1}, {1, 1});
+        rect.offsetMin = {24, -210};
+        rect.offsetMax = {-24, -24};
+        auto& text = line.AddComponent<Text>();
+        text.fontSize = 34;
+        text.color = Color(1.0f, 0.42f, 0.36f);
+        text.shadowColor = Color(0, 0, 0, 0.85f);
+        text.shadowOffset = {0, -3};
+        text.wrap = true;
+        text.shrinkToFit = true;
+        text.verticalAlign = TextVerticalAlign::Top;
+        errorText_ = &text;
+    }
+    ShowError();
+}
+
+void SceneWatcher::ShowError() {
+    if (!errorText_) return;
+    errorText_->SetText(error_);
+    errorText_->node().SetActive(!error_.empty());
+}
+
+void SceneWatcher::Poll() {
+    std::string sceneText, interfaceText;
+    if (!Read(scene_.path, sceneText) || !Read(interface_.path, interfaceText)) return; // mid-save
+    if (sceneText == scene_.seen && interfaceText == interface_.seen) return;
+    scene_.seen = sceneText;
+    interface_.seen = interfaceText;
+
+    // Both files checked in full, as at start; the first error wins.
+    std::string why;
+    auto sceneData = SceneData::LoadText(sceneText, scene_.path);
+    if (!sceneData) why = sceneData.error();
+    else if (auto r = ValidateSceneFile(*sceneData); !r) why = r.error();
+    // The check reads the looks into the shared table; the running ones go back.
+    if (auto running = SceneData::LoadText(scene_.running, scene_.path))
+        (void)Apply(*running, "Looks", LookData::Shared());
+    std::optional<SceneData> interfaceData;
+    if (why.empty()) {
+        auto ui = SceneData::LoadText(interfaceText, interface_.path);
+        if (!ui) why = ui.error();
+        else if (auto r = ValidateInterfaceFile(*ui); !r) why = r.error();
+        else interfaceData = std::move(*ui);
+    }
+    if (!why.empty()) {
+        // One line: the first of the message's.
+        why = why.substr(0, why.find('\n'));
+        if (why != error_) Log::Error("scene watch: " + why + " (the running values stay)");
+        error_ = why;
+        pendingTables_.clear();
+        ShowError();
+        return;
+    }
+    if (!error_.empty()) Log::Info("scene watch: the error is fixed");
+    validScene_ = sceneText;
+    validInterface_ = interfaceText;
+    error_.clear();
+    ShowError();
+
+    auto changes = DiffSceneTexts(scene_.running, sceneText, scene_.path);
+    if (!changes) return; // parsed above, so this does not happen
+    std::vector<std::string> live, held;
+    auto has = [](const std::vector<std::string>& v, const std::string& t) {
+        return std::find(v.begin(), v.end(), t) != v.end();
+    };
+    for (const SceneChange& c : *changes)
+        if (c.needsRebuild && !has(held, TableOf(c))) held.push_back(TableOf(c));
+    for (const SceneChange& c : *changes) {
+        std::string table = TableOf(c);
+        if (!has(held, table) && !has(live, table)) live.push_back(table);
+        if (c.needsRebuild)
+            Log::Warning("scene watch: " + Describe(c) + ": needs the scene rebuilt (" + c.why +
+                         "); restart, or Left Shift in pcTestMode");
+        else if (has(held, table))
+            Log::Warning("scene watch: " + Describe(c) + ": waits with [" + table + "] for a rebuild");
+        else
+            Log::Info("scene watch: " + Describe(c) + ": applies at the next round");
+    }
+    if (interfaceText != interface_.running)
+        Log::Warning("scene watch: " + FileName(interface_.path) +
+                     " changed: the interface is built with the scene; restart, or Left Shift in pcTestMode");
+    if (changes->empty() && interfaceText == interface_.running) Log::Info("scene watch: no values changed");
+    pendingTables_ = live;
+    pendingText_ = sceneText;
+
+    // A rebuild of the scene takes the whole new files.
+    kept_.push_back(std::make_unique<SceneData>(std::move(*sceneData)));
+    if (sceneData_) *sceneData_ = kept_.back().get();
+    if (interfaceData) {
+        kept_.push_back(std::make_unique<SceneData>(std::move(*interfaceData)));
+        if (interfaceData_) *interfaceData_ = kept_.back().get();
+    }
+}
+
+void SceneWatcher::ApplyPending(GameMaster& gm) {
+    if (pendingTables_.empty()) return;
+    // Only the tables that changed, so nothing else is set back to its file value.
+    std::string part = TablesText(pendingText_, pendingTables_);
+    auto data = SceneData::LoadText(part, scene_.path);
+    Result<void> r = data ? ApplySceneTables(*data, gm) : Result<void>(Error{data.error()});
+    if (!r) {
+        Log::Error("scene watch: not applied: " + r.error());
+    } else {
+        std::string names;
+        for (auto& t : pendingTables_) names += (names.empty() ? "[" : ", [") + t + "]";
+        Log::Info("scene watch: applied " + names + " at Reset");
+        scene_.running = ReplaceTables(scene_.running, pendingText_, pendingTables_);
+        if (applied) applied();
+    }
+    pendingTables_.clear();
+}
