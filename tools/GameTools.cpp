@@ -36,6 +36,7 @@ struct GameTools::Impl {
     std::unique_ptr<SceneWatcher> watcher;
     bool watchFlag = false;
     GameStart start;
+    Engine* engine = nullptr;
 
     // Feeds the next recorded frame; false when there is none.
     bool Feed(Engine& engine, double& step) {
@@ -140,6 +141,7 @@ Result<std::unique_ptr<GameTools>> GameTools::Prepare(Options& options, GameStar
 }
 
 void GameTools::AttachEngine(Engine& engine) {
+    impl_->engine = &engine;
     if (impl_->recorder) impl_->recorder->Attach(engine);
 }
 
@@ -148,9 +150,13 @@ void GameTools::AttachGameScene(Scene& scene, GameMaster& gm) {
     if (m.recorder) m.recorder->Watch(gm);
     // Live reload only while playing for real: a replay must see the files it was made with.
     if (!m.replay && (m.watchFlag || gm.pcTestMode)) {
-        if (!m.watcher)
+        if (!m.watcher) {
             m.watcher = std::make_unique<SceneWatcher>(m.start.sceneFile, m.start.interfaceFile,
                                                        m.start.sceneData, m.start.interfaceData);
+            m.watcher->applied = [&m] {
+                if (m.recorder && m.engine) m.recorder->Stop(*m.engine);
+            };
+        }
         m.watcher->Attach(scene, gm);
     }
 }

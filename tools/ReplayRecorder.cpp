@@ -44,6 +44,7 @@ void ReplayRecorder::Watch(GameMaster& gm) {
 
 double ReplayRecorder::BeforeTick(Engine& engine, double step) {
     if (quantizeSteps) step = QuantizeStep(step);
+    if (stopped_) return step;
     if (input_.frames() == 0) { // the field the run really had (a window may have more pixels)
         header_.screenWidth = int(engine.input().screenSize().x + 0.5f);
         header_.screenHeight = int(engine.input().screenSize().y + 0.5f);
@@ -52,8 +53,15 @@ double ReplayRecorder::BeforeTick(Engine& engine, double step) {
     return step;
 }
 
+void ReplayRecorder::Stop(Engine& engine) {
+    if (stopped_) return;
+    stopped_ = true;
+    engine.input().SetRecorder(nullptr);
+    Log::Warning("replays stop for this run: its scene values changed while it ran");
+}
+
 void ReplayRecorder::AfterFrame() {
-    if (!roundEnded_) return;
+    if (!roundEnded_ || stopped_) return;
     roundEnded_ = false;
     Write();
 }

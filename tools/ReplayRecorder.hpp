@@ -21,6 +21,8 @@ class ReplayRecorder {
     void Watch(GameMaster& gm);         // each game scene built: its round events
     double BeforeTick(Engine& engine, double step); // closes the frame's input
     void AfterFrame();                  // writes a finished round's replay
+    // The run can no longer be replayed from its start (its scene values changed live).
+    void Stop(Engine& engine);
     const std::string& lastWritten() const { return lastWritten_; }
     bool quantizeSteps = false; // windowed frames: steps in whole 10 µs
 
@@ -35,6 +37,7 @@ class ReplayRecorder {
     int64_t roundScore_ = 0;
     bool roundBest_ = false;
     std::string lastWritten_;
+    bool stopped_ = false;
 };
 
 // The save folder's replay folder.

@@ -16,6 +16,7 @@
 #include "game/looks/LookData.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -33,6 +34,13 @@ bool Read(const std::string& path, std::string& out) {
 std::string FileName(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The watcher talks to whoever edits the files: its lines are logged (and traced) and, while
+// the developer log is switched off (the boot splash does), printed as well.
+void Say(LogLevel level, const std::string& text) {
+    Log::Write(level, text);
+    if (!Log::Enabled()) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), text.c_str());
 }
 
 // Looks at the files on the scene's frames; real time, so a paused game still notices.
@@ -61,7 +69,7 @@ SceneWatcher::SceneWatcher(std::string sceneFile, std::string interfaceFile, Sce
     Read(interface_.path, interface_.running);
     scene_.seen = validScene_ = scene_.running;
     interface_.seen = validInterface_ = interface_.running;
-    Log::Info("scene watch: watching " + scene_.path + " and " + interface_.path +
+    Say(LogLevel::Info, "scene watch: watching " + scene_.path + " and " + interface_.path +
               "; changes apply at the next round");
 }
 
@@ -133,13 +141,13 @@ void SceneWatcher::Poll() {
     if (!why.empty()) {
         // One line: the first of the message's.
         why = why.substr(0, why.find('\n'));
-        if (why != error_) Log::Error("scene watch: " + why + " (the running values stay)");
+        if (why != error_) Say(LogLevel::Error, "scene watch: " + why + " (the running values stay)");
         error_ = why;
         pendingTables_.clear();
         ShowError();
         return;
     }
-    if (!error_.empty()) Log::Info("scene watch: the error is fixed");
+    if (!error_.empty()) Say(LogLevel::Info, "scene watch: the error is fixed");
     validScene_ = sceneText;
     validInterface_ = interfaceText;
     error_.clear();
@@ -157,17 +165,17 @@ void SceneWatcher::Poll() {
         std::string table = TableOf(c);
         if (!has(held, table) && !has(live, table)) live.push_back(table);
         if (c.needsRebuild)
-            Log::Warning("scene watch: " + Describe(c) + ": needs the scene rebuilt (" + c.why +
+            Say(LogLevel::Warning, "scene watch: " + Describe(c) + ": needs the scene rebuilt (" + c.why +
                          "); restart, or Left Shift in pcTestMode");
         else if (has(held, table))
-            Log::Warning("scene watch: " + Describe(c) + ": waits with [" + table + "] for a rebuild");
+            Say(LogLevel::Warning, "scene watch: " + Describe(c) + ": waits with [" + table + "] for a rebuild");
         else
-            Log::Info("scene watch: " + Describe(c) + ": applies at the next round");
+            Say(LogLevel::Info, "scene watch: " + Describe(c) + ": applies at the next round");
     }
     if (interfaceText != interface_.running)
-        Log::Warning("scene watch: " + FileName(interface_.path) +
+        Say(LogLevel::Warning, "scene watch: " + FileName(interface_.path) +
                      " changed: the interface is built with the scene; restart, or Left Shift in pcTestMode");
-    if (changes->empty() && interfaceText == interface_.running) Log::Info("scene watch: no values changed");
+    if (changes->empty() && interfaceText == interface_.running) Say(LogLevel::Info, "scene watch: no values changed");
     pendingTables_ = live;
     pendingText_ = sceneText;
 
@@ -187,11 +195,11 @@ void SceneWatcher::ApplyPending(GameMaster& gm) {
     auto data = SceneData::LoadText(part, scene_.path);
     Result<void> r = data ? ApplySceneTables(*data, gm) : Result<void>(Error{data.error()});
     if (!r) {
-        Log::Error("scene watch: not applied: " + r.error());
+        Say(LogLevel::Error, "scene watch: not applied: " + r.error());
     } else {
         std::string names;
         for (auto& t : pendingTables_) names += (names.empty() ? "[" : ", [") + t + "]";
-        Log::Info("scene watch: applied " + names + " at Reset");
+        Say(LogLevel::Info, "scene watch: applied " + names + " at Reset");
         scene_.running = ReplaceTables(scene_.running, pendingText_, pendingTables_);
         if (applied) applied();
     }

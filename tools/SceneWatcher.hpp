@@ -33,6 +33,7 @@ class SceneWatcher {
     void ApplyPending(GameMaster& gm);
 
     const std::string& error() const { return error_; } // empty: the files are fine
+    Text* errorLine() const { return errorText_; } // on screen while there is an error
     bool pending() const { return !pendingTables_.empty(); }
     std::function<void()> applied; // after values went live (replays of the run stop)
     double pollSeconds = 0.5;
