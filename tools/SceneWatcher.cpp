@@ -7,6 +7,7 @@
 #include "engine/Time.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/flow/GameInterface.hpp"
@@ -92,19 +93,23 @@ void SceneWatcher::Attach(Scene& scene, GameMaster& gm) {
     // The error line, on top of every screen.
     errorText_ = nullptr;
     if (Canvas* canvas = gm.uiMaster->node().GetComponentInChildren<Canvas>(true)) {
-        Node& line = canvas->node().CreateChild("SceneWatchError");
+        // A dark band across the top with the message in it, above every screen.
+        Node& band = canvas->node().CreateChild("SceneWatchError");
+        auto& bandRect = band.AddComponent<RectTransform>();
+        bandRect.SetAnchors({0, 1}, {1, 1});
+        bandRect.offsetMin = {0, -190};
+        bandRect.offsetMax = {0, 0};
+        band.AddComponent<Image>().color = Color(0.08f, 0.02f, 0.03f, 0.92f);
+        Node& line = band.CreateChild("Message");
         auto& rect = line.AddComponent<RectTransform>();
-        rect.SetAnchors({0, 1}, {1, 1});
-        rect.offsetMin = {24, -210};
-        rect.offsetMax = {-24, -24};
+        rect.offsetMin = {28, 18};
+        rect.offsetMax = {-28, -18};
         auto& text = line.AddComponent<Text>();
-        text.fontSize = 34;
-        text.color = Color(1.0f, 0.42f, 0.36f);
-        text.shadowColor = Color(0, 0, 0, 0.85f);
-        text.shadowOffset = {0, -3};
+        text.fontSize = 38;
+        text.bold = true;
+        text.color = Color(1.0f, 0.55f, 0.48f);
         text.wrap = true;
         text.shrinkToFit = true;
-        text.verticalAlign = TextVerticalAlign::Top;
         errorText_ = &text;
     }
     ShowError();
@@ -113,7 +118,7 @@ void SceneWatcher::Attach(Scene& scene, GameMaster& gm) {
 void SceneWatcher::ShowError() {
     if (!errorText_) return;
     errorText_->SetText(error_);
-    errorText_->node().SetActive(!error_.empty());
+    errorText_->node().parent()->SetActive(!error_.empty());
 }
 
 void SceneWatcher::Poll() {

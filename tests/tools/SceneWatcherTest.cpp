@@ -111,7 +111,7 @@ TEST(SceneWatcher, ABrokenFileKeepsTheRunningValuesAndShowsItsErrorUntilFixed) {
     EXPECT_NE(error.find("MapGenerator.randomFillPercent"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
     ASSERT_NE(w.watcher->errorLine(), nullptr);
-    Node* line = &w.watcher->errorLine()->node();
+    Node* line = w.watcher->errorLine()->node().parent(); // the band the line sits in
     EXPECT_TRUE(line->ActiveInHierarchy());
     EXPECT_EQ(w.watcher->errorLine()->text, error);
 
