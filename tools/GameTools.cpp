@@ -125,7 +125,12 @@ Result<std::unique_ptr<GameTools>> GameTools::Prepare(Options& options, GameStar
     }
 
     const std::string& mode = options.tools.recordReplays;
-    bool record = mode == "on" || (mode == "auto" && !options.headless);
+#ifdef __EMSCRIPTEN__
+    const bool windowedRecords = false; // a page has no folder a player could attach a file from
+#else
+    const bool windowedRecords = true;
+#endif
+    bool record = mode == "on" || (mode == "auto" && !options.headless && windowedRecords);
     if (record && !start.dataDir.empty()) {
         ReplayFile header;
         header.seed = start.seed;
