@@ -99,7 +99,7 @@ Result<std::unique_ptr<GameTools>> GameTools::Prepare(Options& options, GameStar
             return Error{options.tools.replayFile + ": recorded with other scene files (hash " + file->sceneHash +
                          ", " + start.sceneFile + " and its ui.toml now give " + *hash +
                          "); play it with the scene files it was recorded with (" + file->sceneFile + ")"};
-        auto frames = ParseRecordedFrames(file->frames);
+        auto frames = ParseRecordedFrames(file->frames, file->frameCount);
         if (!frames) return Error{options.tools.replayFile + ": " + frames.error()};
         if (frames->size() != file->frameCount)
             return Error{options.tools.replayFile + ": the file is cut short (" + std::to_string(frames->size()) +

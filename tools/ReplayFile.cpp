@@ -9,6 +9,7 @@
 
 namespace {
 constexpr std::string_view kMagic = "bitcave replay 1";
+constexpr uint64_t kMaxFrames = 60ull * 60 * 60 * 24; // a day at 60 frames a second
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 Result<std::string> ReadAll(const std::string& path) {
@@ -153,6 +154,7 @@ Result<ReplayFile> ReplayFile::Parse(std::string_view text, const std::string& n
         *out = *bytes;
     }
     if (!number("frames", r.frameCount)) return fail("bad or missing frames line");
+    if (r.frameCount > kMaxFrames) return fail("more frames than a day of play");
     std::stringstream rest;
     rest << in.rdbuf();
     r.frames = rest.str();

@@ -112,7 +112,7 @@ std::string InputRecorder::Text() const {
     return out;
 }
 
-Result<std::vector<RecordedFrame>> ParseRecordedFrames(std::string_view text) {
+Result<std::vector<RecordedFrame>> ParseRecordedFrames(std::string_view text, uint64_t maxFrames) {
     std::vector<RecordedFrame> frames;
     RecordedFrame current;
     size_t at = 0;
@@ -139,13 +139,14 @@ Result<std::vector<RecordedFrame>> ParseRecordedFrames(std::string_view text) {
                 if (!ParseInt(w, n) || n < 0) return fail();
                 current.step = double(n) * kTick;
             }
+            if (frames.size() >= maxFrames) return Error{"more frames than the recording says it holds"};
             frames.push_back(std::move(current));
             current = {};
             continue;
         }
         if (c == '*') {
-            if (frames.empty() || !current.events.empty() || !ParseInt(w.substr(1), n) || n <= 0 || n > 100000000)
-                return fail();
+            if (frames.empty() || !current.events.empty() || !ParseInt(w.substr(1), n) || n <= 0) return fail();
+            if (uint64_t(n) > maxFrames - frames.size()) return Error{"more frames than the recording says it holds"};
             double step = frames.back().step;
             for (long long i = 0; i < n; ++i) frames.push_back({{}, step});
             continue;

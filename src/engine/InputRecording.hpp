@@ -45,7 +45,8 @@ class InputRecorder {
     size_t lineStart_ = 0;
 };
 
-Result<std::vector<RecordedFrame>> ParseRecordedFrames(std::string_view text);
+// At most maxFrames frames: more is an error (a broken or hostile file cannot fill the memory).
+Result<std::vector<RecordedFrame>> ParseRecordedFrames(std::string_view text, uint64_t maxFrames = 100000000);
 
 // Windowed frames take steps in whole 10 µs, so a step is written in a few digits and read
 // back as exactly the same number.

@@ -43,6 +43,9 @@ TEST(InputRecording, FramesSurviveTheirText) {
     for (const char* bad : {"k999d 1667", "k12x 1667", "*3", "q 1667", "t1,9,0,0 1667", "m1,x 1667",
                             "~-1", "1667 k12d"})
         EXPECT_FALSE(ParseRecordedFrames(bad)) << bad;
+    EXPECT_FALSE(ParseRecordedFrames("1667 *99999999999", 100)) << "no more frames than the header says";
+    EXPECT_FALSE(ParseRecordedFrames("1667 1667 1667", 2));
+    EXPECT_TRUE(ParseRecordedFrames("1667 *1", 2));
 }
 
 TEST(InputRecording, InputReportsWhatItIsFedAndAReleaseIsOneEvent) {
