@@ -24,7 +24,7 @@ class ReplayRecorder {
     // The run can no longer be replayed from its start (its scene values changed live).
     void Stop(Engine& engine);
     const std::string& lastWritten() const { return lastWritten_; }
-    bool quantizeSteps = false; // windowed frames: steps in whole 10 µs
+    bool quantizeSteps = false; // windowed frames: steps in whole 100 µs
 
   private:
     void Write();

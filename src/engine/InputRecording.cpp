@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 // Words, separated by spaces or line breaks:
-//   1667          a frame of 1667 × 10 µs, after the events written before it
+//   167           a frame of 167 × 100 µs, after the events written before it
 //   ~0.0166666675 a frame of exactly that many seconds (a float's shortest exact text)
 //   *12           the last frame's step 12 times more, without events
 //   k12d k12u     key down / up (Key value)
@@ -16,7 +16,7 @@
 //   r             every key, button and finger lifts (focus lost); f  the focus-lost event
 //   s540,960      the play field's size in pixels
 namespace {
-constexpr double kTick = 1e-5; // seconds
+constexpr double kTick = 1e-4; // seconds: vsync frames mostly fall on the same few values
 
 std::string Num(float v) {
     char buf[32];

@@ -48,7 +48,7 @@ class InputRecorder {
 // At most maxFrames frames: more is an error (a broken or hostile file cannot fill the memory).
 Result<std::vector<RecordedFrame>> ParseRecordedFrames(std::string_view text, uint64_t maxFrames = 100000000);
 
-// Windowed frames take steps in whole 10 µs, so a step is written in a few digits and read
+// Windowed frames take steps in whole 100 µs, so a step is written in a few digits and read
 // back as exactly the same number.
 double QuantizeStep(double seconds);
 

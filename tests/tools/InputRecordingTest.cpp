@@ -32,7 +32,7 @@ TEST(InputRecording, FramesSurviveTheirText) {
     EXPECT_EQ(rec.frames(), frames.size());
     std::string text = rec.Text();
     EXPECT_NE(text.find("*2"), std::string::npos) << "repeated quiet frames are one word: " << text;
-    EXPECT_NE(text.find(" 1671 "), std::string::npos) << "windowed steps are whole 10 µs: " << text;
+    EXPECT_NE(text.find(" 167 "), std::string::npos) << "windowed steps are whole 100 µs: " << text;
     auto back = ParseRecordedFrames(text);
     ASSERT_TRUE(back) << back.error();
     ASSERT_EQ(back->size(), frames.size());
