@@ -100,8 +100,8 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
         int g = index % perRound;
         uint64_t seed = uint64_t(index / perRound) + 1;
         SteeringBot bot;
-        bot.reaction = reaction;
         bot.turns = g % 2 == 0;
+        bot.reaction = bot.turns ? reaction : 0; // the straight swimmer's one turn stays the same
         BotRoundOptions round;
         round.sceneData = scenes[size_t(g / 2)].data.get();
         return RoundText(PlayBotRound(seed, bot, round));

@@ -7,7 +7,7 @@
 namespace {
 constexpr int kLabel = 22;  // width of the row names
 constexpr int kNumber = 8;  // width of one number
-constexpr int kGroup = 3 * kNumber + 3;
+constexpr int kGroup = 3 * kNumber + 3; // narrowest column of one group
 
 const char* EndName(BotRound::End end) {
     switch (end) {
@@ -51,14 +51,16 @@ int Count(const BalanceGroup& g, BotRound::End end) {
 } // namespace
 
 std::string BalanceTable(const std::vector<BalanceGroup>& groups) {
+    int width = kGroup; // wide enough for every heading
+    for (const BalanceGroup& g : groups) width = std::max(width, int(g.name.size()) + 3);
     std::string out = Pad("", kLabel);
-    for (const BalanceGroup& g : groups) out += "| " + Pad(g.name, kGroup - 2);
+    for (const BalanceGroup& g : groups) out += "| " + Pad(g.name, width - 2);
     out += "\n" + Pad("", kLabel);
     for (size_t i = 0; i < groups.size(); ++i)
         out += "| " + Pad(PadLeft("median", kNumber - 1) + PadLeft("p10", kNumber) +
                               PadLeft("p90", kNumber),
-                          kGroup - 2);
-    out += "\n" + std::string(size_t(kLabel + kGroup * int(groups.size())), '-') + "\n";
+                          width - 2);
+    out += "\n" + std::string(size_t(kLabel + width * int(groups.size())), '-') + "\n";
     for (const Metric& m : kMetrics) {
         std::string row = Pad(m.label, kLabel);
         bool partial = false;
@@ -76,7 +78,7 @@ std::string BalanceTable(const std::vector<BalanceGroup>& groups) {
                        PadLeft(Fixed(s.p10, m.precision), kNumber) +
                        PadLeft(Fixed(s.p90, m.precision), kNumber);
             }
-            row += "| " + Pad(cell, kGroup - 2);
+            row += "| " + Pad(cell, width - 2);
         }
         out += row + "\n";
         if (partial) {
@@ -87,7 +89,7 @@ std::string BalanceTable(const std::vector<BalanceGroup>& groups) {
                 for (const BotRound& r : g.rounds) n += m.value(r) >= 0;
                 note += "| " + Pad(PadLeft(std::to_string(n) + " of " + std::to_string(g.rounds.size()),
                                            kNumber - 1),
-                                   kGroup - 2);
+                                   width - 2);
             }
             out += note + "\n";
         }
@@ -98,7 +100,7 @@ std::string BalanceTable(const std::vector<BalanceGroup>& groups) {
             int n = count(g);
             int pct = g.rounds.empty() ? 0 : int(100.0 * n / double(g.rounds.size()) + 0.5);
             row += "| " + Pad(PadLeft(std::to_string(n), kNumber - 1) + " (" + std::to_string(pct) + "%)",
-                              kGroup - 2);
+                              width - 2);
         }
         out += row + "\n";
     };
@@ -112,7 +114,7 @@ std::string BalanceTable(const std::vector<BalanceGroup>& groups) {
     if (lost) {
         std::string row = Pad("lost (worker died)", kLabel);
         for (const BalanceGroup& g : groups)
-            row += "| " + Pad(PadLeft(std::to_string(g.lost), kNumber - 1), kGroup - 2);
+            row += "| " + Pad(PadLeft(std::to_string(g.lost), kNumber - 1), width - 2);
         out += row + "\n";
     }
     return out;
