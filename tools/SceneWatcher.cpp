@@ -79,9 +79,14 @@ SceneWatcher::~SceneWatcher() = default;
 void SceneWatcher::Attach(Scene& scene, GameMaster& gm) {
     gm_ = &gm;
     if (built_) { // a rebuild: it took the last valid files whole
+        bool changed = scene_.running != validScene_ || interface_.running != validInterface_;
         scene_.running = validScene_;
         interface_.running = validInterface_;
         pendingTables_.clear();
+        if (changed) {
+            Say(LogLevel::Info, "scene watch: the scene was built again from the changed files");
+            if (applied) applied();
+        }
     }
     built_ = true;
     Node& node = scene.CreateNode("SceneWatcher");

@@ -35,7 +35,7 @@ class SceneWatcher {
     const std::string& error() const { return error_; } // empty: the files are fine
     Text* errorLine() const { return errorText_; } // on screen while there is an error
     bool pending() const { return !pendingTables_.empty(); }
-    std::function<void()> applied; // after values went live (replays of the run stop)
+    std::function<void()> applied; // after values went live or into a rebuild (replays stop)
     double pollSeconds = 0.5;
 
   private:

@@ -141,6 +141,18 @@ TEST(SceneWatcher, ValuesMadeAtSetupAreNamedAndTheirTableWaitsForARebuild) {
     EXPECT_EQ(w.gm().spawnMaster->enemyCreatureGroup->spawnRange, (IntRange{1, 5}));
     EXPECT_FLOAT_EQ(w.gm().spawnMaster->spawnInterval.x, 0.3f);
     EXPECT_FLOAT_EQ(w.gm().creatureMaster->absorbTime, 0.4f) << "the other table goes live";
+
+    // A rebuild takes the held values; the run is no longer the files it started with.
+    int told = 0;
+    w.watcher->applied = [&told] { ++told; };
+    Log::SetEnabled(false);
+    w.rig->engine.LoadSceneNow(0);
+    Log::SetEnabled(true);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(log.Contains("scene watch: the scene was built again from the changed files"));
+    LogCapture quiet;
+    w.watcher->Poll();
+    EXPECT_TRUE(quiet.lines().empty()) << "nothing new to say after the rebuild";
 }
 
 TEST(SceneDiff, TablesAreCutAtTheirHeadersAndSwapped) {
