@@ -3,6 +3,9 @@
 
 #include "ProgramRun.hpp"
 #include "ReplayFile.hpp"
+#include "creatures/GameRig.hpp"
+#include "engine/Log.hpp"
+#include "engine/Trace.hpp"
 #include "engine/InputRecording.hpp"
 #include "engine/Random.hpp"
 
@@ -126,4 +129,69 @@ TEST(Replay, ARecordedRoundPlaysBackToTheSameTraceAndOtherScenesAreRefused) {
     EXPECT_EQ(refused.code, 2) << refused.out;
     EXPECT_NE(refused.out.find("recorded with other scene files"), std::string::npos) << refused.out;
     fs::remove_all(dir);
+}
+
+// In the process, with what a script cannot do: focus lost mid-round, several fingers at once,
+// uneven frame times. The recording fed to a fresh game gives the same trace.
+TEST(Replay, FocusLossesFingersAndUnevenFramesPlayBackTheSame) {
+    auto run = [](InputRecorder* rec, const std::vector<RecordedFrame>* frames) {
+        Trace::SetFrame(0); // the trace's frame is the process's, not the engine's
+        Trace::CaptureStart();
+        Log::SetEnabled(false);
+        auto rig = std::make_unique<GameRig>(true, 31);
+        Log::SetEnabled(true);
+        Engine& engine = rig->engine;
+        if (rec) {
+            engine.input().SetRecorder(rec);
+            engine.focusLost += [rec] { rec->Add({InputEvent::Kind::FocusLost, 0, 0, {}}); };
+        }
+        Pcg32 dice(99);
+        const Key keys[] = {Key::Return, Key::Space, Key::Left, Key::Right, Key::Escape};
+        const size_t count = frames ? frames->size() : 4000;
+        for (size_t f = 0; f < count; ++f) {
+            Input& in = engine.input();
+            in.BeginFrame();
+            double step;
+            if (frames) {
+                ApplyRecordedEvents((*frames)[f], engine);
+                step = (*frames)[f].step;
+            } else {
+                if (f % 90 == 5) in.KeyEvent(Key::Return, true); // starts and replays rounds
+                if (f % 90 == 6) in.KeyEvent(Key::Return, false);
+                if (dice.Range(0, 100) < 8) in.KeyEvent(keys[dice.Range(0, 5)], dice.Range(0, 2) == 0);
+                if (dice.Range(0, 100) < 6) {
+                    int finger = dice.Range(0, 3);
+                    auto phase = in.FindTouch(finger) ? (dice.Range(0, 2) ? TouchPhase::Moved : TouchPhase::Ended)
+                                                      : TouchPhase::Began;
+                    in.TouchEvent(finger, phase, {dice.Range(0.0f, 1080.0f), dice.Range(0.0f, 1920.0f)});
+                }
+                if (dice.Range(0, 1000) < 4) { // the window loses focus, as the platform tells it
+                    in.ReleaseAll();
+                    engine.focusLost.Raise();
+                }
+                step = QuantizeStep(dice.Range(0.008f, 0.045f));
+                rec->EndFrame(step);
+            }
+            engine.Tick(step);
+        }
+        if (rec) engine.input().SetRecorder(nullptr);
+        rig.reset();
+        auto lines = Trace::CaptureTake();
+        Trace::CaptureStop();
+        return lines;
+    };
+    InputRecorder rec;
+    std::vector<std::string> recorded = run(&rec, nullptr);
+    auto frames = ParseRecordedFrames(rec.Text());
+    ASSERT_TRUE(frames) << frames.error();
+    int focus = 0;
+    for (auto& f : *frames)
+        for (auto& e : f.events) focus += e.kind == InputEvent::Kind::FocusLost;
+    EXPECT_GT(focus, 0) << "the input lost focus at least once";
+    auto events = std::count_if(recorded.begin(), recorded.end(),
+                                [](const std::string& l) { return l.find("\"event\":\"Ending\"") != std::string::npos; });
+    EXPECT_GE(events, 2) << "rounds were played to their end";
+    std::vector<std::string> replayed = run(nullptr, &*frames);
+    ASSERT_EQ(recorded.size(), replayed.size());
+    for (size_t i = 0; i < recorded.size(); ++i) ASSERT_EQ(recorded[i], replayed[i]) << "trace line " << i + 1;
 }
