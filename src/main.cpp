@@ -109,10 +109,11 @@ int main(int argc, char** argv) {
     game.dataDir = dataDir;
     game.interfaceData = &*interfaceData;
 
-    Engine engine;
     // Headless runs mix into memory so what was played can be checked; without any device
-    // the game runs silent after one warning.
+    // the game runs silent after one warning. The device outlives the engine and its scenes,
+    // which give their sources back to it.
     std::unique_ptr<AudioDevice> audio = OpenAudioOrSilent(options.headless);
+    Engine engine;
     engine.audioDevice = audio.get();
     SceneData* description = &*interfaceData;
     engine.RegisterScene("Splash", [description](Scene& scene) { BuildSplashScene(scene, description); });

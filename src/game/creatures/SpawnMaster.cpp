@@ -3,6 +3,7 @@
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
+#include "engine/Time.hpp"
 #include "engine/physics/PhysicsLayers.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/scenedata/Schema.hpp"
@@ -28,6 +29,11 @@ void MaskField(Schema& s, std::string_view key, uint32_t& mask) {
                 return bool(m);
             },
             "must name physics layers (Cave, Player, Enemy, Prey)");
+}
+// The next frame in which game time moves: a pause stops spawning too.
+Routine NextPlayingFrame(const Time* time) {
+    co_await NextFrame{};
+    if (time->timeScale <= 0) co_await WaitUntil{[time] { return time->timeScale > 0; }};
 }
 } // namespace
 
@@ -113,10 +119,10 @@ Routine SpawnMaster::SpawnInterval() {
                     co_await WaitSeconds{gm->RandRange(spawnInterval)};
                     break;
                 }
-                co_await NextFrame{};
+                co_await NextPlayingFrame(&time());
             }
         }
-        co_await NextFrame{};
+        co_await NextPlayingFrame(&time());
     }
 }
 

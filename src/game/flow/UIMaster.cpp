@@ -33,7 +33,22 @@ void UIMaster::Setup(GameMaster& g) {
     g.Reseting += [this] { Reseting(); };
     g.Spawning += [this] { Replaying(); };
     animator = Animator::On(node());
+    if (canvas) canvas->screenUp = [this](std::string_view screen) { return ScreenUp(screen); };
     FitToSafeZone();
+}
+
+bool UIMaster::ScreenUp(std::string_view screen) const {
+    if (screen != UIStateName(uiState)) return false;
+    switch (uiState) {
+    case UIState::MainMenu: // also up at the first frame, before the cycle has raised MainMenu
+        return gm->gameState == GameState::MainMenu;
+    case UIState::Playing: // from Ready until the round ends
+        return gm->gameState == GameState::Playing;
+    case UIState::Ended: // until replay or exit is chosen
+        return gm->gameState == GameState::Ended;
+    default:
+        return true;
+    }
 }
 
 void UIMaster::FitToSafeZone() {
