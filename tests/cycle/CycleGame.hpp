@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ struct CycleGame {
     int builds = 0; // game scenes built (a reload builds another)
     uint64_t frame = 0;
     std::vector<std::string> trace;
+    std::map<std::string, int> events;
     LogCapture log;
 
     // `tune` runs on each built game scene before its set-up.
@@ -81,8 +83,18 @@ struct CycleGame {
         if (feed) feed(engine.input());
         engine.Tick(1.0 / 60.0);
         ++frame;
-        for (auto& line : Trace::CaptureTake())
+        for (auto& line : Trace::CaptureTake()) {
+            if (auto at = line.find("\"event\":\""); at != std::string::npos) {
+                at += 9;
+                ++events[line.substr(at, line.find('"', at) - at)];
+            }
             trace.push_back(std::move(line));
+        }
+    }
+    // Round events raised so far, by name.
+    int Events(const std::string& name) const {
+        auto it = events.find(name);
+        return it == events.end() ? 0 : it->second;
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();

@@ -189,13 +189,17 @@ void Canvas::ReleaseFinger(int finger, Vec2 point, bool click, bool isKey) {
         std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.finger == finger; });
     if (it == held_.end()) return;
     Button* button = it->button;
+    Key key = it->key;
     held_.erase(it);
     if (!button) return;
     Relayout();
     const Element* e = nullptr;
     for (const Element& el : elements_)
         if (el.button == button) e = &el;
-    bool inside = e && Reacts(*e) && (isKey || e->rect->Contains(point));
+    // Clicks only while it is still the control on top: a panel raised since the press (a
+    // blocker, a modal screen) takes the click.
+    bool inside = e && Reacts(*e) &&
+                  (isKey ? KeyTarget(key) == button : HitTest(point).button == button);
     button->Release(finger, click && inside);
     inputChanged_ = true;
 }

@@ -30,10 +30,15 @@ void MaskField(Schema& s, std::string_view key, uint32_t& mask) {
             },
             "must name physics layers (Cave, Player, Enemy, Prey)");
 }
-// The next frame in which game time moves: a pause stops spawning too.
+// Holds while the game is paused: a pause stops spawning too.
+Routine WhilePaused(const Time* time) {
+    if (time->timeScale <= 0) co_await WaitUntil{[time] { return time->timeScale > 0; }};
+}
+
+// The next frame in which game time moves.
 Routine NextPlayingFrame(const Time* time) {
     co_await NextFrame{};
-    if (time->timeScale <= 0) co_await WaitUntil{[time] { return time->timeScale > 0; }};
+    co_await WhilePaused(time);
 }
 } // namespace
 
@@ -109,6 +114,7 @@ Routine SpawnMaster::SpawnInterval() {
         co_return;
     }
     for (;;) {
+        co_await WhilePaused(&time()); // the round may start moving under a pause
         CreatureGroup& group =
             *creatureGroups[size_t(Random::Range(0, int32_t(creatureGroups.size())))];
         if (group.CanSpawn()) {

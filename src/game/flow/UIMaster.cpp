@@ -1,5 +1,6 @@
 #include "game/flow/UIMaster.hpp"
 
+#include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Trace.hpp"
 #include "engine/ui/Animator.hpp"
@@ -67,8 +68,15 @@ void UIMaster::FitToSafeZone() {
 }
 
 void UIMaster::SetUIState(UIState state) {
-    if (state != uiState) Trace::Write({{"uiState", UIStateName(state)}});
+    if (state == uiState) return;
+    Trace::Write({{"uiState", UIStateName(state)}});
     uiState = state;
+    // The blocker guards an action on the screen that raised it; with that screen gone the
+    // action never completes, and a blocker left up would cover every screen after it.
+    if (blockerPanel && blockerPanel->activeSelf()) {
+        Log::Info("the screen changed under the input blocker: lowered");
+        ToggleBlockerPanel(false);
+    }
 }
 
 void UIMaster::MainMenu() {
