@@ -119,11 +119,12 @@ int main(int argc, char** argv) {
     Random::Seed(start.seed);
     game.dataDir = start.dataDir;
 
+    // Headless runs mix into memory so what was played can be checked; without any device
+    // the game runs silent after one warning. The device outlives the engine and its scenes,
+    // which give their sources back to it.
+    std::unique_ptr<AudioDevice> audio = OpenAudioOrSilent(options.headless);
     Engine engine;
     (*tools)->AttachEngine(engine);
-    // Headless runs mix into memory so what was played can be checked; without any device
-    // the game runs silent after one warning.
-    std::unique_ptr<AudioDevice> audio = OpenAudioOrSilent(options.headless);
     engine.audioDevice = audio.get();
     SceneData* description = &*interfaceData;
     engine.RegisterScene("Splash", [description](Scene& scene) { BuildSplashScene(scene, description); });

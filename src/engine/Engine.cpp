@@ -5,7 +5,13 @@
 
 #include <algorithm>
 
-Engine::Engine() : persistent_(std::make_unique<Scene>(*this, "Persistent", -1)) {}
+Engine::Engine() : persistent_(std::make_unique<Scene>(*this, "Persistent", -1)) {
+    // Scenes hear it through their own event, whose handlers go with the scene.
+    focusLost += [this] {
+        persistent_->focusLost.Raise();
+        if (scene_) scene_->focusLost.Raise();
+    };
+}
 
 Engine::~Engine() {
     scene_.reset();

@@ -58,7 +58,9 @@ class Engine {
     AudioDevice* audioDevice = nullptr; // owned by the platform; none: the game makes a silent one
     int targetFrameRate = -1; // -1: the platform's default (vsync)
     bool quitRequested = false;
-    Event focusLost; // the window lost focus or the app went to the background
+    // The window lost focus or the app went to the background. The platform raises it;
+    // scenes hear it as Scene::focusLost.
+    Event focusLost;
     // Opens a web address with the platform (the runner sets it; headless runs only trace it).
     // Only http(s) addresses are handed on; anything else is refused with a warning.
     void OpenUrl(const std::string& url);

@@ -2,6 +2,7 @@
 // Scene: owns a tree of nodes, their components in creation order, the routines they run
 // and the scene's systems (physics). One Step is one frame of game logic.
 
+#include "engine/Event.hpp"
 #include "engine/Node.hpp"
 
 #include <memory>
@@ -24,6 +25,9 @@ class Scene {
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
+
+    // The window lost focus or the app went to the background; handlers end with the scene.
+    Event focusLost;
 
     Engine& engine() const { return *engine_; }
     const std::string& name() const { return name_; }

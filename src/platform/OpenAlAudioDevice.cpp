@@ -38,6 +38,9 @@ struct OpenAlAudioDevice::Impl {
     ~Impl() {
         if (context) {
             MakeCurrent();
+            // Released slots hold 0, which is no name: delete only the live ones.
+            std::erase(sources, 0u);
+            std::erase(buffers, 0u);
             if (!sources.empty()) alDeleteSources(ALsizei(sources.size()), sources.data());
             if (!buffers.empty()) alDeleteBuffers(ALsizei(buffers.size()), buffers.data());
             alcMakeContextCurrent(nullptr);
@@ -65,13 +68,24 @@ struct OpenAlAudioDevice::Impl {
 
     // The OpenAL name of a source, after making this context current; 0 when unknown.
     ALuint Source(AudioSourceHandle handle, const char* operation) const {
-        if (handle.id >= 0 && handle.id < int32_t(sources.size())) {
+        if (handle.id >= 0 && handle.id < int32_t(sources.size()) && sources[handle.id]) {
             MakeCurrent();
             return sources[handle.id];
         }
         Log::Warning(std::string("audio ") + operation + ": unknown source " +
                      std::to_string(handle.id));
         return 0;
+    }
+
+    // A slot for a new name: a released one first, so reloads do not grow the tables.
+    static int32_t Store(std::vector<ALuint>& names, ALuint name) {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (!names[i]) {
+                names[i] = name;
+                return int32_t(i);
+            }
+        names.push_back(name);
+        return int32_t(names.size() - 1);
     }
 
     // Sources play straight to the output: no position, no distance fall-off.
@@ -103,8 +117,7 @@ struct OpenAlAudioDevice::Impl {
             alDeleteBuffers(1, &buffer);
             return MakeError("cannot fill an OpenAL buffer");
         }
-        buffers.push_back(buffer);
-        return AudioClipHandle{int32_t(buffers.size() - 1)};
+        return AudioClipHandle{Store(buffers, buffer)};
     }
 };
 
@@ -192,14 +205,45 @@ Result<AudioSourceHandle> OpenAlAudioDevice::CreateSource() {
                          std::to_string(impl_->sources.size()) + " exist)");
     impl_->Prepare(source);
     impl_->Ok("source set-up");
-    impl_->sources.push_back(source);
-    return AudioSourceHandle{int32_t(impl_->sources.size() - 1)};
+    return AudioSourceHandle{Impl::Store(impl_->sources, source)};
+}
+
+void OpenAlAudioDevice::ReleaseSource(AudioSourceHandle handle) {
+    ALuint source = impl_->Source(handle, "ReleaseSource");
+    if (!source) return;
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    alDeleteSources(1, &source);
+    impl_->Ok("alDeleteSources");
+    impl_->sources[size_t(handle.id)] = 0;
+}
+
+void OpenAlAudioDevice::ReleaseClip(AudioClipHandle clip) {
+    if (clip.id < 0 || clip.id >= int32_t(impl_->buffers.size()) || !impl_->buffers[clip.id]) {
+        Log::Warning("audio ReleaseClip: unknown clip " + std::to_string(clip.id));
+        return;
+    }
+    impl_->MakeCurrent();
+    ALuint buffer = impl_->buffers[size_t(clip.id)];
+    // A buffer still queued on a source cannot be deleted.
+    for (ALuint source : impl_->sources) {
+        if (!source) continue;
+        ALint current = 0;
+        alGetSourcei(source, AL_BUFFER, &current);
+        if (ALuint(current) == buffer) {
+            alSourceStop(source);
+            alSourcei(source, AL_BUFFER, 0);
+        }
+    }
+    alDeleteBuffers(1, &buffer);
+    impl_->Ok("alDeleteBuffers");
+    impl_->buffers[size_t(clip.id)] = 0;
 }
 
 void OpenAlAudioDevice::SetClip(AudioSourceHandle source, AudioClipHandle clip) {
     ALuint s = impl_->Source(source, "SetClip");
     if (!s) return;
-    if (clip.valid() && clip.id >= int32_t(impl_->buffers.size())) {
+    if (clip.valid() && (clip.id >= int32_t(impl_->buffers.size()) || !impl_->buffers[clip.id])) {
         Log::Warning("audio SetClip: unknown clip " + std::to_string(clip.id));
         return;
     }

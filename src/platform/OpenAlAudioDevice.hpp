@@ -20,6 +20,8 @@ class OpenAlAudioDevice final : public AudioDevice {
     Result<AudioClipHandle> CreateClip(std::span<const int16_t> samples, int sampleRate) override;
     Result<AudioClipHandle> CreateClip(std::span<const float> samples, int sampleRate) override;
     Result<AudioSourceHandle> CreateSource() override;
+    void ReleaseSource(AudioSourceHandle source) override;
+    void ReleaseClip(AudioClipHandle clip) override;
     void SetClip(AudioSourceHandle source, AudioClipHandle clip) override;
     void SetGain(AudioSourceHandle source, float gain) override;
     void SetPitch(AudioSourceHandle source, float pitch) override;

@@ -265,9 +265,15 @@ TEST_F(CreatureGrowth, SpeedBonusesApproachEnergyTimesBoostWithoutOvershoot) {
     EXPECT_NEAR(c.energyMoveSpeedOutput, 1.0f, 1e-4f);
     EXPECT_NEAR(c.energyTurnSpeedOutput, 40.0f, 1e-3f);
     EXPECT_EQ(still.energyMoveSpeedOutput, 0.0f) << "pickups never gain speed";
-    // A new life starts without bonuses, at once.
+    // A new life starts without bonuses, at once, and says so to its look.
+    int denergized = 0;
+    c.denergizedEvent += [&] { ++denergized; };
     c.Death(true);
     c.Spawn({0, 0});
+    EXPECT_EQ(denergized, 1);
+    c.GainEnergy(2);
+    c.GainEnergy(-2);
+    EXPECT_EQ(denergized, 2) << "energy back at 0";
     EXPECT_EQ(c.energy, 0.0f);
     EXPECT_EQ(c.energyMoveSpeedOutput, 0.0f);
     EXPECT_EQ(c.energyTurnSpeedOutput, 0.0f);

@@ -21,7 +21,8 @@ TEST(PlayingMenu, PauseIsRefusedOutsideAPlayingRound) {
         ASSERT_TRUE(f.ToPlaying());
         f.gm->gameState = state;
         LogCapture log;
-        f.Tap("pauseButton");
+        f.Tap("pauseButton"); // the control is still outside its screen's state
+        f.menu().PauseToggle(); // and the call itself refuses
         EXPECT_TRUE(log.Contains(std::string("Can't Pause In State: ") + GameStateName(state)));
         EXPECT_EQ(f.engine.timeScale(), 1.0f);
         EXPECT_EQ(f.menu().pauseState, Pause::UnPaused);

@@ -102,13 +102,52 @@ TEST(QuestMaster, WithoutAnotherTemplateNoQuestIsMadeAndTheCardKeepsItsQuest) {
     EXPECT_EQ(log.lines()[0].text, "NO VALID QUEST TO CHOOSE!");
 }
 
-TEST(QuestMaster, AReturningPlayersEasyQuestIsNotOfTheCardsInitialType) {
-    { QuestFixture first("returning", Tune); }
-    for (int i = 0; i < 6; ++i) {
-        QuestFixture again("returning", Tune, true);
-        EXPECT_NE(again.easy().questType, QuestType::Rounds);
-        EXPECT_EQ(again.hard().questType, QuestType::Best) << "the hard template never changes";
-        EXPECT_EQ(again.easy().currentValue, 0) << "made anew, not loaded";
+TEST(QuestMaster, AReturningPlayerGoesOnWithTheStoredQuests) {
+    {
+        QuestFixture first("returning", Tune);
+        first.easy() = Quest{QuestType::Collect, 37, 50, 20};
+        first.hard() = Quest{QuestType::Best, 0, 90, 300};
+        first.qm().SaveQuests();
+    }
+    QuestFixture again("returning", Tune, true);
+    EXPECT_EQ(again.easy(), (Quest{QuestType::Collect, 37, 50, 20})) << "progress kept";
+    EXPECT_EQ(again.hard(), (Quest{QuestType::Best, 0, 90, 300}));
+    EXPECT_EQ(again.qm().easyQuestView->quest, again.dm().data.easyQuest) << "still one record";
+}
+
+TEST(QuestMaster, AStoredQuestThatCannotGoOnIsMadeAnew) {
+    struct Case {
+        const char* what;
+        Quest easy;
+        bool kept;
+        int64_t current; // when kept
+    };
+    const Case cases[] = {
+        {"a hard type on the easy card", {QuestType::Best, 1, 40, 10}, false, 0},
+        {"an unknown type", {QuestType(9), 1, 40, 10}, false, 0},
+        {"no target", {QuestType::Rounds, 0, 0, 10}, false, 0},
+        {"negative progress", {QuestType::Rounds, -3, 5, 10}, false, 0},
+        {"a negative reward", {QuestType::Rounds, 1, 5, -1}, false, 0},
+        {"past its target: held there, pays next round", {QuestType::Rounds, 9, 5, 10}, true, 5},
+    };
+    for (const Case& c : cases) {
+        {
+            QuestFixture first("unusable", Tune);
+            first.easy() = c.easy;
+            first.qm().SaveQuests();
+        }
+        LogCapture log;
+        QuestFixture again("unusable", Tune, true);
+        if (c.kept) {
+            EXPECT_EQ(again.easy().questType, c.easy.questType) << c.what;
+            EXPECT_EQ(again.easy().currentValue, c.current) << c.what;
+        } else {
+            EXPECT_EQ(again.easy().currentValue, 0) << c.what;
+            EXPECT_NE(again.easy(), c.easy) << c.what;
+        }
+        EXPECT_TRUE(log.Contains(c.kept ? "a stored quest was past its target: held at the target"
+                                        : "the stored easy quest cannot go on: a new one is made"))
+            << c.what;
     }
 }
 

@@ -31,6 +31,11 @@ class AudioDevice {
                                                int sampleRate) = 0;
     virtual Result<AudioClipHandle> CreateClip(std::span<const float> samples, int sampleRate) = 0;
     virtual Result<AudioSourceHandle> CreateSource() = 0;
+    // Gives a source or a clip back (its owner goes away); the handle is unknown afterwards
+    // and its slot may be handed out again. A source is stopped first; a clip is taken off
+    // every source that holds it.
+    virtual void ReleaseSource(AudioSourceHandle source) = 0;
+    virtual void ReleaseClip(AudioClipHandle clip) = 0;
 
     // A source is not positioned: it plays straight to the output. Changing the clip stops it.
     // An unknown handle is logged and ignored.

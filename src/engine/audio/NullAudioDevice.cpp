@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -22,13 +23,44 @@ Result<AudioClipHandle> NullAudioDevice::CreateClip(std::span<const float> sampl
 }
 
 Result<AudioSourceHandle> NullAudioDevice::CreateSource() {
+    for (size_t i = 0; i < sources_.size(); ++i)
+        if (!sources_[i].live) {
+            sources_[i] = SourceState{};
+            return AudioSourceHandle{int32_t(i)};
+        }
     sources_.emplace_back();
     return AudioSourceHandle{int32_t(sources_.size() - 1)};
 }
 
+void NullAudioDevice::ReleaseSource(AudioSourceHandle source) {
+    if (SourceState* s = Find(source, "ReleaseSource")) *s = SourceState{.live = false};
+}
+
+void NullAudioDevice::ReleaseClip(AudioClipHandle clip) {
+    if (!Clip(clip)) {
+        Log::Warning("audio ReleaseClip: unknown clip " + std::to_string(clip.id));
+        return;
+    }
+    for (SourceState& s : sources_)
+        if (s.live && s.clip == clip) {
+            s.clip = {};
+            s.playing = false;
+        }
+    clips_[size_t(clip.id)].live = false;
+}
+
+int NullAudioDevice::SourceCount() const {
+    return int(std::count_if(sources_.begin(), sources_.end(), [](auto& s) { return s.live; }));
+}
+
+int NullAudioDevice::ClipCount() const {
+    return int(std::count_if(clips_.begin(), clips_.end(), [](auto& c) { return c.live; }));
+}
+
 NullAudioDevice::SourceState* NullAudioDevice::Find(AudioSourceHandle source,
                                                     const char* operation) {
-    if (source.id >= 0 && source.id < int32_t(sources_.size())) return &sources_[source.id];
+    if (source.id >= 0 && source.id < int32_t(sources_.size()) && sources_[source.id].live)
+        return &sources_[source.id];
     Log::Warning(std::string("audio ") + operation + ": unknown source " +
                  std::to_string(source.id));
     return nullptr;
@@ -97,10 +129,10 @@ void NullAudioDevice::Advance(float seconds) {
 
 const NullAudioDevice::SourceState* NullAudioDevice::Source(AudioSourceHandle source) const {
     if (source.id < 0 || source.id >= int32_t(sources_.size())) return nullptr;
-    return &sources_[source.id];
+    return sources_[source.id].live ? &sources_[source.id] : nullptr;
 }
 
 const NullAudioDevice::ClipState* NullAudioDevice::Clip(AudioClipHandle clip) const {
     if (clip.id < 0 || clip.id >= int32_t(clips_.size())) return nullptr;
-    return &clips_[clip.id];
+    return clips_[clip.id].live ? &clips_[clip.id] : nullptr;
 }

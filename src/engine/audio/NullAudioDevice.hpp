@@ -11,6 +11,7 @@ class NullAudioDevice final : public AudioDevice {
         int64_t frameCount = 0;
         int sampleRate = 0;
         double Seconds() const { return double(frameCount) / sampleRate; }
+        bool live = true;
     };
     struct SourceState {
         AudioClipHandle clip;
@@ -20,11 +21,14 @@ class NullAudioDevice final : public AudioDevice {
         bool playing = false;
         int playCount = 0;   // times Play was asked
         double cursor = 0.0; // seconds into the clip
+        bool live = true;
     };
 
     Result<AudioClipHandle> CreateClip(std::span<const int16_t> samples, int sampleRate) override;
     Result<AudioClipHandle> CreateClip(std::span<const float> samples, int sampleRate) override;
     Result<AudioSourceHandle> CreateSource() override;
+    void ReleaseSource(AudioSourceHandle source) override;
+    void ReleaseClip(AudioClipHandle clip) override;
     void SetClip(AudioSourceHandle source, AudioClipHandle clip) override;
     void SetGain(AudioSourceHandle source, float gain) override;
     void SetPitch(AudioSourceHandle source, float pitch) override;
@@ -39,8 +43,8 @@ class NullAudioDevice final : public AudioDevice {
     // Null for an unknown handle.
     const SourceState* Source(AudioSourceHandle source) const;
     const ClipState* Clip(AudioClipHandle clip) const;
-    int SourceCount() const { return int(sources_.size()); }
-    int ClipCount() const { return int(clips_.size()); }
+    int SourceCount() const; // live ones
+    int ClipCount() const;
 
   private:
     Result<AudioClipHandle> AddClip(size_t frameCount, int sampleRate);

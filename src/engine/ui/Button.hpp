@@ -17,6 +17,9 @@ class Button : public Component {
     std::vector<Key> keys;    // keys that press it as a finger would (Return, Escape, Left ...)
     float pressScale = 0.94f; // its size while held, for feedback
     float pressTime = 0.06f;  // seconds to shrink or grow back
+    // A control held for as long as it acts (steering): a finger or key already down when it
+    // comes alive, or comes back after a pause, presses it without being lifted first.
+    bool takesHeld = false;
 
     bool IsHeld() const { return !fingers_.empty(); }
     bool HeldBy(int fingerId) const;

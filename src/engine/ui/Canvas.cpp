@@ -92,7 +92,8 @@ void Canvas::Layout() {
             continue;
         }
         // Faded-out widgets are still placed: a blocking panel blocks while it fades in.
-        const float alpha = (p ? p->groupAlpha_ : 1.0f) * Clamp01(r.alpha);
+        const bool hidden = e.panel && e.panel->hidden;
+        const float alpha = hidden ? 0.0f : (p ? p->groupAlpha_ : 1.0f) * Clamp01(r.alpha);
         const Bounds2& pr = p ? p->rect_ : fieldRect;
         const float pw = pr.max.x - pr.min.x, ph = pr.max.y - pr.min.y;
         if (e.slider && e.slider->fillRect)
@@ -114,7 +115,7 @@ void Canvas::Layout() {
         r.groupAlpha_ = alpha;
         r.laidOut_ = true;
         r.shown_ = alpha > kHiddenAlpha;
-        r.interactable_ = (p ? p->interactable_ : true) && (!e.panel || e.panel->interactable);
+        r.interactable_ = (p ? p->interactable_ : true) && (!e.panel || PanelReacts(*e.panel));
     }
 }
 
@@ -132,6 +133,10 @@ void Canvas::Draw(DrawContext& context) {
         if (e.text)
             e.text->Draw(context.list, toPixels, e.rect->rect_, scale_, e.rect->groupAlpha_);
     }
+}
+
+bool Canvas::PanelReacts(const Panel& panel) const {
+    return panel.interactable && (panel.screen.empty() || !screenUp || screenUp(panel.screen));
 }
 
 bool Canvas::Reacts(const Element& e) const {
@@ -184,13 +189,17 @@ void Canvas::ReleaseFinger(int finger, Vec2 point, bool click, bool isKey) {
         std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.finger == finger; });
     if (it == held_.end()) return;
     Button* button = it->button;
+    Key key = it->key;
     held_.erase(it);
     if (!button) return;
     Relayout();
     const Element* e = nullptr;
     for (const Element& el : elements_)
         if (el.button == button) e = &el;
-    bool inside = e && Reacts(*e) && (isKey || e->rect->Contains(point));
+    // Clicks only while it is still the control on top: a panel raised since the press (a
+    // blocker, a modal screen) takes the click.
+    bool inside = e && Reacts(*e) &&
+                  (isKey ? KeyTarget(key) == button : HitTest(point).button == button);
     button->Release(finger, click && inside);
     inputChanged_ = true;
 }
@@ -206,9 +215,28 @@ void Canvas::DropLostPresses() {
             ++i;
             continue;
         }
+        // The finger stays down on nothing: a hold control may take it again when it is back.
         int finger = held_[i].finger;
-        held_.erase(held_.begin() + long(i));
+        held_[i].button = nullptr;
+        ++i;
         b->Release(finger, false);
+    }
+}
+
+void Canvas::TakeHeldFingers() {
+    const Input& in = input();
+    for (Held& h : held_) {
+        if (h.button) continue;
+        Button* target = nullptr;
+        if (h.key != Key::Unknown) {
+            target = KeyTarget(h.key);
+        } else if (const Touch* t = in.FindTouch(h.finger)) {
+            target = HitTest(t->position).button;
+        }
+        if (!target || !target->takesHeld) continue;
+        h.button = target;
+        target->Press(h.finger);
+        inputChanged_ = true;
     }
 }
 
@@ -244,8 +272,9 @@ void Canvas::Update() {
     for (Key key : keys_) {
         if (in.GetKeyDown(key)) {
             Relayout();
-            if (Button* target = KeyTarget(key)) {
-                held_.push_back({KeyFinger(key), target});
+            Button* target = KeyTarget(key);
+            held_.push_back({KeyFinger(key), target, key});
+            if (target) {
                 target->Press(KeyFinger(key));
                 inputChanged_ = true;
             }
@@ -253,4 +282,5 @@ void Canvas::Update() {
         if (in.GetKeyUp(key)) ReleaseFinger(KeyFinger(key), {}, true, true);
     }
     Relayout();
+    TakeHeldFingers();
 }

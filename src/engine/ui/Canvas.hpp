@@ -8,6 +8,7 @@
 #include "engine/Node.hpp"
 #include "engine/render/Drawable.hpp"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ class Canvas : public Drawable {
   public:
     Vec2 referenceResolution{1080, 1920}; // pixels the layout is written for
     float match = 0; // 0 scales with the field's width, 1 with its height, log-blended between
+
+    // Whether a screen named by a panel's `screen` is up; unset, every screen is.
+    std::function<bool(std::string_view screen)> screenUp;
 
     Canvas(); // layer "Interface", screen space
 
@@ -71,7 +75,8 @@ class Canvas : public Drawable {
     };
     struct Held {
         int finger;
-        Button* button; // null: the finger landed on nothing that reacts
+        Button* button;         // null: the finger is down on nothing that reacts
+        Key key = Key::Unknown; // for the fingers that stand for keys
     };
     void Refresh();
     void Visit(Node& node, int parent);
@@ -79,7 +84,9 @@ class Canvas : public Drawable {
     void PressAt(int finger, Vec2 point);
     void ReleaseFinger(int finger, Vec2 point, bool click, bool isKey);
     void DropLostPresses();
+    void TakeHeldFingers();
     bool Reacts(const Element& e) const;
+    bool PanelReacts(const Panel& panel) const;
     void Relayout();
 
     std::vector<Element> elements_;

@@ -160,6 +160,7 @@ void DescribeButton(Schema& s, Button& b, const UiActions& actions) {
         b.keys.push_back(KeyFromName(k));
     s.Field("interactable", b.interactable);
     s.Field("pressScale", b.pressScale).Between(0.5f, 1.5f);
+    s.Field("takesHeld", b.takesHeld);
 }
 
 void DescribeRect(Schema& s, RectTransform& r) {
@@ -213,6 +214,7 @@ void DescribeWidget(Schema& s, WidgetParts& parts, Later& later, const Known& kn
             Panel& panel = parts.AddPanel();
             t.Field("interactable", panel.interactable);
             t.Field("blocksInput", panel.blocksInput);
+            t.Field("screen", panel.screen).NonEmpty();
         });
     if (s.Has("slider"))
         s.Table("slider", [&](Schema& t) {

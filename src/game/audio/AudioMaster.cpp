@@ -24,7 +24,17 @@ AudioMaster::AudioMaster() {
     musicRecipe = DefaultMusicRecipe();
 }
 
-AudioMaster::~AudioMaster() = default;
+// The device outlives the scene: a reloaded scene must not leave its music playing or its
+// sources and clips behind.
+AudioMaster::~AudioMaster() {
+    if (!device_) return;
+    if (music.valid()) device_->ReleaseSource(music);
+    if (musicClip_.valid()) device_->ReleaseClip(musicClip_);
+    for (auto& sound : sounds) {
+        if (sound.source.valid()) device_->ReleaseSource(sound.source);
+        if (sound.clip.valid()) device_->ReleaseClip(sound.clip);
+    }
+}
 
 void AudioMaster::Describe(Schema& s) {
     s.Field("masterVolume", masterVolume).Between(0.0f, 4.0f);
@@ -75,7 +85,8 @@ void AudioMaster::Setup(GameMaster& gm) {
     };
     if (auto source = device_->CreateSource()) {
         music = *source;
-        device_->SetClip(music, clipOf(Synth::Synthesize(musicRecipe), "music"));
+        musicClip_ = clipOf(Synth::Synthesize(musicRecipe), "music");
+        device_->SetClip(music, musicClip_);
         device_->SetLooping(music, true);
         device_->SetGain(music, musicVolume);
     }

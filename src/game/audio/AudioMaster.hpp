@@ -50,4 +50,5 @@ class AudioMaster : public Component {
   private:
     AudioDevice* device_ = nullptr;
     std::unique_ptr<AudioDevice> ownDevice_; // when the engine has none
+    AudioClipHandle musicClip_;
 };

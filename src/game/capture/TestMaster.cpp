@@ -5,6 +5,8 @@
 #include "engine/Scene.hpp"
 #include "engine/Trace.hpp"
 #include "engine/render/TextRenderer.hpp"
+#include "engine/ui/Panel.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "game/cave/MapMaster.hpp"
 #include "game/creatures/Creature.hpp"
@@ -137,7 +139,14 @@ Routine TestMaster::RecordLoop() {
         Log::Warning("capture mode needs the player, its creature and five looks and hues");
         co_return;
     }
-    if (auto* display = scene().Find<PlayingMenu>()) display->node().SetActive(false);
+    if (auto* display = scene().Find<PlayingMenu>()) {
+        display->CancelPause(); // with the display gone nothing could resume it
+        display->node().SetActive(false);
+        // Its widgets live on the interface, and the screen animations bring them back.
+        if (display->playingMenuRect)
+            if (auto* panel = display->playingMenuRect->node().GetComponent<Panel>())
+                panel->hidden = true;
+    }
     SetHue(colours[0]);
     co_await WaitSeconds{switchInterval};
     for (int look = 1;; ++look) {

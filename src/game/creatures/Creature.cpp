@@ -72,6 +72,7 @@ void Creature::Spawn(Vec2 pos) {
     ++life_;
     node().SetActive(true);
     spawnEvent.Raise();
+    denergizedEvent.Raise(); // every life starts without energy, whatever the last one ate
     if (digital && isActive()) digital->StartDigitizing();
 }
 
@@ -151,7 +152,9 @@ void Creature::EatCreature(Creature& prey) {
 }
 
 void Creature::GainEnergy(int e) {
+    bool had = energy > 0;
     energy += float(e);
+    if (had && energy <= 0) denergizedEvent.Raise();
 }
 
 void Creature::GainGrowth(int e) {

@@ -51,7 +51,10 @@ Routine CreatureMaster::ExplodeCreatures() {
             Creature* c = aliveCreatures[i];
             if (c->creatureStatus != Creature::CreatureStatus::Alive || c == playerCreature)
                 continue;
-            if (c->digital) c->digital->StartDeconstructing(Random::Range(0.0f, 0.25f));
+            // One already on its way out keeps its own timing: restarting it every pass would
+            // hold it in its delay.
+            if (c->digital && !c->digital->Leaving())
+                c->digital->StartDeconstructing(Random::Range(0.0f, 0.25f));
         }
     }
 }

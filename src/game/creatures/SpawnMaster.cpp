@@ -3,6 +3,7 @@
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
+#include "engine/Time.hpp"
 #include "engine/physics/PhysicsLayers.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/scenedata/Schema.hpp"
@@ -28,6 +29,16 @@ void MaskField(Schema& s, std::string_view key, uint32_t& mask) {
                 return bool(m);
             },
             "must name physics layers (Cave, Player, Enemy, Prey)");
+}
+// Holds while the game is paused: a pause stops spawning too.
+Routine WhilePaused(const Time* time) {
+    if (time->timeScale <= 0) co_await WaitUntil{[time] { return time->timeScale > 0; }};
+}
+
+// The next frame in which game time moves.
+Routine NextPlayingFrame(const Time* time) {
+    co_await NextFrame{};
+    co_await WhilePaused(time);
 }
 } // namespace
 
@@ -103,6 +114,7 @@ Routine SpawnMaster::SpawnInterval() {
         co_return;
     }
     for (;;) {
+        co_await WhilePaused(&time()); // the round may start moving under a pause
         CreatureGroup& group =
             *creatureGroups[size_t(Random::Range(0, int32_t(creatureGroups.size())))];
         if (group.CanSpawn()) {
@@ -113,10 +125,10 @@ Routine SpawnMaster::SpawnInterval() {
                     co_await WaitSeconds{gm->RandRange(spawnInterval)};
                     break;
                 }
-                co_await NextFrame{};
+                co_await NextPlayingFrame(&time());
             }
         }
-        co_await NextFrame{};
+        co_await NextPlayingFrame(&time());
     }
 }
 

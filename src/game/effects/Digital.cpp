@@ -66,11 +66,13 @@ Routine Digital::ScaleTween(Vec3 from, Vec3 to, float seconds) {
 }
 
 void Digital::StartDigitizing() {
+    leaving_ = false;
     transition_.Stop();
     transition_ = node().StartRoutine(Digitizing());
 }
 
 void Digital::StartDeconstructing(float delay) {
+    leaving_ = true;
     transition_.Stop();
     transition_ = node().StartRoutine(Deconstructing(delay));
 }

@@ -46,6 +46,8 @@ class Digital : public Component {
     // Each replaces a transition still running, so two never fight over the scale.
     void StartDigitizing();
     void StartDeconstructing(float delay);
+    // A vanishing has been started (it may still be in its delay) and no appearing since.
+    bool Leaving() const { return leaving_; }
 
     void DigitizeEffect();
     // World height of the sprite, else the text's size, else 0.
@@ -55,4 +57,5 @@ class Digital : public Component {
     // The scale from one value to another over seconds of game time, a step per frame.
     Routine ScaleTween(Vec3 from, Vec3 to, float seconds);
     RoutineHandle transition_;
+    bool leaving_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
+#include "engine/Input.hpp"
+#include "engine/Time.hpp"
 #include "engine/physics/RigidBody2D.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "game/effects/EffectsLayer.hpp"
@@ -17,6 +19,11 @@ void PopupIcon::Awake() {
 
 void PopupIcon::Update() {
     if (look && layer) look->color = lookColor.WithAlpha(lookColor.a * layer->alpha);
+    // Back to the pool once it has fallen out of sight or had its time, so that the next
+    // burst finds icons free.
+    age_ += time().deltaTime;
+    float fieldHeight = input().screenSize().y;
+    if (myTransform->WorldPosition().y > fieldHeight * 1.1f || age_ >= lifetime) Despawn();
 }
 
 void PopupIcon::Spawn(Vec2 pos, Vec2 force, float rot) {
@@ -31,6 +38,7 @@ void PopupIcon::Spawn(Vec2 pos, Vec2 force, float rot) {
         rb->AddTorque(rot);
     }
     speed = Random::Range(0.6f, 1.0f);
+    age_ = 0;
     Update(); // the layer's opacity from the first frame drawn
 }
 

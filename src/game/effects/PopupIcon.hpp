@@ -20,6 +20,7 @@ class PopupIcon : public Component {
     MeshRenderer* look = nullptr;     // its picture, faded with the effects layer
     EffectsLayer* layer = nullptr;    // the effects layer above it, if any
     Color lookColor = Color::White(); // the picture's own tint before the layer's opacity
+    float lifetime = 4;               // seconds shown at most before it is free again
 
     // Takes its parts and hides itself: it starts free.
     void Awake() override;
@@ -27,4 +28,7 @@ class PopupIcon : public Component {
     // Place at pos, throw with the impulse force and the torque rot, show.
     void Spawn(Vec2 pos, Vec2 force, float rot);
     void Despawn();
+
+  private:
+    float age_ = 0; // seconds since thrown
 };

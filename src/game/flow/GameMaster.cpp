@@ -100,14 +100,17 @@ Routine GameMaster::GameStateFlow() {
         co_await WaitUntil{
             [this] { return colorMaster->panelStatus == ColorMaster::PanelStatus::FadedOut; }};
 
-        if (gameState == GameState::Setup || gameState == GameState::Exiting) {
+        if (gameState == GameState::Replaying) {
+            RaiseRoundEvent(Spawning, "Spawning");
+        } else {
+            if (gameState != GameState::Setup && gameState != GameState::Exiting)
+                Log::Warning(std::string("round starts from state ") + GameStateName(gameState) +
+                             ": through the main menu");
             SetGameState(GameState::MainMenu);
             RaiseRoundEvent(MainMenu, "MainMenu");
             co_await WaitUntil{[this] { return uiMaster->uiState == UIState::MainMenu; }};
             co_await WaitUntil{[this] { return gameState == GameState::Starting; }};
             RaiseRoundEvent(Starting, "Starting");
-        } else {
-            RaiseRoundEvent(Spawning, "Spawning");
         }
 
         co_await WaitUntil{[this] {

@@ -16,6 +16,7 @@ void SplashMaster::Awake() {
     if (panelImage) panelImage->color = panelColor;
     Log::SetEnabled(false);
     engine().targetFrameRate = 60;
+    engine().SetTimeScale(1); // a reload from a paused round starts at normal speed
     scene().DontDestroyOnLoad(node());
     node().StartRoutine(LoadGame());
 }
@@ -26,6 +27,7 @@ Routine SplashMaster::LoadGame() {
     SceneLoad* pending = load.get();
     co_await WaitUntil{[pending] { return pending->isDone; }};
     panelImage = nullptr; // it went with the boot scene
+    scene().Destroy(node()); // its work is done: a reload brings a new one
 }
 
 void BuildSplashScene(Scene& scene, SceneData* description) {

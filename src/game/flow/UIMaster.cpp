@@ -1,5 +1,6 @@
 #include "game/flow/UIMaster.hpp"
 
+#include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Trace.hpp"
 #include "engine/ui/Animator.hpp"
@@ -33,7 +34,22 @@ void UIMaster::Setup(GameMaster& g) {
     g.Reseting += [this] { Reseting(); };
     g.Spawning += [this] { Replaying(); };
     animator = Animator::On(node());
+    if (canvas) canvas->screenUp = [this](std::string_view screen) { return ScreenUp(screen); };
     FitToSafeZone();
+}
+
+bool UIMaster::ScreenUp(std::string_view screen) const {
+    if (screen != UIStateName(uiState)) return false;
+    switch (uiState) {
+    case UIState::MainMenu: // also up at the first frame, before the cycle has raised MainMenu
+        return gm->gameState == GameState::MainMenu;
+    case UIState::Playing: // from Ready until the round ends
+        return gm->gameState == GameState::Playing;
+    case UIState::Ended: // until replay or exit is chosen
+        return gm->gameState == GameState::Ended;
+    default:
+        return true;
+    }
 }
 
 void UIMaster::FitToSafeZone() {
@@ -52,8 +68,15 @@ void UIMaster::FitToSafeZone() {
 }
 
 void UIMaster::SetUIState(UIState state) {
-    if (state != uiState) Trace::Write({{"uiState", UIStateName(state)}});
+    if (state == uiState) return;
+    Trace::Write({{"uiState", UIStateName(state)}});
     uiState = state;
+    // The blocker guards an action on the screen that raised it; with that screen gone the
+    // action never completes, and a blocker left up would cover every screen after it.
+    if (blockerPanel && blockerPanel->activeSelf()) {
+        Log::Info("the screen changed under the input blocker: lowered");
+        ToggleBlockerPanel(false);
+    }
 }
 
 void UIMaster::MainMenu() {

@@ -35,6 +35,9 @@ class UIMaster : public Component {
     Result<void> BindWidgets(Canvas& canvas);
     void Setup(GameMaster& gm);
     void SetUIState(UIState state);
+    // A screen's controls may act: the animation has reported it and the round cycle is in
+    // the state that screen serves.
+    bool ScreenUp(std::string_view screen) const;
 
     void MainMenu();
     void Starting();

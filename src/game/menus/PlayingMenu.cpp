@@ -9,6 +9,7 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/WidgetLinks.hpp"
 #include "game/audio/AudioMaster.hpp"
+#include "game/creatures/Creature.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/flow/GameMaster.hpp"
@@ -35,16 +36,15 @@ void PlayingMenu::Setup(GameMaster& g) {
     player = g.player;
     dataMaster = g.dataMaster;
     g.Reset += [this] { ShowButtonsPrompt(); };
-    g.Ending += [this] { HideButtonsPrompt(); };
+    g.Ending += [this] {
+        HideButtonsPrompt();
+        CancelPause();
+    };
     dataMaster->roundScoreUpdate += [this] { RoundScoreUpdated(); };
     dataMaster->totalBitUpdate += [this] { TotalBitsUpdated(); };
     player->playerMoved += [this] { HideButtonsPrompt(); };
     roundScoreAnimator = Animator::On(roundScoreText->node());
-    // The engine outlives this scene: the handler checks the menu is still there.
-    std::weak_ptr<bool> alive = alive_;
-    engine().focusLost += [alive, this] {
-        if (alive.lock()) FocusLost();
-    };
+    scene().focusLost += [this] { FocusLost(); };
 }
 
 void PlayingMenu::ShowButtonsPrompt() {
@@ -75,7 +75,18 @@ void PlayingMenu::PauseToggle() {
         Log::Error(std::string("Can't Pause In State: ") + GameStateName(gm->gameState));
         return;
     }
+    if (!isActive()) { // hidden (capture mode): no overlay and no countdown could resume it
+        Log::Info("the in-round display is hidden: no pause");
+        return;
+    }
     if (pauseState == PauseState::UnPaused) {
+        // A creature that has crashed or is being eaten ends the round: a pause now would
+        // stop the end of the round halfway.
+        if (!player->creature ||
+            player->creature->creatureStatus != Creature::CreatureStatus::Alive) {
+            Log::Info("the round is ending: no pause");
+            return;
+        }
         engine().SetTimeScale(0);
         pausePanel->SetActive(false);
         ShowPausedOverlay();
@@ -101,6 +112,15 @@ Routine PlayingMenu::UnPauseGame() {
     audio->PlaySound(SoundEffect::ToggleOn, 1, 1);
     countdownText->SetText("1");
     co_await WaitRealSeconds{1};
+    pausedPanel->SetActive(false);
+    pausePanel->SetActive(true);
+    pauseState = PauseState::UnPaused;
+    engine().SetTimeScale(1);
+}
+
+void PlayingMenu::CancelPause() {
+    if (pauseState == PauseState::UnPaused) return;
+    countdown_.Stop();
     pausedPanel->SetActive(false);
     pausePanel->SetActive(true);
     pauseState = PauseState::UnPaused;

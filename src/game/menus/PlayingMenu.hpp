@@ -51,9 +51,10 @@ class PlayingMenu : public Component {
     Routine UnPauseGame();
     // The window lost focus or the app went to the background.
     void FocusLost();
+    // The round has ended: a pause still up would hold its end for ever.
+    void CancelPause();
 
   private:
     void ShowPausedOverlay();
     RoutineHandle countdown_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // for the engine's event
 };

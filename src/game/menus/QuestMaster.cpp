@@ -95,9 +95,33 @@ void QuestMaster::Setup(GameMaster& g) {
     // The cards may wake only when first shown; they need this already.
     for (QuestView* view : {easyQuestView, hardQuestView})
         view->questMaster = this;
-    // Made anew at every start: the stored quests are replaced, never shown again.
-    NewEasyQuest();
-    NewHardQuest();
+    // Quests run across rounds and launches: the stored ones go on; only a missing or
+    // unusable one is made anew.
+    auto resume = [&](std::shared_ptr<Quest> stored, QuestView* view, bool hard) {
+        if (stored && QuestUsable(*stored, hard)) {
+            view->quest = stored;
+            return true;
+        }
+        if (stored)
+            Log::Warning(std::string("the stored ") + (hard ? "hard" : "easy") +
+                         " quest cannot go on: a new one is made");
+        return false;
+    };
+    if (!resume(dataMaster->GetEasyQuest(), easyQuestView, false)) NewEasyQuest();
+    if (!resume(dataMaster->GetHardQuest(), hardQuestView, true)) NewHardQuest();
+}
+
+bool QuestMaster::QuestUsable(Quest& quest, bool hard) const {
+    bool known = std::any_of(questClasses.begin(), questClasses.end(), [&](const QuestClass& row) {
+        return row.questType == quest.questType && row.isHard == hard;
+    });
+    if (!known || quest.targetValue < 1 || quest.currentValue < 0 || quest.rewardValue < 0)
+        return false;
+    if (quest.currentValue > quest.targetValue) {
+        Log::Warning("a stored quest was past its target: held at the target");
+        quest.currentValue = quest.targetValue;
+    }
+    return true;
 }
 
 float QuestMaster::GetQuestProgression() {
@@ -178,6 +202,14 @@ Quest QuestMaster::MakeQuest(const QuestClass& chosen) {
 }
 
 int64_t QuestMaster::QuestProgressCheck(const QuestView& view) const {
+    return QuestProgressCheck(view, RoundSoFar());
+}
+
+RoundResults QuestMaster::RoundSoFar() const {
+    return {dataMaster->GetRoundScore(), gm->player->bitsEarned, gm->player->multiplier};
+}
+
+int64_t QuestMaster::QuestProgressCheck(const QuestView& view, const RoundResults& round) const {
     const Quest& quest = *view.quest;
     // Multiplier and score quests keep the best end-of-round value: only a better one counts.
     auto beyond = [&](float value) {
@@ -187,11 +219,11 @@ int64_t QuestMaster::QuestProgressCheck(const QuestView& view) const {
     case QuestType::Rounds:
         return 1;
     case QuestType::Collect:
-        return gm->player->bitsEarned;
+        return round.bits;
     case QuestType::Multiplier:
-        return beyond(float(gm->player->multiplier));
+        return beyond(float(round.multiplier));
     case QuestType::Best:
-        return beyond(float(dataMaster->GetRoundScore()));
+        return beyond(float(round.score));
     }
     return -1;
 }

@@ -6,6 +6,7 @@
 #include "engine/Range.hpp"
 #include "engine/Result.hpp"
 #include "game/data/Quest.hpp"
+#include "game/data/RoundResults.hpp"
 #include "game/menus/QuestClass.hpp"
 
 #include <cstdint>
@@ -49,7 +50,13 @@ class QuestMaster : public Component {
     const QuestClass* ChooseQuestClass(const QuestClass& currentQuestClass) const;
     Quest MakeQuest(const QuestClass& chosenClass);
     // The progress the finished round makes on the card's quest; -1 for an unknown type.
+    int64_t QuestProgressCheck(const QuestView& view, const RoundResults& round) const;
     int64_t QuestProgressCheck(const QuestView& view) const;
+    // The round as the ledger and the player have it now.
+    RoundResults RoundSoFar() const;
+    // A stored quest the card can carry on with: a known row of that difficulty, a target,
+    // progress within it. Progress past the target is brought back to it.
+    bool QuestUsable(Quest& quest, bool hard) const;
     int64_t GetRewardOffer();
 
     static std::vector<QuestClass> DefaultQuestClasses();

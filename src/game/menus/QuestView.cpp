@@ -59,7 +59,8 @@ float QuestView::SliderValue() const {
     return slider ? slider->value : 0.0f;
 }
 
-Routine QuestView::SliderProgress(int64_t added, std::function<void(int64_t)> callback) {
+Routine QuestView::SliderProgress(int64_t added, std::function<void(int64_t)> callback,
+                                  std::function<bool()> hurry) {
     // Past the target the quest stops at it, and pays once.
     int64_t progress = std::min(quest->currentValue + added, quest->targetValue);
     float start = float(quest->currentValue);
@@ -67,7 +68,7 @@ Routine QuestView::SliderProgress(int64_t added, std::function<void(int64_t)> ca
         slider ? Clamp(float(progress), slider->minValue, slider->maxValue) : float(progress);
     float duration = questMaster ? questMaster->sliderIncreaseTime : 0.0f;
     float elapsed = 0;
-    while (elapsed < duration) {
+    while (elapsed < duration && !(hurry && hurry())) {
         float f = elapsed / duration;
         SetSlider(start + (end - start) * (3 * f * f - 2 * f * f * f));
         SetSliderText();

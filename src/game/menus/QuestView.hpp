@@ -32,8 +32,10 @@ class QuestView : public Component {
     void SetSliderText();
     float SliderValue() const; // the bar's value (0 without a bar)
     // Moves the bar to the new progress, stores it in the quest and reports the reward to
-    // pay (0 while the quest is unfinished) to `callback`.
-    Routine SliderProgress(int64_t added, std::function<void(int64_t)> callback);
+    // pay (0 while the quest is unfinished) to `callback`. Once `hurry` answers true the bar
+    // jumps to its end.
+    Routine SliderProgress(int64_t added, std::function<void(int64_t)> callback,
+                           std::function<bool()> hurry = {});
 
   private:
     void SetSlider(float value);

@@ -96,12 +96,13 @@ void ScoreMenu::Setup(GameMaster& g) {
 }
 
 void ScoreMenu::Ending() {
+    round = questMaster->RoundSoFar();
     node().SetActive(true);
-    node().StartRoutine(ScoreMenuFlow());
+    flow_ = node().StartRoutine(ScoreMenuFlow());
 }
 
 void ScoreMenu::RoundScoreUpdated() {
-    SetText(roundScoreText, dataMaster->GetRoundScoreString());
+    SetText(roundScoreText, std::to_string(round.score));
 }
 void ScoreMenu::BestScoreUpdated() {
     SetText(bestScoreText, dataMaster->GetBestScoreString());
@@ -122,8 +123,16 @@ void ScoreMenu::ScoreSound() {
 }
 
 Routine ScoreMenu::ScoreMenuFlow() {
-    if (gm->recordMode) co_return; // capture mode: the screen stays as it is
+    // A screen opened while the last one still tallies waits for it: one flow at a time.
+    return Flow(round, ++screens_, std::move(flow_));
+}
 
+Routine ScoreMenu::Flow(RoundResults results, uint32_t screen, RoutineHandle earlier) {
+    if (gm->recordMode) co_return; // capture mode: the screen stays as it is
+    if (earlier.IsRunning()) {
+        RoutineHandle* last = &earlier;
+        co_await WaitUntil{[last] { return !last->IsRunning(); }};
+    }
     earningRewardBits = false;
     readyToTurnOff = false;
     RoundScoreUpdated();
@@ -134,7 +143,7 @@ Routine ScoreMenu::ScoreMenuFlow() {
     questMaster->UpdateQuestViews();
 
     // One offer at most. The gates are asked lazily: a true answer uses the gate up.
-    bool newBest = dataMaster->GetRoundScore() > dataMaster->GetBestScore();
+    bool newBest = results.score > dataMaster->GetBestScore();
     if (newBest && dataMaster->CanShowRate()) {
         Show(topButtons, true);
         Show(bitButton, false);
@@ -152,33 +161,36 @@ Routine ScoreMenu::ScoreMenuFlow() {
                              : BannerShows(bitButton) ? "reward"
                                                       : "none"}});
 
-    co_await WaitUntil{[ui = uiMaster] { return ui->uiState == UIState::Ended; }};
+    co_await WaitUntil{
+        [this, screen] { return uiMaster->uiState == UIState::Ended || Hurried(screen); }};
 
-    if (dataMaster->GetRoundScore() >= 1) {
+    if (results.score >= 1 && !Hurried(screen)) {
         PlayBitScore(roundScoreAnimator);
         PopupIconBurst(PopupIconType::RoundScore, NodeOf(roundScoreText));
         ScoreSound();
-        co_await WaitSeconds{scoreTallyInterval};
+        co_await Pause(scoreTallyInterval, screen);
     }
 
-    if (dataMaster->GetRoundScore() > dataMaster->GetBestScore()) {
-        Show(NodeOf(newBestScoreText), true);
-        dataMaster->SetBestScore(dataMaster->GetRoundScore());
-        PlayBitScore(bestScoreAnimator);
-        PopupIconBurst(PopupIconType::BestScore, NodeOf(newBestScoreText));
-        ScoreSound();
+    if (results.score > dataMaster->GetBestScore()) {
+        dataMaster->SetBestScore(results.score);
+        if (!Hurried(screen)) {
+            Show(NodeOf(newBestScoreText), true);
+            PlayBitScore(bestScoreAnimator);
+            PopupIconBurst(PopupIconType::BestScore, NodeOf(newBestScoreText));
+            ScoreSound();
+        }
     }
 
-    int64_t easy = questMaster->QuestProgressCheck(*questMaster->easyQuestView);
+    int64_t easy = questMaster->QuestProgressCheck(*questMaster->easyQuestView, results);
     if (easy >= 1) {
-        StartQuestProgress(questMaster->easyQuestView, easy, true);
-        co_await WaitSeconds{scoreTallyInterval};
+        StartQuestProgress(questMaster->easyQuestView, easy, true, screen);
+        co_await Pause(scoreTallyInterval, screen);
     } else {
         Log::Info("EASY QUEST MADE NO PROGRESS");
     }
-    int64_t hard = questMaster->QuestProgressCheck(*questMaster->hardQuestView);
+    int64_t hard = questMaster->QuestProgressCheck(*questMaster->hardQuestView, results);
     if (hard >= 1)
-        StartQuestProgress(questMaster->hardQuestView, hard, false);
+        StartQuestProgress(questMaster->hardQuestView, hard, false, screen);
     else
         Log::Info("HARD QUEST MADE NO PROGRESS");
 
@@ -187,7 +199,17 @@ Routine ScoreMenu::ScoreMenuFlow() {
 
     // Held open until the cycle has moved on and every payout has been made.
     co_await WaitUntil{[this] { return readyToTurnOff && !earningRewardBits && QuestsSettled(); }};
-    node().SetActive(false);
+    if (screen == screens_) node().SetActive(false); // a newer screen keeps it open
+}
+
+bool ScoreMenu::Hurried(uint32_t screen) const {
+    if (screen != screens_) return true;
+    return gm->gameState != GameState::Ending && gm->gameState != GameState::Ended;
+}
+
+Routine ScoreMenu::Pause(float seconds, uint32_t screen) {
+    for (float elapsed = 0; elapsed < seconds && !Hurried(screen); elapsed += time().deltaTime)
+        co_await NextFrame{};
 }
 
 bool ScoreMenu::BannerShows(Node* button) const {
@@ -198,22 +220,28 @@ bool ScoreMenu::QuestsSettled() const {
     return questsRunning_ == 0;
 }
 
-void ScoreMenu::StartQuestProgress(QuestView* view, int64_t added, bool easy) {
+void ScoreMenu::StartQuestProgress(QuestView* view, int64_t added, bool easy, uint32_t screen) {
     ++questsRunning_;
     // Run here rather than on the card: the interface may hide the card before the bar is
     // done, and a stopped bar would never pay.
     node().StartRoutine(view->SliderProgress(
-        added, [this, view, easy](int64_t reward) { QuestDone(view, reward, easy); }));
+        added,
+        [this, view, easy, screen](int64_t reward) { QuestDone(view, reward, easy, screen); },
+        [this, screen] { return Hurried(screen); }));
 }
 
-void ScoreMenu::QuestDone(QuestView* view, int64_t reward, bool easy) {
+void ScoreMenu::QuestDone(QuestView* view, int64_t reward, bool easy, uint32_t screen) {
     --questsRunning_;
     if (reward <= 0) {
         Log::Info(easy ? "EASY QUEST STILL IN PROGRESS" : "HARD QUEST STILL IN PROGRESS");
     } else {
         Log::Info(easy ? "EASY QUEST COMPLETED!" : "HARD QUEST COMPLETED!");
-        TotalBitsScore(reward, &view->node(), PopupIconType::Quest);
-        ScoreSound();
+        if (Hurried(screen)) {
+            dataMaster->AddTotalBits(reward); // paid all the same, without the show
+        } else {
+            TotalBitsScore(reward, &view->node(), PopupIconType::Quest);
+            ScoreSound();
+        }
         if (easy)
             questMaster->NewEasyQuest();
         else

@@ -6,6 +6,7 @@
 #include "engine/Component.hpp"
 #include "engine/Result.hpp"
 #include "engine/Routine.hpp"
+#include "game/data/RoundResults.hpp"
 #include "game/effects/PopupIconType.hpp"
 
 #include <cstdint>
@@ -55,6 +56,7 @@ class ScoreMenu : public Component {
     int64_t currentRewardOffer = 0; // Bits the reward video pays
     bool earningRewardBits = false;
     bool readyToTurnOff = false;
+    RoundResults round; // the round this screen tallies, taken when it ended
 
     void Describe(Schema& s);
     Result<void> BindWidgets(const Canvas& canvas);
@@ -77,6 +79,8 @@ class ScoreMenu : public Component {
 
     Routine ScoreMenuFlow();
     Routine RewardBitsPopup();
+    // A score-screen flow is running (at most one ever tallies at a time).
+    bool FlowRunning() const { return flow_.IsRunning(); }
 
     // The banner is up with this one of its buttons.
     bool BannerShows(Node* button) const;
@@ -84,11 +88,18 @@ class ScoreMenu : public Component {
     bool QuestsSettled() const;
 
   private:
-    void QuestDone(QuestView* view, int64_t reward, bool easy);
-    void StartQuestProgress(QuestView* view, int64_t added, bool easy);
+    Routine Flow(RoundResults results, uint32_t screen, RoutineHandle earlier);
+    // The player has left this screen, or a newer one has opened: what is left of its tally
+    // is counted at once, without the show.
+    bool Hurried(uint32_t screen) const;
+    Routine Pause(float seconds, uint32_t screen);
+    void QuestDone(QuestView* view, int64_t reward, bool easy, uint32_t screen);
+    void StartQuestProgress(QuestView* view, int64_t added, bool easy, uint32_t screen);
     void ToggleBlocker(bool on);
     void PlayBitScore(Animator* animator);
     void PopupIconBurst(PopupIconType type, Node* over);
     void OpenRatingPage();
     int questsRunning_ = 0;
+    uint32_t screens_ = 0; // score screens opened
+    RoutineHandle flow_;
 };

@@ -1,0 +1,175 @@
+#pragma once
+// The whole game as it ships (scene data, interface, creature timing, the boot scene on
+// reload), headless, in a folder of its own, driven by keys, taps and held fingers; with the
+// checks the round-cycle tests share.
+
+#include "data/TempDir.hpp"
+
+#include "engine/Engine.hpp"
+#include "engine/Log.hpp"
+#include "engine/Random.hpp"
+#include "engine/Trace.hpp"
+#include "engine/audio/NullAudioDevice.hpp"
+#include "engine/scenedata/SceneData.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "game/creatures/Creature.hpp"
+#include "game/creatures/CreatureMaster.hpp"
+#include "game/creatures/Player.hpp"
+#include "game/data/DataMaster.hpp"
+#include "game/data/SaveFile.hpp"
+#include "game/flow/GameInterface.hpp"
+#include "game/flow/GameMaster.hpp"
+#include "game/flow/GameScene.hpp"
+#include "game/flow/SceneTables.hpp"
+#include "game/flow/SplashMaster.hpp"
+#include "game/flow/UIMaster.hpp"
+#include "game/menus/PlayingMenu.hpp"
+#include "game/menus/ScoreMenu.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CycleGame {
+    TempDir folder;
+    std::optional<SceneData> data, ui;
+    NullAudioDevice audio; // outlives the engine, as the program's device does
+    Engine engine;
+    GameMaster* gm = nullptr;
+    int builds = 0; // game scenes built (a reload builds another)
+    uint64_t frame = 0;
+    std::vector<std::string> trace;
+    std::map<std::string, int> events;
+    LogCapture log;
+
+    // `tune` runs on each built game scene before its set-up.
+    explicit CycleGame(uint64_t seed = 1, std::function<void(GameMaster&)> tune = {},
+                       bool withSplash = false) {
+        Random::Seed(seed);
+        Trace::CaptureStart();
+        auto loaded = SceneData::LoadFile(DefaultSceneFile());
+        EXPECT_TRUE(loaded) << loaded.error();
+        data = std::move(*loaded);
+        auto desc = SceneData::LoadFile(DefaultInterfaceFile());
+        EXPECT_TRUE(desc) << desc.error();
+        ui = std::move(*desc);
+        engine.audioDevice = &audio;
+        engine.input().SetScreenSize({540, 960});
+        GameSceneOptions options;
+        options.sceneData = &*data;
+        options.interfaceData = &*ui;
+        options.dataDir = folder.Path();
+        SceneData* splash = &*ui;
+        if (withSplash)
+            engine.RegisterScene("Splash", [splash](Scene& s) { BuildSplashScene(s, splash); });
+        engine.RegisterScene("Game", [this, options, tune](Scene& s) {
+            gm = &BuildGameScene(s, options);
+            ++builds;
+            if (tune) tune(*gm);
+        });
+        engine.LoadSceneNow(0);
+    }
+    ~CycleGame() { Trace::CaptureStop(); }
+
+    // One frame with the input `feed` gives (after the last frame's edges are cleared).
+    void Frame(const std::function<void(Input&)>& feed = {}) {
+        engine.input().BeginFrame();
+        if (feed) feed(engine.input());
+        engine.Tick(1.0 / 60.0);
+        ++frame;
+        for (auto& line : Trace::CaptureTake()) {
+            if (auto at = line.find("\"event\":\""); at != std::string::npos) {
+                at += 9;
+                ++events[line.substr(at, line.find('"', at) - at)];
+            }
+            trace.push_back(std::move(line));
+        }
+    }
+    // Round events raised so far, by name.
+    int Events(const std::string& name) const {
+        auto it = events.find(name);
+        return it == events.end() ? 0 : it->second;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    template <class F> bool RunUntil(F done, int maxFrames = 60 * 30) {
+        for (int i = 0; i < maxFrames && !done(); ++i)
+            Frame();
+        return done();
+    }
+    void KeyDown(Key key) {
+        Frame([key](Input& in) { in.KeyEvent(key, true); });
+    }
+    void KeyUp(Key key) {
+        Frame([key](Input& in) { in.KeyEvent(key, false); });
+    }
+    void Press(Key key) {
+        KeyDown(key);
+        KeyUp(key);
+    }
+    void Touch(int finger, Vec2 at, TouchPhase phase) {
+        Frame([&](Input& in) { in.TouchEvent(finger, phase, at); });
+    }
+    // A field point from fractions of the screen (0,0 top left).
+    Vec2 At(float x, float y) const {
+        Vec2 s = engine.input().screenSize();
+        return {x * s.x, y * s.y};
+    }
+    Vec2 WidgetAt(const std::string& name) {
+        Canvas& c = *gm->uiMaster->canvas;
+        c.Layout();
+        return c.Get<RectTransform>(name)->ScreenCenter();
+    }
+    bool WidgetShown(const std::string& name) {
+        Canvas& c = *gm->uiMaster->canvas;
+        c.Layout();
+        auto* rect = c.Get<RectTransform>(name);
+        return rect && rect->Shown();
+    }
+    void Tap(Vec2 at, int finger = 7) {
+        Touch(finger, at, TouchPhase::Began);
+        Touch(finger, at, TouchPhase::Ended);
+    }
+
+    GameState state() const { return gm->gameState; }
+    UIState screen() const { return gm->uiMaster->uiState; }
+    Creature& creature() const { return *gm->player->creature; }
+    int Count(const std::string& needle) const {
+        return int(std::count_if(trace.begin(), trace.end(),
+                                 [&](auto& l) { return l.find(needle) != std::string::npos; }));
+    }
+    int Logged(const std::string& needle) const {
+        return int(std::count_if(log.lines().begin(), log.lines().end(),
+                                 [&](auto& l) { return l.text.find(needle) != std::string::npos; }));
+    }
+    PlayerData Disk() const {
+        auto r = SaveFile::ReadRecord(folder.File(SaveFile::kFileName));
+        EXPECT_TRUE(r) << r.error();
+        return r ? *r : PlayerData{};
+    }
+
+    // Through the menu's play control to a round the creature swims in.
+    bool StartRound() {
+        if (!RunUntil([&] { return state() == GameState::MainMenu && screen() == UIState::MainMenu; }))
+            return false;
+        Press(Key::Return);
+        return SwimOff();
+    }
+    // From a round about to begin to the creature swimming (its first turn made).
+    bool SwimOff() {
+        if (!RunUntil([&] { return state() == GameState::Playing; })) return false;
+        int before = Count("\"event\":\"Playing\"");
+        Press(Key::Left);
+        return Count("\"event\":\"Playing\"") > before;
+    }
+    bool ToScoreScreen() {
+        return RunUntil([&] { return state() == GameState::Ended && screen() == UIState::Ended; });
+    }
+};
