@@ -27,7 +27,7 @@ int UsableCores() {
 #ifdef BITCAVE_NO_FORK
 std::vector<std::optional<std::string>> RunJobs(int count, const std::function<std::string(int)>& job,
                                                 const WorkerPoolOptions& options) {
-    std::vector<std::optional<std::string>> results(size_t(count));
+    std::vector<std::optional<std::string>> results(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         results[size_t(i)] = job(i);
         if (options.progress) options.progress(i + 1, count);
