@@ -125,5 +125,14 @@ TEST(Balance, CommandWritesTableCsvAndChart) {
     char magic[4] = {};
     png.read(magic, 4);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+
+    // Two scene files side by side, same seeds: the same file gives the same columns.
+    auto vs = Bitcave("--balance scene/game.toml --vs scene/game.toml --rounds 2 --jobs 2");
+    EXPECT_EQ(vs.code, 0) << vs.out;
+    EXPECT_NE(vs.out.find("| A game.toml steering"), std::string::npos) << vs.out;
+    EXPECT_NE(vs.out.find("| B game.toml never turning"), std::string::npos) << vs.out;
+    auto bad = Bitcave("--balance --vs " + (dir / "missing.toml").string());
+    EXPECT_EQ(bad.code, 2) << bad.out;
+    EXPECT_NE(bad.out.find("missing.toml"), std::string::npos) << bad.out;
     fs::remove_all(dir);
 }
