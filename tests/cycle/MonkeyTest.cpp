@@ -131,10 +131,11 @@ struct Monkey {
         if (gm.gameState != lastState) lastState = gm.gameState, stateSince = g.frame;
         // States nobody has to answer pass by themselves.
         uint64_t in = g.frame - stateSince;
-        if (gm.gameState == GameState::Ending) ASSERT_LE(in, 60u) << "stuck ending the round";
+        if (gm.gameState == GameState::Ending) { ASSERT_LE(in, 60u) << "stuck ending the round"; }
         if (gm.gameState == GameState::Starting || gm.gameState == GameState::Replaying ||
-            gm.gameState == GameState::Exiting)
+            gm.gameState == GameState::Exiting) {
             ASSERT_LE(in, 60u * 12) << "stuck in " << GameStateName(gm.gameState);
+        }
         if (g.Events("Reset") > resets) lastReset = g.frame;
         ASSERT_LE(g.frame - lastReset, 60u * 120) << "no new round for two minutes of play";
 
@@ -165,7 +166,7 @@ struct Monkey {
         ReadLog();
         easyDone = easyPaid;
         hardDone = hardPaid;
-        if (rounds > 0) ASSERT_EQ(easyAll - easyLines, 1) << "one tally per round";
+        if (rounds > 0) { ASSERT_EQ(easyAll - easyLines, 1) << "one tally per round"; }
         easyLines = easyAll;
         ++rounds;
         bestSeen = std::max(bestSeen, g.gm->scoreMenu->round.score);
