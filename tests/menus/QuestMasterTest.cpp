@@ -148,6 +148,7 @@ TEST(QuestMaster, SavingHandsBothCardsQuestsToTheRecord) {
     EXPECT_EQ(f.dm().data.easyQuest, replaced);
     replaced->currentValue = 9; // progress through the card is progress of the record
     f.qm().SaveQuests();
+    f.dm().FlushSaves();
     auto disk = SaveFile::ReadRecord((f.folder / SaveFile::kFileName).string());
     ASSERT_TRUE(disk);
     EXPECT_EQ(*disk->easyQuest, (Quest{QuestType::Collect, 9, 50, 20}));
