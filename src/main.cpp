@@ -20,6 +20,7 @@
 #include "platform/App.hpp"
 #include "platform/CommandLine.hpp"
 #include "platform/OpenAlAudioDevice.hpp"
+#include "platform/SaveFolder.hpp"
 
 #include <filesystem>
 #include <iostream>
@@ -43,8 +44,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::string dataDir = options.dataDir.empty() ? PreferencePath() : options.dataDir;
     if (options.saveDump) {
+        std::string dataDir = options.dataDir.empty() ? PreferencePath() : options.dataDir;
         std::string file = options.saveDumpFile;
         if (file.empty()) file = (std::filesystem::path(dataDir) / SaveFile::kFileName).string();
         return RunSaveDump(file, std::cout, std::cerr);
@@ -88,6 +89,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (auto r = CheckRunPaths(options, {}); !r) {
+        std::fprintf(stderr, "bitcave: %s\n", r.error().c_str());
+        return 2;
+    }
     if (!options.traceFile.empty() && !Trace::Open(options.traceFile)) {
         std::fprintf(stderr, "bitcave: cannot write the trace file %s\n", options.traceFile.c_str());
         return 2;
@@ -100,13 +105,24 @@ int main(int argc, char** argv) {
             return 2;
         }
         script = std::move(*loaded);
+        std::vector<std::string> shots;
+        for (const ScriptAction& a : script->actions())
+            if (a.kind == ScriptAction::Kind::Shot) shots.push_back(a.name);
+        if (auto r = CheckRunPaths(options, shots); !r) {
+            std::fprintf(stderr, "bitcave: %s\n", r.error().c_str());
+            return 2;
+        }
     }
+    // Without a preference folder the game still plays; the player is told where saves go.
+    SaveFolderChoice saves = ChooseSaveFolder(options.dataDir);
+    if (!saves.note.empty()) std::fprintf(stderr, "bitcave: %s\n", saves.note.c_str());
     Random::Seed(options.seed ? *options.seed
                               : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
 
     GameSceneOptions game;
     game.sceneData = &*sceneData;
-    game.dataDir = dataDir;
+    game.dataDir = saves.folder;
+    if (saves.folder.empty()) game.saveFolderProblem = "there is no folder to save in";
     game.interfaceData = &*interfaceData;
 
     Engine engine;

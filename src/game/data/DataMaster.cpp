@@ -9,9 +9,23 @@
 #include "game/data/SaveWriter.hpp"
 #include "engine/Engine.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include "game/creatures/Player.hpp"
 #include "game/flow/GameMaster.hpp"
+
+namespace {
+// The player's short reason; the log has the whole message.
+std::string ShortReason(const std::string& error) {
+    auto has = [&](int code) { return error.find(std::strerror(code)) != std::string::npos; };
+    if (has(ENOSPC) || has(EDQUOT)) return "the disk is full";
+    if (has(EROFS) || has(EACCES) || has(EPERM)) return "the save folder can't be written";
+    if (error.find("left as it is") != std::string::npos) return "the save file can't be read";
+    if (error.find("moved aside") != std::string::npos) return "a damaged save file is in the way";
+    return "the disk reported an error";
+}
+} // namespace
 
 void DataMaster::Describe(Schema& s) {
     s.Field("rateRoundCountdown", rateRoundCountdown).Min(0);
@@ -30,8 +44,12 @@ void DataMaster::Setup(GameMaster& g) {
     if (!saveFolder.empty()) {
         saveFile_ = std::make_unique<SaveFile>(saveFolder);
         writer_ = std::make_unique<SaveWriter>(*saveFile_);
-        // The player may never come back: what was earned goes to disk now.
-        engine().focusLost += [this] { FlushSaves(); };
+        // The player may never come back: what was earned goes to disk now. The engine
+        // outlives this scene, so the handler checks the ledger is still there.
+        std::weak_ptr<bool> alive = alive_;
+        engine().focusLost += [alive, this] {
+            if (!alive.expired()) FlushSaves();
+        };
     }
     g.Reset += [this] { ResetValues(); };
     g.Starting += [this] { ResetValues(); };
@@ -48,7 +66,7 @@ void DataMaster::LoadData() {
         TakeSaveReport();
         if (!outcome) {
             Log::Error(outcome.error());
-            SetSaveProblem(outcome.error());
+            SetSaveProblem("the save folder can't be used");
         } else {
             if (outcome->source == LoadSource::Main || outcome->source == LoadSource::Backup)
                 loaded = std::move(outcome->data);
@@ -95,7 +113,7 @@ void DataMaster::TakeSaveReport() {
     SaveWriter::Report report = writer_->Take();
     for (auto& [level, text] : report.lines)
         Log::Write(level, text);
-    if (report.saved) SetSaveProblem(*report.saved ? std::string() : report.failure);
+    if (report.saved) SetSaveProblem(*report.saved ? std::string() : ShortReason(report.failure));
 }
 
 void DataMaster::SetSaveProblem(std::string problem) {

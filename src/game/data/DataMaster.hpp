@@ -22,6 +22,7 @@ class DataMaster : public Component {
     GameMaster* gm = nullptr;
     std::string saveFolder; // empty: the record lives in memory only (tests, tools)
     // Why progress cannot be saved now (for the interface notice); empty once a save succeeds.
+    // Set before Setup when there is no save folder at all.
     std::string saveProblem;
     Event saveProblemUpdate;
 
@@ -85,4 +86,5 @@ class DataMaster : public Component {
     std::unique_ptr<SaveFile> saveFile_;
     std::unique_ptr<SaveWriter> writer_; // destroyed first: it writes what is pending
     bool resetting_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // for the engine's event
 };

@@ -6,9 +6,11 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/ui/UiActions.hpp"
 #include "engine/ui/UiDescription.hpp"
 #include "game/audio/SettingsMenu.hpp"
+#include "game/data/SaveNotice.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/flow/InterfaceActions.hpp"
@@ -66,6 +68,10 @@ Result<void> BuildGameInterface(SceneData& description, GameMaster& gm) {
     else
         return where(MakeError("the theme needs a widget \"huePanel\" with an Image"));
     gm.colorMaster->settingsMenuImage = gm.settingsMenu->settingsMenuImage;
+    // Optional: an interface without it still plays, the log still tells.
+    Text* noticeText = (*canvas)->Get<Text>("saveNoticeText");
+    if (Node* notice = noticeText ? noticeText->node().parent() : nullptr)
+        notice->AddComponent<SaveNotice>().Setup(*gm.dataMaster, *noticeText);
     return {};
 }
 
