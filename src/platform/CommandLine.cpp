@@ -38,6 +38,8 @@ bool ParseSize(const std::string& s, Vec2i& out) {
     int w = 0, h = 0;
     if (!ToInt(s.substr(0, x), w) || !ToInt(s.substr(x + 1), h)) return false;
     if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+    // The cave's grid follows the aspect: a sliver of a screen would make it enormous.
+    if (w > 4 * h || h > 4 * w) return false;
     out = {w, h};
     return true;
 }
@@ -84,7 +86,8 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.traceFile) || o.traceFile.empty()) return Error{"--trace needs a file"};
         } else if (a == "--screen") {
             if (!value(v) || !ParseSize(v, o.screen))
-                return Error{"--screen needs WIDTHxHEIGHT in pixels, e.g. 1080x1920"};
+                return Error{"--screen needs WIDTHxHEIGHT in pixels from 16 to 8192, neither more "
+                             "than four times the other, e.g. 1080x1920"};
             o.screenGiven = true;
         } else if (a == "--save-dump") {
             o.saveDump = true;

@@ -28,10 +28,10 @@ std::string ShortReason(const std::string& error) {
 } // namespace
 
 void DataMaster::Describe(Schema& s) {
-    s.Field("rateRoundCountdown", rateRoundCountdown).Min(0);
-    s.Field("rewardRoundCountdown", rewardRoundCountdown).Min(0);
-    s.Field("adRoundCountdown", adRoundCountdown).Min(0);
-    s.Field("adBitCountdown", adBitCountdown).Min(0);
+    s.Field("rateRoundCountdown", rateRoundCountdown).Within(0, 10000);
+    s.Field("rewardRoundCountdown", rewardRoundCountdown).Within(0, 10000);
+    s.Field("adRoundCountdown", adRoundCountdown).Within(0, 10000);
+    s.Field("adBitCountdown", adBitCountdown).Within(0, 1000000);
 }
 
 DataMaster::DataMaster() = default;

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+// Look sizes and offsets are in body radii; anything beyond this is not a look.
+static constexpr float kLookExtent = 20.0f;
+
 namespace {
 std::vector<Vec2> Points(const std::vector<float>& xy) {
     std::vector<Vec2> out;
@@ -151,20 +154,23 @@ void ShapeSpec::Describe(Schema& s) {
             {"polygon", K::Polygon},
             {"stroke", K::Stroke},
             {"gradient", K::Gradient}});
-    s.Field("center", center);
-    s.Field("radius", radius).Min(0);
-    s.Field("radii", radii).Min(0);
-    s.Field("size", size).Min(0);
-    s.Field("corner", corner).Min(0);
-    s.Field("innerRadius", innerRadius).Min(0);
+    // Sizes in body radii: far larger ones only make the tessellation huge.
+    s.Field("center", center).Between(-kLookExtent, kLookExtent);
+    s.Field("radius", radius).Between(0, kLookExtent);
+    s.Field("radii", radii).Between(0, kLookExtent);
+    s.Field("size", size).Between(0, kLookExtent);
+    s.Field("corner", corner).Between(0, kLookExtent);
+    s.Field("innerRadius", innerRadius).Between(0, kLookExtent);
     s.Field("degrees", degrees);
     auto pointRule = [this](const std::vector<float>& p) {
         size_t least = kind == K::Polygon ? 6 : 4;
         return p.size() % 2 == 0 && p.size() >= least;
     };
     s.Field("points", points)
-        .Check(pointRule, "must be x, y pairs: two points at least, three for a polygon");
-    s.Field("width", width).Min(0);
+        .Check(pointRule, "must be x, y pairs: two points at least, three for a polygon")
+        .Check([](const std::vector<float>& p) { return p.size() <= 512; }, "must hold at most 256 points")
+        .Between(-kLookExtent, kLookExtent);
+    s.Field("width", width).Between(0, kLookExtent);
     s.Enum("cap", cap,
            {{"butt", Shapes::LineCap::Butt},
             {"round", Shapes::LineCap::Round},
@@ -185,9 +191,9 @@ void PartSpec::Describe(Schema& s, std::vector<std::string>& earlier) {
     auto known = [&earlier](const std::string& n) { return n.empty() || Contains(earlier, n); };
     s.Field("parent", parent).Check(known, "must name an earlier part of the look");
     s.Field("shapesOf", shapesOf).Check(known, "must name an earlier part of the look");
-    s.Field("position", position);
+    s.Field("position", position).Between(-kLookExtent, kLookExtent);
     s.Field("rotation", rotation);
-    s.Field("scale", scale);
+    s.Field("scale", scale).Between(-kLookExtent, kLookExtent);
     s.Field("order", order);
     RoleField(s, "role", role);
     s.Field("active", active);
@@ -196,10 +202,10 @@ void PartSpec::Describe(Schema& s, std::vector<std::string>& earlier) {
     s.Field("shift", shift);
     s.Field("fill", fill);
     s.Field("count", count).Between(1, 64);
-    s.Field("radii", radii).Min(0);
+    s.Field("radii", radii).Between(0, kLookExtent);
     s.Field("startDegrees", startDegrees);
     s.Field("stepDegrees", stepDegrees);
-    s.Field("step", step);
+    s.Field("step", step).Between(-kLookExtent, kLookExtent);
     using C = LookComponent;
     s.Enum("component", component,
            {{"CatEnemy", C::CatEnemy},
@@ -251,7 +257,7 @@ std::shared_ptr<const Mesh> PartSpec::BuildMesh(const std::vector<PartSpec>& loo
 void LookSpec::Describe(Schema& s) {
     s.Field("layer", layer).NonEmpty();
     s.Field("rotation", rotation);
-    s.Field("scale", scale).Positive();
+    s.Field("scale", scale).Positive().Max(kLookExtent);
     std::vector<std::string> seen;
     s.Field("parts", parts, [&seen](Schema& row, PartSpec& part) { part.Describe(row, seen); });
 }
