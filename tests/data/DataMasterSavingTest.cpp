@@ -18,11 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <sys/stat.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -181,11 +183,16 @@ TEST(DataMasterSaving, AFailedSaveShowsTheNoticeAndTheNextGoodSaveClearsIt) {
     std::ofstream(folder) << "in the way";
     g.dm().AddTotalBits(7);
     g.dm().SaveData();
-    g.dm().FlushSaves();
+    // The frames carry on while the writer fails; one of them brings the news.
+    for (int i = 0; i < 2000 && g.dm().saveProblem.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        g.engine.Tick(1.0 / 60.0);
+    }
     EXPECT_FALSE(g.dm().saveProblem.empty());
     EXPECT_EQ(g.NoticeText().rfind(SaveNotice::kPrefix, 0), 0u) << g.NoticeText();
-    EXPECT_TRUE(log.Contains("save file: cannot create"));
-    EXPECT_EQ(log.lines().back().level, LogLevel::Error);
+    EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [](const LogCapture::Line& l) {
+        return l.level == LogLevel::Error && l.text.find("save file: cannot create") == 0;
+    }));
 
     fs::remove(folder);
     g.dm().SaveData(); // the same record: tried again, since it never reached the disk

@@ -54,7 +54,11 @@ bool StaleTemp(const std::string& name, const std::string& prefix) {
     if (rest.rfind("-", 0) != 0) return false;
     const long pid = std::strtol(rest.c_str() + 1, nullptr, 10);
     if (pid <= 0) return true;
+#ifdef __EMSCRIPTEN__
+    return pid != long(::getpid()); // the page is the only process
+#else
     return pid != long(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+#endif
 }
 } // namespace
 
