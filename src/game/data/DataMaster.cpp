@@ -21,6 +21,8 @@ std::string ShortReason(const std::string& error) {
     auto has = [&](int code) { return error.find(std::strerror(code)) != std::string::npos; };
     if (has(ENOSPC) || has(EDQUOT)) return "the disk is full";
     if (has(EROFS) || has(EACCES) || has(EPERM)) return "the save folder can't be written";
+    if (has(ENOTDIR) || has(EISDIR) || has(ENOENT) || has(ENAMETOOLONG))
+        return "the save folder can't be used";
     if (error.find("left as it is") != std::string::npos) return "the save file can't be read";
     if (error.find("moved aside") != std::string::npos) return "a damaged save file is in the way";
     return "the disk reported an error";
