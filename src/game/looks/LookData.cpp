@@ -2,6 +2,7 @@
 
 #include "engine/render/Mesh.hpp"
 #include "engine/scenedata/Schema.hpp"
+#include "game/data/PlayerData.hpp"
 
 #include <algorithm>
 
@@ -122,7 +123,8 @@ void RoleField(Schema& s, const char* key, LookRole& role) {
 }
 
 void ShapesField(Schema& s, const char* key, std::vector<ShapeSpec>& shapes) {
-    s.Field(key, shapes);
+    s.Field(key, shapes).Check([](const std::vector<ShapeSpec>& v) { return v.size() <= 64; },
+                               "must have at most 64 shapes");
 }
 
 template <class T> void DescribeSettings(Schema& s, T& settings) {
@@ -259,7 +261,8 @@ void LookSpec::Describe(Schema& s) {
     s.Field("rotation", rotation);
     s.Field("scale", scale).Positive().Max(kLookExtent);
     std::vector<std::string> seen;
-    s.Field("parts", parts, [&seen](Schema& row, PartSpec& part) { part.Describe(row, seen); });
+    s.Field("parts", parts, [&seen](Schema& row, PartSpec& part) { part.Describe(row, seen); })
+        .Check([](const std::vector<PartSpec>& p) { return p.size() <= 128; }, "must have at most 128 parts");
 }
 
 void CharacterLooks::Describe(Schema& s) {
@@ -284,7 +287,10 @@ LookData::LookData() {
 }
 
 void LookData::Describe(Schema& s) {
-    s.Field("characters", characters).NonEmpty();
+    s.Field("characters", characters)
+        .NonEmpty()
+        .Check([](const auto& c) { return c.size() <= size_t(kCharacterCount); },
+               "must have at most 30 entries (the store's characters)");
     s.Table("bit", bit);
     s.Table("energy", energy);
     s.Table("icons", icons);
