@@ -41,6 +41,20 @@ TEST(SceneRanges, ValuesThatCrashedOrExhaustedMemoryAreRejectedWithTheirLine) {
         EXPECT_EQ(checked.error().rfind("bad.toml:2: " + std::string(c.table) + "." + key, 0), 0u)
             << checked.error();
     }
+    // Rules across keys: a music loop of hours would be rendered whole.
+    struct Across {
+        const char* text;
+        const char* prefix;
+    };
+    for (Across c : {Across{"[AudioMaster.music]\ntempo = 20.0\nstepsPerBeat = 1\nloopSteps = 4096\n",
+                            "bad.toml:4: AudioMaster.music.loopSteps: must make a loop of at most"},
+                     Across{"[MainMenu]\ncharacters = []\n", "bad.toml:2: MainMenu.characters"}}) {
+        auto data = SceneData::LoadText(c.text, "bad.toml");
+        ASSERT_TRUE(data) << data.error();
+        auto checked = ValidateSceneFile(*data);
+        ASSERT_FALSE(checked) << c.text;
+        EXPECT_EQ(checked.error().rfind(c.prefix, 0), 0u) << checked.error();
+    }
 }
 
 TEST(SceneRanges, TheLargestAllowedValuesStillBuildTheGameAndPlay) {
