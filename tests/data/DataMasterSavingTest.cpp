@@ -101,6 +101,8 @@ TEST(DataMasterSaving, LoadedValuesOutsideWhatTheGameUsesAreBroughtIntoRange) {
          [](const PlayerData& d) { return d.bestScore == 0; }, "bestScore -5 is negative"},
         {"negative Bits", [](PlayerData& d) { d.totalBits = kMin; },
          [](const PlayerData& d) { return d.totalBits == 0; }, "totalBits"},
+        {"Bits at the end of int64", [](PlayerData& d) { d.allTimeBits = kMax; },
+         [](const PlayerData& d) { return d.allTimeBits == kTotalLimit; }, "allTimeBits"},
         {"character past the table", [](PlayerData& d) { d.currentCharacter = 999; },
          [](const PlayerData& d) { return d.currentCharacter == 0; }, "currentCharacter 999"},
         {"negative character", [](PlayerData& d) { d.currentCharacter = -1; },

@@ -3,10 +3,15 @@
 #include <algorithm>
 
 namespace {
-void AtLeastZero(int64_t& value, const char* name, std::vector<std::string>& changes) {
-    if (value >= 0) return;
-    changes.push_back(std::string(name) + " " + std::to_string(value) + " is negative; using 0");
-    value = 0;
+void Total(int64_t& value, const char* name, std::vector<std::string>& changes) {
+    if (value < 0) {
+        changes.push_back(std::string(name) + " " + std::to_string(value) + " is negative; using 0");
+        value = 0;
+    } else if (value > kTotalLimit) {
+        changes.push_back(std::string(name) + " " + std::to_string(value) + " is out of range; using " +
+                          std::to_string(kTotalLimit));
+        value = kTotalLimit;
+    }
 }
 
 void Countdown(int64_t& value, const char* name, std::vector<std::string>& changes) {
@@ -39,9 +44,9 @@ void CheckQuest(std::shared_ptr<Quest>& quest, const char* name, std::vector<std
 
 std::vector<std::string> BringIntoRange(PlayerData& d) {
     std::vector<std::string> changes;
-    AtLeastZero(d.bestScore, "bestScore", changes);
-    AtLeastZero(d.totalBits, "totalBits", changes);
-    AtLeastZero(d.allTimeBits, "allTimeBits", changes);
+    Total(d.bestScore, "bestScore", changes);
+    Total(d.totalBits, "totalBits", changes);
+    Total(d.allTimeBits, "allTimeBits", changes);
     if (d.currentCharacter < 0 || d.currentCharacter >= kCharacterCount) {
         changes.push_back("currentCharacter " + std::to_string(d.currentCharacter) +
                           " is outside the character table; using 0");

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+// Far beyond any real play, yet far enough from the end of int64 that display and quest
+// arithmetic on a total cannot overflow.
+inline constexpr int64_t kTotalLimit = 1'000'000'000'000'000;
 inline constexpr int64_t kCountdownLimit = 1'000'000'000; // rounds or Bits, either sign
 inline constexpr int64_t kQuestValueLimit = 1'000'000'000'000;
 
