@@ -204,6 +204,22 @@ TEST(DataMasterSaving, AFailedSaveShowsTheNoticeAndTheNextGoodSaveClearsIt) {
     EXPECT_EQ(SaveFile::ReadRecord(g.File())->totalBits, 7);
 }
 
+// The round's end asks for several saves in a row; only a change reaches the disk.
+TEST(DataMasterSaving, SavesAskedForWithoutAChangeWriteNothing) {
+    TempDir dir;
+    Game g(dir.Path());
+    g.dm().FlushSaves();
+    const size_t before = g.dm().DurableSaves();
+    for (int i = 0; i < 5; ++i) g.dm().SaveData();
+    g.dm().FlushSaves();
+    EXPECT_EQ(g.dm().DurableSaves(), before);
+    g.dm().AddTotalBits(3);
+    for (int i = 0; i < 5; ++i) g.dm().SaveData();
+    g.dm().FlushSaves();
+    EXPECT_EQ(g.dm().DurableSaves(), before + 1);
+    EXPECT_EQ(SaveFile::ReadRecord(g.File())->totalBits, 3);
+}
+
 TEST(DataMasterSaving, WithoutASaveFolderThePlayerIsToldProgressIsNotKept) {
     Game g("", "there is no folder to save in");
     EXPECT_EQ(g.NoticeText(), "Progress can't be saved: there is no folder to save in");

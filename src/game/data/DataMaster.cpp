@@ -107,6 +107,10 @@ void DataMaster::FlushSaves() {
     TakeSaveReport();
 }
 
+size_t DataMaster::DurableSaves() const {
+    return writer_ ? writer_->WritesDone() : 0;
+}
+
 void DataMaster::Update() {
     if (writer_) TakeSaveReport();
 }

@@ -44,6 +44,7 @@ class DataMaster : public Component {
     void ResetData();
     // Waits until every save asked for is on disk (focus loss, quitting, tests).
     void FlushSaves();
+    size_t DurableSaves() const; // writes to disk so far (a save of an unchanged record is none)
 
     void ResetValues();
     void UpdateValues();

@@ -27,7 +27,9 @@ SaveWriter::~SaveWriter() {
 
 bool SaveWriter::Submit(std::vector<uint8_t> bytes) {
     std::unique_lock lock(mutex_);
-    if (pending_ ? *pending_ == bytes : (!writing_ && bytes == lastWritten_)) return false;
+    // The newest record asked for is what counts: pending, being written, or on disk.
+    const std::vector<uint8_t>& newest = pending_ ? *pending_ : writing_ ? inFlight_ : lastWritten_;
+    if (!newest.empty() && bytes == newest) return false;
 #if BITCAVE_SAVE_THREAD
     pending_ = std::move(bytes);
     lock.unlock();
@@ -41,10 +43,12 @@ bool SaveWriter::Submit(std::vector<uint8_t> bytes) {
 // Runs with the lock held, writes with it released.
 void SaveWriter::WriteNow(std::vector<uint8_t> bytes, std::unique_lock<std::mutex>& lock) {
     writing_ = true;
+    inFlight_ = bytes;
     lock.unlock();
     Result<void> r = file_.SaveBytes(bytes);
     lock.lock();
     writing_ = false;
+    inFlight_.clear();
     ++writes_;
     report_.saved = r.ok();
     report_.failure = r.ok() ? std::string() : r.error();

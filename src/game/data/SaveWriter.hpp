@@ -55,6 +55,7 @@ class SaveWriter {
     std::condition_variable wake_, idle_;
     std::optional<std::vector<uint8_t>> pending_;
     std::vector<uint8_t> lastWritten_; // empty: nothing written yet (or the last write failed)
+    std::vector<uint8_t> inFlight_;    // what the writer is writing now
     bool writing_ = false, stop_ = false;
     size_t writes_ = 0;
     Report report_;
