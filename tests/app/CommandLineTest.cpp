@@ -43,7 +43,8 @@ TEST(CommandLine, ParsesFlagsAndRejectsBadOnes) {
     EXPECT_EQ(*o->seed, 7u);
     EXPECT_EQ(o->screen, (Vec2i{1080, 2400}));
     for (auto bad : std::vector<std::vector<std::string>>{
-             {"--bogus"}, {"--frames"}, {"--frames", "-3"}, {"--screen", "10x"}, {"--seed", "abc"}})
+             {"--bogus"}, {"--frames"}, {"--frames", "-3"}, {"--screen", "10x"}, {"--seed", "abc"},
+             {"--screen", "16x8192"}, {"--data-dir", ""}, {"--script", ""}})
         EXPECT_FALSE(ParseCommandLine(bad)) << bad.front();
 }
 
@@ -169,4 +170,22 @@ TEST(CommandLine, ATraceThatFailsMidRunIsReported) {
     ProgramRun r = Bitcave("--headless --frames 400 --trace /dev/full --data-dir " + dir.string());
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("trace file could not be written"), std::string::npos) << r.out;
+}
+
+// Without a preference folder the game says so and saves beside the program.
+TEST(CommandLine, WithoutAPreferenceFolderSavesGoBesideTheProgram) {
+    const fs::path beside = fs::path(BITCAVE_BINARY).parent_path() / "saves";
+    fs::remove_all(beside);
+    std::string cmd = "env -u HOME -u XDG_DATA_HOME " + std::string(BITCAVE_BINARY) +
+                      " --headless --frames 120 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int status = pclose(p);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
+    EXPECT_NE(out.find("preference folder is not available"), std::string::npos) << out;
+    EXPECT_NE(out.find("saving in " + beside.string()), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(beside / "playerData.kez"));
+    fs::remove_all(beside);
 }
