@@ -42,9 +42,14 @@ TEST(CommandLine, ParsesFlagsAndRejectsBadOnes) {
     EXPECT_EQ(o->frames, 12);
     EXPECT_EQ(*o->seed, 7u);
     EXPECT_EQ(o->screen, (Vec2i{1080, 2400}));
-    for (auto bad : std::vector<std::vector<std::string>>{
-             {"--bogus"}, {"--frames"}, {"--frames", "-3"}, {"--screen", "10x"}, {"--seed", "abc"},
-             {"--screen", "16x8192"}, {"--data-dir", ""}, {"--script", ""}})
+    for (auto bad : std::vector<std::vector<std::string>>{{"--bogus"},
+                                                          {"--frames"},
+                                                          {"--frames", "-3"},
+                                                          {"--screen", "10x"},
+                                                          {"--seed", "abc"},
+                                                          {"--screen", "16x8192"},
+                                                          {"--data-dir", ""},
+                                                          {"--script", ""}})
         EXPECT_FALSE(ParseCommandLine(bad)) << bad.front();
 }
 
@@ -135,30 +140,37 @@ TEST(CommandLine, UnusablePathsStopTheRunWithExitCode2) {
         std::string message;
     };
     const Case cases[] = {
-        {"--script " + (dir / "folder").string(), "--script: " + (dir / "folder").string() + " is a folder"},
-        {"--trace " + (dir / "folder").string(), "--trace: " + (dir / "folder").string() + " is a folder"},
+        {"--script " + (dir / "folder").string(),
+         "--script: " + (dir / "folder").string() + " is a folder"},
+        {"--trace " + (dir / "folder").string(),
+         "--trace: " + (dir / "folder").string() + " is a folder"},
         {"--trace " + (dir / "missing/t.jsonl").string(), "--trace: the folder"},
         {"--screenshot-every 1 --screenshot-dir " + (dir / "plain/shots").string(),
          "--screenshot-dir: cannot create"},
-        {"--script " + (dir / "long.txt").string() + " --screenshot-dir " + (dir / "shots").string(),
+        {"--script " + (dir / "long.txt").string() + " --screenshot-dir " +
+             (dir / "shots").string(),
          "--script: the shot name aaaa"},
         {"--data-dir \"\"", "--data-dir needs a folder, not an empty name"},
     };
     for (const Case& c : cases) {
-        ProgramRun r = Bitcave("--headless --frames 2 " + c.args + (c.args.rfind("--data-dir", 0) ? data : ""));
+        ProgramRun r = Bitcave("--headless --frames 2 " + c.args +
+                               (c.args.rfind("--data-dir", 0) ? data : ""));
         EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
-        EXPECT_NE(r.out.find("bitcave: " + c.message), std::string::npos) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find("bitcave: " + c.message), std::string::npos) << c.args << "\n"
+                                                                          << r.out;
     }
 }
 
 TEST(CommandLine, NoDisplayWithoutHeadlessIsAnError) {
     fs::path dir = Temp("display");
     std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                      std::string(BITCAVE_BINARY) + " --frames 3 --data-dir " + dir.string() + " 2>&1";
+                      std::string(BITCAVE_BINARY) + " --frames 3 --data-dir " + dir.string() +
+                      " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    while (size_t n = fread(buf, 1, sizeof buf, p))
+        out.append(buf, n);
     int status = pclose(p);
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << out;
     EXPECT_NE(out.find("no display to open a window on"), std::string::npos) << out;
@@ -181,7 +193,8 @@ TEST(CommandLine, WithoutAPreferenceFolderSavesGoBesideTheProgram) {
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    while (size_t n = fread(buf, 1, sizeof buf, p))
+        out.append(buf, n);
     int status = pclose(p);
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
     EXPECT_NE(out.find("preference folder is not available"), std::string::npos) << out;

@@ -41,18 +41,18 @@ struct Game {
     std::string folder;
     Engine engine;
     GameMaster* gm = nullptr;
-    explicit Game(std::string dataDir, std::string folderProblem = {}) : folder(std::move(dataDir)) {
+    explicit Game(std::string dataDir, std::string folderProblem = {})
+        : folder(std::move(dataDir)) {
         GameSceneOptions options;
         options.dataDir = folder;
         options.saveFolderProblem = folderProblem;
-        engine.RegisterScene("Game", [this, options](Scene& s) { gm = &BuildGameScene(s, options); });
+        engine.RegisterScene("Game",
+                             [this, options](Scene& s) { gm = &BuildGameScene(s, options); });
         engine.LoadSceneNow(0);
     }
     DataMaster& dm() { return *gm->dataMaster; }
     std::string File() const { return folder + "/" + SaveFile::kFileName; }
-    SaveNotice* Notice() {
-        return gm->uiMaster->node().GetComponentInChildren<SaveNotice>(true);
-    }
+    SaveNotice* Notice() { return gm->uiMaster->node().GetComponentInChildren<SaveNotice>(true); }
     std::string NoticeText() {
         Text* text = Notice() ? Notice()->node().GetComponentInChildren<Text>(true) : nullptr;
         return text && Notice()->node().activeSelf() ? text->text : std::string();
@@ -108,14 +108,20 @@ TEST(DataMasterSaving, LoadedValuesOutsideWhatTheGameUsesAreBroughtIntoRange) {
         {"negative character", [](PlayerData& d) { d.currentCharacter = -1; },
          [](const PlayerData& d) { return d.currentCharacter == 0; }, "currentCharacter -1"},
         {"countdown at the bottom", [](PlayerData& d) { d.adBitCountdown = kMin; },
-         [](const PlayerData& d) { return d.adBitCountdown == -kCountdownLimit; }, "adBitCountdown"},
+         [](const PlayerData& d) { return d.adBitCountdown == -kCountdownLimit; },
+         "adBitCountdown"},
         {"countdown at the top", [](PlayerData& d) { d.rateRoundCountdown = kMax; },
-         [](const PlayerData& d) { return d.rateRoundCountdown == kCountdownLimit; }, "rateRoundCountdown"},
+         [](const PlayerData& d) { return d.rateRoundCountdown == kCountdownLimit; },
+         "rateRoundCountdown"},
         {"unknown quest type",
-         [](PlayerData& d) { d.easyQuest = std::make_shared<Quest>(Quest{QuestType(7), 0, 5, 5}); },
+         [](PlayerData& d) {
+             d.easyQuest = std::make_shared<Quest>(Quest{QuestType(7), 0, 5, 5});
+         },
          [](const PlayerData& d) { return !d.easyQuest; }, "easyQuest has the unknown type 7"},
         {"quest too large",
-         [](PlayerData& d) { d.hardQuest = std::make_shared<Quest>(Quest{QuestType::Collect, kMax, 5, 5}); },
+         [](PlayerData& d) {
+             d.hardQuest = std::make_shared<Quest>(Quest{QuestType::Collect, kMax, 5, 5});
+         },
          [](const PlayerData& d) { return !d.hardQuest; }, "hardQuest has values out of range"},
     };
     for (const Case& c : cases) {
@@ -210,11 +216,13 @@ TEST(DataMasterSaving, SavesAskedForWithoutAChangeWriteNothing) {
     Game g(dir.Path());
     g.dm().FlushSaves();
     const size_t before = g.dm().DurableSaves();
-    for (int i = 0; i < 5; ++i) g.dm().SaveData();
+    for (int i = 0; i < 5; ++i)
+        g.dm().SaveData();
     g.dm().FlushSaves();
     EXPECT_EQ(g.dm().DurableSaves(), before);
     g.dm().AddTotalBits(3);
-    for (int i = 0; i < 5; ++i) g.dm().SaveData();
+    for (int i = 0; i < 5; ++i)
+        g.dm().SaveData();
     g.dm().FlushSaves();
     EXPECT_EQ(g.dm().DurableSaves(), before + 1);
     EXPECT_EQ(SaveFile::ReadRecord(g.File())->totalBits, 3);

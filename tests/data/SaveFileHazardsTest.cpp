@@ -149,7 +149,8 @@ TEST_F(Hazards, AFileThatCannotBeReadIsLeftAloneAndBlocksSaves) {
         EXPECT_EQ(loaded->data.bestScore, 1);
         EXPECT_TRUE(loaded->movedAside.empty());
         EXPECT_NE(loaded->savesBlocked.find(reader.Path()), std::string::npos);
-        for (int i = 0; i < 3; ++i) EXPECT_FALSE(reader.Save(WithBest(10 + i)).ok());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(reader.Save(WithBest(10 + i)).ok());
         EXPECT_EQ(ReadText(file.Path()), before);
         EXPECT_EQ(CountNamed(dir.Path(), ".corrupt"), 0);
     }
@@ -159,7 +160,8 @@ TEST_F(Hazards, AFileThatCannotBeReadIsLeftAloneAndBlocksSaves) {
     saver.SetFault([&](SaveStep step, const std::string& path) {
         return step == SaveStep::Read && path == saver.Path() ? EIO : 0;
     });
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(saver.Save(WithBest(20 + i)).ok());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(saver.Save(WithBest(20 + i)).ok());
     EXPECT_EQ(ReadText(file.Path()), before);
     EXPECT_EQ(CountNamed(dir.Path(), ".corrupt"), 0);
     EXPECT_EQ(CountNamed(dir.Path(), ".tmp"), 0);
@@ -192,7 +194,7 @@ TEST_F(Hazards, ADamagedFileThatCannotBeSetAsideIsNotOverwritten) {
     WriteText(file.Path(), "damaged");
     auto noMoving = [&](SaveStep step, const std::string& path) {
         return (step == SaveStep::Link || step == SaveStep::Rename) && path == file.Path() ? EPERM
-                                                                                            : 0;
+                                                                                           : 0;
     };
     {
         SaveFile reader(dir.Path());

@@ -184,7 +184,7 @@ TEST_F(SaveFileTest, FailedSaveIsLoggedAndLeavesTheOldFile) {
         const char* message;
     };
     const Case cases[] = {
-        {SaveStep::Create, EACCES, "cannot create a temporary file beside " },
+        {SaveStep::Create, EACCES, "cannot create a temporary file beside "},
         {SaveStep::Write, ENOSPC, "No space left on device"},
         {SaveStep::Sync, EIO, "Input/output error"},
         {SaveStep::Rename, EXDEV, "cannot replace "},

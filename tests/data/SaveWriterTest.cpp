@@ -21,7 +21,8 @@ TEST(SaveWriter, SavesAreMergedAndTheNewestAlwaysLands) {
     SaveFile file(dir.Path());
     {
         SaveWriter writer(file);
-        for (int i = 1; i <= 200; ++i) writer.Submit(Bytes(i));
+        for (int i = 1; i <= 200; ++i)
+            writer.Submit(Bytes(i));
         writer.Flush();
         EXPECT_LT(writer.WritesDone(), 200u) << "a burst is not two hundred fsyncs";
         EXPECT_GE(writer.WritesDone(), 1u);

@@ -33,7 +33,8 @@ TEST(SceneRanges, ValuesThatCrashedOrExhaustedMemoryAreRejectedWithTheirLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        auto data = SceneData::LoadText(std::string("[") + c.table + "]\n" + c.line + "\n", "bad.toml");
+        auto data =
+            SceneData::LoadText(std::string("[") + c.table + "]\n" + c.line + "\n", "bad.toml");
         ASSERT_TRUE(data) << data.error();
         auto checked = ValidateSceneFile(*data);
         ASSERT_FALSE(checked);
@@ -46,9 +47,10 @@ TEST(SceneRanges, ValuesThatCrashedOrExhaustedMemoryAreRejectedWithTheirLine) {
         const char* text;
         const char* prefix;
     };
-    for (Across c : {Across{"[AudioMaster.music]\ntempo = 20.0\nstepsPerBeat = 1\nloopSteps = 4096\n",
-                            "bad.toml:4: AudioMaster.music.loopSteps: must make a loop of at most"},
-                     Across{"[MainMenu]\ncharacters = []\n", "bad.toml:2: MainMenu.characters"}}) {
+    for (Across c :
+         {Across{"[AudioMaster.music]\ntempo = 20.0\nstepsPerBeat = 1\nloopSteps = 4096\n",
+                 "bad.toml:4: AudioMaster.music.loopSteps: must make a loop of at most"},
+          Across{"[MainMenu]\ncharacters = []\n", "bad.toml:2: MainMenu.characters"}}) {
         auto data = SceneData::LoadText(c.text, "bad.toml");
         ASSERT_TRUE(data) << data.error();
         auto checked = ValidateSceneFile(*data);

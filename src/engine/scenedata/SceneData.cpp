@@ -86,7 +86,8 @@ uint32_t SceneData::LineOf(std::string_view path) const {
     uint32_t line = 0;
     while (!path.empty()) {
         const size_t dot = path.find('.');
-        const SceneEntry* entry = node->kind == SceneNode::Kind::Table ? node->Find(path.substr(0, dot)) : nullptr;
+        const SceneEntry* entry =
+            node->kind == SceneNode::Kind::Table ? node->Find(path.substr(0, dot)) : nullptr;
         if (!entry) break;
         line = entry->keyPos.line ? entry->keyPos.line : entry->value.pos.line;
         node = &entry->value;

@@ -109,7 +109,8 @@ void DescribePose(Schema& s, std::vector<AnimatorDefinition::Value>& pose,
             v.property = property;
             auto rule = r.Field(key, v.value);
             if (property == UiProperty::Opacity) rule.Between(0.0f, 1.0f);
-            else rule.Between(-100000.0f, 100000.0f);
+            else
+                rule.Between(-100000.0f, 100000.0f);
             row.values.push_back(v);
         }
         for (auto [key, property] :

@@ -57,7 +57,8 @@ void DescribeRecipe(Schema& s, SynthRecipe& r) {
     s.Field("seed", seed).Between(int64_t(0), int64_t(UINT32_MAX));
     r.seed = uint32_t(seed);
     s.Field("layers", r.layers, [](Schema& ls, SynthLayer& l) { DescribeLayer(ls, l); })
-        .Check([](const std::vector<SynthLayer>& l) { return l.size() <= 16; }, "must have at most 16 layers");
+        .Check([](const std::vector<SynthLayer>& l) { return l.size() <= 16; },
+               "must have at most 16 layers");
 }
 
 void DescribeMusic(Schema& s, MusicRecipe& m) {
@@ -66,23 +67,36 @@ void DescribeMusic(Schema& s, MusicRecipe& m) {
     // The loop is rendered whole: it must stay a loop of seconds, not of hours.
     s.Field("loopSteps", m.loopSteps)
         .Between(1, 4096)
-        .Check([&m](int32_t steps) { return steps * 60.0f / (m.tempo * float(m.stepsPerBeat)) <= 600.0f; },
-               "must make a loop of at most 600 seconds at this tempo");
+        .Check(
+            [&m](int32_t steps) {
+                return steps * 60.0f / (m.tempo * float(m.stepsPerBeat)) <= 600.0f;
+            },
+            "must make a loop of at most 600 seconds at this tempo");
     s.Field("volume", m.volume).Between(0.0f, 1.0f);
     int64_t seed = m.seed;
     s.Field("seed", seed).Between(int64_t(0), int64_t(UINT32_MAX));
     m.seed = uint32_t(seed);
-    s.Field("tracks", m.tracks, [&m](Schema& ts, MusicTrack& t) {
-        ts.Table("voice", [&](Schema& v) { DescribeLayer(v, t.voice); });
-        ts.Field("notes", t.notes, [&m](Schema& ns, MusicNote& n) {
-            ns.Field("step", n.step).Between(0.0f, 4096.0f);
-            ns.Field("length", n.length)
-                .Positive()
-                .Max(4096.0f)
-                .Check([&m](float steps) { return steps * 60.0f / (m.tempo * float(m.stepsPerBeat)) <= kLongestSound; },
-                       "must make a note of at most 60 seconds at this tempo");
-            ns.Field("key", n.key).Between(0, 127);
-            ns.Field("velocity", n.velocity).Between(0.0f, 1.0f);
-        }).Check([](const std::vector<MusicNote>& n) { return n.size() <= 4096; }, "must have at most 4096 notes");
-    }).Check([](const std::vector<MusicTrack>& t) { return t.size() <= 16; }, "must have at most 16 tracks");
+    s.Field("tracks", m.tracks,
+            [&m](Schema& ts, MusicTrack& t) {
+                ts.Table("voice", [&](Schema& v) { DescribeLayer(v, t.voice); });
+                ts.Field("notes", t.notes,
+                         [&m](Schema& ns, MusicNote& n) {
+                             ns.Field("step", n.step).Between(0.0f, 4096.0f);
+                             ns.Field("length", n.length)
+                                 .Positive()
+                                 .Max(4096.0f)
+                                 .Check(
+                                     [&m](float steps) {
+                                         return steps * 60.0f / (m.tempo * float(m.stepsPerBeat)) <=
+                                                kLongestSound;
+                                     },
+                                     "must make a note of at most 60 seconds at this tempo");
+                             ns.Field("key", n.key).Between(0, 127);
+                             ns.Field("velocity", n.velocity).Between(0.0f, 1.0f);
+                         })
+                    .Check([](const std::vector<MusicNote>& n) { return n.size() <= 4096; },
+                           "must have at most 4096 notes");
+            })
+        .Check([](const std::vector<MusicTrack>& t) { return t.size() <= 16; },
+               "must have at most 16 tracks");
 }

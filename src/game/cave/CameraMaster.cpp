@@ -8,7 +8,8 @@
 #include "game/cave/CameraShaker.hpp"
 
 void CameraMaster::Describe(Schema& s) {
-    s.Field("orthographicSize", orthographicSize).Between(0.5f, 50.0f); // the cave grid grows with its square
+    // The cave grid grows with the square of the view.
+    s.Field("orthographicSize", orthographicSize).Between(0.5f, 50.0f);
     s.Field("playerCrashMagnitude", playerCrashMagnitude).Between(0, 50);
     s.Field("playerCrashRoughness", playerCrashRoughness).Between(0, 1000);
     s.Field("playerCrashFadeIn", playerCrashFadeIn).Between(0, 60);

@@ -1,19 +1,19 @@
 #include "game/data/DataMaster.hpp"
 
-#include "engine/scenedata/Schema.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+#include "engine/scenedata/Schema.hpp"
 #include "game/data/PlayerDataCodec.hpp"
 #include "game/data/PlayerDataRanges.hpp"
 #include "game/data/Saturating.hpp"
 #include "game/data/SaveFile.hpp"
 #include "game/data/SaveWriter.hpp"
-#include "engine/Engine.hpp"
 
+#include "game/creatures/Player.hpp"
+#include "game/flow/GameMaster.hpp"
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include "game/creatures/Player.hpp"
-#include "game/flow/GameMaster.hpp"
 
 namespace {
 // The player's short reason; the log has the whole message.
@@ -63,7 +63,7 @@ void DataMaster::LoadData() {
     std::optional<PlayerData> loaded;
     bool blocked = false;
     if (saveFile_) {
-        FlushSaves(); // the file on disk is the newest record
+        FlushSaves();                     // the file on disk is the newest record
         auto outcome = saveFile_->Load(); // falls back to the backup, sets damaged files aside
         TakeSaveReport();
         if (!outcome) {

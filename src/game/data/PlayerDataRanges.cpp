@@ -5,11 +5,12 @@
 namespace {
 void Total(int64_t& value, const char* name, std::vector<std::string>& changes) {
     if (value < 0) {
-        changes.push_back(std::string(name) + " " + std::to_string(value) + " is negative; using 0");
+        changes.push_back(std::string(name) + " " + std::to_string(value) +
+                          " is negative; using 0");
         value = 0;
     } else if (value > kTotalLimit) {
-        changes.push_back(std::string(name) + " " + std::to_string(value) + " is out of range; using " +
-                          std::to_string(kTotalLimit));
+        changes.push_back(std::string(name) + " " + std::to_string(value) +
+                          " is out of range; using " + std::to_string(kTotalLimit));
         value = kTotalLimit;
     }
 }
@@ -33,7 +34,8 @@ std::string QuestProblem(const Quest& q) {
     return {};
 }
 
-void CheckQuest(std::shared_ptr<Quest>& quest, const char* name, std::vector<std::string>& changes) {
+void CheckQuest(std::shared_ptr<Quest>& quest, const char* name,
+                std::vector<std::string>& changes) {
     if (!quest) return;
     if (std::string why = QuestProblem(*quest); !why.empty()) {
         changes.push_back(std::string(name) + " " + why + "; a new one is drawn");

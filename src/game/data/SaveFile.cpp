@@ -72,8 +72,10 @@ Result<std::vector<uint8_t>> SaveFile::ReadBytes(const std::string& path, ReadFa
     kind = ReadFailure::Unreadable;
     // Non-blocking so a pipe or device in the file's place cannot hang the load.
     int fd = -1;
-    if (int e = Injected(SaveStep::Open, path)) errno = e;
-    else fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (int e = Injected(SaveStep::Open, path))
+        errno = e;
+    else
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
         // A link to nothing (or a loop of links) holds no record: nothing to lose there.
@@ -120,7 +122,8 @@ Result<std::vector<uint8_t>> SaveFile::ReadBytes(const std::string& path, ReadFa
     return bytes;
 }
 
-std::optional<SaveFile::ReadProblem> SaveFile::Read(const std::string& path, PlayerData& out) const {
+std::optional<SaveFile::ReadProblem> SaveFile::Read(const std::string& path,
+                                                    PlayerData& out) const {
     ReadFailure kind;
     auto bytes = ReadBytes(path, kind);
     if (!bytes) return ReadProblem{kind, bytes.error()};
@@ -162,8 +165,10 @@ Result<LoadOutcome> SaveFile::Load() {
             if (main) blocked_ = problem->message + "; it is left as it is";
             continue;
         }
-        if (auto moved = SetAside(path, problem->message)) outcome.movedAside.push_back(*moved);
-        else if (main) blocked_ = "the damaged " + path + " could not be moved aside";
+        if (auto moved = SetAside(path, problem->message))
+            outcome.movedAside.push_back(*moved);
+        else if (main)
+            blocked_ = "the damaged " + path + " could not be moved aside";
     }
     if (outcome.source != LoadSource::Main && outcome.source != LoadSource::Backup) {
         outcome.source = found ? LoadSource::RecoveredNew : LoadSource::NoneFound;
@@ -171,8 +176,8 @@ Result<LoadOutcome> SaveFile::Load() {
     }
     outcome.savesBlocked = blocked_;
     if (!blocked_.empty())
-        report_(LogLevel::Error, "save file: progress will not be saved until the game restarts: " +
-                                     blocked_);
+        report_(LogLevel::Error,
+                "save file: progress will not be saved until the game restarts: " + blocked_);
     return outcome;
 }
 
@@ -193,8 +198,10 @@ Result<std::string> SaveFile::MoveAside(const std::string& path) {
     for (int n = 0; n < 1000; ++n) {
         const std::string target = n == 0 ? base : base + "-" + std::to_string(n);
         int linked = -1;
-        if (int e = Injected(SaveStep::Link, path)) errno = e;
-        else linked = ::link(path.c_str(), target.c_str());
+        if (int e = Injected(SaveStep::Link, path))
+            errno = e;
+        else
+            linked = ::link(path.c_str(), target.c_str());
         if (linked == 0) {
             ::unlink(path.c_str());
             SyncFolder(folder_);
@@ -204,8 +211,10 @@ Result<std::string> SaveFile::MoveAside(const std::string& path) {
         // No hard links here (or a folder): rename, after making sure the name is free.
         if (Exists(target)) continue;
         int renamed = -1;
-        if (int e = Injected(SaveStep::Rename, path)) errno = e;
-        else renamed = ::rename(path.c_str(), target.c_str());
+        if (int e = Injected(SaveStep::Rename, path))
+            errno = e;
+        else
+            renamed = ::rename(path.c_str(), target.c_str());
         if (renamed == 0) {
             SyncFolder(folder_);
             return target;
@@ -297,7 +306,8 @@ Result<void> SaveFile::WriteDurably(const std::vector<uint8_t>& bytes) {
 
     std::string temp;
     const int fd = CreateTemp(path_, temp);
-    if (fd < 0) return MakeError(SystemError("cannot create a temporary file beside " + path_, errno));
+    if (fd < 0)
+        return MakeError(SystemError("cannot create a temporary file beside " + path_, errno));
     bool ok = WriteFile(fd, bytes, temp);
     int error = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
@@ -314,8 +324,10 @@ Result<void> SaveFile::WriteDurably(const std::vector<uint8_t>& bytes) {
         return kept;
     }
     int renamed = -1;
-    if (int e = Injected(SaveStep::Rename, temp)) errno = e;
-    else renamed = ::rename(temp.c_str(), path_.c_str());
+    if (int e = Injected(SaveStep::Rename, temp))
+        errno = e;
+    else
+        renamed = ::rename(temp.c_str(), path_.c_str());
     if (renamed != 0) {
         const int renameError = errno;
         ::unlink(temp.c_str());
@@ -349,7 +361,8 @@ Result<void> SaveFile::KeepBackup() {
     std::string temp = backup + kTempMark + std::to_string(::getpid()) + "-link";
     ::unlink(temp.c_str());
     // A hard link to a symbolic link would be the link again: copy through it instead.
-    bool made = !link && !Injected(SaveStep::Link, path_) && ::link(path_.c_str(), temp.c_str()) == 0;
+    bool made =
+        !link && !Injected(SaveStep::Link, path_) && ::link(path_.c_str(), temp.c_str()) == 0;
     if (!made) {
         ReadFailure kind;
         auto bytes = ReadBytes(path_, kind);

@@ -81,14 +81,16 @@ class SaveFile {
     int CreateTemp(const std::string& base, std::string& name);
     bool WriteFile(int fd, const std::vector<uint8_t>& bytes, const std::string& path);
     void RemoveStaleTemps();
-    int Injected(SaveStep step, const std::string& path) const { return fault_ ? fault_(step, path) : 0; }
+    int Injected(SaveStep step, const std::string& path) const {
+        return fault_ ? fault_(step, path) : 0;
+    }
 
     std::string folder_;
     std::string path_;
     std::function<std::time_t()> clock_;
     Reporter report_;
     Fault fault_;
-    std::string blocked_;   // why saves are refused, once Load found a file it must not replace
+    std::string blocked_; // why saves are refused, once Load found a file it must not replace
     bool tempsSwept_ = false;
     bool linkWarned_ = false;
 };

@@ -52,8 +52,10 @@ void SaveWriter::WriteNow(std::vector<uint8_t> bytes, std::unique_lock<std::mute
     ++writes_;
     report_.saved = r.ok();
     report_.failure = r.ok() ? std::string() : r.error();
-    if (r.ok()) lastWritten_ = std::move(bytes);
-    else lastWritten_.clear();
+    if (r.ok())
+        lastWritten_ = std::move(bytes);
+    else
+        lastWritten_.clear();
     idle_.notify_all();
 }
 

@@ -27,8 +27,8 @@ class SaveWriter {
     // What became of the writes since the last Take: lines to log, and the last outcome.
     struct Report {
         std::vector<std::pair<LogLevel, std::string>> lines;
-        std::optional<bool> saved;   // the newest finished write succeeded / failed; none: no write
-        std::string failure;         // why it failed
+        std::optional<bool> saved; // the newest finished write succeeded / failed; none: no write
+        std::string failure;       // why it failed
     };
 
     explicit SaveWriter(SaveFile& file);

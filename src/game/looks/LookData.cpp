@@ -123,8 +123,9 @@ void RoleField(Schema& s, const char* key, LookRole& role) {
 }
 
 void ShapesField(Schema& s, const char* key, std::vector<ShapeSpec>& shapes) {
-    s.Field(key, shapes).Check([](const std::vector<ShapeSpec>& v) { return v.size() <= 64; },
-                               "must have at most 64 shapes");
+    s.Field(key, shapes)
+        .Check([](const std::vector<ShapeSpec>& v) { return v.size() <= 64; },
+               "must have at most 64 shapes");
 }
 
 template <class T> void DescribeSettings(Schema& s, T& settings) {
@@ -170,7 +171,8 @@ void ShapeSpec::Describe(Schema& s) {
     };
     s.Field("points", points)
         .Check(pointRule, "must be x, y pairs: two points at least, three for a polygon")
-        .Check([](const std::vector<float>& p) { return p.size() <= 512; }, "must hold at most 256 points")
+        .Check([](const std::vector<float>& p) { return p.size() <= 512; },
+               "must hold at most 256 points")
         .Between(-kLookExtent, kLookExtent);
     s.Field("width", width).Between(0, kLookExtent);
     s.Enum("cap", cap,
@@ -262,7 +264,8 @@ void LookSpec::Describe(Schema& s) {
     s.Field("scale", scale).Positive().Max(kLookExtent);
     std::vector<std::string> seen;
     s.Field("parts", parts, [&seen](Schema& row, PartSpec& part) { part.Describe(row, seen); })
-        .Check([](const std::vector<PartSpec>& p) { return p.size() <= 128; }, "must have at most 128 parts");
+        .Check([](const std::vector<PartSpec>& p) { return p.size() <= 128; },
+               "must have at most 128 parts");
 }
 
 void CharacterLooks::Describe(Schema& s) {
