@@ -32,9 +32,10 @@ for target in "${targets[@]}"; do
       cmake --build --preset fuzz --target FuzzSceneFile
       mkdir -p build/fuzz/corpus-scene
       cp -n scene/*.toml build/fuzz/corpus-scene/
-      # A scene that takes more than the timeout or the memory limit is a finding too.
+      # A scene that takes more than the timeout or the memory limit is a finding too. The
+      # game's own warnings are dropped (close_fd_mask); the fuzzer's reports still show.
       (cd build/fuzz && ./FuzzSceneFile corpus-scene \
-        -max_total_time="$seconds" -max_len=262144 -timeout=30 -rss_limit_mb=2048 \
+        -max_total_time="$seconds" -max_len=262144 -timeout=30 -rss_limit_mb=2048 -close_fd_mask=2 \
         -artifact_prefix=crashes/scene- -print_final_stats=1 "${parallel[@]}")
       ;;
     *) echo "fuzz.sh: unknown target '$target' (save or scene)" >&2; exit 2 ;;

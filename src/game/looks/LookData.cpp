@@ -198,7 +198,7 @@ void PartSpec::Describe(Schema& s, std::vector<std::string>& earlier) {
     s.Field("position", position).Between(-kLookExtent, kLookExtent);
     s.Field("rotation", rotation);
     s.Field("scale", scale).Between(-kLookExtent, kLookExtent);
-    s.Field("order", order);
+    s.Field("order", order).Between(-10000, 10000);
     RoleField(s, "role", role);
     s.Field("active", active);
     ShapesField(s, "shapes", shapes);
