@@ -1,8 +1,16 @@
-// Save-file costs: encode plus decode of a full record, and durable saves to disk.
+// Save-file costs: encode plus decode of a full record, durable saves to disk, and what a
+// frame that saves pays now that the durable write is done on the save writer's thread.
+#include "engine/Engine.hpp"
+#include "engine/Log.hpp"
+#include "game/data/DataMaster.hpp"
 #include "game/data/PlayerDataCodec.hpp"
 #include "game/data/SaveFile.hpp"
+#include "game/flow/GameMaster.hpp"
+#include "game/flow/GameScene.hpp"
+#include "game/menus/QuestMaster.hpp"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -80,4 +88,34 @@ void BM_ThreeSavesInARow(benchmark::State& state) {
     DurableSaves(state, 3);
 }
 BENCHMARK(BM_ThreeSavesInARow)->Unit(benchmark::kMillisecond);
+
+// The round's end in one frame: the score screen stores the quests (three saves) and saves the
+// record, with Bits eaten since the last save so every frame has a new record to write. Timed:
+// the saving calls the frame makes (encoding and handing over); the frame's own tick runs
+// untimed, while the writer thread does the durable writes.
+void BM_SaveFrame(benchmark::State& state) {
+    Log::SetEnabled(false);
+    BenchFolder folder;
+    Engine engine;
+    GameMaster* gm = nullptr;
+    GameSceneOptions options;
+    options.dataDir = folder.path;
+    engine.RegisterScene("Game", [&](Scene& s) { gm = &BuildGameScene(s, options); });
+    engine.LoadSceneNow(0);
+    DataMaster& dm = *gm->dataMaster;
+    dm.FlushSaves();
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        dm.AddTotalBits(1);
+        const auto start = Clock::now();
+        gm->questMaster->SaveQuests();
+        dm.SaveData();
+        const auto end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        engine.Tick(1.0 / 60.0);
+    }
+    dm.FlushSaves();
+    if (!dm.saveProblem.empty()) state.SkipWithError(dm.saveProblem.c_str());
+}
+BENCHMARK(BM_SaveFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace

@@ -22,6 +22,7 @@
 #include "platform/App.hpp"
 #include "platform/CommandLine.hpp"
 #include "platform/OpenAlAudioDevice.hpp"
+#include "platform/SaveFolder.hpp"
 
 #include <filesystem>
 #include <iostream>
@@ -45,8 +46,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::string dataDir = options.dataDir.empty() ? PreferencePath() : options.dataDir;
     if (options.saveDump) {
+        std::string dataDir = options.dataDir.empty() ? PreferencePath() : options.dataDir;
         std::string file = options.saveDumpFile;
         if (file.empty()) file = (std::filesystem::path(dataDir) / SaveFile::kFileName).string();
         return RunSaveDump(file, std::cout, std::cerr);
@@ -91,6 +92,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (auto r = CheckRunPaths(options, {}); !r) {
+        std::fprintf(stderr, "bitcave: %s\n", r.error().c_str());
+        return 2;
+    }
     if (!options.traceFile.empty() && !Trace::Open(options.traceFile)) {
         std::fprintf(stderr, "bitcave: cannot write the trace file %s\n", options.traceFile.c_str());
         return 2;
@@ -103,11 +108,23 @@ int main(int argc, char** argv) {
             return 2;
         }
         script = std::move(*loaded);
+        std::vector<std::string> shots;
+        for (const ScriptAction& a : script->actions())
+            if (a.kind == ScriptAction::Kind::Shot) shots.push_back(a.name);
+        if (auto r = CheckRunPaths(options, shots); !r) {
+            std::fprintf(stderr, "bitcave: %s\n", r.error().c_str());
+            return 2;
+        }
     }
+    // Without a preference folder the game still plays; the player is told where saves go.
+    SaveFolderChoice saves = ChooseSaveFolder(options.dataDir);
+    if (!saves.note.empty()) std::fprintf(stderr, "bitcave: %s\n", saves.note.c_str());
+
     GameSceneOptions game;
     game.sceneData = &*sceneData;
+    if (saves.folder.empty()) game.saveFolderProblem = "there is no folder to save in";
     game.interfaceData = &*interfaceData;
-    GameStart start{dataDir, sceneFile, interfaceFile,
+    GameStart start{saves.folder, sceneFile, interfaceFile,
                     options.seed ? *options.seed
                                  : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()),
                     &game.sceneData, &game.interfaceData};

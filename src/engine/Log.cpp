@@ -27,7 +27,9 @@ void Write(LogLevel level, std::string_view text) {
     // Copy so an observer may add or remove observers.
     auto observers = Observers();
     for (auto& [id, observer] : observers) observer(level, text);
-    if (enabled)
+    // The switch silences information only: a failure the player may lose progress to is
+    // always told.
+    if (enabled || level != LogLevel::Info)
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), int(text.size()), text.data());
 }
 void Info(std::string_view text) { Write(LogLevel::Info, text); }

@@ -14,7 +14,8 @@ void Warning(std::string_view text);
 void Error(std::string_view text);
 void Write(LogLevel level, std::string_view text);
 
-// The switch only silences printing; observers (trace, tests) see every line.
+// The switch only silences printing of information lines (warnings and errors always reach
+// stderr); observers (trace, tests) see every line.
 void SetEnabled(bool enabled);
 bool Enabled();
 

@@ -12,6 +12,7 @@ std::unique_ptr<std::ofstream> file;
 uint64_t frame = 0;
 int logObserver = 0;
 bool capturing = false;
+bool writeFailed = false;
 std::vector<std::string> captured;
 
 std::string Number(double n) {
@@ -54,6 +55,7 @@ bool Open(const std::string& path) {
     auto f = std::make_unique<std::ofstream>(path, std::ios::trunc);
     if (!*f) return false;
     file = std::move(f);
+    writeFailed = false;
     if (!logObserver)
         logObserver = Log::AddObserver([](LogLevel level, std::string_view text) {
             Write({{"log", LogLevelName(level)}, {"text", text}});
@@ -62,7 +64,8 @@ bool Open(const std::string& path) {
 }
 
 void Close() {
-    if (file) file->flush();
+    if (file && !writeFailed && !file->flush())
+        std::fprintf(stderr, "bitcave: the trace file could not be written completely\n");
     file.reset();
 }
 
@@ -83,7 +86,13 @@ void Write(std::initializer_list<std::pair<std::string_view, Value>> fields) {
         }
     }
     line += "}";
-    if (file) *file << line << '\n';
+    if (file && !writeFailed) {
+        *file << line << '\n';
+        if (!*file) {
+            writeFailed = true; // set first: the error line comes back here through the log
+            Log::Error("trace: cannot write the trace file (disk full?); tracing stops");
+        }
+    }
     if (capturing) captured.push_back(line);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/Script.hpp"
+#include "platform/DisplayCheck.hpp"
 #include "platform/HeadlessRenderDevice.hpp"
 #include "platform/SdlRenderDevice.hpp"
 #include "platform/SdlWindow.hpp"
@@ -137,6 +138,10 @@ std::string PreferencePath() {
 }
 
 int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
+    if (auto display = CheckDisplay(); !display) {
+        std::fprintf(stderr, "bitcave: %s\n", display.error().c_str());
+        return 1;
+    }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // touches are handled as touches
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     auto window = SdlWindow::Create("Bitcave", options.screen.x, options.screen.y);

@@ -1,7 +1,12 @@
 #include "platform/CommandLine.hpp"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace {
 const char* GameUsageText() {
@@ -41,6 +46,8 @@ bool ParseSize(const std::string& s, Vec2i& out) {
     int w = 0, h = 0;
     if (!ToInt(s.substr(0, x), w) || !ToInt(s.substr(x + 1), h)) return false;
     if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+    // The cave's grid follows the aspect: a sliver of a screen would make it enormous.
+    if (w > 4 * h || h > 4 * w) return false;
     out = {w, h};
     return true;
 }
@@ -71,20 +78,24 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
             if (ToInt(v, s)) o.seed = s;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return Error{"--data-dir needs a folder"};
+            if (o.dataDir.empty()) return Error{"--data-dir needs a folder, not an empty name"};
         } else if (a == "--scene") {
             if (!value(o.sceneFile)) return Error{"--scene needs a file"};
         } else if (a == "--script") {
-            if (!value(o.scriptFile)) return Error{"--script needs a file"};
+            if (!value(o.scriptFile) || o.scriptFile.empty()) return Error{"--script needs a file"};
         } else if (a == "--screenshot-every") {
             if (!value(v) || !ToInt(v, o.screenshotEvery) || o.screenshotEvery <= 0)
                 return Error{"--screenshot-every needs a positive number of frames"};
         } else if (a == "--screenshot-dir") {
-            if (!value(o.screenshotDir)) return Error{"--screenshot-dir needs a folder"};
+            if (!value(o.screenshotDir) || o.screenshotDir.empty())
+                return Error{"--screenshot-dir needs a folder"};
+            o.screenshotDirGiven = true;
         } else if (a == "--trace") {
-            if (!value(o.traceFile)) return Error{"--trace needs a file"};
+            if (!value(o.traceFile) || o.traceFile.empty()) return Error{"--trace needs a file"};
         } else if (a == "--screen") {
             if (!value(v) || !ParseSize(v, o.screen))
-                return Error{"--screen needs WIDTHxHEIGHT in pixels, e.g. 1080x1920"};
+                return Error{"--screen needs WIDTHxHEIGHT in pixels from 16 to 8192, neither more "
+                             "than four times the other, e.g. 1080x1920"};
             o.screenGiven = true;
         } else if (a == "--save-dump") {
             o.saveDump = true;
@@ -103,4 +114,53 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
     // A play seed must be a number; the cave dump takes any text.
     if (o.caveSeedGiven && !o.seed && !o.caveDump) return Error{"--seed needs a number"};
     return o;
+}
+
+namespace {
+namespace fs = std::filesystem;
+
+// Makes the folder if needed and proves a file can be made in it.
+Result<void> CheckWritableFolder(const std::string& folder, const char* flag) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return Error{std::string(flag) + ": cannot create " + folder + ": " + ec.message()};
+    if (!fs::is_directory(folder, ec))
+        return Error{std::string(flag) + ": " + folder + " is not a folder"};
+    std::string probe = (fs::path(folder) / ".bitcave-probe-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        return Error{std::string(flag) + ": cannot write into " + folder + ": " +
+                     std::strerror(errno)};
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+} // namespace
+
+Result<void> CheckRunPaths(const Options& o, const std::vector<std::string>& shotNames) {
+    std::error_code ec;
+    if (!o.scriptFile.empty() && fs::is_directory(o.scriptFile, ec))
+        return Error{"--script: " + o.scriptFile + " is a folder, not a script file"};
+    if (!o.traceFile.empty()) {
+        if (fs::is_directory(o.traceFile, ec))
+            return Error{"--trace: " + o.traceFile + " is a folder, not a file"};
+        const fs::path parent = fs::path(o.traceFile).parent_path();
+        if (!parent.empty() && !fs::is_directory(parent, ec))
+            return Error{"--trace: the folder " + parent.string() + " does not exist"};
+    }
+    const bool shots = o.screenshotEvery > 0 || !shotNames.empty();
+    if (o.screenshotDirGiven || (o.headless && shots)) {
+        if (auto r = CheckWritableFolder(o.screenshotDir, "--screenshot-dir"); !r) return r;
+        long most = ::pathconf(o.screenshotDir.c_str(), _PC_NAME_MAX);
+        if (most <= 0) most = 255;
+        for (const std::string& name : shotNames) {
+            const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+            const size_t length = name.size() + (png ? 0 : 4);
+            if (length > size_t(most))
+                return Error{"--script: the shot name " + name.substr(0, 24) + "... is " +
+                             std::to_string(length) + " characters with .png; file names in " +
+                             o.screenshotDir + " may have at most " + std::to_string(most)};
+        }
+    }
+    return {};
 }

@@ -20,6 +20,7 @@ struct Options {
     std::string scriptFile;
     int screenshotEvery = 0;
     std::string screenshotDir = ".";
+    bool screenshotDirGiven = false;
     std::string traceFile;
     Vec2i screen{540, 960}; // window or headless surface, pixels
     bool screenGiven = false;
@@ -37,4 +38,8 @@ struct Options {
 
 // Errors carry the message to print before the usage text (exit code 2).
 Result<Options> ParseCommandLine(const std::vector<std::string>& args);
+// The files and folders a run will write or read, checked before it starts (exit code 2):
+// the script is a file, the trace is not a folder, the screenshot folder can be written and
+// takes every shot name of the script.
+Result<void> CheckRunPaths(const Options& options, const std::vector<std::string>& shotNames);
 const char* UsageText();

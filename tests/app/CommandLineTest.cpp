@@ -42,8 +42,14 @@ TEST(CommandLine, ParsesFlagsAndRejectsBadOnes) {
     EXPECT_EQ(o->frames, 12);
     EXPECT_EQ(*o->seed, 7u);
     EXPECT_EQ(o->screen, (Vec2i{1080, 2400}));
-    for (auto bad : std::vector<std::vector<std::string>>{
-             {"--bogus"}, {"--frames"}, {"--frames", "-3"}, {"--screen", "10x"}, {"--seed", "abc"}})
+    for (auto bad : std::vector<std::vector<std::string>>{{"--bogus"},
+                                                          {"--frames"},
+                                                          {"--frames", "-3"},
+                                                          {"--screen", "10x"},
+                                                          {"--seed", "abc"},
+                                                          {"--screen", "16x8192"},
+                                                          {"--data-dir", ""},
+                                                          {"--script", ""}})
         EXPECT_FALSE(ParseCommandLine(bad)) << bad.front();
 }
 
@@ -120,4 +126,79 @@ TEST(Headless, ARunIsTracedAndTheSameEveryTime) {
     EXPECT_NE(a.find("\"event\":\"Reset\""), std::string::npos);
     EXPECT_NE(a.find("\"gameState\":\"MainMenu\""), std::string::npos);
     EXPECT_TRUE(fs::exists(dir / "menu.png"));
+}
+
+// Paths a run cannot use stop it before the first frame, each with a message naming the flag.
+TEST(CommandLine, UnusablePathsStopTheRunWithExitCode2) {
+    fs::path dir = Temp("paths");
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "plain") << "x";
+    std::ofstream(dir / "long.txt") << "1 shot " << std::string(300, 'a') << "\n";
+    const std::string data = " --data-dir " + (dir / "data").string();
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--script " + (dir / "folder").string(),
+         "--script: " + (dir / "folder").string() + " is a folder"},
+        {"--trace " + (dir / "folder").string(),
+         "--trace: " + (dir / "folder").string() + " is a folder"},
+        {"--trace " + (dir / "missing/t.jsonl").string(), "--trace: the folder"},
+        {"--screenshot-every 1 --screenshot-dir " + (dir / "plain/shots").string(),
+         "--screenshot-dir: cannot create"},
+        {"--script " + (dir / "long.txt").string() + " --screenshot-dir " +
+             (dir / "shots").string(),
+         "--script: the shot name aaaa"},
+        {"--data-dir \"\"", "--data-dir needs a folder, not an empty name"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun r = Bitcave("--headless --frames 2 " + c.args +
+                               (c.args.rfind("--data-dir", 0) ? data : ""));
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find("bitcave: " + c.message), std::string::npos) << c.args << "\n"
+                                                                          << r.out;
+    }
+}
+
+TEST(CommandLine, NoDisplayWithoutHeadlessIsAnError) {
+    fs::path dir = Temp("display");
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                      std::string(BITCAVE_BINARY) + " --frames 3 --data-dir " + dir.string() +
+                      " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p))
+        out.append(buf, n);
+    int status = pclose(p);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << out;
+    EXPECT_NE(out.find("no display to open a window on"), std::string::npos) << out;
+    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+}
+
+TEST(CommandLine, ATraceThatFailsMidRunIsReported) {
+    fs::path dir = Temp("full");
+    ProgramRun r = Bitcave("--headless --frames 400 --trace /dev/full --data-dir " + dir.string());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("trace file could not be written"), std::string::npos) << r.out;
+}
+
+// Without a preference folder the game says so and saves beside the program.
+TEST(CommandLine, WithoutAPreferenceFolderSavesGoBesideTheProgram) {
+    const fs::path beside = fs::path(BITCAVE_BINARY).parent_path() / "saves";
+    fs::remove_all(beside);
+    std::string cmd = "env -u HOME -u XDG_DATA_HOME " + std::string(BITCAVE_BINARY) +
+                      " --headless --frames 120 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p))
+        out.append(buf, n);
+    int status = pclose(p);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
+    EXPECT_NE(out.find("preference folder is not available"), std::string::npos) << out;
+    EXPECT_NE(out.find("saving in " + beside.string()), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(beside / "playerData.kez"));
+    fs::remove_all(beside);
 }

@@ -150,6 +150,7 @@ struct CycleGame {
                                  [&](auto& l) { return l.text.find(needle) != std::string::npos; }));
     }
     PlayerData Disk() const {
+        gm->dataMaster->FlushSaves(); // saves are written off the frame
         auto r = SaveFile::ReadRecord(folder.File(SaveFile::kFileName));
         EXPECT_TRUE(r) << r.error();
         return r ? *r : PlayerData{};

@@ -34,7 +34,10 @@ struct Ledger {
         engine.LoadSceneNow(0);
     }
     DataMaster& dm() { return *gm->dataMaster; }
-    PlayerData OnDisk() { return *SaveFile::ReadRecord((folder / "playerData.kez").string()); }
+    PlayerData OnDisk() {
+        dm().FlushSaves();
+        return *SaveFile::ReadRecord((folder / "playerData.kez").string());
+    }
 };
 } // namespace
 
@@ -125,6 +128,7 @@ TEST(DataMaster, ARecordSurvivesARestartAndACorruptFileFallsBackToTheBackup) {
         Ledger l("restart");
         l.dm().SetBestScore(77);
         l.dm().SaveData();
+        l.dm().FlushSaves(); // saves asked for while one is written would be merged
         l.dm().SetBestScore(78);
         l.dm().SaveData(); // the 77 record is now the backup
     }

@@ -176,19 +176,41 @@ TEST_F(SaveFileTest, ADamagedFileNeverPushesOutAGoodBackup) {
     EXPECT_TRUE(log.Contains("moved " + file.Path()));
 }
 
+// Whatever step fails (full disk, I/O error), the old file stays and no temporary file is left.
 TEST_F(SaveFileTest, FailedSaveIsLoggedAndLeavesTheOldFile) {
+    struct Case {
+        SaveStep step;
+        int error;
+        const char* message;
+    };
+    const Case cases[] = {
+        {SaveStep::Create, EACCES, "cannot create a temporary file beside "},
+        {SaveStep::Write, ENOSPC, "No space left on device"},
+        {SaveStep::Sync, EIO, "Input/output error"},
+        {SaveStep::Rename, EXDEV, "cannot replace "},
+    };
     SaveOk(WithBest(1));
     const std::string before = ReadText(file.Path());
-    fs::create_directory(file.Path() + ".tmp"); // the temporary file cannot be created
-    const PlayerData live = WithBest(2);
-    auto r = file.Save(live);
-    ASSERT_FALSE(r.ok());
-    EXPECT_NE(r.error().find("cannot create " + file.Path() + ".tmp"), std::string::npos)
-        << r.error();
-    ASSERT_FALSE(log.lines().empty());
-    EXPECT_EQ(log.lines().back().level, LogLevel::Error);
-    EXPECT_EQ(ReadText(file.Path()), before);
-    EXPECT_EQ(live.bestScore, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        file.SetFault([&](SaveStep step, const std::string& path) {
+            return step == c.step && path.find(".tmp-") != std::string::npos ? c.error : 0;
+        });
+        log.Clear();
+        const PlayerData live = WithBest(2);
+        auto r = file.Save(live);
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.error().find(c.message), std::string::npos) << r.error();
+        ASSERT_FALSE(log.lines().empty());
+        EXPECT_EQ(log.lines().back().level, LogLevel::Error);
+        EXPECT_EQ(ReadText(file.Path()), before);
+        EXPECT_EQ(live.bestScore, 2);
+        for (const auto& entry : fs::directory_iterator(dir.Path()))
+            EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+    file.SetFault({});
+    SaveOk(WithBest(3)); // the next save goes through
+    EXPECT_EQ(SaveFile::ReadRecord(file.Path())->bestScore, 3);
 }
 
 TEST(SaveFile, FolderIsCreatedOnFirstSaveAndAFileInItsPlaceIsAnError) {

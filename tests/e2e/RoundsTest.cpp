@@ -106,6 +106,7 @@ struct Game {
     ScoreMenu& menu() { return *gm->scoreMenu; }
     bool OfferShown() { return menu().BannerShows(menu().bitButton); }
     PlayerData Disk() {
+        dm().FlushSaves();
         auto r = SaveFile::ReadRecord((folder / SaveFile::kFileName).string());
         EXPECT_TRUE(r) << r.error();
         return r ? *r : PlayerData{};

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <fstream>
 #include <sstream>
 
@@ -36,7 +38,7 @@ TEST(InterfaceFile, AMissingWidgetOrAStrayKeyStopsTheGameWithOneMessage) {
     };
     const Case cases[] = {
         {"[Game.widgets.totalBitsText]", "[Game.widgets.bitsText]",
-         "ui.toml: the in-round display needs a widget \"totalBitsText\""},
+         "the in-round display needs a widget \"totalBitsText\""},
         {"[Game.widgets.huePanel]\n", "[Game.widgets.huePanel]\nopacty = 1\n",
          "Game.widgets.huePanel.opacty: unknown key (did you mean opacity?)"},
         {"[Game.widgets.huePanel]\n", "[Game.widgets.huePanel]\nrole = \"Shiny\"\n",
@@ -51,5 +53,8 @@ TEST(InterfaceFile, AMissingWidgetOrAStrayKeyStopsTheGameWithOneMessage) {
         auto checked = Validate(text);
         ASSERT_FALSE(checked) << c.to;
         EXPECT_NE(checked.error().find(c.expected), std::string::npos) << checked.error();
+        // Every message names the file and a line, a missing widget its screen's table.
+        EXPECT_TRUE(std::regex_search(checked.error(), std::regex("^ui\\.toml:[0-9]+: ")))
+            << checked.error();
     }
 }

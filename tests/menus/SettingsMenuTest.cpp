@@ -21,6 +21,7 @@ struct Settings : MenuFixture {
     }
     SettingsMenu& menu() { return *gm->settingsMenu; }
     PlayerData Saved(const TempDir& dir) {
+        gm->dataMaster->FlushSaves();
         auto r = SaveFile::ReadRecord(dir.File(SaveFile::kFileName));
         return r ? *r : PlayerData{};
     }

@@ -81,6 +81,21 @@ const std::string& SceneData::DisplayName() const {
     return impl_->displayName;
 }
 
+uint32_t SceneData::LineOf(std::string_view path) const {
+    const SceneNode* node = &impl_->root;
+    uint32_t line = 0;
+    while (!path.empty()) {
+        const size_t dot = path.find('.');
+        const SceneEntry* entry =
+            node->kind == SceneNode::Kind::Table ? node->Find(path.substr(0, dot)) : nullptr;
+        if (!entry) break;
+        line = entry->keyPos.line ? entry->keyPos.line : entry->value.pos.line;
+        node = &entry->value;
+        path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+    }
+    return line;
+}
+
 Result<SceneData> SceneData::LoadText(std::string_view text, std::string displayName) {
     Result<SceneNode> root = ReadToml(text, displayName);
     if (!root) return MakeError(root.error());

@@ -3,6 +3,7 @@
 
 #include "engine/Result.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,9 @@ class SceneData {
     Result<void> CheckAllUsed() const;
 
     const std::string& DisplayName() const;
+    // The line of a table or key named by its dotted path ("Game.widgets.playButton.role"),
+    // or of the nearest enclosing one the file has; 0 when not even the first part is there.
+    uint32_t LineOf(std::string_view path) const;
 
   private:
     struct Impl;

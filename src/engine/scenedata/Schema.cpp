@@ -35,21 +35,35 @@ const char* ReadOne(const SceneNode& n, int32_t& out) {
     out = int32_t(wide);
     return nullptr;
 }
-const char* ReadOne(const SceneNode& n, double& out) {
+const char* ReadNumber(const SceneNode& n, double& out) {
     if (n.kind == Kind::Int) {
         out = double(n.intValue);
-        return nullptr;
+    } else if (n.kind != Kind::Float) {
+        return "must be a number";
+    } else if (!std::isfinite(n.floatValue)) {
+        // nan slips past every range rule, and inf is never a sane tuning value.
+        return "must be a finite number";
+    } else {
+        out = n.floatValue;
     }
-    if (n.kind != Kind::Float) return "must be a number";
-    // nan slips past every range rule, and inf is never a sane tuning value.
-    if (!std::isfinite(n.floatValue)) return "must be a finite number";
-    out = n.floatValue;
     return nullptr;
+}
+// Whatever a field's own rules say: no size, speed or time of the game comes near this, and
+// larger ones overflow the physics and the meshes.
+const char* WithinSceneNumbers(double v) {
+    return std::fabs(v) > scenedata_detail::kLargestSceneNumber
+               ? "must be between -1000000 and 1000000"
+               : nullptr;
+}
+const char* ReadOne(const SceneNode& n, double& out) {
+    if (const char* rule = ReadNumber(n, out)) return rule;
+    return WithinSceneNumbers(out);
 }
 const char* ReadOne(const SceneNode& n, float& out) {
     double wide = 0;
-    if (const char* rule = ReadOne(n, wide)) return rule;
+    if (const char* rule = ReadNumber(n, wide)) return rule;
     if (std::fabs(wide) > FLT_MAX) return "must fit in a 32-bit float";
+    if (const char* rule = WithinSceneNumbers(wide)) return rule;
     out = float(wide);
     return nullptr;
 }

@@ -52,6 +52,9 @@ template <> struct Numbers<FloatRange> : PairNumbers<FloatRange, float> {};
 template <> struct Numbers<IntRange> : PairNumbers<IntRange, int32_t> {};
 template <> struct Numbers<Vec2> : PairNumbers<Vec2, float> {};
 
+// Every number read as a float or double lies within +-kLargestSceneNumber (1e6).
+inline constexpr double kLargestSceneNumber = 1e6;
+
 // What Field reads: a TOML bool, integer, float or string; Color from "#rrggbb" or
 // "#rrggbbaa"; Vec2 from [x, y]; FloatRange and IntRange from [min, max]; arrays.
 template <class T, class... U> constexpr bool kOneOf = (std::is_same_v<T, U> || ...);

@@ -55,6 +55,7 @@ bool AnimatorDefinition::HasTrigger(std::string_view trigger) const {
 }
 
 namespace {
+constexpr float kLongestAnimation = 3600.0f; // seconds
 constexpr std::pair<std::string_view, UiProperty> kNumberProperties[] = {
     {"opacity", UiProperty::Opacity},
     {"x", UiProperty::X},
@@ -77,7 +78,7 @@ void DescribeTarget(Schema& s, std::string& target, const AnimatorDefinition::Ch
 void DescribeCalls(Schema& s, std::string_view key, std::vector<AnimatorDefinition::Call>& calls,
                    const AnimatorDefinition::Checks& checks) {
     s.Field(key, calls, [&](Schema& row, AnimatorDefinition::Call& c) {
-        row.Field("time", c.time).Min(0.0f);
+        row.Field("time", c.time).Between(0.0f, kLongestAnimation);
         std::string problem;
         auto rule = row.Field("call", c.call);
         if (checks.actions)
@@ -96,8 +97,8 @@ void DescribePose(Schema& s, std::vector<AnimatorDefinition::Value>& pose,
     s.Field("pose", rows, [&](Schema& r, Row& row) {
         AnimatorDefinition::Value base;
         DescribeTarget(r, base.target, checks);
-        r.Field("delay", base.delay).Min(0.0f);
-        r.Field("duration", base.duration).Min(0.0f);
+        r.Field("delay", base.delay).Between(0.0f, kLongestAnimation);
+        r.Field("duration", base.duration).Between(0.0f, kLongestAnimation);
         if (r.Has("ease")) {
             base.hasEase = true;
             DescribeEase(r, "ease", base.ease);
@@ -108,6 +109,8 @@ void DescribePose(Schema& s, std::vector<AnimatorDefinition::Value>& pose,
             v.property = property;
             auto rule = r.Field(key, v.value);
             if (property == UiProperty::Opacity) rule.Between(0.0f, 1.0f);
+            else
+                rule.Between(-100000.0f, 100000.0f);
             row.values.push_back(v);
         }
         for (auto [key, property] :
@@ -135,13 +138,14 @@ void DescribeClip(Schema& s, std::vector<AnimatorDefinition::Track>& clip,
         for (auto [key, p] : kNumberProperties)
             if (key == property) t.property = p;
         r.Field("times", t.times)
-            .Min(0.0f)
+            .Between(0.0f, kLongestAnimation)
             .NonEmpty()
             .Check([](const std::vector<float>& v) { return std::is_sorted(v.begin(), v.end()); },
                    "must go up");
         r.Field("values", t.values)
             .Check([&](const std::vector<float>& v) { return v.size() == t.times.size(); },
-                   "must have one value for each time");
+                   "must have one value for each time")
+            .Between(-100000.0f, 100000.0f);
         DescribeEase(r, "ease", t.ease);
         if (t.values.size() != t.times.size()) t.values.resize(t.times.size(), 0.0f);
     });
@@ -163,8 +167,8 @@ void AnimatorDefinition::Describe(Schema& s, const Checks& checks) {
         st.Field("loop", state.loop);
         st.Field("speedParameter", state.speedParameter);
         st.Field("next", state.next).Check(isState, "must name a state");
-        st.Field("after", state.after).Min(0.0f);
-        st.Field("nextDuration", state.nextDuration).Min(0.0f);
+        st.Field("after", state.after).Between(0.0f, kLongestAnimation);
+        st.Field("nextDuration", state.nextDuration).Between(0.0f, kLongestAnimation);
         states.push_back(std::move(state));
     });
     if (!states.empty()) entry = states.front().name;
@@ -195,7 +199,7 @@ void AnimatorDefinition::Describe(Schema& s, const Checks& checks) {
         t.Field("to", tr.to).Check(isState, "must name a state");
         if ((!t.Has("trigger") || !t.Has("to")) && incomplete.empty())
             incomplete = t.Path() + ": a transition needs a trigger and a state to go to";
-        t.Field("duration", tr.duration).Min(0.0f);
+        t.Field("duration", tr.duration).Between(0.0f, kLongestAnimation);
         DescribeEase(t, "ease", tr.ease);
         DescribeCalls(t, "events", tr.events, checks);
     });

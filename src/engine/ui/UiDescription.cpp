@@ -84,6 +84,9 @@ struct Later {
     std::string sliderFill;
 };
 
+// Positions and sizes are reference pixels; nothing on a screen is larger than this.
+constexpr float kMostPixels = 100000.0f;
+
 // An action text, checked as it is read; the rule is what was wrong with it.
 void DescribeAction(Schema& s, std::string_view key, Event& event, const UiActions& actions) {
     std::string text, problem;
@@ -106,8 +109,8 @@ void DescribeImage(Schema& s, Image& image) {
             {"Frame", ImageShape::Frame},
             {"Picture", ImageShape::Picture}});
     s.Field("color", image.color);
-    s.Field("radius", image.radius).Min(0.0f);
-    s.Field("thickness", image.thickness).Positive();
+    s.Field("radius", image.radius).Between(0.0f, kMostPixels);
+    s.Field("thickness", image.thickness).Positive().Max(kMostPixels);
     s.Field("picture", image.picture)
         .Check([](const std::string& p) { return Pictures::Has(p); },
                [] {
@@ -120,13 +123,13 @@ void DescribeImage(Schema& s, Image& image) {
     s.Field("raycastTarget", image.raycastTarget);
     s.Field("preserveAspect", image.preserveAspect);
     s.Field("shadow", image.shadowColor);
-    s.Field("shadowOffset", image.shadowOffset);
+    s.Field("shadowOffset", image.shadowOffset).Between(-kMostPixels, kMostPixels);
 }
 
 void DescribeText(Schema& s, Text& t) {
     t.fontSize = 48;
     s.Field("content", t.text);
-    s.Field("size", t.fontSize).Positive();
+    s.Field("size", t.fontSize).Between(1, 400); // each size bakes a glyph atlas
     s.Field("color", t.color);
     s.Field("bold", t.bold);
     s.Field("italic", t.italic);
@@ -139,9 +142,9 @@ void DescribeText(Schema& s, Text& t) {
            {{"Top", TextVerticalAlign::Top},
             {"Middle", TextVerticalAlign::Middle},
             {"Bottom", TextVerticalAlign::Bottom}});
-    s.Field("lineSpacing", t.lineSpacing).Positive();
+    s.Field("lineSpacing", t.lineSpacing).Positive().Max(10.0f);
     s.Field("shadow", t.shadowColor);
-    s.Field("shadowOffset", t.shadowOffset);
+    s.Field("shadowOffset", t.shadowOffset).Between(-kMostPixels, kMostPixels);
 }
 
 void DescribeButton(Schema& s, Button& b, const UiActions& actions) {
@@ -168,15 +171,16 @@ void DescribeRect(Schema& s, RectTransform& r) {
     s.Field("anchorMin", r.anchorMin).Between(0.0f, 1.0f);
     s.Field("anchorMax", r.anchorMax).Between(0.0f, 1.0f);
     s.Field("anchor", anchor).Between(0.0f, 1.0f);
-    s.Field("pivot", r.pivot);
-    s.Field("offsetMin", r.offsetMin);
-    s.Field("offsetMax", r.offsetMax);
-    s.Field("offset", offset);
-    s.Field("size", size).Min(0.0f);
+    s.Field("pivot", r.pivot).Between(-10.0f, 10.0f);
+    s.Field("offsetMin", r.offsetMin).Between(-kMostPixels, kMostPixels);
+    s.Field("offsetMax", r.offsetMax).Between(-kMostPixels, kMostPixels);
+    s.Field("offset", offset).Between(-kMostPixels, kMostPixels);
+    s.Field("size", size).Between(0.0f, kMostPixels);
     std::vector<float> margin;
     s.Field("margin", margin)
         .Check([](auto& m) { return m.size() == 1 || m.size() == 4; },
-               "must be [all] or [left, bottom, right, top]");
+               "must be [all] or [left, bottom, right, top]")
+        .Between(-kMostPixels, kMostPixels);
     if (margin.size() == 1) margin.assign(4, margin[0]);
     if (margin.size() == 4) {
         r.offsetMin = {margin[0], margin[1]};
@@ -193,7 +197,7 @@ void DescribeRect(Schema& s, RectTransform& r) {
         r.offsetMax += offset;
     }
     float scale = 1;
-    s.Field("scale", scale).Positive();
+    s.Field("scale", scale).Positive().Max(100.0f);
     r.scale = {scale, scale};
     s.Field("opacity", r.alpha).Between(0.0f, 1.0f);
     s.Field("role", r.role).NonEmpty();
@@ -219,9 +223,9 @@ void DescribeWidget(Schema& s, WidgetParts& parts, Later& later, const Known& kn
     if (s.Has("slider"))
         s.Table("slider", [&](Schema& t) {
             Slider& slider = parts.AddSlider();
-            t.Field("min", slider.minValue);
-            t.Field("max", slider.maxValue);
-            t.Field("value", slider.value);
+            t.Field("min", slider.minValue).Between(-1e6f, 1e6f);
+            t.Field("max", slider.maxValue).Between(-1e6f, 1e6f);
+            t.Field("value", slider.value).Between(-1e6f, 1e6f);
             slider.SetValue(slider.value);
             t.Field("fill", later.sliderFill)
                 .Check([&](const std::string& f) { return known.widgets.count(f) > 0; },
@@ -242,10 +246,10 @@ struct CanvasLook {
     int32_t order = 0;
     std::vector<std::string> animators;
     void Describe(Schema& s, const Known& known) {
-        s.Field("referenceResolution", referenceResolution).Positive();
+        s.Field("referenceResolution", referenceResolution).Between(16.0f, kMostPixels);
         s.Field("match", match).Between(0.0f, 1.0f);
         s.Field("layer", layer).NonEmpty();
-        s.Field("order", order);
+        s.Field("order", order).Between(-10000, 10000);
         s.Field("animators", animators)
             .Check(
                 [&](const std::vector<std::string>& a) {

@@ -9,9 +9,9 @@
 void StandInAdService::Describe(Schema& s) {
     s.Field("rewardReady", rewardReady);
     s.Field("transitionReady", transitionReady);
-    s.Field("readyDelay", readyDelay).Min(0.0f);
-    s.Field("videoTime", videoTime).Positive();
-    s.Field("skipTime", skipTime).Min(0.0f);
+    s.Field("readyDelay", readyDelay).Between(0.0f, 3600.0f);
+    s.Field("videoTime", videoTime).Positive().Max(3600.0f);
+    s.Field("skipTime", skipTime).Between(0.0f, 3600.0f);
     s.Field("failShows", failShows);
 }
 

@@ -4,6 +4,11 @@
 #include "engine/scenedata/Schema.hpp"
 
 namespace {
+namespace {
+// Every time in a recipe is at most this: a sound is rendered whole into memory.
+constexpr float kLongestSound = 60.0f; // seconds
+} // namespace
+
 void DescribeLayer(Schema& s, SynthLayer& l) {
     s.Enum("waveform", l.waveform,
            {{"Sine", Waveform::Sine},
@@ -14,25 +19,25 @@ void DescribeLayer(Schema& s, SynthLayer& l) {
     s.Field("duty", l.duty).Between(0.05f, 0.95f);
     s.Field("frequency", l.frequency).Between(1.0f, 20000.0f);
     s.Field("sweepTo", l.sweepTo).Between(0.0f, 20000.0f);
-    s.Field("sweepTime", l.sweepTime).Min(0.0f);
+    s.Field("sweepTime", l.sweepTime).Between(0.0f, kLongestSound);
     s.Enum("sweepCurve", l.sweepCurve,
            {{"Linear", SweepCurve::Linear}, {"Exponential", SweepCurve::Exponential}});
     s.Table("arpeggio", [&](Schema& a) {
         a.Field("steps", l.arpeggio.steps).Between(-48.0f, 48.0f);
-        a.Field("stepTime", l.arpeggio.stepTime).Positive();
+        a.Field("stepTime", l.arpeggio.stepTime).Positive().Max(kLongestSound);
         a.Field("loop", l.arpeggio.loop);
-        a.Field("strike", l.arpeggio.strike).Min(0.0f);
+        a.Field("strike", l.arpeggio.strike).Between(0.0f, kLongestSound);
     });
     s.Table("vibrato", [&](Schema& v) {
-        v.Field("rate", l.vibrato.rate).Min(0.0f);
+        v.Field("rate", l.vibrato.rate).Between(0.0f, 1000.0f);
         v.Field("depth", l.vibrato.depth).Between(0.0f, 12.0f);
-        v.Field("delay", l.vibrato.delay).Min(0.0f);
+        v.Field("delay", l.vibrato.delay).Between(0.0f, kLongestSound);
     });
     s.Table("envelope", [&](Schema& e) {
-        e.Field("attack", l.envelope.attack).Min(0.0f);
-        e.Field("decay", l.envelope.decay).Min(0.0f);
+        e.Field("attack", l.envelope.attack).Between(0.0f, kLongestSound);
+        e.Field("decay", l.envelope.decay).Between(0.0f, kLongestSound);
         e.Field("sustain", l.envelope.sustain).Between(0.0f, 1.0f);
-        e.Field("release", l.envelope.release).Min(0.0f);
+        e.Field("release", l.envelope.release).Between(0.0f, kLongestSound);
     });
     s.Table("lowPass", [&](Schema& f) {
         f.Field("cutoff", l.lowPass.cutoff).Between(0.0f, 20000.0f);
@@ -41,8 +46,8 @@ void DescribeLayer(Schema& s, SynthLayer& l) {
     });
     s.Field("noiseMix", l.noiseMix).Between(0.0f, 1.0f);
     s.Field("volume", l.volume).Between(0.0f, 1.0f);
-    s.Field("start", l.start).Min(0.0f);
-    s.Field("duration", l.duration).Positive();
+    s.Field("start", l.start).Between(0.0f, kLongestSound);
+    s.Field("duration", l.duration).Positive().Max(kLongestSound);
 }
 } // namespace
 
@@ -51,24 +56,47 @@ void DescribeRecipe(Schema& s, SynthRecipe& r) {
     int64_t seed = r.seed;
     s.Field("seed", seed).Between(int64_t(0), int64_t(UINT32_MAX));
     r.seed = uint32_t(seed);
-    s.Field("layers", r.layers, [](Schema& ls, SynthLayer& l) { DescribeLayer(ls, l); });
+    s.Field("layers", r.layers, [](Schema& ls, SynthLayer& l) { DescribeLayer(ls, l); })
+        .Check([](const std::vector<SynthLayer>& l) { return l.size() <= 16; },
+               "must have at most 16 layers");
 }
 
 void DescribeMusic(Schema& s, MusicRecipe& m) {
     s.Field("tempo", m.tempo).Between(20.0f, 400.0f);
     s.Field("stepsPerBeat", m.stepsPerBeat).Between(1, 16);
-    s.Field("loopSteps", m.loopSteps).Between(1, 4096);
+    // The loop is rendered whole: it must stay a loop of seconds, not of hours.
+    s.Field("loopSteps", m.loopSteps)
+        .Between(1, 4096)
+        .Check(
+            [&m](int32_t steps) {
+                return steps * 60.0f / (m.tempo * float(m.stepsPerBeat)) <= 600.0f;
+            },
+            "must make a loop of at most 600 seconds at this tempo");
     s.Field("volume", m.volume).Between(0.0f, 1.0f);
     int64_t seed = m.seed;
     s.Field("seed", seed).Between(int64_t(0), int64_t(UINT32_MAX));
     m.seed = uint32_t(seed);
-    s.Field("tracks", m.tracks, [](Schema& ts, MusicTrack& t) {
-        ts.Table("voice", [&](Schema& v) { DescribeLayer(v, t.voice); });
-        ts.Field("notes", t.notes, [](Schema& ns, MusicNote& n) {
-            ns.Field("step", n.step).Min(0.0f);
-            ns.Field("length", n.length).Positive();
-            ns.Field("key", n.key).Between(0, 127);
-            ns.Field("velocity", n.velocity).Between(0.0f, 1.0f);
-        });
-    });
+    s.Field("tracks", m.tracks,
+            [&m](Schema& ts, MusicTrack& t) {
+                ts.Table("voice", [&](Schema& v) { DescribeLayer(v, t.voice); });
+                ts.Field("notes", t.notes,
+                         [&m](Schema& ns, MusicNote& n) {
+                             ns.Field("step", n.step).Between(0.0f, 4096.0f);
+                             ns.Field("length", n.length)
+                                 .Positive()
+                                 .Max(4096.0f)
+                                 .Check(
+                                     [&m](float steps) {
+                                         return steps * 60.0f / (m.tempo * float(m.stepsPerBeat)) <=
+                                                kLongestSound;
+                                     },
+                                     "must make a note of at most 60 seconds at this tempo");
+                             ns.Field("key", n.key).Between(0, 127);
+                             ns.Field("velocity", n.velocity).Between(0.0f, 1.0f);
+                         })
+                    .Check([](const std::vector<MusicNote>& n) { return n.size() <= 4096; },
+                           "must have at most 4096 notes");
+            })
+        .Check([](const std::vector<MusicTrack>& t) { return t.size() <= 16; },
+               "must have at most 16 tracks");
 }

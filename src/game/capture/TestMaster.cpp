@@ -54,7 +54,7 @@ TextRenderer& TitleText(Node& parent, const char* name, Vec2 at, float size) {
 } // namespace
 
 void TestMaster::Describe(Schema& s) {
-    s.Field("switchInterval", switchInterval).Positive();
+    s.Field("switchInterval", switchInterval).Positive().Max(3600.0f);
     s.Field("colours", colours)
         .Check([](const std::vector<float>& c) { return c.size() >= 1 + kLooksShown; },
                "must hold at least 5 hues: the opening and one per look change")

@@ -8,11 +8,12 @@
 #include "game/cave/CameraShaker.hpp"
 
 void CameraMaster::Describe(Schema& s) {
-    s.Field("orthographicSize", orthographicSize).Positive();
-    s.Field("playerCrashMagnitude", playerCrashMagnitude).Min(0);
-    s.Field("playerCrashRoughness", playerCrashRoughness).Min(0);
-    s.Field("playerCrashFadeIn", playerCrashFadeIn).Min(0);
-    s.Field("playerCrashFadeOut", playerCrashFadeOut).Min(0);
+    // The cave grid grows with the square of the view.
+    s.Field("orthographicSize", orthographicSize).Between(0.5f, 50.0f);
+    s.Field("playerCrashMagnitude", playerCrashMagnitude).Between(0, 50);
+    s.Field("playerCrashRoughness", playerCrashRoughness).Between(0, 1000);
+    s.Field("playerCrashFadeIn", playerCrashFadeIn).Between(0, 60);
+    s.Field("playerCrashFadeOut", playerCrashFadeOut).Between(0, 60);
 }
 
 void CameraMaster::Awake() {

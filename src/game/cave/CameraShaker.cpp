@@ -12,8 +12,8 @@ CameraShaker* sharedShaker = nullptr;
 }
 
 void CameraShaker::Describe(Schema& s) {
-    s.Field("positionInfluence", positionInfluence).Min(0);
-    s.Field("rotationInfluence", rotationInfluence).Min(0);
+    s.Field("positionInfluence", positionInfluence).Between(0, 100);
+    s.Field("rotationInfluence", rotationInfluence).Between(0, 100);
 }
 
 CameraShaker* CameraShaker::Instance() { return sharedShaker; }

@@ -21,12 +21,12 @@ std::string FloatText(float value) {
 } // namespace
 
 void MapGenerator::Describe(Schema& s) {
-    s.Field("sideFiller", sideFiller).Min(0);
-    s.Field("topFiller", topFiller).Min(0);
-    s.Field("borderSize", borderSize).Min(0); // 0 still pads one cell, see BorderedMap
+    s.Field("sideFiller", sideFiller).Between(0, 50);
+    s.Field("topFiller", topFiller).Between(0, 50);
+    s.Field("borderSize", borderSize).Between(0, 50); // 0 still pads one cell, see BorderedMap
     s.Field("widthSafeZone", widthSafeZone).Within(0, 1);
     s.Field("heightSafeZone", heightSafeZone).Within(0, 1);
-    s.Field("smoothness", smoothness).Min(0);
+    s.Field("smoothness", smoothness).Between(0, 20);
     s.Field("seed", seed);
     s.Field("useRandomSeed", useRandomSeed);
     s.Field("randomFillPercent", randomFillPercent).Between(0, 100);

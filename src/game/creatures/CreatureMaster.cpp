@@ -9,26 +9,26 @@
 #include "game/flow/GameMaster.hpp"
 
 void CreatureMaster::Describe(Schema& s) {
-    s.Field("absorbTime", absorbTime).Min(0.0f);
-    s.Field("playerBaseMoveSpeed", playerBaseMoveSpeed).Min(0.0f);
-    s.Field("playerBaseTurnSpeed", playerBaseTurnSpeed).Min(0.0f);
-    s.Field("playerChangeSpeed", playerChangeSpeed).Positive();
+    s.Field("absorbTime", absorbTime).Between(0.0f, 60.0f);
+    s.Field("playerBaseMoveSpeed", playerBaseMoveSpeed).Between(0.0f, 1000.0f);
+    s.Field("playerBaseTurnSpeed", playerBaseTurnSpeed).Between(0.0f, 100000.0f);
+    s.Field("playerChangeSpeed", playerChangeSpeed).Positive().Max(10000.0f);
     s.Field("enemyBaseMoveSpeedRange", enemyBaseMoveSpeedRange).Within(0.0f, 1000.0f);
     s.Field("enemyBaseTurnSpeedRange", enemyBaseTurnSpeedRange).Within(0.0f, 100000.0f);
-    s.Field("enemyIncreaseMoveSpeed", enemyIncreaseMoveSpeed).Min(0.0f);
-    s.Field("energyTime", energyTime).Min(0.0f);
-    s.Field("energizedMoveSpeedBoost", energizedMoveSpeedBoost).Min(0.0f);
-    s.Field("energizedTurnSpeedBoost", energizedTurnSpeedBoost).Min(0.0f);
-    s.Field("growthSize", growthSize).Min(0.0f);
-    s.Field("enemyGrowthBoost", enemyGrowthBoost).Min(0);
-    s.Field("bitGrowthBoost", bitGrowthBoost).Min(0);
-    s.Field("growthCap", growthCap).Min(0);
+    s.Field("enemyIncreaseMoveSpeed", enemyIncreaseMoveSpeed).Between(0.0f, 1000.0f);
+    s.Field("energyTime", energyTime).Between(0.0f, 3600.0f);
+    s.Field("energizedMoveSpeedBoost", energizedMoveSpeedBoost).Between(0.0f, 1000.0f);
+    s.Field("energizedTurnSpeedBoost", energizedTurnSpeedBoost).Between(0.0f, 100000.0f);
+    s.Field("growthSize", growthSize).Between(0.0f, 10.0f);
+    s.Field("enemyGrowthBoost", enemyGrowthBoost).Between(0, 1000);
+    s.Field("bitGrowthBoost", bitGrowthBoost).Between(0, 1000);
+    s.Field("growthCap", growthCap).Between(0, 1000);
     s.Field("creatureLayer", creatureLayer).NonEmpty();
     s.Field("absorbedLayer", absorbedLayer).NonEmpty();
-    s.Field("playerRadius", playerRadius).Positive();
-    s.Field("enemyRadius", enemyRadius).Positive();
-    s.Field("bitRadius", bitRadius).Positive();
-    s.Field("energyRadius", energyRadius).Positive();
+    s.Field("playerRadius", playerRadius).Between(0.01f, 5.0f); // world units
+    s.Field("enemyRadius", enemyRadius).Between(0.01f, 5.0f);
+    s.Field("bitRadius", bitRadius).Between(0.01f, 5.0f);
+    s.Field("energyRadius", energyRadius).Between(0.01f, 5.0f);
 }
 
 void CreatureMaster::Setup(GameMaster& g) {

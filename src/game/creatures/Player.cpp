@@ -34,7 +34,7 @@ ParticleSettings Player::DefaultTrailLook() {
 }
 
 void Player::Describe(Schema& s) {
-    s.Field("spawnPos", spawnPos);
+    s.Field("spawnPos", spawnPos).Between(-100.0f, 100.0f);
     s.Table("trail", [this](Schema& t) { trailLook.Describe(t); });
 }
 

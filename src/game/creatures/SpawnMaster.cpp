@@ -43,9 +43,9 @@ Routine NextPlayingFrame(const Time* time) {
 } // namespace
 
 void SpawnMaster::Describe(Schema& s) {
-    s.Field("creatureSpacer", creatureSpacer).Min(0.0f);
-    s.Field("playerSpacerEnemy", playerSpacerEnemy).Min(0.0f);
-    s.Field("playerSpacerItem", playerSpacerItem).Min(0.0f);
+    s.Field("creatureSpacer", creatureSpacer).Between(0.0f, 100.0f);
+    s.Field("playerSpacerEnemy", playerSpacerEnemy).Between(0.0f, 100.0f);
+    s.Field("playerSpacerItem", playerSpacerItem).Between(0.0f, 100.0f);
     s.Field("spawnInterval", spawnInterval).Within(0.0f, 3600.0f);
     s.Field("creatureGroups", creatureGroupNames)
         .NonEmpty()

@@ -8,7 +8,7 @@
 void SwipeMaster::Describe(Schema& s) {
     s.Enum("controlMode", controlMode,
            {{"Buttons", ControlMode::Buttons}, {"Swipe", ControlMode::Swipe}});
-    s.Field("swipeThreshold", swipeThreshold).Min(0.0f);
+    s.Field("swipeThreshold", swipeThreshold).Between(0.0f, 100000.0f);
     s.Field("timeThreshold", timeThreshold).Min(0.0f);
 }
 

@@ -1,26 +1,54 @@
 #include "game/data/DataMaster.hpp"
 
-#include "engine/scenedata/Schema.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+#include "engine/scenedata/Schema.hpp"
+#include "game/data/PlayerDataCodec.hpp"
+#include "game/data/PlayerDataRanges.hpp"
+#include "game/data/Saturating.hpp"
 #include "game/data/SaveFile.hpp"
+#include "game/data/SaveWriter.hpp"
 
-#include <optional>
 #include "game/creatures/Player.hpp"
 #include "game/flow/GameMaster.hpp"
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+namespace {
+// The player's short reason; the log has the whole message.
+std::string ShortReason(const std::string& error) {
+    auto has = [&](int code) { return error.find(std::strerror(code)) != std::string::npos; };
+    if (has(ENOSPC) || has(EDQUOT)) return "the disk is full";
+    if (has(EROFS) || has(EACCES) || has(EPERM)) return "the save folder can't be written";
+    if (has(ENOTDIR) || has(EISDIR) || has(ENOENT) || has(ENAMETOOLONG))
+        return "the save folder can't be used";
+    if (error.find("left as it is") != std::string::npos) return "the save file can't be read";
+    if (error.find("moved aside") != std::string::npos) return "a damaged save file is in the way";
+    return "the disk reported an error";
+}
+} // namespace
 
 void DataMaster::Describe(Schema& s) {
-    s.Field("rateRoundCountdown", rateRoundCountdown).Min(0);
-    s.Field("rewardRoundCountdown", rewardRoundCountdown).Min(0);
-    s.Field("adRoundCountdown", adRoundCountdown).Min(0);
-    s.Field("adBitCountdown", adBitCountdown).Min(0);
+    s.Field("rateRoundCountdown", rateRoundCountdown).Within(0, 10000);
+    s.Field("rewardRoundCountdown", rewardRoundCountdown).Within(0, 10000);
+    s.Field("adRoundCountdown", adRoundCountdown).Within(0, 10000);
+    s.Field("adBitCountdown", adBitCountdown).Within(0, 1000000);
 }
 
 DataMaster::DataMaster() = default;
-DataMaster::~DataMaster() = default;
+DataMaster::~DataMaster() {
+    writer_.reset(); // the last save reaches the disk before the scene goes
+}
 
 void DataMaster::Setup(GameMaster& g) {
     gm = &g;
-    if (!saveFolder.empty()) saveFile_ = std::make_unique<SaveFile>(saveFolder);
+    if (!saveFolder.empty()) {
+        saveFile_ = std::make_unique<SaveFile>(saveFolder);
+        writer_ = std::make_unique<SaveWriter>(*saveFile_);
+        // The player may never come back: what was earned goes to disk now.
+        scene().focusLost += [this] { FlushSaves(); };
+    }
     g.Reset += [this] { ResetValues(); };
     g.Starting += [this] { ResetValues(); };
     g.Spawning += [this] { ResetValues(); };
@@ -29,30 +57,78 @@ void DataMaster::Setup(GameMaster& g) {
 
 void DataMaster::LoadData() {
     std::optional<PlayerData> loaded;
+    bool blocked = false;
     if (saveFile_) {
+        FlushSaves();                     // the file on disk is the newest record
         auto outcome = saveFile_->Load(); // falls back to the backup, sets damaged files aside
-        if (!outcome) Log::Error(outcome.error());
-        else if (outcome->source == LoadSource::Main || outcome->source == LoadSource::Backup)
-            loaded = std::move(outcome->data);
+        TakeSaveReport();
+        if (!outcome) {
+            Log::Error(outcome.error());
+            SetSaveProblem("the save folder can't be used");
+        } else {
+            if (outcome->source == LoadSource::Main || outcome->source == LoadSource::Backup)
+                loaded = std::move(outcome->data);
+            blocked = !outcome->savesBlocked.empty();
+            SetSaveProblem(blocked ? "the save file can't be read" : "");
+        }
     }
-    if (loaded) data = std::move(*loaded);
-    else if (resetting_) data = PlayerData{}; // the new record could not be read back
-    else ResetData();                         // no readable record: start a new one
+    if (loaded) {
+        // Kept in memory only; the stored file changes with the next save.
+        for (const std::string& change : BringIntoRange(*loaded))
+            Log::Warning("save file: " + change);
+        data = std::move(*loaded);
+    } else if (resetting_ || blocked) {
+        data = PlayerData{}; // the new record could not be read back, or must not be written
+        if (blocked && !resetting_) {
+            ResetRateCountdown();
+            ResetAdCountdown();
+            ResetRewardCountdown();
+        }
+    } else {
+        ResetData(); // no readable record: start a new one
+    }
     SetRoundBits(0);
     UpdateValues();
 }
 
 void DataMaster::SaveData() {
-    if (!saveFile_) return;
+    if (!writer_) return;
     // A failed save keeps the live record; the next save tries again.
-    if (auto r = saveFile_->Save(data); !r) Log::Error("could not save the player record: " + r.error());
+    writer_->Submit(EncodePlayerData(data));
+}
+
+void DataMaster::FlushSaves() {
+    if (!writer_) return;
+    writer_->Flush();
+    TakeSaveReport();
+}
+
+size_t DataMaster::DurableSaves() const {
+    return writer_ ? writer_->WritesDone() : 0;
+}
+
+void DataMaster::Update() {
+    if (writer_) TakeSaveReport();
+}
+
+void DataMaster::TakeSaveReport() {
+    SaveWriter::Report report = writer_->Take();
+    for (auto& [level, text] : report.lines)
+        Log::Write(level, text);
+    if (report.saved) SetSaveProblem(*report.saved ? std::string() : ShortReason(report.failure));
+}
+
+void DataMaster::SetSaveProblem(std::string problem) {
+    if (problem == saveProblem) return;
+    saveProblem = std::move(problem);
+    saveProblemUpdate.Raise();
 }
 
 void DataMaster::ResetData() {
     resetting_ = true;
     data = PlayerData{};
     SaveData();
-    LoadData();
+    LoadData(); // waits for that save, then reads it back
     resetting_ = false;
     ResetRateCountdown();
     ResetAdCountdown();
@@ -76,7 +152,7 @@ void DataMaster::SetRoundBits(int score) {
 }
 
 void DataMaster::AddRoundScore(int score) {
-    roundScore += score;
+    roundScore = SaturatingAdd(roundScore, score);
     roundScoreUpdate.Raise();
 }
 
@@ -91,9 +167,13 @@ void DataMaster::SetTotalBits(int64_t bits) {
 }
 
 void DataMaster::AddTotalBits(int64_t bits) {
-    data.totalBits += bits;
+    data.totalBits = SaturatingAdd(data.totalBits, bits);
     totalBitUpdate.Raise();
-    data.allTimeBits += bits;
+    AddAllTimeBits(bits);
+}
+
+void DataMaster::AddAllTimeBits(int64_t bits) {
+    data.allTimeBits = SaturatingAdd(data.allTimeBits, bits);
 }
 
 bool DataMaster::IsCharacterUnlocked(int index) const {
@@ -127,10 +207,10 @@ void DataMaster::SetHardQuest(std::shared_ptr<Quest> quest) {
 }
 
 void DataMaster::Countdowns() {
-    data.rateRoundCountdown -= 1;
-    data.rewardRoundCountdown -= 1;
-    data.adRoundCountdown -= 1;
-    data.adBitCountdown -= gm->player->bitsEarned;
+    data.rateRoundCountdown = SaturatingSub(data.rateRoundCountdown, 1);
+    data.rewardRoundCountdown = SaturatingSub(data.rewardRoundCountdown, 1);
+    data.adRoundCountdown = SaturatingSub(data.adRoundCountdown, 1);
+    data.adBitCountdown = SaturatingSub(data.adBitCountdown, gm->player->bitsEarned);
 }
 
 // The gates are used up when they open: a true answer draws the next countdown.

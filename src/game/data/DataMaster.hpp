@@ -14,12 +14,17 @@
 class GameMaster;
 class Schema;
 class SaveFile;
+class SaveWriter;
 
 class DataMaster : public Component {
   public:
     PlayerData data;
     GameMaster* gm = nullptr;
     std::string saveFolder; // empty: the record lives in memory only (tests, tools)
+    // Why progress cannot be saved now (for the interface notice); empty once a save succeeds.
+    // Set before Setup when there is no save folder at all.
+    std::string saveProblem;
+    Event saveProblemUpdate;
 
     int64_t roundScore = 0;
     Event roundScoreUpdate, bestScoreUpdate, totalBitUpdate;
@@ -32,9 +37,14 @@ class DataMaster : public Component {
     ~DataMaster() override;
     void Describe(Schema& s);
     void Setup(GameMaster& gm);
+    void Update() override; // hands the writer's outcome to the log and the notice
     void LoadData();
+    // Encodes the record at once; the durable write happens on the save writer's thread.
     void SaveData();
     void ResetData();
+    // Waits until every save asked for is on disk (focus loss, quitting, tests).
+    void FlushSaves();
+    size_t DurableSaves() const; // writes to disk so far (a save of an unchanged record is none)
 
     void ResetValues();
     void UpdateValues();
@@ -51,7 +61,7 @@ class DataMaster : public Component {
     void AddTotalBits(int64_t bits);
     int64_t GetAllTimeBits() const { return data.allTimeBits; }
     void SetAllTimeBits(int64_t bits) { data.allTimeBits = bits; }
-    void AddAllTimeBits(int64_t bits) { data.allTimeBits += bits; }
+    void AddAllTimeBits(int64_t bits);
 
     bool IsCharacterUnlocked(int index) const;
     void UnlockCharacter(int index, int price);
@@ -71,6 +81,10 @@ class DataMaster : public Component {
     void ResetAdCountdown();
 
   private:
+    void TakeSaveReport();
+    void SetSaveProblem(std::string problem);
+
     std::unique_ptr<SaveFile> saveFile_;
+    std::unique_ptr<SaveWriter> writer_; // destroyed first: it writes what is pending
     bool resetting_ = false;
 };

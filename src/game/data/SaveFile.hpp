@@ -1,6 +1,7 @@
 #pragma once
 // The save file on disk: crash-safe writes with a backup, and loads that recover from damage.
 
+#include "engine/Log.hpp"
 #include "engine/Result.hpp"
 #include "game/data/PlayerData.hpp"
 
@@ -12,7 +13,7 @@
 
 enum class LoadSource {
     Main,         // the save file
-    Backup,       // the save file was missing or unreadable; the backup was read
+    Backup,       // the save file was missing, damaged or unreadable; the backup was read
     NoneFound,    // first launch: no file at all; the caller saves the new record
     RecoveredNew, // files were there but none could be read; the caller saves the new record
 };
@@ -20,9 +21,17 @@ enum class LoadSource {
 struct LoadOutcome {
     PlayerData data; // a new record unless source is Main or Backup
     LoadSource source = LoadSource::NoneFound;
-    std::vector<std::string> movedAside; // where unreadable files were moved
+    std::vector<std::string> movedAside; // where damaged files were moved
+    // Set when the save file is there but must not be replaced (it could not be read, or it
+    // is damaged and could not be moved aside): every Save of this object fails with it.
+    std::string savesBlocked;
 };
 
+// The steps a test can make fail (SetFault).
+enum class SaveStep { Open, Read, Create, Write, Sync, Link, Rename };
+
+// A symbolic link at the save file's place is read through, but never written through: the
+// first save replaces the link itself with a regular file and leaves what it points to alone.
 class SaveFile {
   public:
     static constexpr const char* kFileName = "playerData.kez";
@@ -30,13 +39,16 @@ class SaveFile {
     explicit SaveFile(std::string folder);
 
     // Fails only when the folder cannot hold a save file at all (e.g. it is a regular file).
-    // An unreadable file is moved aside as "<name>.corrupt-<UTC time>", never deleted.
+    // A file that was read and did not decode is moved aside as "<name>.corrupt-<UTC time>",
+    // never deleted; a file that cannot be read is left where it is and blocks saves.
     Result<LoadOutcome> Load();
-    // Writes a temporary file, fsyncs it, keeps the previous good file as the backup and
-    // renames the new one into place. On failure the old file stays as it was.
+    // Writes an exclusive temporary file, fsyncs it, keeps the previous good file as the
+    // backup and renames the new one into place. On failure the old file stays as it was.
     Result<void> Save(const PlayerData& data);
+    Result<void> SaveBytes(const std::vector<uint8_t>& bytes);
 
     const std::string& Path() const { return path_; }
+    const std::string& Folder() const { return folder_; }
     std::string BackupPath() const { return path_ + ".bak"; }
 
     // Reads and decodes one file; messages name the file.
@@ -44,15 +56,41 @@ class SaveFile {
 
     // The clock that names moved-aside files; tests set a fixed one.
     void SetClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
+    // Where warnings and errors go (the log by default); the save writer's thread queues them.
+    using Reporter = std::function<void(LogLevel, const std::string&)>;
+    void SetReporter(Reporter reporter) { report_ = std::move(reporter); }
+    // Tests: returns an errno to make `step` on `path` fail with, or 0.
+    using Fault = std::function<int(SaveStep, const std::string& path)>;
+    void SetFault(Fault fault) { fault_ = std::move(fault); }
 
   private:
-    // Logs why the file is unreadable and moves it aside; returns where to, if it could.
+    enum class ReadFailure { Unreadable, Damaged };
+    struct ReadProblem {
+        ReadFailure kind;
+        std::string message;
+    };
+    std::optional<ReadProblem> Read(const std::string& path, PlayerData& out) const;
+    Result<std::vector<uint8_t>> ReadBytes(const std::string& path, ReadFailure& kind) const;
+
+    // Logs why the file is damaged and moves it aside; returns where to, if it could.
     std::optional<std::string> SetAside(const std::string& path, const std::string& why);
     Result<std::string> MoveAside(const std::string& path);
     Result<void> WriteDurably(const std::vector<uint8_t>& bytes);
-    void KeepBackup();
+    Result<void> KeepBackup();
+    // Creates "<base>.tmp-<pid>-<n>" exclusively (never through a link); -1 and errno on failure.
+    int CreateTemp(const std::string& base, std::string& name);
+    bool WriteFile(int fd, const std::vector<uint8_t>& bytes, const std::string& path);
+    void RemoveStaleTemps();
+    int Injected(SaveStep step, const std::string& path) const {
+        return fault_ ? fault_(step, path) : 0;
+    }
 
     std::string folder_;
     std::string path_;
     std::function<std::time_t()> clock_;
+    Reporter report_;
+    Fault fault_;
+    std::string blocked_; // why saves are refused, once Load found a file it must not replace
+    bool tempsSwept_ = false;
+    bool linkWarned_ = false;
 };

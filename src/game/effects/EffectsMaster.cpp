@@ -98,17 +98,17 @@ EffectsMaster::EffectsMaster()
     : digitizerLook(DefaultDigitizerLook()), explosionLook(DefaultExplosionLook()) {}
 
 void EffectsMaster::Describe(Schema& s) {
-    s.Field("popupIconHorizontalForceRange", popupIconHorizontalForceRange);
-    s.Field("popupIconVerticalForceRange", popupIconVerticalForceRange);
-    s.Field("popupIconTorqueRange", popupIconTorqueRange);
-    s.Field("popupIconQuestAmount", popupIconQuestAmount);
-    s.Field("popupIconRewardAmount", popupIconRewardAmount);
-    s.Field("popupIconRoundScoreAmount", popupIconRoundScoreAmount);
-    s.Field("popupIconBestScoreAmount", popupIconBestScoreAmount);
-    s.Field("popupIconPurchaseAmount", popupIconPurchaseAmount);
-    s.Field("scoreMultiplierCap", scoreMultiplierCap).Positive();
-    s.Field("scoreTextSizeRange", scoreTextSizeRange).Min(0.0f);
-    s.Field("scoreMultiplierSizeRange", scoreMultiplierSizeRange).Min(0.0f);
+    s.Field("popupIconHorizontalForceRange", popupIconHorizontalForceRange).Within(-1e5f, 1e5f);
+    s.Field("popupIconVerticalForceRange", popupIconVerticalForceRange).Within(-1e5f, 1e5f);
+    s.Field("popupIconTorqueRange", popupIconTorqueRange).Within(-1e6f, 1e6f);
+    s.Field("popupIconQuestAmount", popupIconQuestAmount).Between(0, 256);
+    s.Field("popupIconRewardAmount", popupIconRewardAmount).Between(0, 256);
+    s.Field("popupIconRoundScoreAmount", popupIconRoundScoreAmount).Between(0, 256);
+    s.Field("popupIconBestScoreAmount", popupIconBestScoreAmount).Between(0, 256);
+    s.Field("popupIconPurchaseAmount", popupIconPurchaseAmount).Between(0, 256);
+    s.Field("scoreMultiplierCap", scoreMultiplierCap).Between(1, 10000);
+    s.Field("scoreTextSizeRange", scoreTextSizeRange).Within(0.0f, 50.0f);
+    s.Field("scoreMultiplierSizeRange", scoreMultiplierSizeRange).Within(0.0f, 50.0f);
     s.Field("scoreTextOutlineColor", scoreTextOutlineColor);
     s.Field("scoreTextOutlineWidth", scoreTextOutlineWidth).Between(0.0f, 0.3f);
     s.Field("scoreTextCount", scoreTextCount).Between(0, 256);
@@ -116,8 +116,8 @@ void EffectsMaster::Describe(Schema& s) {
     s.Field("digitalExplosionCount", digitalExplosionCount).Between(0, 256);
     s.Field("bitPopupIconCount", bitPopupIconCount).Between(0, 256);
     s.Field("starPopupIconCount", starPopupIconCount).Between(0, 256);
-    s.Field("popupIconGravity", popupIconGravity);
-    s.Field("referenceHeight", referenceHeight).Positive();
+    s.Field("popupIconGravity", popupIconGravity).Between(-1e5f, 1e5f);
+    s.Field("referenceHeight", referenceHeight).Between(100.0f, 10000.0f); // pixels
     s.Table("digitizerLook", digitizerLook);
     s.Table("explosionLook", explosionLook);
 }

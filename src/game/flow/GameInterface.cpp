@@ -6,9 +6,11 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/ui/UiActions.hpp"
 #include "engine/ui/UiDescription.hpp"
 #include "game/audio/SettingsMenu.hpp"
+#include "game/data/SaveNotice.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/flow/InterfaceActions.hpp"
@@ -21,6 +23,7 @@
 #include "game/theme/ColorMaster.hpp"
 #include "game/theme/ShadeControl.hpp"
 
+#include <cctype>
 #include <memory>
 
 namespace {
@@ -43,15 +46,34 @@ Result<void> AttachShadeControls(Node& node) {
 }
 } // namespace
 
+// "file:line: what": the line of the widget a message names ("widget X: role ..."), else of
+// the game's canvas table, which is where a missing widget belongs.
+std::string InterfaceErrorWithLine(const SceneData& description, std::string message) {
+    const std::string& file = description.DisplayName();
+    if (message.rfind(file + ":", 0) == 0) {
+        const std::string rest = message.substr(file.size() + 1);
+        if (!rest.empty() && std::isdigit(static_cast<unsigned char>(rest[0]))) return message;
+        message = rest.rfind(" ", 0) == 0 ? rest.substr(1) : rest;
+    }
+    std::string path = "Game";
+    if (message.rfind("widget ", 0) == 0) {
+        const size_t end = message.find(':');
+        const std::string name = message.substr(7, end == std::string::npos ? 0 : end - 7);
+        path = "Game.widgets." + name;
+        if (message.find(": role ") != std::string::npos) path += ".role";
+    }
+    const uint32_t line = description.LineOf(path);
+    return file + ":" + (line ? std::to_string(line) + ":" : std::string()) + " " + message;
+}
+
 Result<void> BuildGameInterface(SceneData& description, GameMaster& gm) {
     UiActions actions;
     RegisterInterfaceActions(actions, gm);
     auto canvas = BuildCanvas(description, "Game", gm.uiMaster->node(), actions);
     if (!canvas) return MakeError(canvas.error());
-    // Messages name the file, as the scene data's own do.
+    // Messages name the file and a line, as the scene data's own do.
     auto where = [&](Result<void> r) -> Result<void> {
-        if (r || r.error().rfind(description.DisplayName(), 0) == 0) return r;
-        return MakeError(description.DisplayName() + ": " + r.error());
+        return r ? r : MakeError(InterfaceErrorWithLine(description, r.error()));
     };
     if (auto r = where(gm.uiMaster->BindWidgets(**canvas)); !r) return r;
     if (auto r = where(gm.mainMenu->BindWidgets(**canvas)); !r) return r;
@@ -66,6 +88,10 @@ Result<void> BuildGameInterface(SceneData& description, GameMaster& gm) {
     else
         return where(MakeError("the theme needs a widget \"huePanel\" with an Image"));
     gm.colorMaster->settingsMenuImage = gm.settingsMenu->settingsMenuImage;
+    // Optional: an interface without it still plays, the log still tells.
+    Text* noticeText = (*canvas)->Get<Text>("saveNoticeText");
+    if (Node* notice = noticeText ? noticeText->node().parent() : nullptr)
+        notice->AddComponent<SaveNotice>().Setup(*gm.dataMaster, *noticeText);
     return {};
 }
 

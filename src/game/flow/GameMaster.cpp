@@ -45,7 +45,7 @@ const char* UIStateName(UIState state) {
 }
 
 void GameMaster::Describe(Schema& s) {
-    s.Field("gameProgressionThreshold", gameProgressionThreshold).Positive();
+    s.Field("gameProgressionThreshold", gameProgressionThreshold).Positive().Max(1e6f);
     s.Field("pcTestMode", pcTestMode);
     s.Field("adsEnabled", adsEnabled);
     s.Field("recordMode", recordMode);

@@ -53,6 +53,7 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     auto& colorMaster = scene.CreateNode("ColorMaster").AddComponent<ColorMaster>();
     auto& dataMaster = scene.CreateNode("DataMaster").AddComponent<DataMaster>();
     dataMaster.saveFolder = options.dataDir;
+    dataMaster.saveProblem = options.saveFolderProblem;
     // --- creatures: layers, the player's object, the spawner with its pools' groups, the
     // creature master and the touch controller ---
     NameCreatureLayers();

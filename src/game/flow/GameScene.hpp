@@ -13,6 +13,7 @@ class GameMaster;
 struct GameSceneOptions {
     SceneData* sceneData = nullptr; // none: every default
     std::string dataDir;            // the save folder
+    std::string saveFolderProblem;  // why there is none (the player is told), if so
     SceneData* interfaceData = nullptr; // the interface description; none: scene/ui.toml
     Result<void>* interfaceResult = nullptr; // gets the interface's build result instead of the log
 };

@@ -6,8 +6,8 @@
 #include "game/looks/ShiftLeg.hpp"
 
 void CatEnemySettings::Describe(Schema& s) {
-    s.Field("boneTimeRange", boneTimeRange).Positive();
-    s.Field("boneXRange", boneXRange);
+    s.Field("boneTimeRange", boneTimeRange).Positive().Max(600.0f);
+    s.Field("boneXRange", boneXRange).Within(-10.0f, 10.0f);
 }
 
 void CatEnemy::OnEnable() {

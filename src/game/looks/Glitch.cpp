@@ -6,9 +6,9 @@
 #include "game/looks/ShiftLeg.hpp"
 
 void GlitchSettings::Describe(Schema& s) {
-    s.Field("eyeTimeRange", eyeTimeRange).Positive();
-    s.Field("eyeXRange", eyeXRange);
-    s.Field("eyeYRange", eyeYRange);
+    s.Field("eyeTimeRange", eyeTimeRange).Positive().Max(600.0f);
+    s.Field("eyeXRange", eyeXRange).Within(-10.0f, 10.0f);
+    s.Field("eyeYRange", eyeYRange).Within(-10.0f, 10.0f);
 }
 
 void Glitch::OnEnable() {

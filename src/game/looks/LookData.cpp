@@ -2,8 +2,12 @@
 
 #include "engine/render/Mesh.hpp"
 #include "engine/scenedata/Schema.hpp"
+#include "game/data/PlayerData.hpp"
 
 #include <algorithm>
+
+// Look sizes and offsets are in body radii; anything beyond this is not a look.
+static constexpr float kLookExtent = 20.0f;
 
 namespace {
 std::vector<Vec2> Points(const std::vector<float>& xy) {
@@ -119,7 +123,9 @@ void RoleField(Schema& s, const char* key, LookRole& role) {
 }
 
 void ShapesField(Schema& s, const char* key, std::vector<ShapeSpec>& shapes) {
-    s.Field(key, shapes);
+    s.Field(key, shapes)
+        .Check([](const std::vector<ShapeSpec>& v) { return v.size() <= 64; },
+               "must have at most 64 shapes");
 }
 
 template <class T> void DescribeSettings(Schema& s, T& settings) {
@@ -151,20 +157,24 @@ void ShapeSpec::Describe(Schema& s) {
             {"polygon", K::Polygon},
             {"stroke", K::Stroke},
             {"gradient", K::Gradient}});
-    s.Field("center", center);
-    s.Field("radius", radius).Min(0);
-    s.Field("radii", radii).Min(0);
-    s.Field("size", size).Min(0);
-    s.Field("corner", corner).Min(0);
-    s.Field("innerRadius", innerRadius).Min(0);
+    // Sizes in body radii: far larger ones only make the tessellation huge.
+    s.Field("center", center).Between(-kLookExtent, kLookExtent);
+    s.Field("radius", radius).Between(0, kLookExtent);
+    s.Field("radii", radii).Between(0, kLookExtent);
+    s.Field("size", size).Between(0, kLookExtent);
+    s.Field("corner", corner).Between(0, kLookExtent);
+    s.Field("innerRadius", innerRadius).Between(0, kLookExtent);
     s.Field("degrees", degrees);
     auto pointRule = [this](const std::vector<float>& p) {
         size_t least = kind == K::Polygon ? 6 : 4;
         return p.size() % 2 == 0 && p.size() >= least;
     };
     s.Field("points", points)
-        .Check(pointRule, "must be x, y pairs: two points at least, three for a polygon");
-    s.Field("width", width).Min(0);
+        .Check(pointRule, "must be x, y pairs: two points at least, three for a polygon")
+        .Check([](const std::vector<float>& p) { return p.size() <= 512; },
+               "must hold at most 256 points")
+        .Between(-kLookExtent, kLookExtent);
+    s.Field("width", width).Between(0, kLookExtent);
     s.Enum("cap", cap,
            {{"butt", Shapes::LineCap::Butt},
             {"round", Shapes::LineCap::Round},
@@ -185,10 +195,10 @@ void PartSpec::Describe(Schema& s, std::vector<std::string>& earlier) {
     auto known = [&earlier](const std::string& n) { return n.empty() || Contains(earlier, n); };
     s.Field("parent", parent).Check(known, "must name an earlier part of the look");
     s.Field("shapesOf", shapesOf).Check(known, "must name an earlier part of the look");
-    s.Field("position", position);
+    s.Field("position", position).Between(-kLookExtent, kLookExtent);
     s.Field("rotation", rotation);
-    s.Field("scale", scale);
-    s.Field("order", order);
+    s.Field("scale", scale).Between(-kLookExtent, kLookExtent);
+    s.Field("order", order).Between(-10000, 10000);
     RoleField(s, "role", role);
     s.Field("active", active);
     ShapesField(s, "shapes", shapes);
@@ -196,10 +206,10 @@ void PartSpec::Describe(Schema& s, std::vector<std::string>& earlier) {
     s.Field("shift", shift);
     s.Field("fill", fill);
     s.Field("count", count).Between(1, 64);
-    s.Field("radii", radii).Min(0);
+    s.Field("radii", radii).Between(0, kLookExtent);
     s.Field("startDegrees", startDegrees);
     s.Field("stepDegrees", stepDegrees);
-    s.Field("step", step);
+    s.Field("step", step).Between(-kLookExtent, kLookExtent);
     using C = LookComponent;
     s.Enum("component", component,
            {{"CatEnemy", C::CatEnemy},
@@ -251,9 +261,11 @@ std::shared_ptr<const Mesh> PartSpec::BuildMesh(const std::vector<PartSpec>& loo
 void LookSpec::Describe(Schema& s) {
     s.Field("layer", layer).NonEmpty();
     s.Field("rotation", rotation);
-    s.Field("scale", scale).Positive();
+    s.Field("scale", scale).Positive().Max(kLookExtent);
     std::vector<std::string> seen;
-    s.Field("parts", parts, [&seen](Schema& row, PartSpec& part) { part.Describe(row, seen); });
+    s.Field("parts", parts, [&seen](Schema& row, PartSpec& part) { part.Describe(row, seen); })
+        .Check([](const std::vector<PartSpec>& p) { return p.size() <= 128; },
+               "must have at most 128 parts");
 }
 
 void CharacterLooks::Describe(Schema& s) {
@@ -278,7 +290,10 @@ LookData::LookData() {
 }
 
 void LookData::Describe(Schema& s) {
-    s.Field("characters", characters).NonEmpty();
+    s.Field("characters", characters)
+        .NonEmpty()
+        .Check([](const auto& c) { return c.size() <= size_t(kCharacterCount); },
+               "must have at most 30 entries (the store's characters)");
     s.Table("bit", bit);
     s.Table("energy", energy);
     s.Table("icons", icons);

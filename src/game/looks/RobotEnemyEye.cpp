@@ -6,9 +6,9 @@
 #include "game/looks/ShiftLeg.hpp"
 
 void RobotEnemyEyeSettings::Describe(Schema& s) {
-    s.Field("eyeShiftIntervalRange", eyeShiftIntervalRange).Min(0);
-    s.Field("eyeShiftTimeRange", eyeShiftTimeRange).Positive();
-    s.Field("eyeRange", eyeRange).Min(0);
+    s.Field("eyeShiftIntervalRange", eyeShiftIntervalRange).Within(0.0f, 600.0f);
+    s.Field("eyeShiftTimeRange", eyeShiftTimeRange).Positive().Max(600.0f);
+    s.Field("eyeRange", eyeRange).Between(0.0f, 10.0f);
 }
 
 void RobotEnemyEye::OnEnable() {

@@ -6,7 +6,7 @@
 #include "engine/scenedata/Schema.hpp"
 
 void SpikeParentSettings::Describe(Schema& s) {
-    s.Field("spikePosRange", spikePosRange).Min(0);
+    s.Field("spikePosRange", spikePosRange).Between(0.0f, 10.0f);
     s.Field("frontLayer", frontLayer);
     s.Field("backLayer", backLayer);
 }

@@ -6,9 +6,9 @@
 #include "game/looks/ShiftLeg.hpp"
 
 void TentacleSettings::Describe(Schema& s) {
-    s.Field("verticalMoveTimeRange", verticalMoveTimeRange).Positive();
-    s.Field("verticalMoveRange", verticalMoveRange);
-    s.Field("horizontalMoveRange", horizontalMoveRange).Min(0);
+    s.Field("verticalMoveTimeRange", verticalMoveTimeRange).Positive().Max(600.0f);
+    s.Field("verticalMoveRange", verticalMoveRange).Within(-10.0f, 10.0f);
+    s.Field("horizontalMoveRange", horizontalMoveRange).Between(0.0f, 10.0f);
 }
 
 void Tentacle::Awake() {

@@ -27,7 +27,7 @@ void MainMenu::Describe(Schema& s) {
                           {"Ghost", Skin::Ghost},
                           {"Robot", Skin::Robot},
                           {"Jellyfish", Skin::Jellyfish}});
-                row.Field("price", c.price).Min(0);
+                row.Field("price", c.price).Between(0, 1000000);
             })
         .NonEmpty()
         .Check([](const std::vector<Character>& c) { return c.size() <= size_t(kCharacterCount); },

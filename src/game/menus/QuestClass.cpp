@@ -10,6 +10,6 @@ void QuestClass::Describe(Schema& s) {
             {"Best", QuestType::Best}});
     s.Field("isHard", isHard);
     // A target of 0 would be complete before it was started.
-    s.Field("targetValueRange", targetValueRange).Min(1);
+    s.Field("targetValueRange", targetValueRange).Within(1, 1000000);
     s.Field("rewardValueRange", rewardValueRange).Min(0);
 }

@@ -49,9 +49,9 @@ Animator* AnimatorOf(Text* text) {
 } // namespace
 
 void ScoreMenu::Describe(Schema& s) {
-    s.Field("scoreTallyInterval", scoreTallyInterval).Positive();
-    s.Field("rewardTallyTime", rewardTallyTime).Positive();
-    s.Field("rewardTallyAmount", rewardTallyAmount).Positive();
+    s.Field("scoreTallyInterval", scoreTallyInterval).Positive().Max(10.0f);
+    s.Field("rewardTallyTime", rewardTallyTime).Positive().Max(60.0f);
+    s.Field("rewardTallyAmount", rewardTallyAmount).Positive().Max(1000);
     // Opened outside the game: only a web page.
     s.Field("bundleID", bundleID)
         .Check([](const std::string& url) { return url.rfind("https://", 0) == 0; },

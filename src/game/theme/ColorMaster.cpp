@@ -58,7 +58,7 @@ void ColorMaster::Describe(Schema& s) {
     s.Field("secondaryShade", secondaryShadeGroup.shade);
     s.Field("backgroundShade", backgroundShadeGroup.shade);
     s.Field("specialShade", specialShadeGroup.shade);
-    s.Field("shiftTime", shiftTime);
+    s.Field("shiftTime", shiftTime).Between(0.0f, 600.0f);
     s.Field("shiftRange", shiftRange).Within(-360.0f, 360.0f);
     auto groupType = [](Schema& row, std::string_view key, ShadeGroupType& type) {
         row.Enum(key, type,
