@@ -83,7 +83,12 @@ void Write(std::initializer_list<std::pair<std::string_view, Value>> fields) {
         }
     }
     line += "}";
-    if (file) *file << line << '\n';
+    if (file) {
+        *file << line << '\n';
+#ifdef __EMSCRIPTEN__
+        file->flush(); // the page reads it while the game runs, and main never returns there
+#endif
+    }
     if (capturing) captured.push_back(line);
 }
 

@@ -105,3 +105,31 @@ TEST(Layout, APanelSwitchesOffInteractionForEverythingUnderIt) {
     f.canvas->Layout();
     EXPECT_TRUE(f.canvas->Get<RectTransform>("child")->Interactable());
 }
+
+TEST(Layout, WidgetsKeepToTheSafeAreaWhileBackdropsFillTheField) {
+    // A notch of 100 px at the top and a home indicator of 60 px at the bottom, 1080 x 1920 field.
+    UiFixture f;
+    f.engine.input().SetSafeInsets({100, 0, 60, 20});
+    f.Build(R"toml(
+[Test]
+referenceResolution = [1080, 1920]
+[Test.widgets.dim]
+[Test.widgets.title]
+parent = "dim"
+anchorMin = [0, 1]
+anchorMax = [1, 1]
+pivot = [0.5, 1]
+size = [0, 200]
+[Test.widgets.label]
+parent = "title"
+[Test.widgets.bar]
+anchorMin = [0, 0]
+anchorMax = [1, 0]
+pivot = [0.5, 0]
+size = [0, 100]
+)toml");
+    ExpectBox(f.canvas->Get<RectTransform>("dim")->ScreenBounds(), {0, 0}, {1080, 1920});
+    ExpectBox(f.canvas->Get<RectTransform>("title")->ScreenBounds(), {20, 100}, {1080, 300});
+    ExpectBox(f.canvas->Get<RectTransform>("label")->ScreenBounds(), {20, 100}, {1080, 300});
+    ExpectBox(f.canvas->Get<RectTransform>("bar")->ScreenBounds(), {20, 1760}, {1080, 1860});
+}

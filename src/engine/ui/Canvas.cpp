@@ -8,6 +8,7 @@
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -81,6 +82,14 @@ void Canvas::Layout() {
                  : 1.0f;
     const float s = scale_;
     const Bounds2 fieldRect = Bounds2::FromMinMax({0, 0}, field_);
+    // Widgets keep to the safe area; one that stretches over its whole parent (a backdrop)
+    // still covers the parent's full rect, and what lies inside it keeps to the safe area.
+    const SafeInsets& in = input().safeInsets();
+    const Bounds2 safeRect = Bounds2::FromMinMax(
+        {std::clamp(in.left, 0.0f, field_.x), std::clamp(in.top, 0.0f, field_.y)},
+        {std::max(std::clamp(in.left, 0.0f, field_.x), field_.x - std::max(0.0f, in.right)),
+         std::max(std::clamp(in.top, 0.0f, field_.y), field_.y - std::max(0.0f, in.bottom))});
+    inner_.resize(elements_.size());
     for (size_t i = 0; i < elements_.size(); ++i) {
         Element& e = elements_[i];
         RectTransform& r = *e.rect;
@@ -93,7 +102,12 @@ void Canvas::Layout() {
         }
         // Faded-out widgets are still placed: a blocking panel blocks while it fades in.
         const float alpha = (p ? p->groupAlpha_ : 1.0f) * Clamp01(r.alpha);
-        const Bounds2& pr = p ? p->rect_ : fieldRect;
+        const bool backdrop = r.anchorMin.x == 0 && r.anchorMin.y == 0 && r.anchorMax.x == 1 &&
+                              r.anchorMax.y == 1 && r.offsetMin.x == 0 && r.offsetMin.y == 0 &&
+                              r.offsetMax.x == 0 && r.offsetMax.y == 0;
+        const Bounds2& safe = p ? inner_[size_t(e.parent)] : safeRect;
+        const Bounds2& pr = backdrop ? (p ? p->rect_ : fieldRect) : safe;
+        inner_[i] = safe;
         const float pw = pr.max.x - pr.min.x, ph = pr.max.y - pr.min.y;
         if (e.slider && e.slider->fillRect)
             e.slider->fillRect->anchorMax.x = e.slider->NormalizedValue();
@@ -103,6 +117,7 @@ void Canvas::Layout() {
         float bottom = pr.max.y - r.anchorMin.y * ph - r.offsetMin.y * s;
         float top = pr.max.y - r.anchorMax.y * ph - r.offsetMax.y * s;
         r.rect_ = Bounds2::FromMinMax({x0, top}, {x1, bottom});
+        if (!backdrop) inner_[i] = r.rect_;
 
         Vec2 pivot{x0 + r.pivot.x * (x1 - x0), bottom - r.pivot.y * (bottom - top)};
         float press =
