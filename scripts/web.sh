@@ -101,11 +101,15 @@ if [ ! -f "$out/build.ninja" ]; then
 fi
 cmake --build "$out" -j "$jobs"
 
-# 5. The icons, drawn by the game's renderer on the desktop build (built if needed).
-native="$root/build/release"
+# 5. The icons, drawn by the game's renderer in a desktop build: the debug one when it is there
+#    (the tests have just built it), else the release one (made if needed).
+native="$root/build/debug"
 if [ ! -f "$native/build.ninja" ]; then
-    "$root/scripts/deps.sh"
-    cmake --preset release >/dev/null
+    native="$root/build/release"
+    if [ ! -f "$native/build.ninja" ]; then
+        "$root/scripts/deps.sh"
+        cmake --preset release >/dev/null
+    fi
 fi
 cmake --build "$native" --target bitcave_icons -j "$jobs" | grep -v '^ninja: no work to do' || true
 icons="$out/icons"
