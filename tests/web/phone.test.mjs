@@ -170,8 +170,8 @@ test('a hidden tab pauses the round and suspends the sound', { timeout: 90000 },
   const mark = (await trace(page)).length;
   const other = await chrome.browser.newPage();
   await other.bringToFront();
-  let hidden = await page.evaluate(() => document.visibilityState);
-  if (hidden !== 'hidden') {
+  const faked = (await page.evaluate(() => document.visibilityState)) !== 'hidden';
+  if (faked) {
     // This chromium keeps background tabs visible: the page hears the event it would get.
     await page.evaluate(() => {
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
@@ -182,10 +182,13 @@ test('a hidden tab pauses the round and suspends the sound', { timeout: 90000 },
   await page.waitForFunction(() => bitcaveAudio.every((c) => c.state === 'suspended'), { timeout: 5000 });
   await page.bringToFront();
   await other.close();
-  await page.evaluate(() => {
-    delete document.visibilityState;
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
+  if (faked) {
+    await page.evaluate(() => {
+      delete document.visibilityState;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+  }
+  assert.equal(await page.evaluate(() => document.visibilityState), 'visible');
   await page.waitForFunction(() => bitcaveAudio.every((c) => c.state === 'running'), { timeout: 5000 });
   // Still paused until the player resumes.
   const lines = (await trace(page)).slice(mark);
