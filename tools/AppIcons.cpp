@@ -80,8 +80,10 @@ int main(int argc, char** argv) {
     camera.orthographicSize = 0.52f;
     camera.background = background;
     PlaceCreature(scene, {0.02f, -0.04f}, 1.0f, -18, BuildPlayerLook, 0);
-    PlaceCreature(scene, {0.34f, 0.3f}, 0.34f, 0, [](Node& b, int) { BuildBitLook(b); }, 0);
-    PlaceCreature(scene, {-0.33f, -0.34f}, 0.26f, 0, [](Node& b, int) { BuildBitLook(b); }, 0);
+    PlaceCreature(
+        scene, {0.34f, 0.3f}, 0.34f, 0, [](Node& b, int) { BuildBitLook(b); }, 0);
+    PlaceCreature(
+        scene, {-0.33f, -0.34f}, 0.26f, 0, [](Node& b, int) { BuildBitLook(b); }, 0);
 
     std::error_code ec;
     std::filesystem::create_directories(out, ec);

@@ -25,7 +25,9 @@ PixelRect field;                     // where the field lies in the canvas, pixe
 float pixelsPerPoint = 1;
 } // namespace
 
-void BrowserPage::Attach(Engine& engine) { attached = &engine; }
+void BrowserPage::Attach(Engine& engine) {
+    attached = &engine;
+}
 
 float BrowserPage::PortraitAspect(float width, float height) {
     if (width > 0 && height > 0 && width <= height) portraitAspect = width / height;

@@ -106,8 +106,9 @@ TEST(Layout, APanelSwitchesOffInteractionForEverythingUnderIt) {
     EXPECT_TRUE(f.canvas->Get<RectTransform>("child")->Interactable());
 }
 
-TEST(Layout, WidgetsKeepToTheSafeAreaWhileBackdropsFillTheField) {
-    // A notch of 100 px at the top and a home indicator of 60 px at the bottom, 1080 x 1920 field.
+TEST(Layout, WidgetsKeepToTheSafeAreaWhileAnchoredRegionsReachTheEdges) {
+    // A notch of 100 px at the top, a home indicator of 60 px at the bottom and 20 px on the
+    // left of a 1080 x 1920 field.
     UiFixture f;
     f.engine.input().SetSafeInsets({100, 0, 60, 20});
     f.Build(R"toml(
@@ -127,9 +128,30 @@ anchorMin = [0, 0]
 anchorMax = [1, 0]
 pivot = [0.5, 0]
 size = [0, 100]
+[Test.widgets.leftHalf]
+parent = "dim"
+anchorMax = [0.5, 1]
+[Test.widgets.topBand]
+parent = "dim"
+anchorMin = [0, 0.8]
+[Test.widgets.corner]
+parent = "topBand"
+anchor = [0, 1]
+pivot = [0, 1]
+size = [132, 132]
+offset = [48, -48]
 )toml");
-    ExpectBox(f.canvas->Get<RectTransform>("dim")->ScreenBounds(), {0, 0}, {1080, 1920});
-    ExpectBox(f.canvas->Get<RectTransform>("title")->ScreenBounds(), {20, 100}, {1080, 300});
-    ExpectBox(f.canvas->Get<RectTransform>("label")->ScreenBounds(), {20, 100}, {1080, 300});
-    ExpectBox(f.canvas->Get<RectTransform>("bar")->ScreenBounds(), {20, 1760}, {1080, 1860});
+    struct Case {
+        const char* widget;
+        Vec2 min, max;
+    };
+    for (Case c : {Case{"dim", {0, 0}, {1080, 1920}},     // a backdrop fills the field
+                   Case{"title", {20, 100}, {1080, 300}}, // content keeps clear
+                   Case{"label", {20, 100}, {1080, 300}}, Case{"bar", {20, 1760}, {1080, 1860}},
+                   Case{"leftHalf", {0, 0}, {540, 1920}}, // a steering half, edge to edge
+                   Case{"topBand", {0, 0}, {1080, 384}},
+                   Case{"corner", {68, 148}, {200, 280}}}) { // inside the band, below the notch
+        SCOPED_TRACE(c.widget);
+        ExpectBox(f.canvas->Get<RectTransform>(c.widget)->ScreenBounds(), c.min, c.max);
+    }
 }

@@ -14,7 +14,19 @@
 
 namespace {
 constexpr float kHiddenAlpha = 0.001f; // a group this faint is neither drawn nor touched
+
+// A rect kept clear of the insets its parent has (where the parent's safe part is smaller
+// than its full rect); edges where the parent has none stay where they are.
+Bounds2 Inset(Bounds2 rect, const Bounds2& outer, const Bounds2& safe) {
+    if (safe.min.x > outer.min.x) rect.min.x = std::max(rect.min.x, safe.min.x);
+    if (safe.min.y > outer.min.y) rect.min.y = std::max(rect.min.y, safe.min.y);
+    if (safe.max.x < outer.max.x) rect.max.x = std::min(rect.max.x, safe.max.x);
+    if (safe.max.y < outer.max.y) rect.max.y = std::min(rect.max.y, safe.max.y);
+    rect.max.x = std::max(rect.max.x, rect.min.x);
+    rect.max.y = std::max(rect.max.y, rect.min.y);
+    return rect;
 }
+} // namespace
 
 Canvas::Canvas() {
     space = DrawSpace::Screen;
@@ -82,8 +94,9 @@ void Canvas::Layout() {
                  : 1.0f;
     const float s = scale_;
     const Bounds2 fieldRect = Bounds2::FromMinMax({0, 0}, field_);
-    // Widgets keep to the safe area; one that stretches over its whole parent (a backdrop)
-    // still covers the parent's full rect, and what lies inside it keeps to the safe area.
+    // Widgets keep to the safe area. One placed by its anchors alone (no offsets: a backdrop,
+    // a band, a half of the screen that steers) takes its share of the parent's full rect, so
+    // it reaches the screen's edges, and what lies inside it keeps to the safe area.
     const SafeInsets& in = input().safeInsets();
     const Bounds2 safeRect = Bounds2::FromMinMax(
         {std::clamp(in.left, 0.0f, field_.x), std::clamp(in.top, 0.0f, field_.y)},
@@ -102,12 +115,11 @@ void Canvas::Layout() {
         }
         // Faded-out widgets are still placed: a blocking panel blocks while it fades in.
         const float alpha = (p ? p->groupAlpha_ : 1.0f) * Clamp01(r.alpha);
-        const bool backdrop = r.anchorMin.x == 0 && r.anchorMin.y == 0 && r.anchorMax.x == 1 &&
-                              r.anchorMax.y == 1 && r.offsetMin.x == 0 && r.offsetMin.y == 0 &&
-                              r.offsetMax.x == 0 && r.offsetMax.y == 0;
+        const bool anchored =
+            r.offsetMin.x == 0 && r.offsetMin.y == 0 && r.offsetMax.x == 0 && r.offsetMax.y == 0;
+        const Bounds2& outer = p ? p->rect_ : fieldRect;
         const Bounds2& safe = p ? inner_[size_t(e.parent)] : safeRect;
-        const Bounds2& pr = backdrop ? (p ? p->rect_ : fieldRect) : safe;
-        inner_[i] = safe;
+        const Bounds2& pr = anchored ? outer : safe;
         const float pw = pr.max.x - pr.min.x, ph = pr.max.y - pr.min.y;
         if (e.slider && e.slider->fillRect)
             e.slider->fillRect->anchorMax.x = e.slider->NormalizedValue();
@@ -117,7 +129,7 @@ void Canvas::Layout() {
         float bottom = pr.max.y - r.anchorMin.y * ph - r.offsetMin.y * s;
         float top = pr.max.y - r.anchorMax.y * ph - r.offsetMax.y * s;
         r.rect_ = Bounds2::FromMinMax({x0, top}, {x1, bottom});
-        if (!backdrop) inner_[i] = r.rect_;
+        inner_[i] = anchored ? Inset(r.rect_, outer, safe) : r.rect_;
 
         Vec2 pivot{x0 + r.pivot.x * (x1 - x0), bottom - r.pivot.y * (bottom - top)};
         float press =
