@@ -148,9 +148,9 @@ offset = [48, -48]
     for (Case c : {Case{"dim", {0, 0}, {1080, 1920}},     // a backdrop fills the field
                    Case{"title", {20, 100}, {1080, 300}}, // content keeps clear
                    Case{"label", {20, 100}, {1080, 300}}, Case{"bar", {20, 1760}, {1080, 1860}},
-                   Case{"leftHalf", {0, 0}, {540, 1920}}, // a steering half, edge to edge
-                   Case{"topBand", {0, 0}, {1080, 384}},
-                   Case{"corner", {68, 148}, {200, 280}}}) { // inside the band, below the notch
+                   Case{"leftHalf", {20, 0}, {550, 1920}}, // a steering half: top to bottom
+                   Case{"topBand", {0, 100}, {1080, 452}}, // a band: below the notch
+                   Case{"corner", {68, 148}, {200, 280}}}) {
         SCOPED_TRACE(c.widget);
         ExpectBox(f.canvas->Get<RectTransform>(c.widget)->ScreenBounds(), c.min, c.max);
     }

@@ -94,9 +94,8 @@ void Canvas::Layout() {
                  : 1.0f;
     const float s = scale_;
     const Bounds2 fieldRect = Bounds2::FromMinMax({0, 0}, field_);
-    // Widgets keep to the safe area. One placed by its anchors alone (no offsets: a backdrop,
-    // a band, a half of the screen that steers) takes its share of the parent's full rect, so
-    // it reaches the screen's edges, and what lies inside it keeps to the safe area.
+    // Widgets keep to the safe area; backdrops and the steering halves still reach the
+    // screen's edges, and what lies inside them keeps to the safe area.
     const SafeInsets& in = input().safeInsets();
     const Bounds2 safeRect = Bounds2::FromMinMax(
         {std::clamp(in.left, 0.0f, field_.x), std::clamp(in.top, 0.0f, field_.y)},
@@ -115,19 +114,22 @@ void Canvas::Layout() {
         }
         // Faded-out widgets are still placed: a blocking panel blocks while it fades in.
         const float alpha = (p ? p->groupAlpha_ : 1.0f) * Clamp01(r.alpha);
+        // Placed by anchors alone and spanning the parent on an axis (a backdrop, a steering
+        // half's height): that axis takes the parent's full rect, else its safe part.
         const bool anchored =
             r.offsetMin.x == 0 && r.offsetMin.y == 0 && r.offsetMax.x == 0 && r.offsetMax.y == 0;
         const Bounds2& outer = p ? p->rect_ : fieldRect;
         const Bounds2& safe = p ? inner_[size_t(e.parent)] : safeRect;
-        const Bounds2& pr = anchored ? outer : safe;
-        const float pw = pr.max.x - pr.min.x, ph = pr.max.y - pr.min.y;
+        const Bounds2& px = anchored && r.anchorMin.x == 0 && r.anchorMax.x == 1 ? outer : safe;
+        const Bounds2& py = anchored && r.anchorMin.y == 0 && r.anchorMax.y == 1 ? outer : safe;
+        const float pw = px.max.x - px.min.x, ph = py.max.y - py.min.y;
         if (e.slider && e.slider->fillRect)
             e.slider->fillRect->anchorMax.x = e.slider->NormalizedValue();
         // Anchors and offsets are y up; field pixels are y down.
-        float x0 = pr.min.x + r.anchorMin.x * pw + r.offsetMin.x * s;
-        float x1 = pr.min.x + r.anchorMax.x * pw + r.offsetMax.x * s;
-        float bottom = pr.max.y - r.anchorMin.y * ph - r.offsetMin.y * s;
-        float top = pr.max.y - r.anchorMax.y * ph - r.offsetMax.y * s;
+        float x0 = px.min.x + r.anchorMin.x * pw + r.offsetMin.x * s;
+        float x1 = px.min.x + r.anchorMax.x * pw + r.offsetMax.x * s;
+        float bottom = py.max.y - r.anchorMin.y * ph - r.offsetMin.y * s;
+        float top = py.max.y - r.anchorMax.y * ph - r.offsetMax.y * s;
         r.rect_ = Bounds2::FromMinMax({x0, top}, {x1, bottom});
         inner_[i] = anchored ? Inset(r.rect_, outer, safe) : r.rect_;
 
