@@ -22,4 +22,7 @@ if ! cmp -s "$lock" "$node_dir/package-lock.json" || [ ! -d "$node_dir/node_modu
     (cd "$node_dir" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
 fi
 cd "$root"
-node --test --test-concurrency=1 tests/web/*.test.mjs
+# One file at a time (each starts its own chromium); older nodes run them so anyway.
+concurrency=()
+node --help | grep -q -- '--test-concurrency' && concurrency=(--test-concurrency=1)
+node --test "${concurrency[@]}" tests/web/*.test.mjs
