@@ -1,6 +1,7 @@
 // Saves live under SDL's preference folder (/libsdl); it is kept in the browser's IndexedDB.
 // The folder is loaded before main runs, and written back after every save (a save ends with
-// the rename of its temporary file over the old one).
+// the rename of its temporary file over the old one) and when the page hides or goes away
+// (page.js calls bitcaveFlushSaves).
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   var root = '/libsdl';
@@ -32,6 +33,14 @@ Module['preRun'].push(function () {
       if (pending) { pending = false; schedule(err ? 1000 : 0); }
     });
   }
+  // Stores now if anything is waiting (a hidden or closing page may not run its timers).
+  Module['bitcaveFlushSaves'] = function () {
+    if (timer === null) return;
+    clearTimeout(timer);
+    timer = null;
+    persist();
+  };
+  Module['bitcaveSavesIdle'] = function () { return !syncing && !pending && timer === null; };
   var rename = FS.rename;
   FS.rename = function (from, to) {
     var r = rename.apply(FS, arguments);

@@ -26,6 +26,12 @@ const char* KeyName(Key key);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// How far the screen's notches, rounded corners and home indicator reach into the play field,
+// pixels from each edge. The interface keeps its controls inside; backdrops still fill the field.
+struct SafeInsets {
+    float top = 0, right = 0, bottom = 0, left = 0;
+};
+
 struct Touch {
     int fingerId = 0;
     TouchPhase phase = TouchPhase::Began;
@@ -47,6 +53,7 @@ class Input {
     const Touch* FindTouch(int fingerId) const;
     // Screen (play field) size in pixels, set by the backend.
     Vec2 screenSize() const { return screenSize_; }
+    const SafeInsets& safeInsets() const { return safeInsets_; }
 
     // Feeding, by backends and the script player.
     void BeginFrame(); // clears this-frame flags, drops ended touches, marks others stationary
@@ -55,6 +62,7 @@ class Input {
     void MouseMove(Vec2 position);
     void TouchEvent(int fingerId, TouchPhase phase, Vec2 position);
     void SetScreenSize(Vec2 size);
+    void SetSafeInsets(const SafeInsets& insets) { safeInsets_ = insets; }
     void ReleaseAll(); // focus lost: every held key, button and finger lifts
     // Every event fed from now on is also told to the recorder (replays); null stops.
     void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
@@ -68,4 +76,5 @@ class Input {
     Vec2 screenSize_{1080, 1920};
     InputRecorder* recorder_ = nullptr;
     bool recordedSize_ = false;
+    SafeInsets safeInsets_;
 };

@@ -5,12 +5,14 @@
 #include <exception>
 #include <string>
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+void Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
     auto& p = h.promise();
-    if (p.continuation && p.state && !p.state->finished) return p.continuation;
-    if (p.state && !p.continuation) p.state->finished = true;
-    return std::noop_coroutine();
+    if (!p.state) return;
+    if (p.continuation && !p.state->finished)
+        p.state->next = p.continuation;
+    else if (!p.continuation)
+        p.state->finished = true;
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -25,11 +27,11 @@ void Routine::promise_type::unhandled_exception() {
     if (state) state->finished = true;
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+void Routine::await_suspend(Handle parent) noexcept {
     auto& p = handle_.promise();
     p.state = parent.promise().state;
     p.continuation = parent;
-    return handle_; // run the child's first step now
+    if (p.state) p.state->next = handle_; // the child's first step runs now, from Resume
 }
 
 void RoutineState::Resume(uint64_t frame) {
@@ -40,7 +42,13 @@ void RoutineState::Resume(uint64_t frame) {
     running = true;
     auto h = leaf;
     leaf = {};
-    h.resume();
+    // Each coroutine returns here when it suspends; one that hands over to a child, or a child
+    // that ends and hands back to its parent, names the next in `next`. The stack stays flat.
+    while (h) {
+        next = {};
+        h.resume();
+        h = std::exchange(next, {});
+    }
     running = false;
     if (finished) root = Routine(); // destroys the whole chain of frames
 }

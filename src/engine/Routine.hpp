@@ -25,7 +25,7 @@ class [[nodiscard]] Routine {
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            void await_suspend(std::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -51,9 +51,12 @@ class [[nodiscard]] Routine {
     bool valid() const { return bool(handle_); }
     Handle handle() const { return handle_; }
 
-    // co_await on a routine runs it as a child: the parent goes on when the child ends.
+    // co_await on a routine runs it as a child: the parent goes on when the child ends. The
+    // hand-over between them goes through the state's trampoline (RoutineState::Resume), not
+    // through a returned handle: that would need tail calls, which not every WebAssembly
+    // engine has.
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    void await_suspend(Handle parent) noexcept;
     void await_resume() noexcept {}
 
   private:
@@ -70,6 +73,7 @@ enum class WaitKind { None, Seconds, RealSeconds, NextFrame, Until };
 struct RoutineState {
     Routine root;
     std::coroutine_handle<> leaf; // the innermost suspended coroutine
+    std::coroutine_handle<> next; // the coroutine to run next in this step (child or parent)
     WaitKind wait = WaitKind::None;
     double remaining = 0;
     std::unique_ptr<std::function<bool()>> until;

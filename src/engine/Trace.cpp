@@ -88,6 +88,9 @@ void Write(std::initializer_list<std::pair<std::string_view, Value>> fields) {
     line += "}";
     if (file && !writeFailed) {
         *file << line << '\n';
+#ifdef __EMSCRIPTEN__
+        file->flush(); // the page reads it while the game runs, and main never returns there
+#endif
         if (!*file) {
             writeFailed = true; // set first: the error line comes back here through the log
             Log::Error("trace: cannot write the trace file (disk full?); tracing stops");

@@ -3,6 +3,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/Script.hpp"
+#include "platform/BrowserPage.hpp"
 #include "platform/DisplayCheck.hpp"
 #include "platform/HeadlessRenderDevice.hpp"
 #include "platform/SdlRenderDevice.hpp"
@@ -103,7 +104,8 @@ Clock::time_point WindowedFrame(Engine& engine, const AppHooks& hooks, SdlWindow
         }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                e.window.event == SDL_WINDOWEVENT_HIDDEN) {
                 in.ReleaseAll();
                 engine.focusLost.Raise();
             }
@@ -176,6 +178,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
     };
     auto* loop = new BrowserLoop{&engine, hooks, std::move(*window), std::move(*device),
                                  Clock::now(), options.frames, 0};
+    BrowserPage::Attach(engine);
     emscripten_set_main_loop_arg(
         [](void* arg) {
             auto& l = *static_cast<BrowserLoop*>(arg);
@@ -183,6 +186,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
                 emscripten_cancel_main_loop();
                 return;
             }
+            BrowserPage::FitField(*l.engine, *l.window, *l.device);
             WindowedFrame(*l.engine, l.hooks, *l.window, *l.device, l.last);
             ++l.frame;
         },

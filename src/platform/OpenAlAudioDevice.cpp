@@ -93,7 +93,9 @@ struct OpenAlAudioDevice::Impl {
         alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
         alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
         alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+#ifndef __EMSCRIPTEN__ // the browser's OpenAL refuses a maximum above 1 and applies none
         alSourcef(source, AL_MAX_GAIN, AudioDevice::kMaxGain);
+#endif
     }
 
     Result<void> CreateContext(const ALCint* attributes) {

@@ -39,6 +39,26 @@ Routine WaitFlag(bool* flag, int* done) {
     ++*done;
 }
 
+Routine Instant(int* count) {
+    ++*count;
+    co_return;
+}
+
+// Many children that end at once, one after the other, and a deep chain of nested ones: the
+// hand-over between parent and child must not grow the stack.
+Routine ManyInstantChildren(int* count, int n) {
+    for (int i = 0; i < n; ++i)
+        co_await Instant(count);
+    co_await NextFrame{};
+    ++*count;
+}
+
+Routine Nested(int* count, int depth) {
+    if (depth > 0) co_await Nested(count, depth - 1);
+    else co_await NextFrame{};
+    ++*count;
+}
+
 struct Holder : Component {
     int steps = 0;
     bool deactivateSelf = false;
@@ -148,6 +168,19 @@ TEST(Routine, AwaitingAChildRunsItInline) {
     EXPECT_EQ(log, (std::vector<std::string>{"parent 1", "child 1"}));
     t.Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"parent 1", "child 1", "child 2", "parent 2"}));
+}
+
+TEST(Routine, ChildHandOverKeepsTheStackFlat) {
+    TestScene t;
+    Node& n = t.scene->CreateNode("n");
+    int many = 0, nested = 0;
+    n.StartRoutine(ManyInstantChildren(&many, 200000));
+    EXPECT_EQ(many, 200000);
+    n.StartRoutine(Nested(&nested, 20000));
+    EXPECT_EQ(nested, 0);
+    t.Frame();
+    EXPECT_EQ(many, 200001);
+    EXPECT_EQ(nested, 20001);
 }
 
 TEST(Routine, WaitUntilIsTestedAtOnceThenOncePerFrame) {

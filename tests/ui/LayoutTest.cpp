@@ -105,3 +105,53 @@ TEST(Layout, APanelSwitchesOffInteractionForEverythingUnderIt) {
     f.canvas->Layout();
     EXPECT_TRUE(f.canvas->Get<RectTransform>("child")->Interactable());
 }
+
+TEST(Layout, WidgetsKeepToTheSafeAreaWhileAnchoredRegionsReachTheEdges) {
+    // A notch of 100 px at the top, a home indicator of 60 px at the bottom and 20 px on the
+    // left of a 1080 x 1920 field.
+    UiFixture f;
+    f.engine.input().SetSafeInsets({100, 0, 60, 20});
+    f.Build(R"toml(
+[Test]
+referenceResolution = [1080, 1920]
+[Test.widgets.dim]
+[Test.widgets.title]
+parent = "dim"
+anchorMin = [0, 1]
+anchorMax = [1, 1]
+pivot = [0.5, 1]
+size = [0, 200]
+[Test.widgets.label]
+parent = "title"
+[Test.widgets.bar]
+anchorMin = [0, 0]
+anchorMax = [1, 0]
+pivot = [0.5, 0]
+size = [0, 100]
+[Test.widgets.leftHalf]
+parent = "dim"
+anchorMax = [0.5, 1]
+[Test.widgets.topBand]
+parent = "dim"
+anchorMin = [0, 0.8]
+[Test.widgets.corner]
+parent = "topBand"
+anchor = [0, 1]
+pivot = [0, 1]
+size = [132, 132]
+offset = [48, -48]
+)toml");
+    struct Case {
+        const char* widget;
+        Vec2 min, max;
+    };
+    for (Case c : {Case{"dim", {0, 0}, {1080, 1920}},     // a backdrop fills the field
+                   Case{"title", {20, 100}, {1080, 300}}, // content keeps clear
+                   Case{"label", {20, 100}, {1080, 300}}, Case{"bar", {20, 1760}, {1080, 1860}},
+                   Case{"leftHalf", {20, 0}, {550, 1920}}, // a steering half: top to bottom
+                   Case{"topBand", {0, 100}, {1080, 452}}, // a band: below the notch
+                   Case{"corner", {68, 148}, {200, 280}}}) {
+        SCOPED_TRACE(c.widget);
+        ExpectBox(f.canvas->Get<RectTransform>(c.widget)->ScreenBounds(), c.min, c.max);
+    }
+}

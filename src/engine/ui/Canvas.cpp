@@ -8,12 +8,25 @@
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace {
 constexpr float kHiddenAlpha = 0.001f; // a group this faint is neither drawn nor touched
+
+// A rect kept clear of the insets its parent has (where the parent's safe part is smaller
+// than its full rect); edges where the parent has none stay where they are.
+Bounds2 Inset(Bounds2 rect, const Bounds2& outer, const Bounds2& safe) {
+    if (safe.min.x > outer.min.x) rect.min.x = std::max(rect.min.x, safe.min.x);
+    if (safe.min.y > outer.min.y) rect.min.y = std::max(rect.min.y, safe.min.y);
+    if (safe.max.x < outer.max.x) rect.max.x = std::min(rect.max.x, safe.max.x);
+    if (safe.max.y < outer.max.y) rect.max.y = std::min(rect.max.y, safe.max.y);
+    rect.max.x = std::max(rect.max.x, rect.min.x);
+    rect.max.y = std::max(rect.max.y, rect.min.y);
+    return rect;
 }
+} // namespace
 
 Canvas::Canvas() {
     space = DrawSpace::Screen;
@@ -81,6 +94,14 @@ void Canvas::Layout() {
                  : 1.0f;
     const float s = scale_;
     const Bounds2 fieldRect = Bounds2::FromMinMax({0, 0}, field_);
+    // Widgets keep to the safe area; backdrops and the steering halves still reach the
+    // screen's edges, and what lies inside them keeps to the safe area.
+    const SafeInsets& in = input().safeInsets();
+    const Bounds2 safeRect = Bounds2::FromMinMax(
+        {std::clamp(in.left, 0.0f, field_.x), std::clamp(in.top, 0.0f, field_.y)},
+        {std::max(std::clamp(in.left, 0.0f, field_.x), field_.x - std::max(0.0f, in.right)),
+         std::max(std::clamp(in.top, 0.0f, field_.y), field_.y - std::max(0.0f, in.bottom))});
+    inner_.resize(elements_.size());
     for (size_t i = 0; i < elements_.size(); ++i) {
         Element& e = elements_[i];
         RectTransform& r = *e.rect;
@@ -94,16 +115,24 @@ void Canvas::Layout() {
         // Faded-out widgets are still placed: a blocking panel blocks while it fades in.
         const bool hidden = e.panel && e.panel->hidden;
         const float alpha = hidden ? 0.0f : (p ? p->groupAlpha_ : 1.0f) * Clamp01(r.alpha);
-        const Bounds2& pr = p ? p->rect_ : fieldRect;
-        const float pw = pr.max.x - pr.min.x, ph = pr.max.y - pr.min.y;
+        // Placed by anchors alone and spanning the parent on an axis (a backdrop, a steering
+        // half's height): that axis takes the parent's full rect, else its safe part.
+        const bool anchored =
+            r.offsetMin.x == 0 && r.offsetMin.y == 0 && r.offsetMax.x == 0 && r.offsetMax.y == 0;
+        const Bounds2& outer = p ? p->rect_ : fieldRect;
+        const Bounds2& safe = p ? inner_[size_t(e.parent)] : safeRect;
+        const Bounds2& px = anchored && r.anchorMin.x == 0 && r.anchorMax.x == 1 ? outer : safe;
+        const Bounds2& py = anchored && r.anchorMin.y == 0 && r.anchorMax.y == 1 ? outer : safe;
+        const float pw = px.max.x - px.min.x, ph = py.max.y - py.min.y;
         if (e.slider && e.slider->fillRect)
             e.slider->fillRect->anchorMax.x = e.slider->NormalizedValue();
         // Anchors and offsets are y up; field pixels are y down.
-        float x0 = pr.min.x + r.anchorMin.x * pw + r.offsetMin.x * s;
-        float x1 = pr.min.x + r.anchorMax.x * pw + r.offsetMax.x * s;
-        float bottom = pr.max.y - r.anchorMin.y * ph - r.offsetMin.y * s;
-        float top = pr.max.y - r.anchorMax.y * ph - r.offsetMax.y * s;
+        float x0 = px.min.x + r.anchorMin.x * pw + r.offsetMin.x * s;
+        float x1 = px.min.x + r.anchorMax.x * pw + r.offsetMax.x * s;
+        float bottom = py.max.y - r.anchorMin.y * ph - r.offsetMin.y * s;
+        float top = py.max.y - r.anchorMax.y * ph - r.offsetMax.y * s;
         r.rect_ = Bounds2::FromMinMax({x0, top}, {x1, bottom});
+        inner_[i] = anchored ? Inset(r.rect_, outer, safe) : r.rect_;
 
         Vec2 pivot{x0 + r.pivot.x * (x1 - x0), bottom - r.pivot.y * (bottom - top)};
         float press =

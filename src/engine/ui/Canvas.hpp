@@ -90,6 +90,7 @@ class Canvas : public Drawable {
     void Relayout();
 
     std::vector<Element> elements_;
+    std::vector<Bounds2> inner_; // per element: the safe part its children are laid out in
     std::map<std::string, Node*, std::less<>> names_;
     std::vector<Held> held_;
     std::vector<Key> keys_; // scratch: the keys some button listens to

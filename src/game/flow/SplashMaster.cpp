@@ -22,7 +22,11 @@ void SplashMaster::Awake() {
 }
 
 Routine SplashMaster::LoadGame() {
+#ifdef __EMSCRIPTEN__
+    co_await NextFrame{}; // the page's own loading screen has shown the brand already
+#else
     co_await WaitSeconds{loadDelay};
+#endif
     std::shared_ptr<SceneLoad> load = engine().LoadSceneAsync("Game");
     SceneLoad* pending = load.get();
     co_await WaitUntil{[pending] { return pending->isDone; }};

@@ -1,0 +1,20 @@
+#pragma once
+// The browser build's side of the page: the page tells the game that the tab hid and where
+// the screen's safe area lies, and may ask where an interface widget is (the browser tests tap
+// it). The page calls the functions exported by BrowserPage.cpp; the loop calls these.
+
+class Engine;
+class SdlRenderDevice;
+class SdlWindow;
+
+namespace BrowserPage {
+// The engine the exported functions act on; a hidden tab pauses it at once (it draws no
+// frames, so the next frame would come only when the tab shows again).
+void Attach(Engine& engine);
+// Once a frame: in portrait the field takes the whole screen; in landscape the portrait field
+// stands in the middle (the page asks to turn the phone). The interface keeps out of the
+// notches and rounded corners: the page's insets, in field pixels.
+void FitField(Engine& engine, const SdlWindow& window, SdlRenderDevice& device);
+// Width over height of the play field in landscape: the last portrait screen's, else a phone's.
+float PortraitAspect(float width, float height);
+} // namespace BrowserPage

@@ -1,0 +1,61 @@
+// The deploy folder and its server: only served files, versioned names, precompressed twins,
+// under the size budget, a module without tail calls, and the server's headers.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { root, startServer } from './browser.mjs';
+
+const web = path.join(root, 'build/web');
+const dist = path.join(web, 'dist');
+let server;
+before(async () => { server = await startServer(dist); });
+after(() => server && server.stop());
+
+function served(dir = dist, prefix = '') {
+  return readdirSync(dir).flatMap((name) => statSync(path.join(dir, name)).isDirectory()
+    ? served(path.join(dir, name), prefix + name + '/') : [prefix + name]);
+}
+
+test('the deploy folder holds the page, versioned files and their .br and .gz twins only', () => {
+  const files = served().filter((f) => !/\.(br|gz)$/.test(f));
+  for (const f of files) {
+    assert.ok(['index.html', 'sw.js'].includes(f) || /\.[0-9a-f]{10}\.(js|wasm|data|png|webmanifest)$/.test(f), f);
+    assert.ok(existsSync(path.join(dist, f + '.br')) && existsSync(path.join(dist, f + '.gz')), f);
+  }
+  for (const kind of ['js', 'wasm', 'data', 'webmanifest'])
+    assert.equal(files.filter((f) => new RegExp('\\.[0-9a-f]{10}\\.' + kind + '$').test(f)).length, 1, kind);
+});
+
+test('a first visit sends under 1.0 MB with brotli', () => {
+  const sizes = JSON.parse(readFileSync(path.join(web, 'sizes.json'), 'utf8'));
+  assert.ok(sizes.brotli < 1000000, `${sizes.brotli} bytes`);
+});
+
+test('the module has no tail calls', () => {
+  const wasm = path.join(web, 'bitcave.wasm');
+  const code = execFileSync('wasm-objdump', ['-d', wasm], { encoding: 'utf8', maxBuffer: 1 << 30 });
+  assert.ok(code.includes(' call '), 'the disassembly is empty');
+  assert.ok(!/\breturn_call(_indirect|_ref)?\b/.test(code), 'return_call found');
+  // wabt's validator knows no tail calls unless told (--enable-tail-call): the module is valid
+  // for an engine without them.
+  execFileSync('wasm-validate', [wasm]);
+});
+
+test('the server sends precompressed files with cache headers and nothing else', async () => {
+  const page = await fetch(server.url, { headers: { 'Accept-Encoding': 'br, gzip' } });
+  assert.equal(page.status, 200);
+  assert.equal(page.headers.get('content-encoding'), 'br');
+  assert.equal(page.headers.get('cache-control'), 'no-cache');
+  const html = await page.text();
+  const script = /"bitcave\.js":\{"url":"([^"]+)"/.exec(html)[1];
+  const js = await fetch(server.url + script, { headers: { 'Accept-Encoding': 'gzip' } });
+  assert.equal(js.headers.get('content-encoding'), 'gzip');
+  assert.match(js.headers.get('cache-control'), /immutable/);
+  const plain = await fetch(server.url + 'sw.js', { headers: { 'Accept-Encoding': 'identity' } });
+  assert.equal(plain.headers.get('content-encoding'), null);
+  assert.equal(plain.headers.get('cache-control'), 'no-cache');
+  for (const missing of ['icons/', 'CMakeCache.txt', '../web/dist.py', 'favicon.ico', '.ninja_log'])
+    assert.equal((await fetch(server.url + missing)).status, 404, missing);
+});

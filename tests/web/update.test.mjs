@@ -1,0 +1,83 @@
+// A new version replaces the old one cleanly: the page of a visit after the release loads the
+// new script with the new module, the new service worker drops the old version's cache, and
+// the new version then starts offline.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, renameSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { phonePage, root, startBrowser, startServer, waitTrace, waitWidget } from './browser.mjs';
+
+const web = path.join(root, 'build/web');
+let work, live, server, chrome, page;
+
+function version(dist) {
+  return /const VERSION = '([^']+)'/.exec(readFileSync(path.join(dist, 'sw.js'), 'utf8'))[1];
+}
+
+// Points the served folder at another version at once, as a deploy would.
+function release(dist) {
+  const next = path.join(work, 'live.next');
+  symlinkSync(dist, next);
+  renameSync(next, live);
+}
+
+before(async () => {
+  work = mkdtempSync(path.join(tmpdir(), 'bitcave-update-'));
+  // The next version: the same build with a changed script.
+  const build = path.join(work, 'build');
+  mkdirSync(build);
+  for (const f of ['bitcave.js', 'bitcave.wasm', 'bitcave.data']) copyFileSync(path.join(web, f), path.join(build, f));
+  appendFileSync(path.join(build, 'bitcave.js'), '\n// the next version\n');
+  execFileSync('python3', [path.join(root, 'web/dist.py'), build, path.join(web, 'icons'), path.join(work, 'next')]);
+  live = path.join(work, 'live');
+  symlinkSync(path.join(web, 'dist'), live);
+  server = await startServer(live);
+  chrome = await startBrowser();
+  ({ page } = await phonePage(chrome.browser));
+});
+
+after(async () => {
+  if (chrome) await chrome.close();
+  if (server) server.stop();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+async function visit(how) {
+  await how();
+  await waitTrace(page, (l) => l.gameState === 'MainMenu', 'the main menu', 30000);
+  await waitWidget(page, 'playButton');
+  return page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name)
+    .filter((n) => /bitcave\.[0-9a-f]{10}\.(js|wasm|data)$/.test(n)).map((n) => n.split('/').pop()).sort());
+}
+
+async function cachesNow() {
+  return page.evaluate(() => caches.keys());
+}
+
+test('a release after a visit: the new page, script and module together, then offline', { timeout: 120000 }, async () => {
+  const old = await visit(() => page.goto(server.url + '?trace=1', { waitUntil: 'load' }));
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 15000 });
+  await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === v), { timeout: 15000 }, version(path.join(web, 'dist')));
+
+  release(path.join(work, 'next'));
+  const fresh = await visit(() => page.reload({ waitUntil: 'load' }));
+  const index = readFileSync(path.join(work, 'next/index.html'), 'utf8');
+  for (const name of fresh) assert.ok(index.includes(name), `${name} is not the new version's`);
+  assert.notDeepEqual(fresh, old);
+  assert.equal(fresh.filter((n) => n.endsWith('.wasm'))[0], old.filter((n) => n.endsWith('.wasm'))[0]); // unchanged file, same name
+
+  const next = version(path.join(work, 'next'));
+  // The browser looks for the new worker at its own pace; the test asks at once.
+  await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+  await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === v), { timeout: 15000 }, next);
+  await page.setOfflineMode(true);
+  try {
+    const offline = await visit(() => page.reload({ waitUntil: 'load' }));
+    for (const name of offline) assert.ok(index.includes(name), `${name} offline is not the new version's`);
+  } finally {
+    await page.setOfflineMode(false);
+  }
+  assert.deepEqual(await cachesNow(), [next]);
+});
