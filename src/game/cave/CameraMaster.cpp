@@ -6,6 +6,7 @@
 #include "engine/render/CameraComponent.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "game/cave/CameraShaker.hpp"
+#include "game/cave/MapGenerator.hpp"
 
 void CameraMaster::Describe(Schema& s) {
     s.Field("orthographicSize", orthographicSize).Positive();
@@ -13,6 +14,12 @@ void CameraMaster::Describe(Schema& s) {
     s.Field("playerCrashRoughness", playerCrashRoughness).Min(0);
     s.Field("playerCrashFadeIn", playerCrashFadeIn).Min(0);
     s.Field("playerCrashFadeOut", playerCrashFadeOut).Min(0);
+    s.Field("fitCave", fitCave);
+    s.Field("topBarHeight", topBarHeight).Min(0);
+    s.Field("referenceWidth", referenceWidth).Positive();
+    s.Field("safeAreaTop", safeAreaTop).Between(0, 0.4f);
+    s.Field("safeAreaBottom", safeAreaBottom).Between(0, 0.4f);
+    s.Field("sideMargin", sideMargin).Between(0, 0.4f);
 }
 
 void CameraMaster::Awake() {
@@ -30,6 +37,31 @@ void CameraMaster::PlayerCrashCameraShake() {
     }
     shaker->ShakeOnce(playerCrashMagnitude, playerCrashRoughness, playerCrashFadeIn,
                       playerCrashFadeOut);
+}
+
+CaveInsets CameraMaster::Insets(Vec2i screen) const {
+    CaveInsets insets;
+    if (screen.x <= 0 || screen.y <= 0) return insets;
+    // The interface scales with the screen's width, so the bar's share of the height grows
+    // with the aspect.
+    float bar = topBarHeight * float(screen.x) / referenceWidth / float(screen.y);
+    insets.top = bar + safeAreaTop;
+    insets.bottom = safeAreaBottom;
+    insets.side = sideMargin;
+    return insets;
+}
+
+CaveView CameraMaster::FittedView(const MapGenerator& generator, Vec2i screen) const {
+    if (!fitCave || screen.x <= 0 || screen.y <= 0) return CaveView{{}, orthographicSize};
+    return FitCaveView(ReachableCaveBounds(generator), float(screen.x) / float(screen.y),
+                       Insets(screen));
+}
+
+void CameraMaster::FitCave(const MapGenerator& generator, Vec2i screen) {
+    CaveView view = FittedView(generator, screen);
+    if (auto* camera = node().GetComponent<CameraComponent>())
+        camera->orthographicSize = view.orthographicSize;
+    node().position = Vec3(view.centre, node().position.z);
 }
 
 float CameraMaster::MainOrthographicSize(const Scene& scene) {

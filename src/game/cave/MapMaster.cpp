@@ -22,6 +22,11 @@ void MapMaster::Setup(GameMaster& gameMaster) {
     const FloatRange& h = mapGenerator->heightSafeZone;
     worldSafeWidth = {worldWidth * (w.x - 0.5f), worldWidth * (w.y - 0.5f)};
     worldSafeHeight = {worldHeight * (h.x - 0.5f), worldHeight * (h.y - 0.5f)};
+    // The grid overshoots the sizing view; the camera widens to show all the reachable rock.
+    if (gm->cameraMaster) {
+        Vec2 screen = input().screenSize();
+        gm->cameraMaster->FitCave(*mapGenerator, {int(screen.x), int(screen.y)});
+    }
 }
 
 void MapMaster::CreateNewMap() {
