@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
     game.sceneData = &*sceneData;
     game.dataDir = dataDir;
     game.interfaceData = &*interfaceData;
+    // A headless clock repeats exactly, so the run's seed tells the caves apart.
+    if (options.seed) game.caveSeedSalt = "/" + std::to_string(*options.seed);
 
     Engine engine;
     // Headless runs mix into memory so what was played can be checked; without any device

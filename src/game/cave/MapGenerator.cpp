@@ -84,7 +84,7 @@ void MapGenerator::GenerateMap() {
 
 void MapGenerator::RandomFillMap() {
     if (useRandomSeed) {
-        if (attached_) seed = FloatText(float(time().time));
+        if (attached_) seed = FloatText(float(time().time)) + seedSalt;
         else Log::Warning("MapGenerator: no game clock outside a scene; keeping seed " + seed);
     }
     if (map.width() != width || map.height() != height) map = CaveGrid(width, height);

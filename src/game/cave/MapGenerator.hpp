@@ -34,6 +34,7 @@ class MapGenerator : public Component {
     int smoothness = 4;                     // smoothing passes per generation
     std::string seed = "bitcave";
     bool useRandomSeed = true;     // a fresh seed from the game clock for every generation
+    std::string seedSalt;          // joins every fresh seed (a run's --seed), never the scene's
     float randomFillPercent = 48;  // percent chance that an undecided cell starts as wall
     CaveGrid map;                  // the working grid, width x height
     MeshGenerator* meshGen = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
+#include "engine/Trace.hpp"
 #include "game/cave/CameraMaster.hpp"
 #include "game/cave/MapGenerator.hpp"
 #include "game/flow/GameMaster.hpp"
@@ -38,6 +39,7 @@ void MapMaster::CreateNewMap() {
     generatingMap = true;
     mapGenerator->GenerateMap();
     generatingMap = false;
+    Trace::Write({{"caveSeed", mapGenerator->seed}});
 }
 
 Vec2 MapMaster::RandomMapPos() const {

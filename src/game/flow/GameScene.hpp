@@ -15,6 +15,7 @@ struct GameSceneOptions {
     std::string dataDir;            // the save folder
     SceneData* interfaceData = nullptr; // the interface description; none: scene/ui.toml
     Result<void>* interfaceResult = nullptr; // gets the interface's build result instead of the log
+    std::string caveSeedSalt; // the run's --seed: joins every fresh cave seed
 };
 
 GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options);
