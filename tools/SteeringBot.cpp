@@ -1,6 +1,7 @@
 #include "SteeringBot.hpp"
 
 #include "engine/Node.hpp"
+#include "engine/Time.hpp"
 #include "engine/physics/CircleCollider2D.hpp"
 #include "engine/physics/PhysicsLayers.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
@@ -28,6 +29,19 @@ float Radius(const Creature& c) {
 } // namespace
 
 int SteeringBot::Decide(GameMaster& gm) {
+    int now = Choose(gm);
+    if (reaction <= 0) return now;
+    double t = gm.time().realTime;
+    pending_.push_back({t, now});
+    // A small tolerance so a delay of whole frames is not a frame late from rounding.
+    while (!pending_.empty() && pending_.front().at <= t - double(reaction) + 1e-6) {
+        held_ = pending_.front().direction;
+        pending_.pop_front();
+    }
+    return held_;
+}
+
+int SteeringBot::Choose(GameMaster& gm) {
     Player& player = *gm.player;
     Creature& creature = *player.creature;
     if (player.playerState == Player::PlayerState::Idle)

@@ -7,6 +7,8 @@
 
 #include "engine/Math.hpp"
 
+#include <deque>
+
 class GameMaster;
 
 class SteeringBot {
@@ -23,7 +25,18 @@ class SteeringBot {
     float pickupPull = 0.6f;   // per unit nearer the nearest pickup at the plan's end
     float clearanceReward = 3; // for open water ahead at the plan's end
     bool turns = true;         // false: one turn to start the round, then straight on
+    float reaction = 0;        // seconds (real time) between seeing the cave and pressing
 
-    // The control to hold this frame: +1 left, -1 right, 0 none.
+    // The control to hold this frame: +1 left, -1 right, 0 none. With a reaction time, the
+    // choice made that long ago (nothing is held before the first choice is due).
     int Decide(GameMaster& gm);
+
+  private:
+    int Choose(GameMaster& gm);
+    struct Choice {
+        double at; // real seconds
+        int direction;
+    };
+    std::deque<Choice> pending_;
+    int held_ = 0;
 };

@@ -1,0 +1,34 @@
+// The steering bot's reaction time: the same choices, held that much later.
+
+#include "SteeringBot.hpp"
+#include "creatures/GameRig.hpp"
+#include "engine/Log.hpp"
+#include "game/cave/MapGenerator.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+TEST(SteeringBot, AReactionTimeHoldsTheSameChoicesThatMuchLater) {
+    Log::SetEnabled(false);
+    GameRig rig(true, 5, [](GameMaster& gm) {
+        gm.mapGenerator->useRandomSeed = false;
+        gm.mapGenerator->seed = "reaction";
+    });
+    Log::SetEnabled(true);
+    ASSERT_TRUE(rig.ToReady());
+    SteeringBot quick, slow;
+    slow.reaction = 0.1f; // six frames at the fixed step
+    std::vector<int> now, late;
+    for (int i = 0; i < 240; ++i) {
+        int d = quick.Decide(*rig.gm);
+        now.push_back(d);
+        late.push_back(slow.Decide(*rig.gm)); // sees the same game, is not played
+        rig.Turn(d);
+        rig.Frame();
+    }
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(late[size_t(i)], 0) << "nothing held before the first choice is due";
+    for (size_t i = 6; i < late.size(); ++i) ASSERT_EQ(late[i], now[i - 6]) << "frame " << i;
+    EXPECT_NE(std::count(now.begin(), now.end(), 1) + std::count(now.begin(), now.end(), -1), 0);
+}
