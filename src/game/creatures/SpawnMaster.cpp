@@ -15,6 +15,7 @@
 #include "game/creatures/CreatureScene.hpp"
 #include "game/creatures/Enemy.hpp"
 #include "game/creatures/Player.hpp"
+#include "game/effects/Digital.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/menus/MainMenu.hpp"
 
@@ -43,6 +44,7 @@ void SpawnMaster::Describe(Schema& s) {
     s.Field("enemyGraceTime", enemyGraceTime).Min(0.0f);
     s.Field("enemyAheadReach", enemyAheadReach).Min(0.0f);
     s.Field("enemyAheadAngle", enemyAheadAngle).Between(0.0f, 180.0f);
+    s.Field("enemyTelegraphTime", enemyTelegraphTime).Min(0.0f);
     s.Field("creatureGroups", creatureGroupNames)
         .NonEmpty()
         .Check(
@@ -92,8 +94,10 @@ void SpawnMaster::Setup(GameMaster& g) {
     g.Playing += [this] { Playing(); };
     enemies.clear();
     if (enemyCreatureGroup)
-        for (Creature* c : enemyCreatureGroup->despawned)
+        for (Creature* c : enemyCreatureGroup->despawned) {
             if (auto* e = c->node().GetComponent<Enemy>()) enemies.push_back(e);
+            if (c->digital) c->digital->telegraphTime = enemyTelegraphTime;
+        }
 }
 
 void SpawnMaster::Playing() {

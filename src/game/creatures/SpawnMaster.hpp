@@ -27,6 +27,7 @@ class SpawnMaster : public Component {
     float enemyGraceTime = 0;              // game seconds after Playing before any enemy comes
     float enemyAheadReach = 0;             // units: no new enemy this near in front of the player
     float enemyAheadAngle = 60;            // degrees either side of the player's heading
+    float enemyTelegraphTime = 0;          // seconds an enemy flickers in place before it forms
     Vec2 spawnPos;
     // The entries each turn chooses among, uniformly (a group listed twice comes twice as often).
     std::vector<CreatureGroup*> creatureGroups;

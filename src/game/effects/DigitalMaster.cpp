@@ -8,6 +8,7 @@ void DigitalMaster::Describe(Schema& s) {
     s.Field("digitizeStretchTime", digitizeStretchTime).Positive();
     s.Field("digitizeSquashTime", digitizeSquashTime).Positive();
     s.Field("digitizeStretchValue", digitizeStretchValue).Min(0.0f);
+    s.Field("telegraphFlickerTime", telegraphFlickerTime).Positive();
     std::vector<float> start{digitizeStartValue.x, digitizeStartValue.y, digitizeStartValue.z};
     s.Field("digitizeStartValue", start)
         .Check([](const std::vector<float>& v) { return v.size() == 3; },
