@@ -149,3 +149,27 @@ TEST(PlayingMenu, TwoFingersHoldBothTurnControlsAndReleasingOneKeepsTheOther) {
     f.Touch(2, right, false);
     EXPECT_FALSE(player.rightButtonDown);
 }
+
+TEST(PlayingMenu, TheMultiplierBadgeShowsBesideTheScoreWhileAboveOne) {
+    Round f;
+    ASSERT_TRUE(f.ToPlaying());
+    ASSERT_NE(f.menu().multiplierBadge, nullptr);
+    struct Step {
+        int32_t multiplier;
+        GameState state;
+        bool shown;
+        const char* text;
+    };
+    const Step steps[] = {{1, GameState::Playing, false, nullptr},
+                          {3, GameState::Playing, true, "x3"},
+                          {4, GameState::Playing, true, "x4"},
+                          {4, GameState::Ending, false, nullptr},
+                          {1, GameState::Playing, false, nullptr}};
+    for (const Step& s : steps) {
+        f.gm->player->multiplier = s.multiplier;
+        f.gm->gameState = s.state;
+        f.Frame();
+        EXPECT_EQ(f.Shown("multiplierBadge"), s.shown) << s.multiplier;
+        if (s.text) { EXPECT_EQ(f.menu().multiplierText->text, s.text); }
+    }
+}

@@ -14,6 +14,8 @@ void CameraMaster::Describe(Schema& s) {
     s.Field("playerCrashRoughness", playerCrashRoughness).Min(0);
     s.Field("playerCrashFadeIn", playerCrashFadeIn).Min(0);
     s.Field("playerCrashFadeOut", playerCrashFadeOut).Min(0);
+    s.Field("playerEatenMagnitude", playerEatenMagnitude).Min(0);
+    s.Field("playerEatenFadeOut", playerEatenFadeOut).Min(0);
     s.Field("fitCave", fitCave);
     s.Field("topBarHeight", topBarHeight).Min(0);
     s.Field("referenceWidth", referenceWidth).Positive();
@@ -62,6 +64,12 @@ void CameraMaster::FitCave(const MapGenerator& generator, Vec2i screen) {
     if (auto* camera = node().GetComponent<CameraComponent>())
         camera->orthographicSize = view.orthographicSize;
     node().position = Vec3(view.centre, node().position.z);
+}
+
+void CameraMaster::PlayerEatenCameraShake() {
+    if (CameraShaker* shaker = CameraShaker::Instance())
+        shaker->ShakeOnce(playerEatenMagnitude, playerCrashRoughness, playerCrashFadeIn,
+                          playerEatenFadeOut);
 }
 
 float CameraMaster::MainOrthographicSize(const Scene& scene) {

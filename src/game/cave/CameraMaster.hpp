@@ -17,6 +17,8 @@ class CameraMaster : public Component {
     float playerCrashRoughness = 12;  // noise cycles per second at full strength
     float playerCrashFadeIn = 0.05f;  // seconds
     float playerCrashFadeOut = 0.7f;  // seconds
+    float playerEatenMagnitude = 2;   // the shake when an enemy eats the player
+    float playerEatenFadeOut = 0.45f; // seconds
     bool fitCave = true;              // false: the view is the sizing view, centred on 0
     float topBarHeight = 210;         // interface reference pixels kept clear at the top
     float referenceWidth = 1080;      // the interface's reference width (it follows the width)
@@ -29,6 +31,8 @@ class CameraMaster : public Component {
     // each is added when the scene gave none.
     void Awake() override;
     void PlayerCrashCameraShake();
+    // A shorter shake, with the crash's roughness and fade-in, when the player is eaten.
+    void PlayerEatenCameraShake();
 
     // The free band of a screen: below the top bar and the safe area, inside the margins.
     CaveInsets Insets(Vec2i screenPixels) const;

@@ -160,6 +160,7 @@ void Player::AteEnergy() {
 
 void Player::Eaten() {
     audioMaster->PlaySound(SoundEffect::EatPlayer, 1, 1);
+    if (gm->cameraMaster) gm->cameraMaster->PlayerEatenCameraShake(); // every death is felt
 }
 
 void Player::Crashed() {

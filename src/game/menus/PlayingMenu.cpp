@@ -27,6 +27,8 @@ Result<void> PlayingMenu::BindWidgets(const Canvas& canvas) {
     pausedPanelCanvasGroup = w.Get<Panel>("pausedPanel");
     pausedImage = w.NodeNamed("pausedImage");
     countdownText = w.Get<Text>("countdownText");
+    if ((multiplierBadge = canvas.Find("multiplierBadge")))
+        if (Node* text = canvas.Find("multiplierText")) multiplierText = text->GetComponent<Text>();
     return w.Check();
 }
 
@@ -45,6 +47,16 @@ void PlayingMenu::Setup(GameMaster& g) {
     engine().focusLost += [alive, this] {
         if (alive.lock()) FocusLost();
     };
+}
+
+void PlayingMenu::Update() {
+    if (!multiplierBadge || !player) return;
+    bool inRound = gm && gm->gameState == GameState::Playing;
+    int32_t m = inRound ? player->multiplier : 1;
+    if (m == shownMultiplier_) return;
+    shownMultiplier_ = m;
+    multiplierBadge->SetActive(m > 1);
+    if (multiplierText && m > 1) multiplierText->SetText("x" + std::to_string(m));
 }
 
 void PlayingMenu::ShowButtonsPrompt() {

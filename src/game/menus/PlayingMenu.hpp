@@ -36,6 +36,8 @@ class PlayingMenu : public Component {
     Panel* pausedPanelCanvasGroup = nullptr;
     Node* pausedImage = nullptr;
     Text* countdownText = nullptr;
+    Node* multiplierBadge = nullptr; // optional: "xN" beside the score while N > 1
+    Text* multiplierText = nullptr;
     GameMaster* gm = nullptr;
     Player* player = nullptr;
     DataMaster* dataMaster = nullptr;
@@ -51,9 +53,12 @@ class PlayingMenu : public Component {
     Routine UnPauseGame();
     // The window lost focus or the app went to the background.
     void FocusLost();
+    // Keeps the multiplier badge in step with the player's multiplier.
+    void Update() override;
 
   private:
     void ShowPausedOverlay();
     RoutineHandle countdown_;
+    int32_t shownMultiplier_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // for the engine's event
 };
