@@ -2,7 +2,9 @@
 // front of the player, and round lengths stay fair for a human-like reaction time while the
 // game stays a challenge for instant reactions. BITCAVE_BOT_ROUNDS=N plays the round-length
 // report over N seeds (the tuning report uses 200; without it only a never-turning creature
-// plays), BITCAVE_TUNING_SCENE a scene file to try instead of the shipped one.
+// plays), BITCAVE_BOT_FIRST_SEED where its seeds start (default 2000; shards of one report each
+// print their rounds as "round,<bot>,<seed>,<seconds>,<end>" lines), BITCAVE_TUNING_SCENE a
+// scene file to try instead of the shipped one.
 
 #include "BotRounds.hpp"
 #include "SteeringBot.hpp"
@@ -86,7 +88,14 @@ TEST_F(FairRamp, EnemiesComeLateAndNeverInFrontOfThePlayer) {
 struct Tally {
     std::vector<double> seconds;
     int crashes = 0, eaten = 0, timeouts = 0;
+    const char* name = "";
+    bool print = false;
     void Add(const BotRound& r) {
+        if (print)
+            std::printf("round,%s,%llu,%.3f,%s\n", name, (unsigned long long)r.seed, r.seconds,
+                        r.end == BotRound::End::Crash   ? "crash"
+                        : r.end == BotRound::End::Eaten ? "eaten"
+                                                        : "timeout");
         seconds.push_back(r.seconds);
         (r.end == BotRound::End::Crash   ? crashes
          : r.end == BotRound::End::Eaten ? eaten
@@ -103,11 +112,14 @@ TEST_F(FairRamp, RoundLengthsForSlowFastAndNeverTurningPlayers) {
     BotRoundOptions options;
     options.sceneData = &*data_;
     options.maxSeconds = 240;
-    Tally slow, fast, straight;
     const int report = ReportRounds();
+    Tally slow{{}, 0, 0, 0, "slow", report > 0}, fast{{}, 0, 0, 0, "fast", report > 0},
+        straight{{}, 0, 0, 0, "straight", report > 0};
     const int n = report > 0 ? report : 6;
+    const char* first = std::getenv("BITCAVE_BOT_FIRST_SEED");
+    const uint64_t firstSeed = first && *first ? std::strtoull(first, nullptr, 10) : 2000;
     for (int i = 0; i < n; ++i) {
-        uint64_t seed = 2000 + uint64_t(i);
+        uint64_t seed = firstSeed + uint64_t(i);
         SteeringBot still;
         still.turns = false;
         straight.Add(PlayBotRound(seed, still, options));
