@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <cstdio>
 #include <vector>
 
@@ -36,44 +35,6 @@ class ShippedMix : public testing::Test {
 
 float Db(float gain) {
     return Mastering::GainToDb(gain);
-}
-
-// Energy share of each band of the clip's spectrum: below lowHz, and from midLow to midHigh.
-struct Bands {
-    double low = 0, mid = 0;
-};
-Bands EnergyBands(std::span<const float> s, int sampleRate, float lowHz, float midLow,
-                  float midHigh) {
-    size_t n = 1;
-    while (n < s.size()) n <<= 1;
-    std::vector<std::complex<double>> a(n);
-    for (size_t i = 0; i < s.size(); ++i) a[i] = s[i];
-    for (size_t i = 1, j = 0; i < n; ++i) { // bit reversal
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        std::complex<double> w = std::polar(1.0, -2 * M_PI / double(len));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> wk = 1;
-            for (size_t k = 0; k < len / 2; ++k, wk *= w) {
-                auto u = a[i + k], v = a[i + k + len / 2] * wk;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
-    double total = 0, low = 0, mid = 0;
-    for (size_t k = 1; k < n / 2; ++k) {
-        double e = std::norm(a[k]);
-        double hz = double(k) * sampleRate / double(n);
-        total += e;
-        if (hz < lowHz) low += e;
-        if (hz >= midLow && hz <= midHigh) mid += e;
-    }
-    return total > 0 ? Bands{low / total, mid / total} : Bands{};
 }
 
 TEST_F(ShippedMix, EffectsPeakNearMinusThreeDecibels) {
@@ -121,11 +82,12 @@ TEST_F(ShippedMix, TheCrashHasMidRangeBody) {
         if (sound.effect != SoundEffect::Crash) continue;
         auto clip = master_->MasteredEffect(sound.recipe);
         ASSERT_TRUE(clip);
-        Bands bands = EnergyBands(clip->samples, clip->sampleRate, 200, 300, 4000);
+        double low = BandShare(clip->samples, clip->sampleRate, 0, 200);
+        double mid = BandShare(clip->samples, clip->sampleRate, 300, 4000);
         std::printf("  crash: %.0f %% of its energy below 200 Hz, %.0f %% in 300-4000 Hz\n",
-                    100 * bands.low, 100 * bands.mid);
-        EXPECT_LT(bands.low, 0.6);
-        EXPECT_GT(bands.mid, 0.3);
+                    100 * low, 100 * mid);
+        EXPECT_LT(low, 0.6);
+        EXPECT_GT(mid, 0.3);
         return;
     }
     FAIL() << "no crash sound";
