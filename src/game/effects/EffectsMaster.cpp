@@ -9,6 +9,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/TextRenderer.hpp"
 #include "engine/scenedata/Schema.hpp"
+#include "game/effects/CreaturePalette.hpp"
 #include "game/effects/EffectTemplates.hpp"
 #include "game/effects/PopupIcon.hpp"
 #include "game/effects/ScoreText.hpp"
@@ -209,6 +210,7 @@ void EffectsMaster::RequestDigitalExplosion(Vec2 pos, float rotation, const Mesh
     if (body) {
         Vec2 size = body->WorldBounds().Size();
         system->settings.boxThickness = {size.x, size.y, 0}; // flat bounds have no depth
+        system->settings.palette = CreaturePalette(*body); // debris in the creature's colours
     }
     n.SetActive(true);
 }
