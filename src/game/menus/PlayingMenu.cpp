@@ -2,6 +2,7 @@
 
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+#include "engine/Time.hpp"
 #include "engine/Node.hpp"
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Panel.hpp"
@@ -9,6 +10,8 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/WidgetLinks.hpp"
 #include "game/audio/AudioMaster.hpp"
+#include "game/creatures/Creature.hpp"
+#include "game/creatures/CreatureMaster.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/flow/GameMaster.hpp"
@@ -27,6 +30,7 @@ Result<void> PlayingMenu::BindWidgets(const Canvas& canvas) {
     pausedPanelCanvasGroup = w.Get<Panel>("pausedPanel");
     pausedImage = w.NodeNamed("pausedImage");
     countdownText = w.Get<Text>("countdownText");
+    if (Node* hint = canvas.Find("hintText")) hintText = hint->GetComponent<Text>();
     if ((multiplierBadge = canvas.Find("multiplierBadge")))
         if (Node* text = canvas.Find("multiplierText")) multiplierText = text->GetComponent<Text>();
     return w.Check();
@@ -42,6 +46,7 @@ void PlayingMenu::Setup(GameMaster& g) {
     dataMaster->totalBitUpdate += [this] { TotalBitsUpdated(); };
     player->playerMoved += [this] { HideButtonsPrompt(); };
     roundScoreAnimator = Animator::On(roundScoreText->node());
+    hints_ = std::make_unique<OnboardingHints>(dataMaster->saveFolder);
     // The engine outlives this scene: the handler checks the menu is still there.
     std::weak_ptr<bool> alive = alive_;
     engine().focusLost += [alive, this] {
@@ -50,6 +55,7 @@ void PlayingMenu::Setup(GameMaster& g) {
 }
 
 void PlayingMenu::Update() {
+    if (hintText && hints_ && player && gm) UpdateHints();
     if (!multiplierBadge || !player) return;
     bool inRound = gm && gm->gameState == GameState::Playing;
     int32_t m = inRound ? player->multiplier : 1;
@@ -57,6 +63,42 @@ void PlayingMenu::Update() {
     shownMultiplier_ = m;
     multiplierBadge->SetActive(m > 1);
     if (multiplierText && m > 1) multiplierText->SetText("x" + std::to_string(m));
+}
+
+void PlayingMenu::UpdateHints() {
+    using Hint = OnboardingHints::Hint;
+    int want = -1;
+    if (gm->gameState == GameState::Playing) {
+        hintLeft_ -= time().deltaTime;
+        // Each kind of creature explained once, when the first of it comes into the cave.
+        if (hintLeft_ <= 0 && gm->creatureMaster)
+            for (const Creature* c : gm->creatureMaster->aliveCreatures) {
+                Hint h = c->creatureType == Creature::CreatureType::Bit      ? Hint::Bit
+                         : c->creatureType == Creature::CreatureType::Energy ? Hint::Energy
+                         : c->creatureType == Creature::CreatureType::Enemy  ? Hint::Enemy
+                                                                             : Hint::Count;
+                if (h == Hint::Count || hints_->Seen(h)) continue;
+                hints_->MarkSeen(h);
+                hintShowing_ = int(h);
+                hintLeft_ = hintSeconds;
+                break;
+            }
+        if (hintLeft_ > 0) want = hintShowing_;
+        // Both ways, until the player has tried the second.
+        if (!hints_->Seen(Hint::TurnBothWays)) {
+            turnedLeft_ = turnedLeft_ || player->targetDirection > 0;
+            turnedRight_ = turnedRight_ || player->targetDirection < 0;
+            if (turnedLeft_ && turnedRight_) hints_->MarkSeen(Hint::TurnBothWays);
+            else if (want < 0 && (turnedLeft_ || turnedRight_)) want = int(Hint::TurnBothWays);
+        }
+    } else {
+        hintLeft_ = 0;
+        turnedLeft_ = turnedRight_ = false;
+    }
+    if (want == hintShowing_ && hintText->node().activeSelf() == (want >= 0)) return;
+    hintShowing_ = want;
+    if (want >= 0) hintText->SetText(OnboardingHints::Text(Hint(want)));
+    hintText->node().SetActive(want >= 0);
 }
 
 void PlayingMenu::ShowButtonsPrompt() {

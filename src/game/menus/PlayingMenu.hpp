@@ -6,6 +6,7 @@
 #include "engine/Component.hpp"
 #include "engine/Result.hpp"
 #include "engine/Routine.hpp"
+#include "game/menus/OnboardingHints.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,8 @@ class PlayingMenu : public Component {
     Text* countdownText = nullptr;
     Node* multiplierBadge = nullptr; // optional: "xN" beside the score while N > 1
     Text* multiplierText = nullptr;
+    Text* hintText = nullptr;  // optional: the first-run hints, one line at a time
+    float hintSeconds = 2.8f;  // how long a hint about a new kind of creature stays
     GameMaster* gm = nullptr;
     Player* player = nullptr;
     DataMaster* dataMaster = nullptr;
@@ -60,5 +63,10 @@ class PlayingMenu : public Component {
     void ShowPausedOverlay();
     RoutineHandle countdown_;
     int32_t shownMultiplier_ = 0;
+    void UpdateHints();
+    std::unique_ptr<OnboardingHints> hints_;
+    int hintShowing_ = -1;   // the hint on screen, -1 none
+    float hintLeft_ = 0;     // seconds the creature hint on screen has left
+    bool turnedLeft_ = false, turnedRight_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // for the engine's event
 };
