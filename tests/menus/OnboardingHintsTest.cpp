@@ -6,6 +6,7 @@
 #include "engine/Log.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/creatures/CreatureGroup.hpp"
+#include "game/creatures/Player.hpp"
 #include "game/creatures/SpawnMaster.hpp"
 #include "game/menus/OnboardingHints.hpp"
 #include "game/menus/PlayingMenu.hpp"
@@ -80,3 +81,23 @@ TEST(OnboardingHints, TheFirstBitOfARoundBringsItsHintOnce) {
     EXPECT_FALSE(again) << "shown once";
 }
 } // namespace
+
+TEST(OnboardingHints, ACreatureHintTakesOverFromTheTurnNudgeThenGivesItBack) {
+    MenuFixture f;
+    ASSERT_TRUE(f.ToPlaying());
+    PlayingMenu& menu = *f.gm->playingMenu;
+    f.gm->spawnMaster->node().SetActive(false); // only the creatures this test brings
+    f.gm->player->LeftButtonDown(true);         // one way only so far
+    f.Frames(2);
+    ASSERT_TRUE(menu.hintText->node().activeSelf());
+    EXPECT_EQ(menu.hintText->text, OnboardingHints::Text(Hint::TurnBothWays));
+    f.gm->spawnMaster->energyCreatureGroup->Spawn({1, 1});
+    f.Frames(2);
+    EXPECT_EQ(menu.hintText->text, OnboardingHints::Text(Hint::Energy));
+    f.Frames(int(menu.hintSeconds * 60) + 2);
+    EXPECT_EQ(menu.hintText->text, OnboardingHints::Text(Hint::TurnBothWays));
+    f.gm->player->LeftButtonDown(false);
+    f.gm->player->RightButtonDown(true);
+    f.Frames(2);
+    EXPECT_FALSE(menu.hintText->node().activeSelf()) << "both ways done";
+}

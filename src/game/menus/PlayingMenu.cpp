@@ -3,6 +3,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/Time.hpp"
+#include "engine/Trace.hpp"
 #include "engine/Node.hpp"
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Panel.hpp"
@@ -79,11 +80,11 @@ void PlayingMenu::UpdateHints() {
                                                                              : Hint::Count;
                 if (h == Hint::Count || hints_->Seen(h)) continue;
                 hints_->MarkSeen(h);
-                hintShowing_ = int(h);
+                creatureHint_ = int(h);
                 hintLeft_ = hintSeconds;
                 break;
             }
-        if (hintLeft_ > 0) want = hintShowing_;
+        if (hintLeft_ > 0) want = creatureHint_;
         // Both ways, until the player has tried the second.
         if (!hints_->Seen(Hint::TurnBothWays)) {
             turnedLeft_ = turnedLeft_ || player->targetDirection > 0;
@@ -98,6 +99,7 @@ void PlayingMenu::UpdateHints() {
     if (want == hintShowing_ && hintText->node().activeSelf() == (want >= 0)) return;
     hintShowing_ = want;
     if (want >= 0) hintText->SetText(OnboardingHints::Text(Hint(want)));
+    Trace::Write({{"hint", want >= 0 ? OnboardingHints::Key(Hint(want)) : "none"}});
     hintText->node().SetActive(want >= 0);
 }
 

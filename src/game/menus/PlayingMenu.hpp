@@ -66,6 +66,7 @@ class PlayingMenu : public Component {
     void UpdateHints();
     std::unique_ptr<OnboardingHints> hints_;
     int hintShowing_ = -1;   // the hint on screen, -1 none
+    int creatureHint_ = -1;  // the latest hint about a kind of creature
     float hintLeft_ = 0;     // seconds the creature hint on screen has left
     bool turnedLeft_ = false, turnedRight_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // for the engine's event
