@@ -267,3 +267,25 @@ TEST(PopupIcon, IconsFadeWithTheEffectsLayer) {
     t.Frame();
     EXPECT_FLOAT_EQ(icon.look->color.a, 0.25f);
 }
+
+TEST(EffectsMaster, PointsCloseTogetherAddUpInOneRisingText) {
+    EffectsScene t;
+    EffectsMaster& e = *t.effects;
+    e.scoreTextRise = 1.0f;
+    e.scoreTextOffset = 0.3f;
+    e.scoreTextMergeTime = 0.3f;
+    e.RequestScoreText({0, 0}, 2);
+    ScoreText* text = e.scoreTexts[0];
+    EXPECT_NEAR(text->node().WorldPosition().y, 0.3f, 1e-5f) << "above the eater";
+    for (int i = 0; i < 6; ++i) t.Frame(); // 0.1 s
+    e.RequestScoreText({0, 0}, 3);
+    EXPECT_EQ(text->scoreText->text, "+5") << "merged";
+    EXPECT_FALSE(e.scoreTexts[1]->node().activeSelf());
+    EXPECT_GT(text->node().WorldPosition().y, 0.35f) << "floating up";
+    e.RequestMultiplierText({0, 0}, 4);
+    EXPECT_TRUE(e.scoreTexts[1]->node().activeSelf()) << "a multiplier keeps its own text";
+    for (int i = 0; i < 30; ++i) t.Frame(); // past the merge time
+    e.RequestScoreText({0, 0}, 1);
+    EXPECT_EQ(text->scoreText->text, "+5");
+    EXPECT_TRUE(e.scoreTexts[2]->node().activeSelf()) << "late points get a text of their own";
+}

@@ -5,6 +5,7 @@
 #include "engine/Random.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Templates.hpp"
+#include "engine/Time.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/TextRenderer.hpp"
@@ -109,6 +110,9 @@ void EffectsMaster::Describe(Schema& s) {
     s.Field("popupIconPurchaseAmount", popupIconPurchaseAmount);
     s.Field("scoreMultiplierCap", scoreMultiplierCap).Positive();
     s.Field("scoreTextSizeRange", scoreTextSizeRange).Min(0.0f);
+    s.Field("scoreTextRise", scoreTextRise).Min(0.0f);
+    s.Field("scoreTextOffset", scoreTextOffset).Min(0.0f);
+    s.Field("scoreTextMergeTime", scoreTextMergeTime).Min(0.0f);
     s.Field("scoreMultiplierSizeRange", scoreMultiplierSizeRange).Min(0.0f);
     s.Field("scoreTextOutlineColor", scoreTextOutlineColor);
     s.Field("scoreTextOutlineWidth", scoreTextOutlineWidth).Between(0.0f, 0.3f);
@@ -176,12 +180,23 @@ void EffectsMaster::RequestMultiplierText(Vec2 pos, int32_t multiplier) {
 }
 
 void EffectsMaster::ShowText(Vec2 pos, int32_t value, FloatRange sizes, bool multiplier) {
+    pos.y += scoreTextOffset; // above the eater, not over it
+    // Points that come close together add up in one text instead of piling up.
+    if (!multiplier && scoreTextMergeTime > 0)
+        for (ScoreText* t : scoreTexts)
+            if (t && t->isActive() && !t->multiplier &&
+                time().time - t->shownAt <= double(scoreTextMergeTime)) {
+                const float f = Clamp01(float(t->value + value) / float(scoreMultiplierCap));
+                t->Merge(value, gm->Percentage(sizes, f));
+                return;
+            }
     ScoreText* text = GetScoreText();
     if (!text) {
         Log::Error("NO SCORE TEXT AVAILABLE");
         return;
     }
     const float f = Clamp01(float(value) / float(scoreMultiplierCap));
+    text->riseSpeed = scoreTextRise;
     text->Spawn(pos, value, gm->Percentage(sizes, f), multiplier);
 }
 

@@ -39,6 +39,9 @@ class EffectsMaster : public Component {
     int32_t popupIconPurchaseAmount = 24;
     int32_t scoreMultiplierCap = 10;                  // value at which a text is at its largest
     FloatRange scoreTextSizeRange{0.42f, 0.7f};       // world units per em
+    float scoreTextRise = 0;       // world units per second the texts float up
+    float scoreTextOffset = 0;     // world units above the eater a text appears
+    float scoreTextMergeTime = 0;  // seconds: a point text this young takes the next points
     FloatRange scoreMultiplierSizeRange{0.55f, 0.9f}; // world units per em
     Color scoreTextOutlineColor{0.05f, 0.05f, 0.06f, 0.8f}; // keeps texts readable over creatures
     float scoreTextOutlineWidth = 0.045f;                   // ems
