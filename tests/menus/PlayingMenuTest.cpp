@@ -1,6 +1,7 @@
 #include "MenuFixture.hpp"
 
 #include "engine/ui/Animator.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/menus/PlayingMenu.hpp"
 
@@ -172,4 +173,27 @@ TEST(PlayingMenu, TheMultiplierBadgeShowsBesideTheScoreWhileAboveOne) {
         EXPECT_EQ(f.Shown("multiplierBadge"), s.shown) << s.multiplier;
         if (s.text) { EXPECT_EQ(f.menu().multiplierText->text, s.text); }
     }
+}
+
+TEST(PlayingMenu, TheEndOfARoundFlashesBriefly) {
+    Round f;
+    ASSERT_TRUE(f.ToPlaying());
+    ASSERT_NE(f.menu().deathFlash, nullptr);
+    EXPECT_FALSE(f.Shown("deathFlash"));
+    f.Turn(1);
+    f.Frame();
+    f.SetCreature(Creature::CreatureStatus::Dead);
+    int shownFrames = 0;
+    float lastAlpha = 1;
+    for (int i = 0; i < 60; ++i) {
+        f.Frame();
+        if (!f.Widget("deathFlash").activeSelf()) continue;
+        ++shownFrames;
+        float alpha = f.menu().deathFlash->color.a;
+        EXPECT_LE(alpha, lastAlpha) << "fading";
+        lastAlpha = alpha;
+    }
+    EXPECT_GT(shownFrames, 5);
+    EXPECT_LT(shownFrames, 25) << "a flash, not a fade-out";
+    EXPECT_FALSE(f.Widget("deathFlash").activeSelf());
 }

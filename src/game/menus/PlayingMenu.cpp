@@ -6,6 +6,7 @@
 #include "engine/Trace.hpp"
 #include "engine/Node.hpp"
 #include "engine/ui/Animator.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Panel.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
@@ -32,6 +33,7 @@ Result<void> PlayingMenu::BindWidgets(const Canvas& canvas) {
     pausedImage = w.NodeNamed("pausedImage");
     countdownText = w.Get<Text>("countdownText");
     if (Node* hint = canvas.Find("hintText")) hintText = hint->GetComponent<Text>();
+    if (Node* flash = canvas.Find("deathFlash")) deathFlash = flash->GetComponent<Image>();
     if ((multiplierBadge = canvas.Find("multiplierBadge")))
         if (Node* text = canvas.Find("multiplierText")) multiplierText = text->GetComponent<Text>();
     return w.Check();
@@ -43,6 +45,9 @@ void PlayingMenu::Setup(GameMaster& g) {
     dataMaster = g.dataMaster;
     g.Reset += [this] { ShowButtonsPrompt(); };
     g.Ending += [this] { HideButtonsPrompt(); };
+    g.Ending += [this] {
+        if (deathFlash) node().StartRoutine(FlashDeath());
+    };
     dataMaster->roundScoreUpdate += [this] { RoundScoreUpdated(); };
     dataMaster->totalBitUpdate += [this] { TotalBitsUpdated(); };
     player->playerMoved += [this] { HideButtonsPrompt(); };
@@ -101,6 +106,16 @@ void PlayingMenu::UpdateHints() {
     if (want >= 0) hintText->SetText(OnboardingHints::Text(Hint(want)));
     Trace::Write({{"hint", want >= 0 ? OnboardingHints::Key(Hint(want)) : "none"}});
     hintText->node().SetActive(want >= 0);
+}
+
+Routine PlayingMenu::FlashDeath() {
+    // The round ends on the player's death: a brief white flash marks the hit.
+    deathFlash->node().SetActive(true);
+    for (float t = 0; t < deathFlashTime; t += time().unscaledDeltaTime) {
+        deathFlash->color = deathFlash->color.WithAlpha(deathFlashAlpha * (1 - t / deathFlashTime));
+        co_await NextFrame{};
+    }
+    deathFlash->node().SetActive(false);
 }
 
 void PlayingMenu::ShowButtonsPrompt() {

@@ -15,6 +15,7 @@ class Animator;
 class Canvas;
 class DataMaster;
 class GameMaster;
+class Image;
 class Node;
 class Panel;
 class Player;
@@ -40,6 +41,9 @@ class PlayingMenu : public Component {
     Node* multiplierBadge = nullptr; // optional: "xN" beside the score while N > 1
     Text* multiplierText = nullptr;
     Text* hintText = nullptr;  // optional: the first-run hints, one line at a time
+    Image* deathFlash = nullptr; // optional: a white flash over the screen when the round ends
+    float deathFlashAlpha = 0.55f; // its opacity at the start
+    float deathFlashTime = 0.22f;  // seconds (real time) it takes to fade
     float hintSeconds = 2.8f;  // how long a hint about a new kind of creature stays
     GameMaster* gm = nullptr;
     Player* player = nullptr;
@@ -64,6 +68,7 @@ class PlayingMenu : public Component {
     RoutineHandle countdown_;
     int32_t shownMultiplier_ = 0;
     void UpdateHints();
+    Routine FlashDeath();
     std::unique_ptr<OnboardingHints> hints_;
     int hintShowing_ = -1;   // the hint on screen, -1 none
     int creatureHint_ = -1;  // the latest hint about a kind of creature
