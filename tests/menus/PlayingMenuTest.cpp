@@ -2,7 +2,9 @@
 
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/creatures/Player.hpp"
 #include "game/menus/PlayingMenu.hpp"
 
 #include <gtest/gtest.h>
@@ -196,4 +198,24 @@ TEST(PlayingMenu, TheEndOfARoundFlashesBriefly) {
     EXPECT_GT(shownFrames, 5);
     EXPECT_LT(shownFrames, 25) << "a flash, not a fade-out";
     EXPECT_FALSE(f.Widget("deathFlash").activeSelf());
+}
+
+TEST(PlayingMenu, TheCountdownKeepsAwayFromTheCreatureAndMarksItsHeading) {
+    for (float y : {-2.0f, 2.0f}) {
+        Round f;
+        ASSERT_TRUE(f.ToPlaying());
+        Node& creature = f.gm->player->node();
+        creature.SetWorldPosition({0, y});
+        creature.rotation = -90; // heading right
+        f.Tap("pauseButton");
+        f.Tap("resumeButton");
+        RectTransform* countdown = f.menu().countdownText->node().GetComponent<RectTransform>();
+        ASSERT_NE(countdown, nullptr);
+        if (y < 0) { EXPECT_GT(countdown->position.y, 100) << "above a creature low down"; }
+        else { EXPECT_LT(countdown->position.y, -100) << "below a creature high up"; }
+        ASSERT_NE(f.menu().headingDot, nullptr);
+        EXPECT_GT(f.menu().headingDot->position.x, 100) << "ahead of it, to the right";
+        EXPECT_NEAR(f.menu().headingDot->position.y, 0, 1);
+        EXPECT_EQ(f.menu().headingRing->anchorMin, f.menu().headingDot->anchorMin);
+    }
 }

@@ -5,7 +5,10 @@
 #include "engine/Time.hpp"
 #include "engine/Trace.hpp"
 #include "engine/Node.hpp"
+#include "engine/Input.hpp"
+#include "engine/render/CameraComponent.hpp"
 #include "engine/ui/Animator.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Panel.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -17,6 +20,7 @@
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/flow/GameMaster.hpp"
+#include "game/flow/UIMaster.hpp"
 
 #include <string>
 
@@ -34,6 +38,8 @@ Result<void> PlayingMenu::BindWidgets(const Canvas& canvas) {
     countdownText = w.Get<Text>("countdownText");
     if (Node* hint = canvas.Find("hintText")) hintText = hint->GetComponent<Text>();
     if (Node* flash = canvas.Find("deathFlash")) deathFlash = flash->GetComponent<Image>();
+    if (Node* ring = canvas.Find("headingRing")) headingRing = ring->GetComponent<RectTransform>();
+    if (Node* dot = canvas.Find("headingDot")) headingDot = dot->GetComponent<RectTransform>();
     if ((multiplierBadge = canvas.Find("multiplierBadge")))
         if (Node* text = canvas.Find("multiplierText")) multiplierText = text->GetComponent<Text>();
     return w.Check();
@@ -108,6 +114,28 @@ void PlayingMenu::UpdateHints() {
     hintText->node().SetActive(want >= 0);
 }
 
+void PlayingMenu::PlaceCountdown() {
+    const CameraComponent* cam = CameraComponent::Main(scene());
+    RectTransform* countdown = countdownText->node().GetComponent<RectTransform>();
+    Vec2 screen = input().screenSize();
+    if (!cam || !player || !countdown || screen.x <= 0 || screen.y <= 0) return;
+    PixelRect field{0, 0, int(screen.x), int(screen.y)};
+    Vec2 at = cam->ToCamera().WorldToPixel(player->node().WorldPosition(), field);
+    Vec2 anchor{at.x / screen.x, 1 - at.y / screen.y}; // y up, as the interface counts
+    float scale = gm->uiMaster && gm->uiMaster->canvas ? gm->uiMaster->canvas->scaleFactor() : 1;
+    float height = screen.y / (scale > 0 ? scale : 1); // reference pixels
+    countdown->position.y = (anchor.y > 0.5f ? -1.0f : 1.0f) * countdownShift * height;
+    Vec2 heading = Rotate({0, 1}, player->node().rotation);
+    if (headingRing) {
+        headingRing->SetAnchors(anchor, anchor);
+        headingRing->position = {};
+    }
+    if (headingDot) {
+        headingDot->SetAnchors(anchor, anchor);
+        headingDot->position = heading * headingDotReach;
+    }
+}
+
 Routine PlayingMenu::FlashDeath() {
     // The round ends on the player's death: a brief white flash marks the hit.
     deathFlash->node().SetActive(true);
@@ -139,6 +167,7 @@ void PlayingMenu::ShowPausedOverlay() {
     pausedImage->SetActive(true);
     countdownText->node().SetActive(false);
     pausedPanelCanvasGroup->interactable = true;
+    PlaceCountdown(); // the heading marks show while paused too
 }
 
 void PlayingMenu::PauseToggle() {
@@ -162,6 +191,7 @@ Routine PlayingMenu::UnPauseGame() {
     pausedPanelCanvasGroup->interactable = false;
     pausedImage->SetActive(false);
     countdownText->node().SetActive(true);
+    PlaceCountdown();
     AudioMaster* audio = gm->audioMaster;
     audio->PlaySound(SoundEffect::ToggleOff, 1, 1);
     countdownText->SetText("3");

@@ -42,6 +42,10 @@ class PlayingMenu : public Component {
     Text* multiplierText = nullptr;
     Text* hintText = nullptr;  // optional: the first-run hints, one line at a time
     Image* deathFlash = nullptr; // optional: a white flash over the screen when the round ends
+    RectTransform* headingRing = nullptr; // optional: round the creature during the countdown
+    RectTransform* headingDot = nullptr;  // optional: ahead of it, along its heading
+    float headingDotReach = 120;          // reference pixels from the creature's centre
+    float countdownShift = 0.24f;         // fraction of the height the countdown moves away
     float deathFlashAlpha = 0.55f; // its opacity at the start
     float deathFlashTime = 0.22f;  // seconds (real time) it takes to fade
     float hintSeconds = 2.8f;  // how long a hint about a new kind of creature stays
@@ -69,6 +73,9 @@ class PlayingMenu : public Component {
     int32_t shownMultiplier_ = 0;
     void UpdateHints();
     Routine FlashDeath();
+    // Puts the countdown in the half of the screen away from the creature and marks where it
+    // is heading, so the player is ready for the turn the round resumes into.
+    void PlaceCountdown();
     std::unique_ptr<OnboardingHints> hints_;
     int hintShowing_ = -1;   // the hint on screen, -1 none
     int creatureHint_ = -1;  // the latest hint about a kind of creature
