@@ -289,3 +289,21 @@ TEST(EffectsMaster, PointsCloseTogetherAddUpInOneRisingText) {
     EXPECT_EQ(text->scoreText->text, "+5");
     EXPECT_TRUE(e.scoreTexts[2]->node().activeSelf()) << "late points get a text of their own";
 }
+
+TEST(EffectsMaster, AHitStopHoldsGameTimeBrieflyUnlessAPauseTakesOver) {
+    for (bool pausedMeanwhile : {false, true}) {
+        EffectsScene t;
+        EffectsMaster& e = *t.effects;
+        e.hitStopTime = 0.1f;
+        e.HitStop();
+        EXPECT_FLOAT_EQ(t.engine.timeScale(), e.hitStopScale);
+        if (pausedMeanwhile) t.engine.SetTimeScale(0);
+        for (int i = 0; i < 8; ++i) t.Frame(); // over 0.1 s of real time
+        EXPECT_FLOAT_EQ(t.engine.timeScale(), pausedMeanwhile ? 0.0f : 1.0f);
+    }
+    EffectsScene t;
+    t.engine.SetTimeScale(0);
+    t.effects->hitStopTime = 0.1f;
+    t.effects->HitStop();
+    EXPECT_FLOAT_EQ(t.engine.timeScale(), 0.0f) << "a paused game is left paused";
+}

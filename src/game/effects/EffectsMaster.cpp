@@ -1,5 +1,6 @@
 #include "game/effects/EffectsMaster.hpp"
 
+#include "engine/Engine.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
@@ -111,6 +112,8 @@ void EffectsMaster::Describe(Schema& s) {
     s.Field("scoreMultiplierCap", scoreMultiplierCap).Positive();
     s.Field("scoreTextSizeRange", scoreTextSizeRange).Min(0.0f);
     s.Field("scoreTextRise", scoreTextRise).Min(0.0f);
+    s.Field("hitStopTime", hitStopTime).Between(0.0f, 1.0f);
+    s.Field("hitStopScale", hitStopScale).Between(0.001f, 1.0f);
     s.Field("scoreTextOffset", scoreTextOffset).Min(0.0f);
     s.Field("scoreTextMergeTime", scoreTextMergeTime).Min(0.0f);
     s.Field("scoreMultiplierSizeRange", scoreMultiplierSizeRange).Min(0.0f);
@@ -213,6 +216,19 @@ void EffectsMaster::RequestDigitize(Vec2 pos, float rotation, float height) {
     n.position.z = 0;
     n.rotation = rotation;
     n.SetActive(true);
+}
+
+namespace {
+Routine HitStopping(Engine* engine, float seconds, float scale) {
+    co_await WaitRealSeconds{seconds};
+    if (engine->timeScale() == scale) engine->SetTimeScale(1);
+}
+} // namespace
+
+void EffectsMaster::HitStop() {
+    if (hitStopTime <= 0 || engine().timeScale() != 1) return; // paused: no hit-stop
+    engine().SetTimeScale(hitStopScale);
+    node().StartRoutine(HitStopping(&engine(), hitStopTime, hitStopScale));
 }
 
 void EffectsMaster::RequestDigitalExplosion(Vec2 pos, float rotation, const MeshRenderer* body) {

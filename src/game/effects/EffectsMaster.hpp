@@ -75,6 +75,11 @@ class EffectsMaster : public Component {
     // Throws a burst from rect (interface pixels, y down).
     void PopupIconBurst(PopupIconType iconType, const Bounds2& rect);
     void Cleanup();
+    // A hit-stop: game time almost still for a moment of real time, so a death lands. Leaves
+    // the time scale alone if anything else (a pause) changed it meanwhile.
+    void HitStop();
+    float hitStopTime = 0;         // real seconds; 0: none
+    float hitStopScale = 0.02f;    // the time scale while it lasts
 
     // Interface pixels per reference pixel, from the field height at setup.
     float uiScale() const { return uiScale_; }
