@@ -29,6 +29,7 @@ class MapGenerator : public Component {
     int borderSize = 2;   // cells of solid wall padded round the grid before meshing (1 at least)
     FloatRange widthSafeZone{0.25f, 0.75f}; // fractions of the play-field width
     FloatRange heightSafeZone{0.2f, 0.8f};  // fractions of the play-field height
+    float openZoneScale = 1; // the forced floor: the safe zone shrunk about its centre by this
     FloatRange widthZone;                   // forced-floor columns, exclusive bounds
     FloatRange heightZone;                  // forced-floor rows, exclusive bounds
     int smoothness = 4;                     // smoothing passes per generation
