@@ -307,3 +307,29 @@ TEST(EffectsMaster, AHitStopHoldsGameTimeBrieflyUnlessAPauseTakesOver) {
     t.effects->HitStop();
     EXPECT_FLOAT_EQ(t.engine.timeScale(), 0.0f) << "a paused game is left paused";
 }
+
+TEST(EffectsMaster, RewardBitsFlyIntoTheCounterAndVanishThere) {
+    EffectsScene t;
+    EffectsMaster& e = *t.effects;
+    e.rewardHomeTime = 0.4f;
+    const Bounds2 counter = Bounds2::FromMinMax({500, 100}, {600, 140});
+    e.PopupIconBurst(PopupIconType::Reward, counter);
+    std::vector<PopupIcon*> thrown;
+    for (PopupIcon* icon : e.bitPopupIcons)
+        if (icon->node().activeSelf()) thrown.push_back(icon);
+    ASSERT_FALSE(thrown.empty());
+    auto farthest = [&] {
+        float d = 0;
+        for (PopupIcon* icon : thrown)
+            if (icon->node().activeSelf())
+                d = std::max(d, (icon->node().WorldPosition() - counter.Center()).Length());
+        return d;
+    };
+    float start = farthest();
+    EXPECT_GT(start, 100) << "they gather from round about";
+    for (int i = 0; i < 12; ++i) t.Frame(); // 0.2 s
+    EXPECT_LT(farthest(), start * 0.75f) << "closing in";
+    for (int i = 0; i < 20; ++i) t.Frame();
+    for (PopupIcon* icon : thrown)
+        EXPECT_FALSE(icon->node().activeSelf()) << "taken in by the counter";
+}

@@ -19,6 +19,7 @@
 #include "game/theme/ShadeControl.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -113,6 +114,8 @@ void EffectsMaster::Describe(Schema& s) {
     s.Field("scoreTextSizeRange", scoreTextSizeRange).Min(0.0f);
     s.Field("scoreTextRise", scoreTextRise).Min(0.0f);
     s.Field("hitStopTime", hitStopTime).Between(0.0f, 1.0f);
+    s.Field("rewardHomeTime", rewardHomeTime).Between(0.0f, 5.0f);
+    s.Field("rewardHomeRadius", rewardHomeRadius).Min(0.0f);
     s.Field("hitStopScale", hitStopScale).Between(0.001f, 1.0f);
     s.Field("scoreTextOffset", scoreTextOffset).Min(0.0f);
     s.Field("scoreTextMergeTime", scoreTextMergeTime).Min(0.0f);
@@ -288,6 +291,17 @@ void EffectsMaster::PopupIconBurst(PopupIconType iconType, const Bounds2& rect) 
                 Random::Range(popupIconHorizontalForceRange.x, popupIconHorizontalForceRange.y),
                 Random::Range(popupIconVerticalForceRange.x, popupIconVerticalForceRange.y)};
             float torque = Random::Range(popupIconTorqueRange.x, popupIconTorqueRange.y);
+            if (iconType == PopupIconType::Reward && rewardHomeTime > 0) {
+                // Reward Bits gather from round about and fly into the counter they add to.
+                float a = Random::Range(200.0f, 340.0f) * kDeg2Rad; // mostly from below
+                Vec2 into = rect.Center();
+                Vec2 from = into + Vec2{std::cos(a), -std::sin(a)} * (rewardHomeRadius * k);
+                icon->Spawn(from, {}, torque * k * k);
+                icon->HomeTo(into, rewardHomeTime * Random::Range(0.75f, 1.0f));
+                --count;
+                if (count <= 0) break;
+                continue;
+            }
             // Tuned for the reference field: impulses grow with its scale, torques with its square.
             icon->Spawn(pos, force * k, torque * k * k);
             --count;

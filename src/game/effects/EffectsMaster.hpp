@@ -78,6 +78,8 @@ class EffectsMaster : public Component {
     // A hit-stop: game time almost still for a moment of real time, so a death lands. Leaves
     // the time scale alone if anything else (a pause) changed it meanwhile.
     void HitStop();
+    float rewardHomeTime = 0;    // seconds reward Bits take to fly into the counter; 0: thrown
+    float rewardHomeRadius = 260; // reference pixels out from the counter they start
     float hitStopTime = 0;         // real seconds; 0: none
     float hitStopScale = 0.02f;    // the time scale while it lasts
 

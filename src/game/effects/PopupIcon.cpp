@@ -2,9 +2,12 @@
 
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
+#include "engine/Time.hpp"
 #include "engine/physics/RigidBody2D.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "game/effects/EffectsLayer.hpp"
+
+#include <algorithm>
 
 void PopupIcon::Awake() {
     myTransform = &node();
@@ -17,6 +20,22 @@ void PopupIcon::Awake() {
 
 void PopupIcon::Update() {
     if (look && layer) look->color = lookColor.WithAlpha(lookColor.a * layer->alpha);
+    if (homeLeft_ <= 0) return;
+    float dt = time().deltaTime;
+    homeLeft_ -= dt;
+    Vec2 at = myTransform->WorldPosition();
+    if (homeLeft_ <= 0 || !rb) {
+        homeLeft_ = 0;
+        Despawn(); // arrived: the counter takes it in
+        return;
+    }
+    // The rest of the way in the time left, so it lands on time whatever gravity did.
+    rb->SetVelocity((target_ - at) / std::max(homeLeft_, dt));
+}
+
+void PopupIcon::HomeTo(Vec2 target, float seconds) {
+    target_ = target;
+    homeLeft_ = seconds;
 }
 
 void PopupIcon::Spawn(Vec2 pos, Vec2 force, float rot) {
@@ -35,5 +54,6 @@ void PopupIcon::Spawn(Vec2 pos, Vec2 force, float rot) {
 }
 
 void PopupIcon::Despawn() {
+    homeLeft_ = 0;
     node().SetActive(false);
 }
