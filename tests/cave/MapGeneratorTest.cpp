@@ -60,6 +60,11 @@ TEST(MapGeneratorSizing, TheOpenZoneMayBeASmallerPartOfTheSafeZone) {
     EXPECT_NEAR(generator.heightZone.x, 6, 1e-5f);
     EXPECT_NEAR(generator.heightZone.y, 14, 1e-5f);
     EXPECT_EQ(generator.widthSafeZone, (FloatRange{0.25f, 0.75f})) << "the spawner's zone stays";
+    // A whole open zone is the safe zone to the last bit, so caves stay as they were.
+    generator.openZoneScale = 1;
+    generator.SetGridSize(12, 25);
+    EXPECT_EQ(generator.heightZone.x, 0.2f * 25.0f - 1);
+    EXPECT_EQ(generator.heightZone.y, 0.8f * 25.0f + 1);
     generator.openZoneScale = 0;
     generator.SetGridSize(12, 20);
     EXPECT_TRUE(generator.InWidthZone(6)) << "the start is open whatever the scale";

@@ -59,6 +59,7 @@ void MapGenerator::SetGridSize(int gridWidth, int gridHeight) {
     // The forced floor may be a smaller rectangle than the safe zone the spawner and the menus
     // use, so the rock can shape more of the cave; the start stays open.
     auto open = [this](FloatRange z) {
+        if (openZoneScale >= 1) return z; // exactly the safe zone, no rounding
         float mid = (z.x + z.y) / 2, half = (z.y - z.x) / 2 * openZoneScale;
         return FloatRange{mid - half, mid + half};
     };
