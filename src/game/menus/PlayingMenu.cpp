@@ -1,11 +1,11 @@
 #include "game/menus/PlayingMenu.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
+#include "engine/Node.hpp"
 #include "engine/Time.hpp"
 #include "engine/Trace.hpp"
-#include "engine/Node.hpp"
-#include "engine/Input.hpp"
 #include "engine/render/CameraComponent.hpp"
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Canvas.hpp"
