@@ -135,6 +135,9 @@ int main(int argc, char** argv) {
     }
     Random::Seed(start.seed);
     game.dataDir = start.dataDir;
+    // A headless clock repeats exactly, so the run's seed tells the caves apart; a replay
+    // brings back the seed of the run it recorded, and with it the same caves.
+    game.caveSeedSalt = "/" + std::to_string(start.seed);
 
     // Headless runs mix into memory so what was played can be checked; without any device
     // the game runs silent after one warning. The device outlives the engine and its scenes,

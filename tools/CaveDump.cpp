@@ -3,6 +3,7 @@
 #include "engine/Engine.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "game/cave/CameraMaster.hpp"
+#include "game/cave/CaveFit.hpp"
 #include "game/cave/MapGenerator.hpp"
 #include "game/cave/MeshGenerator.hpp"
 #include "game/flow/SceneTables.hpp"
@@ -113,6 +114,30 @@ int RunCaveDump(const CaveDumpOptions& options, std::ostream& out, std::ostream&
     WriteFloat(out, generator.squareSize);
     out << ",\"seed\":";
     WriteString(out, generator.seed);
+    // The camera's fitted view and the free band under the top bar, as the game shows them.
+    CaveView view = camera.FittedView(generator, options.screen);
+    float aspect = float(options.screen.x) / float(options.screen.y);
+    Bounds2 visible = view.Visible(aspect);
+    CaveInsets insets = camera.Insets(options.screen);
+    Vec2 size = visible.Size();
+    Bounds2 band = Bounds2::FromMinMax(
+        {visible.min.x + insets.side * size.x, visible.min.y + insets.bottom * size.y},
+        {visible.max.x - insets.side * size.x, visible.max.y - insets.top * size.y});
+    auto writeBounds = [&out](const Bounds2& b) {
+        const float values[] = {b.min.x, b.min.y, b.max.x, b.max.y};
+        for (int i = 0; i < 4; ++i) {
+            out << (i ? ',' : '[');
+            WriteFloat(out, values[i]);
+        }
+        out << ']';
+    };
+    out << ",\n\"view\":{\"orthographicSize\":";
+    WriteFloat(out, view.orthographicSize);
+    out << ",\"visible\":";
+    writeBounds(visible);
+    out << ",\"freeBand\":";
+    writeBounds(band);
+    out << '}';
     out << ",\n\"fill\":";
     WriteGrid(out, trace.fill);
     out << ",\n\"map\":";

@@ -2,6 +2,7 @@
 
 #include "ReplayFile.hpp"
 #include "ReplayRecorder.hpp"
+#include "game/menus/OnboardingHints.hpp"
 #include "SceneWatcher.hpp"
 #include "engine/Engine.hpp"
 #include "engine/InputRecording.hpp"
@@ -113,6 +114,9 @@ Result<std::unique_ptr<GameTools>> GameTools::Prepare(Options& options, GameStar
         m.tempDir = dir.string();
         if (!file->record.empty())
             if (auto r = WriteBytes(dir / SaveFile::kFileName, file->record); !r) return Error{r.error()};
+        if (!file->settings.empty())
+            if (auto r = WriteBytes(dir / OnboardingHints::kFileName, file->settings); !r)
+                return Error{r.error()};
         if (!file->recordBackup.empty())
             if (auto r = WriteBytes(dir / (std::string(SaveFile::kFileName) + ".bak"), file->recordBackup); !r)
                 return Error{r.error()};
@@ -138,6 +142,7 @@ Result<std::unique_ptr<GameTools>> GameTools::Prepare(Options& options, GameStar
         header.sceneFile = start.sceneFile;
         header.record = ReadIfThere(fs::path(start.dataDir) / SaveFile::kFileName);
         header.recordBackup = ReadIfThere(fs::path(start.dataDir) / (std::string(SaveFile::kFileName) + ".bak"));
+        header.settings = ReadIfThere(fs::path(start.dataDir) / OnboardingHints::kFileName);
         m.recorder = std::make_unique<ReplayRecorder>(ReplayFolder(start.dataDir), std::move(header));
         m.recorder->quantizeSteps = !options.headless;
     }

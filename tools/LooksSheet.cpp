@@ -16,6 +16,7 @@
 #include "game/looks/LookMaterials.hpp"
 #include "game/looks/Looks.hpp"
 #include "game/looks/Mouth.hpp"
+#include "game/theme/ColorMaster.hpp"
 #include "platform/HeadlessRenderDevice.hpp"
 
 #include <cmath>
@@ -47,7 +48,8 @@ using Build = std::function<void(Node&)>;
 
 class Sheet {
   public:
-    Sheet(Scene& scene, Scene& themed) : scene_(scene), themed_(themed) {}
+    Sheet(Scene& scene, Scene& themed, const ColorMaster* theme)
+        : scene_(scene), themed_(themed), theme_(theme) {}
 
     float width() const {
         return kGap + kLabel + kColumns * (kCell + kGap) + 2 * kGap + kPlay + kGap;
@@ -226,7 +228,8 @@ class Sheet {
     void PlayVignette(int row, int character) {
         Vec2 topLeft = PlayTopLeft(row);
         const Vec2 size{kPlay, kCell};
-        Panel(themed_, topLeft, size, Color(0.19f, 0.19f, 0.19f));
+        Panel(themed_, topLeft, size,
+              theme_ ? theme_->backgroundShadeGroup.shade : Color(0.19f, 0.19f, 0.19f));
         auto rock = std::make_shared<Mesh>();
         std::vector<Vec2> edge;
         for (int i = 0; i <= 24; ++i) {
@@ -252,27 +255,31 @@ class Sheet {
         Holder(themed_, topLeft + Vec2{1.98f, -0.48f}, s, 0, BuildBitLook);
         Holder(themed_, topLeft + Vec2{1.72f, -0.6f}, s, 0, BuildEnergyLook);
         float hue = std::fmod(0.55f + 0.21f * float(row), 1.0f);
-        Color tint = HsvToRgb(hue, 0.55f, 1).WithAlpha(0.1f);
+        Color tint = theme_ ? HsvToRgb(hue, theme_->panelSaturation / 100,
+                                       theme_->panelVisibility / 100)
+                                  .WithAlpha(theme_->panelAlpha / 100)
+                            : HsvToRgb(hue, 0.55f, 1).WithAlpha(0.1f);
         Panel(themed_, topLeft, size, tint, 0, "Overlay");
     }
 
     Scene& scene_;
     Scene& themed_;
+    const ColorMaster* theme_;
     std::vector<std::pair<int, std::function<void()>>> schedule_;
     std::vector<std::function<void()>> atRest_;
 };
 
 // The theme's greys on the roles it tints: main bright, secondary mid (see [ColorMaster]).
-void ThemeGreys(Scene& themed) {
-    LookMaterials& m = LookBook::Of(themed).materials;
-    const Color main{0.95f, 0.95f, 0.95f}, secondary{0.57f, 0.57f, 0.57f};
-    for (LookRole role : {LookRole::EnemyMain, LookRole::BitMain, LookRole::BitOuterMain,
-                          LookRole::EnergyMain, LookRole::Effects})
-        m.Get(role)->color = main;
-    for (LookRole role :
-         {LookRole::EnemySecondary, LookRole::GhostEnemyMain, LookRole::BitSecondary,
-          LookRole::BitOuterSecondary, LookRole::EnergySecondary})
-        m.Get(role)->color = secondary;
+// The in-play vignettes wear the real theme: a colour master with the scene's values binds the
+// looks' themed roles to its shade groups, as in the game.
+ColorMaster* ThemeLooks(Scene& themed, SceneData& data) {
+    Node& node = themed.CreateNode("ColorMaster");
+    node.SetActive(false); // the scene's values before it wakes
+    ColorMaster& colorMaster = node.AddComponent<ColorMaster>();
+    if (auto r = Apply(data, "ColorMaster", colorMaster); !r) return nullptr;
+    node.SetActive(true);
+    colorMaster.Setup();
+    return &colorMaster;
 }
 } // namespace
 
@@ -291,11 +298,11 @@ int RunLooksSheet(const std::string& path) {
     engine.RegisterScene("LooksSheet", [](Scene&) {});
     Scene& scene = engine.LoadSceneNow(0);
     Scene& themed = engine.persistent();
-    ThemeGreys(themed);
+    ColorMaster* theme = ThemeLooks(themed, *data);
 
     const auto& characters = LookData::Shared().characters;
     int rows = int(characters.size()) + 2;
-    Sheet sheet(scene, themed);
+    Sheet sheet(scene, themed, theme);
     int width = int(std::lround(sheet.width() * kUnit));
     int height = int(std::lround(sheet.height(rows) * kUnit));
     Node& cameraNode = scene.CreateNode("camera");

@@ -104,6 +104,7 @@ std::string ReplayFile::Text() const {
       << "score " << score << "\n"
       << "record " << (record.empty() ? "-" : Base64(record)) << "\n"
       << "backup " << (recordBackup.empty() ? "-" : Base64(recordBackup)) << "\n"
+      << "settings " << (settings.empty() ? "-" : Base64(settings)) << "\n"
       << "frames " << frameCount << "\n"
       << frames;
     if (!frames.empty() && frames.back() != '\n') o << "\n";
@@ -145,7 +146,8 @@ Result<ReplayFile> ReplayFile::Parse(std::string_view text, const std::string& n
     }
     if (!number("round", r.round) || !number("round-start", r.roundStart) || !number("score", r.score))
         return fail("bad or missing round lines");
-    for (auto [want, out] : {std::pair{"record", &r.record}, std::pair{"backup", &r.recordBackup}}) {
+    for (auto [want, out] : {std::pair{"record", &r.record}, std::pair{"backup", &r.recordBackup},
+                             std::pair{"settings", &r.settings}}) {
         auto v = field(want);
         if (!v) return fail(std::string("bad or missing ") + want + " line");
         if (*v == "-") continue;

@@ -19,6 +19,7 @@ struct ReplayFile {
     int64_t score = 0;        // that round's score
     std::string record;       // the save file's bytes when the run began; empty: none
     std::string recordBackup; // its backup's bytes
+    std::string settings;     // the first-run hints file's bytes then (what is shown depends on it)
     uint64_t frameCount = 0;
     std::string frames; // InputRecording text
 

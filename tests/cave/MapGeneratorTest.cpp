@@ -49,6 +49,28 @@ TEST(MapGeneratorSizing, ZonesWidenTheSafeZoneByOneCell) {
     EXPECT_FALSE(generator.InHeightZone(11));
 }
 
+TEST(MapGeneratorSizing, TheOpenZoneMayBeASmallerPartOfTheSafeZone) {
+    MapGenerator generator;
+    generator.widthSafeZone = {0.25f, 0.75f};
+    generator.heightSafeZone = {0.2f, 0.8f};
+    generator.openZoneScale = 0.5f;
+    generator.Setup(5, {1080, 1920}); // 12 x 20
+    // Halved about the centre: width 0.375..0.625 of 12, height 0.35..0.65 of 20.
+    EXPECT_EQ(generator.widthZone, (FloatRange{3.5f, 8.5f}));
+    EXPECT_NEAR(generator.heightZone.x, 6, 1e-5f);
+    EXPECT_NEAR(generator.heightZone.y, 14, 1e-5f);
+    EXPECT_EQ(generator.widthSafeZone, (FloatRange{0.25f, 0.75f})) << "the spawner's zone stays";
+    // A whole open zone is the safe zone to the last bit, so caves stay as they were.
+    generator.openZoneScale = 1;
+    generator.SetGridSize(12, 25);
+    EXPECT_EQ(generator.heightZone.x, 0.2f * 25.0f - 1);
+    EXPECT_EQ(generator.heightZone.y, 0.8f * 25.0f + 1);
+    generator.openZoneScale = 0;
+    generator.SetGridSize(12, 20);
+    EXPECT_TRUE(generator.InWidthZone(6)) << "the start is open whatever the scale";
+    EXPECT_TRUE(generator.InHeightZone(10));
+}
+
 TEST(MapGeneratorSizing, BadScreenFallsBackToPortrait) {
     LogCapture log;
     MapGenerator generator;

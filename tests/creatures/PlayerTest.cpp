@@ -1,6 +1,7 @@
 #include "GameRig.hpp"
 
 #include "engine/Node.hpp"
+#include "game/cave/CameraShaker.hpp"
 #include "game/data/DataMaster.hpp"
 
 #include <gtest/gtest.h>
@@ -128,4 +129,17 @@ TEST(PlayerScore, BitsPayTheMultiplierAndEnergyRaisesIt) {
     EXPECT_EQ(p.multiplier, 1);
     EXPECT_EQ(p.bitsEarned, 0);
     EXPECT_EQ(c.energy, 0.0f);
+}
+
+TEST(PlayerDeath, EveryDeathShakesTheCamera) {
+    for (bool eaten : {false, true}) {
+        GameRig game;
+        ASSERT_TRUE(game.ToReady());
+        CameraShaker* shaker = CameraShaker::Instance();
+        ASSERT_NE(shaker, nullptr);
+        ASSERT_FALSE(shaker->shaking());
+        Creature& c = game.creature();
+        (eaten ? c.eatenEvent : c.crashEvent).Raise();
+        EXPECT_TRUE(shaker->shaking()) << (eaten ? "eaten" : "crashed");
+    }
 }

@@ -158,8 +158,10 @@ TEST(RoundCycle, TheEndOfARoundSendsEveryCreatureOffAtOnceAndClearsTheCave) {
             std::vector<Creature*> alive;
             for (Creature* c : g.gm->creatureMaster->aliveCreatures)
                 if (c->creatureStatus == Creature::CreatureStatus::Alive) alive.push_back(c);
-            // The first pass comes after 0.1 s and gives each a delay of at most 0.25 s.
-            g.Frames(int(0.35 * 60) + 2);
+            // The first pass comes after 0.1 s of game time (the death's hit-stop slows it)
+            // and gives each a delay of at most 0.25 s.
+            const double ended = g.engine.time().time;
+            ASSERT_TRUE(g.RunUntil([&] { return g.engine.time().time - ended > 0.35 + 1.5 / 60; }, 120));
             for (Creature* c : alive)
                 EXPECT_NE(c->creatureStatus, Creature::CreatureStatus::Alive) << "still waiting";
             // Then a vanishing (0.21 s); one still appearing leaves at the pass after.

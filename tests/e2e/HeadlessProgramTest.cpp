@@ -97,3 +97,27 @@ TEST(HeadlessProgram, TwoRoundsWithTheRatingATransitionCardAndARewardVideo) {
     EXPECT_EQ(record->totalBits, record->allTimeBits) << "nothing was spent";
     ASSERT_TRUE(record->easyQuest && record->hardQuest);
 }
+
+TEST(HeadlessProgram, EachSeedBringsItsOwnFirstCave) {
+    fs::path dir = fs::temp_directory_path() / "bitcave-e2e-seeds";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // The first cave's seed, from the trace of a run that reaches the main menu.
+    auto firstCave = [&](int seed, const std::string& run) {
+        fs::path out = dir / run;
+        std::string cmd = std::string(BITCAVE_BINARY) + " --headless --frames 141 --seed " +
+                          std::to_string(seed) + " --trace " + (dir / (run + ".jsonl")).string() +
+                          " --data-dir " + (out / "data").string() + " > " +
+                          (dir / "out.txt").string() + " 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << Read(dir / "out.txt");
+        std::string trace = Read(dir / (run + ".jsonl"));
+        auto at = trace.find("\"caveSeed\":");
+        return at == std::string::npos ? std::string() : trace.substr(at, trace.find('}', at) - at);
+    };
+    std::string one = firstCave(1, "a"), two = firstCave(2, "b"), three = firstCave(3, "c");
+    ASSERT_FALSE(one.empty());
+    EXPECT_NE(one, two);
+    EXPECT_NE(two, three);
+    EXPECT_NE(one, three);
+    EXPECT_EQ(firstCave(2, "d"), two) << "the same seed, the same cave";
+}

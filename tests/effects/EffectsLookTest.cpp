@@ -9,6 +9,7 @@
 #include "engine/render/Shapes.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/Image.hpp"
+#include "game/effects/PopupIcon.hpp"
 #include "game/flow/GameView.hpp"
 #include "platform/HeadlessRenderDevice.hpp"
 #include "platform/PngWriter.hpp"
@@ -97,6 +98,16 @@ int Brightest(const PixelImage& frame, int x, int y, int w, int h) {
         for (int col = std::max(0, x); col < std::min(frame.width, x + w); ++col) {
             Rgba8 p = frame.At(col, row);
             best = std::max(best, std::min({int(p.r), int(p.g), int(p.b)}));
+        }
+    return best;
+}
+// The strongest channel of the brightest pixel in a box: gold counts as bright too.
+int Strongest(const PixelImage& frame, int x, int y, int w, int h) {
+    int best = 0;
+    for (int row = std::max(0, y); row < std::min(frame.height, y + h); ++row)
+        for (int col = std::max(0, x); col < std::min(frame.width, x + w); ++col) {
+            Rgba8 p = frame.At(col, row);
+            best = std::max(best, std::max({int(p.r), int(p.g), int(p.b)}));
         }
     return best;
 }
@@ -199,9 +210,14 @@ TEST(EffectsLook, APurchaseBurstFliesUpAndFallsAway) {
         auto pixels = stage.Shoot(*t.scene);
         ASSERT_TRUE(pixels) << pixels.error();
         icons.Paste(*pixels, 0, 0, kWidth, kHeight, column++ * kWidth, 0);
-        upper.push_back(Brightest(*pixels, 100, 160, 340, 320)); // above the creatures
+        upper.push_back(Strongest(*pixels, 100, 160, 340, 320)); // above the creatures (gold)
     }
     ASSERT_TRUE(WritePng(OutputPath("effects_icons.png"), icons.image));
     EXPECT_GT(upper[1], 200); // thrown well up the screen
+    for (auto* icons : {&t.effects->bitPopupIcons, &t.effects->starPopupIcons})
+        for (PopupIcon* icon : *icons) {
+            const Color& c = icon->node().GetComponent<SpriteRenderer>()->color;
+            EXPECT_GT(c.r - c.b, 0.4f) << "gold, like the Bits";
+        }
     EXPECT_LT(upper[3], 150); // and fallen out of it again
 }

@@ -267,3 +267,69 @@ TEST(PopupIcon, IconsFadeWithTheEffectsLayer) {
     t.Frame();
     EXPECT_FLOAT_EQ(icon.look->color.a, 0.25f);
 }
+
+TEST(EffectsMaster, PointsCloseTogetherAddUpInOneRisingText) {
+    EffectsScene t;
+    EffectsMaster& e = *t.effects;
+    e.scoreTextRise = 1.0f;
+    e.scoreTextOffset = 0.3f;
+    e.scoreTextMergeTime = 0.3f;
+    e.RequestScoreText({0, 0}, 2);
+    ScoreText* text = e.scoreTexts[0];
+    EXPECT_NEAR(text->node().WorldPosition().y, 0.3f, 1e-5f) << "above the eater";
+    for (int i = 0; i < 6; ++i) t.Frame(); // 0.1 s
+    e.RequestScoreText({0, 0}, 3);
+    EXPECT_EQ(text->scoreText->text, "+5") << "merged";
+    EXPECT_FALSE(e.scoreTexts[1]->node().activeSelf());
+    EXPECT_GT(text->node().WorldPosition().y, 0.35f) << "floating up";
+    e.RequestMultiplierText({0, 0}, 4);
+    EXPECT_TRUE(e.scoreTexts[1]->node().activeSelf()) << "a multiplier keeps its own text";
+    for (int i = 0; i < 30; ++i) t.Frame(); // past the merge time
+    e.RequestScoreText({0, 0}, 1);
+    EXPECT_EQ(text->scoreText->text, "+5");
+    EXPECT_TRUE(e.scoreTexts[2]->node().activeSelf()) << "late points get a text of their own";
+}
+
+TEST(EffectsMaster, AHitStopHoldsGameTimeBrieflyUnlessAPauseTakesOver) {
+    for (bool pausedMeanwhile : {false, true}) {
+        EffectsScene t;
+        EffectsMaster& e = *t.effects;
+        e.hitStopTime = 0.1f;
+        e.HitStop();
+        EXPECT_FLOAT_EQ(t.engine.timeScale(), e.hitStopScale);
+        if (pausedMeanwhile) t.engine.SetTimeScale(0);
+        for (int i = 0; i < 8; ++i) t.Frame(); // over 0.1 s of real time
+        EXPECT_FLOAT_EQ(t.engine.timeScale(), pausedMeanwhile ? 0.0f : 1.0f);
+    }
+    EffectsScene t;
+    t.engine.SetTimeScale(0);
+    t.effects->hitStopTime = 0.1f;
+    t.effects->HitStop();
+    EXPECT_FLOAT_EQ(t.engine.timeScale(), 0.0f) << "a paused game is left paused";
+}
+
+TEST(EffectsMaster, RewardBitsFlyIntoTheCounterAndVanishThere) {
+    EffectsScene t;
+    EffectsMaster& e = *t.effects;
+    e.rewardHomeTime = 0.4f;
+    const Bounds2 counter = Bounds2::FromMinMax({500, 100}, {600, 140});
+    e.PopupIconBurst(PopupIconType::Reward, counter);
+    std::vector<PopupIcon*> thrown;
+    for (PopupIcon* icon : e.bitPopupIcons)
+        if (icon->node().activeSelf()) thrown.push_back(icon);
+    ASSERT_FALSE(thrown.empty());
+    auto farthest = [&] {
+        float d = 0;
+        for (PopupIcon* icon : thrown)
+            if (icon->node().activeSelf())
+                d = std::max(d, (icon->node().WorldPosition() - counter.Center()).Length());
+        return d;
+    };
+    float start = farthest();
+    EXPECT_GT(start, 100) << "they gather from round about";
+    for (int i = 0; i < 12; ++i) t.Frame(); // 0.2 s
+    EXPECT_LT(farthest(), start * 0.75f) << "closing in";
+    for (int i = 0; i < 20; ++i) t.Frame();
+    for (PopupIcon* icon : thrown)
+        EXPECT_FALSE(icon->node().activeSelf()) << "taken in by the counter";
+}

@@ -146,3 +146,23 @@ TEST(ParticleSystem, WorldSpaceParticlesStayWhereTheyWereBornWhenTheNodeMoves) {
         else EXPECT_NEAR(after.Center().x, before.Center().x + 10, 1e-4f) << "carried along";
     }
 }
+
+TEST(ParticleSystem, APaletteColoursEachParticleFromIt) {
+    TestScene t;
+    ParticleSettings s = Burst();
+    s.startColor = Color(1, 1, 1, 0.5f);
+    s.palette = {Color(1, 0, 0), Color(0, 0, 1)};
+    ParticleSystem& p = Add(t, s);
+    p.node().SetActive(true);
+    int red = 0, blue = 0;
+    for (int i = 0; i < p.aliveCount(); ++i) {
+        const Color& c = p.particle(i).color;
+        EXPECT_FLOAT_EQ(c.g, 0);
+        EXPECT_FLOAT_EQ(c.a, 0.5f) << "times the start colour";
+        red += c.r > 0 && c.b == 0;
+        blue += c.b > 0 && c.r == 0;
+    }
+    EXPECT_EQ(red + blue, p.aliveCount());
+    EXPECT_GT(red, 0);
+    EXPECT_GT(blue, 0);
+}

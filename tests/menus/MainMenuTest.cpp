@@ -1,11 +1,13 @@
 #include "MenuFixture.hpp"
 
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/effects/EffectsMaster.hpp"
 #include "game/effects/PopupIcon.hpp"
 #include "game/menus/MainMenu.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -109,4 +111,21 @@ TEST(MainMenu, TheMenuIsOnFromEveryResetAndOffOnceARoundIsReady) {
     EXPECT_FALSE(f.Shown("mainMenuRect")) << "but not shown on a replay";
     f.Press(Key::Return);
     EXPECT_EQ(f.gm->gameState, GameState::Replaying) << "its play button is out of reach";
+}
+
+TEST(MainMenu, ARefusedPurchaseShakesThePriceAndSettlesBack) {
+    Store f;
+    ASSERT_TRUE(f.ToMainMenu());
+    f.gm->dataMaster->data.totalBits = 3;
+    f.Tap("storeRightButton");
+    RectTransform* price = f.menu().buyPriceText->node().GetComponent<RectTransform>();
+    ASSERT_NE(price, nullptr);
+    f.Tap("buyButton");
+    float widest = 0;
+    for (int i = 0; i < 40; ++i) {
+        f.Frame();
+        widest = std::max(widest, std::fabs(price->position.x));
+    }
+    EXPECT_GT(widest, 5.0f) << "it shook";
+    EXPECT_EQ(price->position.x, 0.0f) << "and is back in place";
 }

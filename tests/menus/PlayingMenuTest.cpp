@@ -1,7 +1,10 @@
 #include "MenuFixture.hpp"
 
 #include "engine/ui/Animator.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/creatures/Player.hpp"
 #include "game/menus/PlayingMenu.hpp"
 
 #include <gtest/gtest.h>
@@ -149,4 +152,71 @@ TEST(PlayingMenu, TwoFingersHoldBothTurnControlsAndReleasingOneKeepsTheOther) {
     EXPECT_EQ(player.targetDirection, -1);
     f.Touch(2, right, false);
     EXPECT_FALSE(player.rightButtonDown);
+}
+
+TEST(PlayingMenu, TheMultiplierBadgeShowsBesideTheScoreWhileAboveOne) {
+    Round f;
+    ASSERT_TRUE(f.ToPlaying());
+    ASSERT_NE(f.menu().multiplierBadge, nullptr);
+    struct Step {
+        int32_t multiplier;
+        GameState state;
+        bool shown;
+        const char* text;
+    };
+    const Step steps[] = {{1, GameState::Playing, false, nullptr},
+                          {3, GameState::Playing, true, "x3"},
+                          {4, GameState::Playing, true, "x4"},
+                          {4, GameState::Ending, false, nullptr},
+                          {1, GameState::Playing, false, nullptr}};
+    for (const Step& s : steps) {
+        f.gm->player->multiplier = s.multiplier;
+        f.gm->gameState = s.state;
+        f.Frame();
+        EXPECT_EQ(f.Shown("multiplierBadge"), s.shown) << s.multiplier;
+        if (s.text) { EXPECT_EQ(f.menu().multiplierText->text, s.text); }
+    }
+}
+
+TEST(PlayingMenu, TheEndOfARoundFlashesBriefly) {
+    Round f;
+    ASSERT_TRUE(f.ToPlaying());
+    ASSERT_NE(f.menu().deathFlash, nullptr);
+    EXPECT_FALSE(f.Shown("deathFlash"));
+    f.Turn(1);
+    f.Frame();
+    f.SetCreature(Creature::CreatureStatus::Dead);
+    int shownFrames = 0;
+    float lastAlpha = 1;
+    for (int i = 0; i < 60; ++i) {
+        f.Frame();
+        if (!f.Widget("deathFlash").activeSelf()) continue;
+        ++shownFrames;
+        float alpha = f.menu().deathFlash->color.a;
+        EXPECT_LE(alpha, lastAlpha) << "fading";
+        lastAlpha = alpha;
+    }
+    EXPECT_GT(shownFrames, 5);
+    EXPECT_LT(shownFrames, 25) << "a flash, not a fade-out";
+    EXPECT_FALSE(f.Widget("deathFlash").activeSelf());
+}
+
+TEST(PlayingMenu, TheCountdownKeepsAwayFromTheCreatureAndMarksItsHeading) {
+    for (float y : {-2.0f, 2.0f}) {
+        Round f;
+        ASSERT_TRUE(f.ToPlaying());
+        Node& creature = f.gm->player->node();
+        creature.SetWorldPosition({0, y});
+        creature.rotation = -90; // heading right
+        f.Tap("pauseButton");
+        f.Tap("resumeButton");
+        RectTransform* countdown = f.menu().countdownText->node().GetComponent<RectTransform>();
+        ASSERT_NE(countdown, nullptr);
+        if (y < 0) { EXPECT_GT(countdown->position.y, 100) << "above a creature low down"; }
+        else { EXPECT_LT(countdown->position.y, -100) << "below a creature high up"; }
+        ASSERT_NE(f.menu().headingDot, nullptr);
+        EXPECT_GT(f.menu().headingDot->position.x, 100) << "ahead of it, to the right";
+        EXPECT_NEAR(f.menu().headingDot->position.y, 0, 1);
+        EXPECT_EQ(f.menu().headingRing->anchorMin, f.menu().headingDot->anchorMin);
+    }
 }

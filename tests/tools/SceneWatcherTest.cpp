@@ -131,7 +131,7 @@ TEST(SceneWatcher, ValuesMadeAtSetupAreNamedAndTheirTableWaitsForARebuild) {
     ASSERT_TRUE(w.rig->ToPlaying());
     w.Edit("enemyCreatureGroup = { spawnRange = [1, 5] }", "enemyCreatureGroup = { spawnRange = [1, 9] }");
     w.Edit("spawnInterval = [0.3, 0.8]", "spawnInterval = [0.2, 0.6]");
-    w.Edit("absorbTime = 0.3 ", "absorbTime = 0.4 ");
+    w.Edit("absorbTime = 0.12 ", "absorbTime = 0.4 ");
     LogCapture log;
     w.watcher->Poll();
     EXPECT_TRUE(log.Contains("SpawnMaster.enemyCreatureGroup.spawnRange [1, 5] -> [1, 9]: needs the scene rebuilt "

@@ -123,7 +123,12 @@ void ParticleSystem::Emit(int count) {
         p.lifetime = std::max(0.001f, rng_.Range(s.startLifetime.x, s.startLifetime.y));
         p.age = 0;
         float k = rng_.Range(s.startBrightness.x, s.startBrightness.y);
-        p.color = {s.startColor.r * k, s.startColor.g * k, s.startColor.b * k, s.startColor.a};
+        Color c = s.startColor;
+        if (!s.palette.empty()) {
+            const Color& pick = s.palette[size_t(rng_.Range(0, int32_t(s.palette.size())))];
+            c = {c.r * pick.r, c.g * pick.g, c.b * pick.b, c.a * pick.a};
+        }
+        p.color = {c.r * k, c.g * k, c.b * k, c.a};
     }
 }
 

@@ -33,6 +33,7 @@ struct ParticleSettings {
 
     // Start values.
     Color startColor = Color::White();
+    std::vector<Color> palette;           // not empty: each particle takes one, times startColor
     FloatRange startSize{0.06f, 0.12f};   // units across a square
     FloatRange startSpeed{1, 3};          // units / s, outward from the box centre
     FloatRange startLifetime{0.2f, 0.4f}; // seconds

@@ -7,6 +7,7 @@
 #include "engine/audio/NullAudioDevice.hpp"
 #include "engine/audio/Synth.hpp"
 #include "engine/scenedata/Schema.hpp"
+#include "game/audio/Mastering.hpp"
 #include "game/audio/RecipeSchema.hpp"
 #include "game/audio/SoundRecipes.hpp"
 #include "game/data/DataMaster.hpp"
@@ -61,6 +62,31 @@ void AudioMaster::Describe(Schema& s) {
         e.Table("recipe", [&](Schema& r) { DescribeRecipe(r, sound.recipe); });
     });
     s.Table("music", [&](Schema& m) { DescribeMusic(m, musicRecipe); });
+    s.Field("effectsPeakDb", effectsPeakDb).Between(-40.0f, 0.0f);
+    s.Field("effectsDriveDb", effectsDriveDb).Between(0.0f, 24.0f);
+    s.Field("musicRmsDb", musicRmsDb).Between(-60.0f, -3.0f);
+    s.Field("musicCeilingDb", musicCeilingDb).Between(-40.0f, 0.0f);
+    s.Table("arrangement", [&](Schema& a) {
+        a.Field("passes", arrangement.passes, [](Schema& ps, MusicPass& pass) {
+            ps.Field("transpose", pass.transpose).Between(-24, 24);
+            ps.Field("tracks", pass.tracks);
+        });
+        a.Field("fixedTracks", arrangement.fixedTracks);
+    });
+}
+
+Result<PcmClip> AudioMaster::MasteredEffect(const SynthRecipe& recipe) const {
+    auto clip = Synth::Synthesize(recipe);
+    if (clip) Mastering::LimitToPeak(clip->samples, effectsDriveDb, Mastering::DbToGain(effectsPeakDb));
+    return clip;
+}
+
+Result<PcmClip> AudioMaster::MasteredMusic() const {
+    auto clip = Synth::Synthesize(arrangement.Arrange(musicRecipe));
+    if (clip)
+        Mastering::MatchLoudness(clip->samples, Mastering::DbToGain(musicRmsDb),
+                                 Mastering::DbToGain(musicCeilingDb));
+    return clip;
 }
 
 void AudioMaster::Setup(GameMaster& gm) {
@@ -85,7 +111,7 @@ void AudioMaster::Setup(GameMaster& gm) {
     };
     if (auto source = device_->CreateSource()) {
         music = *source;
-        musicClip_ = clipOf(Synth::Synthesize(musicRecipe), "music");
+        musicClip_ = clipOf(MasteredMusic(), "music");
         device_->SetClip(music, musicClip_);
         device_->SetLooping(music, true);
         device_->SetGain(music, musicVolume);
@@ -98,7 +124,7 @@ void AudioMaster::Setup(GameMaster& gm) {
             continue;
         }
         sound.source = *source;
-        sound.clip = clipOf(Synth::Synthesize(sound.recipe), SoundEffectName(sound.effect));
+        sound.clip = clipOf(MasteredEffect(sound.recipe), SoundEffectName(sound.effect));
         device_->SetClip(sound.source, sound.clip);
     }
 }

@@ -4,7 +4,10 @@
 
 #include "engine/Component.hpp"
 #include "engine/audio/AudioDevice.hpp"
+#include "engine/Result.hpp"
+#include "engine/audio/PcmClip.hpp"
 #include "engine/audio/SynthRecipe.hpp"
+#include "game/audio/MusicArrangement.hpp"
 #include "game/audio/SoundEffect.hpp"
 
 #include <memory>
@@ -34,12 +37,22 @@ class AudioMaster : public Component {
     float enemySoundMultiplier = 0.4f; // enemies sound quieter than the player
     float scorePitchIncrease = 0.05f;  // per tally step of the score screen
     float rewardPitchIncrease = 0.04f; // per blip of the reward payout
+    // Mastering for phone speakers (0 dB: full scale).
+    float effectsPeakDb = -3;  // every effect clip's peak, after its limiter
+    float effectsDriveDb = 4;  // how hard an effect is pushed into its limiter
+    float musicRmsDb = -18.5f; // the music clip's loudness
+    float musicCeilingDb = -1; // the music clip's highest peak
+    MusicArrangement arrangement; // the long loop made from the music pattern
 
     AudioMaster();
     ~AudioMaster() override;
     void Describe(Schema& s);
     void Setup(GameMaster& gm);
     void Update() override;
+
+    // The clips as they are played: synthesized, then mastered.
+    Result<PcmClip> MasteredEffect(const SynthRecipe& recipe) const;
+    Result<PcmClip> MasteredMusic() const;
 
     void PlaySound(SoundEffect effect, float volumeModifier, float pitchModifier);
     void PlayMusic(bool play);

@@ -6,6 +6,7 @@
 #include "engine/render/CameraComponent.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "game/cave/CameraShaker.hpp"
+#include "game/cave/MapGenerator.hpp"
 
 void CameraMaster::Describe(Schema& s) {
     // The cave grid grows with the square of the view.
@@ -14,6 +15,14 @@ void CameraMaster::Describe(Schema& s) {
     s.Field("playerCrashRoughness", playerCrashRoughness).Between(0, 1000);
     s.Field("playerCrashFadeIn", playerCrashFadeIn).Between(0, 60);
     s.Field("playerCrashFadeOut", playerCrashFadeOut).Between(0, 60);
+    s.Field("playerEatenMagnitude", playerEatenMagnitude).Between(0, 50);
+    s.Field("playerEatenFadeOut", playerEatenFadeOut).Between(0, 60);
+    s.Field("fitCave", fitCave);
+    s.Field("topBarHeight", topBarHeight).Between(0, 1000);
+    s.Field("referenceWidth", referenceWidth).Between(1, 10000);
+    s.Field("safeAreaTop", safeAreaTop).Between(0, 0.4f);
+    s.Field("safeAreaBottom", safeAreaBottom).Between(0, 0.4f);
+    s.Field("sideMargin", sideMargin).Between(0, 0.4f);
 }
 
 void CameraMaster::Awake() {
@@ -31,6 +40,37 @@ void CameraMaster::PlayerCrashCameraShake() {
     }
     shaker->ShakeOnce(playerCrashMagnitude, playerCrashRoughness, playerCrashFadeIn,
                       playerCrashFadeOut);
+}
+
+CaveInsets CameraMaster::Insets(Vec2i screen) const {
+    CaveInsets insets;
+    if (screen.x <= 0 || screen.y <= 0) return insets;
+    // The interface scales with the screen's width, so the bar's share of the height grows
+    // with the aspect.
+    float bar = topBarHeight * float(screen.x) / referenceWidth / float(screen.y);
+    insets.top = bar + safeAreaTop;
+    insets.bottom = safeAreaBottom;
+    insets.side = sideMargin;
+    return insets;
+}
+
+CaveView CameraMaster::FittedView(const MapGenerator& generator, Vec2i screen) const {
+    if (!fitCave || screen.x <= 0 || screen.y <= 0) return CaveView{{}, orthographicSize};
+    return FitCaveView(ReachableCaveBounds(generator), float(screen.x) / float(screen.y),
+                       Insets(screen));
+}
+
+void CameraMaster::FitCave(const MapGenerator& generator, Vec2i screen) {
+    CaveView view = FittedView(generator, screen);
+    if (auto* camera = node().GetComponent<CameraComponent>())
+        camera->orthographicSize = view.orthographicSize;
+    node().position = Vec3(view.centre, node().position.z);
+}
+
+void CameraMaster::PlayerEatenCameraShake() {
+    if (CameraShaker* shaker = CameraShaker::Instance())
+        shaker->ShakeOnce(playerEatenMagnitude, playerCrashRoughness, playerCrashFadeIn,
+                          playerEatenFadeOut);
 }
 
 float CameraMaster::MainOrthographicSize(const Scene& scene) {

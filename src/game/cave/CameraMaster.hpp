@@ -1,8 +1,12 @@
 #pragma once
-// CameraMaster: the world camera's game behaviour, a shake when the player crashes.
+// CameraMaster: the world camera's game behaviour: a view that fits the whole cave below the
+// top bar, and a shake when the player crashes.
 
 #include "engine/Component.hpp"
+#include "engine/Math.hpp"
+#include "game/cave/CaveFit.hpp"
 
+class MapGenerator;
 class Scene;
 class Schema;
 
@@ -13,12 +17,29 @@ class CameraMaster : public Component {
     float playerCrashRoughness = 12;  // noise cycles per second at full strength
     float playerCrashFadeIn = 0.05f;  // seconds
     float playerCrashFadeOut = 0.7f;  // seconds
+    float playerEatenMagnitude = 2;   // the shake when an enemy eats the player
+    float playerEatenFadeOut = 0.45f; // seconds
+    bool fitCave = true;              // false: the view is the sizing view, centred on 0
+    float topBarHeight = 210;         // interface reference pixels kept clear at the top
+    float referenceWidth = 1080;      // the interface's reference width (it follows the width)
+    float safeAreaTop = 0.03f;        // fraction of the screen height kept for a notch
+    float safeAreaBottom = 0.015f;    // fraction of the screen height at the bottom edge
+    float sideMargin = 0.012f;        // fraction of the screen width on each side
 
     void Describe(Schema& s);
     // The camera node carries the world camera (given this size) and the shake utility;
     // each is added when the scene gave none.
     void Awake() override;
     void PlayerCrashCameraShake();
+    // A shorter shake, with the crash's roughness and fade-in, when the player is eaten.
+    void PlayerEatenCameraShake();
+
+    // The free band of a screen: below the top bar and the safe area, inside the margins.
+    CaveInsets Insets(Vec2i screenPixels) const;
+    // The view that shows every rock edge of the generator's caves on this screen.
+    CaveView FittedView(const MapGenerator& generator, Vec2i screenPixels) const;
+    // Moves and sizes the world camera to FittedView (the sizing stays the scene's own).
+    void FitCave(const MapGenerator& generator, Vec2i screenPixels);
 
     // The main camera's orthographic size: the CameraMaster's, else the main camera's.
     static float MainOrthographicSize(const Scene& scene);

@@ -26,6 +26,7 @@ void MapGenerator::Describe(Schema& s) {
     s.Field("borderSize", borderSize).Between(0, 50); // 0 still pads one cell, see BorderedMap
     s.Field("widthSafeZone", widthSafeZone).Within(0, 1);
     s.Field("heightSafeZone", heightSafeZone).Within(0, 1);
+    s.Field("openZoneScale", openZoneScale).Between(0, 1);
     s.Field("smoothness", smoothness).Between(0, 20);
     s.Field("seed", seed);
     s.Field("useRandomSeed", useRandomSeed);
@@ -55,9 +56,17 @@ void MapGenerator::Setup(float orthographicSize, Vec2i screenPixels) {
 void MapGenerator::SetGridSize(int gridWidth, int gridHeight) {
     width = gridWidth;
     height = gridHeight;
+    // The forced floor may be a smaller rectangle than the safe zone the spawner and the menus
+    // use, so the rock can shape more of the cave; the start stays open.
+    auto open = [this](FloatRange z) {
+        if (openZoneScale >= 1) return z; // exactly the safe zone, no rounding
+        float mid = (z.x + z.y) / 2, half = (z.y - z.x) / 2 * openZoneScale;
+        return FloatRange{mid - half, mid + half};
+    };
+    FloatRange w = open(widthSafeZone), h = open(heightSafeZone);
     // The one cell of widening on each side makes the strict zone tests below inclusive.
-    widthZone = {widthSafeZone.x * float(width) - 1, widthSafeZone.y * float(width) + 1};
-    heightZone = {heightSafeZone.x * float(height) - 1, heightSafeZone.y * float(height) + 1};
+    widthZone = {w.x * float(width) - 1, w.y * float(width) + 1};
+    heightZone = {h.x * float(height) - 1, h.y * float(height) + 1};
 }
 
 bool MapGenerator::InWidthZone(int num) const {
@@ -84,7 +93,7 @@ void MapGenerator::GenerateMap() {
 
 void MapGenerator::RandomFillMap() {
     if (useRandomSeed) {
-        if (attached_) seed = FloatText(float(time().time));
+        if (attached_) seed = FloatText(float(time().time)) + seedSalt;
         else Log::Warning("MapGenerator: no game clock outside a scene; keeping seed " + seed);
     }
     if (map.width() != width || map.height() != height) map = CaveGrid(width, height);

@@ -3,6 +3,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
+#include "engine/Trace.hpp"
 #include "game/cave/CameraMaster.hpp"
 #include "game/cave/MapGenerator.hpp"
 #include "game/flow/GameMaster.hpp"
@@ -22,6 +23,11 @@ void MapMaster::Setup(GameMaster& gameMaster) {
     const FloatRange& h = mapGenerator->heightSafeZone;
     worldSafeWidth = {worldWidth * (w.x - 0.5f), worldWidth * (w.y - 0.5f)};
     worldSafeHeight = {worldHeight * (h.x - 0.5f), worldHeight * (h.y - 0.5f)};
+    // The grid overshoots the sizing view; the camera widens to show all the reachable rock.
+    if (gm->cameraMaster) {
+        Vec2 screen = input().screenSize();
+        gm->cameraMaster->FitCave(*mapGenerator, {int(screen.x), int(screen.y)});
+    }
 }
 
 void MapMaster::CreateNewMap() {
@@ -33,6 +39,7 @@ void MapMaster::CreateNewMap() {
     generatingMap = true;
     mapGenerator->GenerateMap();
     generatingMap = false;
+    Trace::Write({{"caveSeed", mapGenerator->seed}});
 }
 
 Vec2 MapMaster::RandomMapPos() const {

@@ -160,9 +160,12 @@ void Player::AteEnergy() {
 
 void Player::Eaten() {
     audioMaster->PlaySound(SoundEffect::EatPlayer, 1, 1);
+    if (gm->cameraMaster) gm->cameraMaster->PlayerEatenCameraShake(); // every death is felt
+    effectsMaster->HitStop();
 }
 
 void Player::Crashed() {
     audioMaster->PlaySound(SoundEffect::Crash, 1, 1);
     if (gm->cameraMaster) gm->cameraMaster->PlayerCrashCameraShake();
+    effectsMaster->HitStop();
 }

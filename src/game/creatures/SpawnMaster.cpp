@@ -14,8 +14,12 @@
 #include "game/creatures/CreatureMaster.hpp"
 #include "game/creatures/CreatureScene.hpp"
 #include "game/creatures/Enemy.hpp"
+#include "game/creatures/Player.hpp"
+#include "game/effects/Digital.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/menus/MainMenu.hpp"
+
+#include <cmath>
 
 namespace {
 // A mask written as the names of its physics layers: ["Prey"].
@@ -47,6 +51,10 @@ void SpawnMaster::Describe(Schema& s) {
     s.Field("playerSpacerEnemy", playerSpacerEnemy).Between(0.0f, 100.0f);
     s.Field("playerSpacerItem", playerSpacerItem).Between(0.0f, 100.0f);
     s.Field("spawnInterval", spawnInterval).Within(0.0f, 3600.0f);
+    s.Field("enemyGraceTime", enemyGraceTime).Min(0.0f);
+    s.Field("enemyAheadReach", enemyAheadReach).Min(0.0f);
+    s.Field("enemyAheadAngle", enemyAheadAngle).Between(0.0f, 180.0f);
+    s.Field("enemyTelegraphTime", enemyTelegraphTime).Min(0.0f);
     s.Field("creatureGroups", creatureGroupNames)
         .NonEmpty()
         .Check(
@@ -96,8 +104,10 @@ void SpawnMaster::Setup(GameMaster& g) {
     g.Playing += [this] { Playing(); };
     enemies.clear();
     if (enemyCreatureGroup)
-        for (Creature* c : enemyCreatureGroup->despawned)
+        for (Creature* c : enemyCreatureGroup->despawned) {
             if (auto* e = c->node().GetComponent<Enemy>()) enemies.push_back(e);
+            if (c->digital) c->digital->telegraphTime = enemyTelegraphTime;
+        }
 }
 
 void SpawnMaster::Playing() {
@@ -105,6 +115,7 @@ void SpawnMaster::Playing() {
     for (Enemy* e : enemies)
         e->ChangeCreature(character);
     spawning_.Stop();
+    playingSince_ = time().time;
     spawning_ = node().StartRoutine(SpawnInterval());
 }
 
@@ -117,7 +128,9 @@ Routine SpawnMaster::SpawnInterval() {
         co_await WhilePaused(&time()); // the round may start moving under a pause
         CreatureGroup& group =
             *creatureGroups[size_t(Random::Range(0, int32_t(creatureGroups.size())))];
-        if (group.CanSpawn()) {
+        // The round opens with pickups only: the player learns to steer before anything hunts.
+        bool graced = &group == enemyCreatureGroup && time().time - playingSince_ < enemyGraceTime;
+        if (!graced && group.CanSpawn()) {
             for (int attempt = 0; attempt < 5; ++attempt) {
                 if (ValidSpawnPos(group)) {
                     if (gm->gameState != GameState::Playing) co_return;
@@ -136,7 +149,20 @@ bool SpawnMaster::ValidSpawnPos(CreatureGroup& group) {
     spawnPos = mapMaster ? mapMaster->RandomMapPos() : Vec2{};
     float playerSpacer = &group == enemyCreatureGroup ? playerSpacerEnemy : playerSpacerItem;
     return NotTouchingCave(spawnPos, creatureSpacer) && NotTouchingPrey(spawnPos, creatureSpacer) &&
-           NotTouchingEnemy(spawnPos, creatureSpacer) && NotTouchingPlayer(spawnPos, playerSpacer);
+           NotTouchingEnemy(spawnPos, creatureSpacer) && NotTouchingPlayer(spawnPos, playerSpacer) &&
+           (&group != enemyCreatureGroup || NotAheadOfPlayer(spawnPos));
+}
+
+bool SpawnMaster::NotAheadOfPlayer(Vec2 origin) const {
+    if (enemyAheadReach <= 0 || !gm || !gm->player || !gm->player->isActive()) return true;
+    const Node& player = gm->player->node();
+    Vec2 toSpawn = origin - player.position.xy();
+    float distance = toSpawn.Length();
+    if (distance > enemyAheadReach) return true;
+    if (distance < 1e-4f) return false;
+    Vec2 heading = Rotate({0, 1}, player.rotation);
+    float cosine = Dot(toSpawn, heading) / distance;
+    return cosine < std::cos(enemyAheadAngle * kDeg2Rad);
 }
 
 bool SpawnMaster::NotTouchingCave(Vec2 origin, float radius) const {

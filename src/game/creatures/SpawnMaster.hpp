@@ -24,6 +24,10 @@ class SpawnMaster : public Component {
     float playerSpacerEnemy = 2.6f;        // units free of the player around a new enemy
     float playerSpacerItem = 0.8f;         // units free of the player around a new pickup
     FloatRange spawnInterval{0.3f, 0.8f}; // seconds of pause after a spawn
+    float enemyGraceTime = 0;              // game seconds after Playing before any enemy comes
+    float enemyAheadReach = 0;             // units: no new enemy this near in front of the player
+    float enemyAheadAngle = 60;            // degrees either side of the player's heading
+    float enemyTelegraphTime = 0;          // seconds an enemy flickers in place before it forms
     Vec2 spawnPos;
     // The entries each turn chooses among, uniformly (a group listed twice comes twice as often).
     std::vector<CreatureGroup*> creatureGroups;
@@ -46,8 +50,11 @@ class SpawnMaster : public Component {
     bool NotTouchingPrey(Vec2 origin, float radius) const;
     bool NotTouchingEnemy(Vec2 origin, float radius) const;
     bool NotTouchingPlayer(Vec2 origin, float radius) const;
+    // False inside the cone the player is swimming into, out to enemyAheadReach.
+    bool NotAheadOfPlayer(Vec2 origin) const;
 
   private:
+    double playingSince_ = 0; // game clock at the round's Playing
     bool NoneOnLayers(Vec2 origin, float radius, uint32_t mask) const;
     PhysicsWorld* world_ = nullptr;
     RoutineHandle spawning_;

@@ -27,6 +27,18 @@ Routine Digital::Digitizing() {
     myTransform->scale = start;
     digitizing.Raise();
     DigitizeEffect();
+    if (dm && telegraphTime > 0) {
+        // A thin flickering sliver that grows to full height: seen, not yet dangerous.
+        for (float t = 0; t < telegraphTime; t += time().deltaTime) {
+            float f = t / telegraphTime;
+            bool lit = int(t / dm->telegraphFlickerTime) % 2 == 0;
+            float x = lit ? start.x * 1.8f : start.x * 0.6f;
+            myTransform->scale = {x, start.y + (1 - start.y) * f, start.z};
+            co_await NextFrame{};
+        }
+        myTransform->scale = start;
+        DigitizeEffect();
+    }
     if (dm) {
         const Vec3 wide{dm->digitizeStretchValue + 1, 1, 1};
         co_await ScaleTween(start, wide, dm->digitizeStretchTime);

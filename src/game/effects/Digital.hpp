@@ -34,6 +34,7 @@ class Digital : public Component {
     TextRenderer* text = nullptr;     // the first world text on the object or its children
     Text* uiText = nullptr;           // else the first interface text
     Node* myTransform = nullptr;
+    float telegraphTime = 0; // seconds a flickering sliver announces the object before it forms
     DigitalMaster* digitalMaster = nullptr;
     EffectsMaster* effectsMaster = nullptr;
 

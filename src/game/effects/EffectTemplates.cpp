@@ -69,8 +69,11 @@ void BuildParticles(Node& root, int order) {
     root.AddComponent<ShadeControl>(ShadeControlType::GameEffects);
 }
 
-void BuildIcon(Node& root, std::shared_ptr<const Mesh> look, ShadeControlType role) {
+// Thrown icons are gold, as Bits are everywhere in the interface; the theme's shade still
+// scales them.
+void BuildIcon(Node& root, std::shared_ptr<const Mesh> look, ShadeControlType role, Color gold) {
     auto& sprite = root.AddComponent<SpriteRenderer>(std::move(look));
+    sprite.color = gold;
     sprite.space = DrawSpace::Screen;
     sprite.SetLayer("Interface");
     sprite.order = 50;
@@ -96,8 +99,11 @@ void RegisterEffectTemplates() {
     RegisterOnce("Digitizer", [](Node& root) { BuildParticles(root, 10); });
     RegisterOnce("DigitalExplosion", [](Node& root) { BuildParticles(root, 11); });
     RegisterOnce("BitPopupIcon", [](Node& root) {
-        BuildIcon(root, BitIconMesh(), ShadeControlType::BitSpriteMain);
+        BuildIcon(root, BitIconMesh(), ShadeControlType::BitSpriteMain, Color(1.0f, 0.79f, 0.29f));
     });
     RegisterOnce("StarPopupIcon",
-                 [](Node& root) { BuildIcon(root, StarIconMesh(), ShadeControlType::SpriteMain); });
+                 [](Node& root) {
+                     BuildIcon(root, StarIconMesh(), ShadeControlType::SpriteMain,
+                               Color(1.0f, 0.86f, 0.42f));
+                 });
 }

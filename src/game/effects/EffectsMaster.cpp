@@ -1,14 +1,17 @@
 #include "game/effects/EffectsMaster.hpp"
 
+#include "engine/Engine.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Templates.hpp"
+#include "engine/Time.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/TextRenderer.hpp"
 #include "engine/scenedata/Schema.hpp"
+#include "game/effects/CreaturePalette.hpp"
 #include "game/effects/EffectTemplates.hpp"
 #include "game/effects/PopupIcon.hpp"
 #include "game/effects/ScoreText.hpp"
@@ -16,6 +19,7 @@
 #include "game/theme/ShadeControl.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -108,6 +112,13 @@ void EffectsMaster::Describe(Schema& s) {
     s.Field("popupIconPurchaseAmount", popupIconPurchaseAmount).Between(0, 256);
     s.Field("scoreMultiplierCap", scoreMultiplierCap).Between(1, 10000);
     s.Field("scoreTextSizeRange", scoreTextSizeRange).Within(0.0f, 50.0f);
+    s.Field("scoreTextRise", scoreTextRise).Between(0.0f, 100.0f);
+    s.Field("hitStopTime", hitStopTime).Between(0.0f, 1.0f);
+    s.Field("rewardHomeTime", rewardHomeTime).Between(0.0f, 5.0f);
+    s.Field("rewardHomeRadius", rewardHomeRadius).Between(0.0f, 10000.0f);
+    s.Field("hitStopScale", hitStopScale).Between(0.001f, 1.0f);
+    s.Field("scoreTextOffset", scoreTextOffset).Between(0.0f, 100.0f);
+    s.Field("scoreTextMergeTime", scoreTextMergeTime).Between(0.0f, 10.0f);
     s.Field("scoreMultiplierSizeRange", scoreMultiplierSizeRange).Within(0.0f, 50.0f);
     s.Field("scoreTextOutlineColor", scoreTextOutlineColor);
     s.Field("scoreTextOutlineWidth", scoreTextOutlineWidth).Between(0.0f, 0.3f);
@@ -175,12 +186,23 @@ void EffectsMaster::RequestMultiplierText(Vec2 pos, int32_t multiplier) {
 }
 
 void EffectsMaster::ShowText(Vec2 pos, int32_t value, FloatRange sizes, bool multiplier) {
+    pos.y += scoreTextOffset; // above the eater, not over it
+    // Points that come close together add up in one text instead of piling up.
+    if (!multiplier && scoreTextMergeTime > 0)
+        for (ScoreText* t : scoreTexts)
+            if (t && t->isActive() && !t->multiplier &&
+                time().time - t->shownAt <= double(scoreTextMergeTime)) {
+                const float f = Clamp01(float(t->value + value) / float(scoreMultiplierCap));
+                t->Merge(value, gm->Percentage(sizes, f));
+                return;
+            }
     ScoreText* text = GetScoreText();
     if (!text) {
         Log::Error("NO SCORE TEXT AVAILABLE");
         return;
     }
     const float f = Clamp01(float(value) / float(scoreMultiplierCap));
+    text->riseSpeed = scoreTextRise;
     text->Spawn(pos, value, gm->Percentage(sizes, f), multiplier);
 }
 
@@ -199,6 +221,19 @@ void EffectsMaster::RequestDigitize(Vec2 pos, float rotation, float height) {
     n.SetActive(true);
 }
 
+namespace {
+Routine HitStopping(Engine* engine, float seconds, float scale) {
+    co_await WaitRealSeconds{seconds};
+    if (engine->timeScale() == scale) engine->SetTimeScale(1);
+}
+} // namespace
+
+void EffectsMaster::HitStop() {
+    if (hitStopTime <= 0 || engine().timeScale() != 1) return; // paused: no hit-stop
+    engine().SetTimeScale(hitStopScale);
+    node().StartRoutine(HitStopping(&engine(), hitStopTime, hitStopScale));
+}
+
 void EffectsMaster::RequestDigitalExplosion(Vec2 pos, float rotation, const MeshRenderer* body) {
     ParticleSystem* system = FirstFree(digitalExplosions);
     if (!system) return;
@@ -209,6 +244,7 @@ void EffectsMaster::RequestDigitalExplosion(Vec2 pos, float rotation, const Mesh
     if (body) {
         Vec2 size = body->WorldBounds().Size();
         system->settings.boxThickness = {size.x, size.y, 0}; // flat bounds have no depth
+        system->settings.palette = CreaturePalette(*body); // debris in the creature's colours
     }
     n.SetActive(true);
 }
@@ -255,6 +291,17 @@ void EffectsMaster::PopupIconBurst(PopupIconType iconType, const Bounds2& rect) 
                 Random::Range(popupIconHorizontalForceRange.x, popupIconHorizontalForceRange.y),
                 Random::Range(popupIconVerticalForceRange.x, popupIconVerticalForceRange.y)};
             float torque = Random::Range(popupIconTorqueRange.x, popupIconTorqueRange.y);
+            if (iconType == PopupIconType::Reward && rewardHomeTime > 0) {
+                // Reward Bits gather from round about and fly into the counter they add to.
+                float a = Random::Range(200.0f, 340.0f) * kDeg2Rad; // mostly from below
+                Vec2 into = rect.Center();
+                Vec2 from = into + Vec2{std::cos(a), -std::sin(a)} * (rewardHomeRadius * k);
+                icon->Spawn(from, {}, torque * k * k);
+                icon->HomeTo(into, rewardHomeTime * Random::Range(0.75f, 1.0f));
+                --count;
+                if (count <= 0) break;
+                continue;
+            }
             // Tuned for the reference field: impulses grow with its scale, torques with its square.
             icon->Spawn(pos, force * k, torque * k * k);
             --count;

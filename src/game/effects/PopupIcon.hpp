@@ -27,8 +27,13 @@ class PopupIcon : public Component {
     void Update() override;
     // Place at pos, throw with the impulse force and the torque rot, show.
     void Spawn(Vec2 pos, Vec2 force, float rot);
+    // After a throw: flies into target (interface pixels) over seconds, then hides there.
+    void HomeTo(Vec2 target, float seconds);
     void Despawn();
+    bool homing() const { return homeLeft_ > 0; }
 
   private:
     float age_ = 0; // seconds since thrown
+    Vec2 target_;
+    float homeLeft_ = 0; // seconds until it reaches its target
 };

@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
+#include "engine/Time.hpp"
 #include "engine/render/TextRenderer.hpp"
 #include "game/effects/Digital.hpp"
 
@@ -19,7 +20,9 @@ void ScoreText::Awake() {
     node().SetActive(false);
 }
 
-void ScoreText::Spawn(Vec2 pos, int32_t value, float size, bool multiplier) {
+void ScoreText::Spawn(Vec2 pos, int32_t shown, float size, bool isMultiplier) {
+    value = shown;
+    multiplier = isMultiplier;
     node().SetWorldPosition(pos);
     node().position.z = 0;
     node().rotation = 0;
@@ -30,7 +33,22 @@ void ScoreText::Spawn(Vec2 pos, int32_t value, float size, bool multiplier) {
         scoreText->size = size;
     }
     node().SetActive(true);
+    shownAt = time().time;
     if (digital) digital->StartDigitizing();
+}
+
+void ScoreText::Merge(int32_t more, float size) {
+    value += more;
+    if (scoreText) {
+        scoreText->text = "+" + std::to_string(value);
+        scoreText->size = size;
+    }
+    shownAt = time().time;
+    if (digital) digital->StartDigitizing();
+}
+
+void ScoreText::Update() {
+    node().position.y += riseSpeed * time().deltaTime;
 }
 
 void ScoreText::Digitized() {

@@ -116,6 +116,7 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     gm.adMaster = &adMaster;
     if (options.sceneData)
         if (auto r = ApplySceneTables(*options.sceneData, gm); !r) Log::Error(r.error());
+    mapGenerator.seedSalt = options.caveSeedSalt;
 
     // Interface: the canvas and its screens on the UI object, from the interface description.
     {

@@ -16,6 +16,7 @@ struct GameSceneOptions {
     std::string saveFolderProblem;  // why there is none (the player is told), if so
     SceneData* interfaceData = nullptr; // the interface description; none: scene/ui.toml
     Result<void>* interfaceResult = nullptr; // gets the interface's build result instead of the log
+    std::string caveSeedSalt; // the run's --seed: joins every fresh cave seed
 };
 
 GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options);

@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
+#include "engine/Time.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -15,6 +16,7 @@
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/UIMaster.hpp"
 
+#include <cmath>
 #include <string>
 
 void MainMenu::Describe(Schema& s) {
@@ -116,6 +118,8 @@ void MainMenu::TryUnlockCharacter() {
     int32_t price = characters[size_t(currentCharacter)].price;
     if (dataMaster->data.totalBits <= price) {
         gm->audioMaster->PlaySound(SoundEffect::Error, 1, 1);
+        priceShake_.Stop();
+        priceShake_ = node().StartRoutine(ShakePrice());
         return;
     }
     gm->effectsMaster->PopupIconBurst(PopupIconType::Purchase, buyButton->ScreenBounds());
@@ -124,6 +128,17 @@ void MainMenu::TryUnlockCharacter() {
     if (animator) animator->SetTrigger("Bought");
     uiMaster->ToggleBlockerPanel(true);
     gm->audioMaster->PlaySound(SoundEffect::StorePurchase, 1, 1);
+}
+
+Routine MainMenu::ShakePrice() {
+    RectTransform* price = buyPriceText ? buyPriceText->node().GetComponent<RectTransform>() : nullptr;
+    if (!price) co_return;
+    for (float t = 0; t < priceShakeTime; t += time().unscaledDeltaTime) {
+        float fade = 1 - t / priceShakeTime;
+        price->position.x = priceShakeDistance * fade * std::sin(t * 2 * kPi * 14);
+        co_await NextFrame{};
+    }
+    price->position.x = 0;
 }
 
 void MainMenu::CharacterBought() {

@@ -5,6 +5,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/Result.hpp"
+#include "engine/Routine.hpp"
 #include "game/menus/Character.hpp"
 
 #include <cstdint>
@@ -55,4 +56,11 @@ class MainMenu : public Component {
     void SetPlayerSkin();
     void TryUnlockCharacter();
     void CharacterBought();
+    // A refused purchase shakes the price sideways, dying away.
+    Routine ShakePrice();
+    float priceShakeTime = 0.35f;     // seconds
+    float priceShakeDistance = 18.0f; // reference pixels at the start
+
+  private:
+    RoutineHandle priceShake_;
 };

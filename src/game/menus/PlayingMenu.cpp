@@ -1,18 +1,26 @@
 #include "game/menus/PlayingMenu.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
+#include "engine/Time.hpp"
+#include "engine/Trace.hpp"
+#include "engine/render/CameraComponent.hpp"
 #include "engine/ui/Animator.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Panel.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/WidgetLinks.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/creatures/Creature.hpp"
+#include "game/creatures/CreatureMaster.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/flow/GameMaster.hpp"
+#include "game/flow/UIMaster.hpp"
 
 #include <string>
 
@@ -28,6 +36,12 @@ Result<void> PlayingMenu::BindWidgets(const Canvas& canvas) {
     pausedPanelCanvasGroup = w.Get<Panel>("pausedPanel");
     pausedImage = w.NodeNamed("pausedImage");
     countdownText = w.Get<Text>("countdownText");
+    if (Node* hint = canvas.Find("hintText")) hintText = hint->GetComponent<Text>();
+    if (Node* flash = canvas.Find("deathFlash")) deathFlash = flash->GetComponent<Image>();
+    if (Node* ring = canvas.Find("headingRing")) headingRing = ring->GetComponent<RectTransform>();
+    if (Node* dot = canvas.Find("headingDot")) headingDot = dot->GetComponent<RectTransform>();
+    if ((multiplierBadge = canvas.Find("multiplierBadge")))
+        if (Node* text = canvas.Find("multiplierText")) multiplierText = text->GetComponent<Text>();
     return w.Check();
 }
 
@@ -40,11 +54,95 @@ void PlayingMenu::Setup(GameMaster& g) {
         HideButtonsPrompt();
         CancelPause();
     };
+    g.Ending += [this] {
+        if (deathFlash) node().StartRoutine(FlashDeath());
+    };
     dataMaster->roundScoreUpdate += [this] { RoundScoreUpdated(); };
     dataMaster->totalBitUpdate += [this] { TotalBitsUpdated(); };
     player->playerMoved += [this] { HideButtonsPrompt(); };
     roundScoreAnimator = Animator::On(roundScoreText->node());
+    hints_ = std::make_unique<OnboardingHints>(dataMaster->saveFolder);
     scene().focusLost += [this] { FocusLost(); };
+}
+
+void PlayingMenu::Update() {
+    if (hintText && hints_ && player && gm) UpdateHints();
+    if (!multiplierBadge || !player) return;
+    bool inRound = gm && gm->gameState == GameState::Playing;
+    int32_t m = inRound ? player->multiplier : 1;
+    if (m == shownMultiplier_) return;
+    shownMultiplier_ = m;
+    multiplierBadge->SetActive(m > 1);
+    if (multiplierText && m > 1) multiplierText->SetText("x" + std::to_string(m));
+}
+
+void PlayingMenu::UpdateHints() {
+    using Hint = OnboardingHints::Hint;
+    int want = -1;
+    if (gm->gameState == GameState::Playing) {
+        hintLeft_ -= time().deltaTime;
+        // Each kind of creature explained once, when the first of it comes into the cave.
+        if (hintLeft_ <= 0 && gm->creatureMaster)
+            for (const Creature* c : gm->creatureMaster->aliveCreatures) {
+                Hint h = c->creatureType == Creature::CreatureType::Bit      ? Hint::Bit
+                         : c->creatureType == Creature::CreatureType::Energy ? Hint::Energy
+                         : c->creatureType == Creature::CreatureType::Enemy  ? Hint::Enemy
+                                                                             : Hint::Count;
+                if (h == Hint::Count || hints_->Seen(h)) continue;
+                hints_->MarkSeen(h);
+                creatureHint_ = int(h);
+                hintLeft_ = hintSeconds;
+                break;
+            }
+        if (hintLeft_ > 0) want = creatureHint_;
+        // Both ways, until the player has tried the second.
+        if (!hints_->Seen(Hint::TurnBothWays)) {
+            turnedLeft_ = turnedLeft_ || player->targetDirection > 0;
+            turnedRight_ = turnedRight_ || player->targetDirection < 0;
+            if (turnedLeft_ && turnedRight_) hints_->MarkSeen(Hint::TurnBothWays);
+            else if (want < 0 && (turnedLeft_ || turnedRight_)) want = int(Hint::TurnBothWays);
+        }
+    } else {
+        hintLeft_ = 0;
+        turnedLeft_ = turnedRight_ = false;
+    }
+    if (want == hintShowing_ && hintText->node().activeSelf() == (want >= 0)) return;
+    hintShowing_ = want;
+    if (want >= 0) hintText->SetText(OnboardingHints::Text(Hint(want)));
+    Trace::Write({{"hint", want >= 0 ? OnboardingHints::Key(Hint(want)) : "none"}});
+    hintText->node().SetActive(want >= 0);
+}
+
+void PlayingMenu::PlaceCountdown() {
+    const CameraComponent* cam = CameraComponent::Main(scene());
+    RectTransform* countdown = countdownText->node().GetComponent<RectTransform>();
+    Vec2 screen = input().screenSize();
+    if (!cam || !player || !countdown || screen.x <= 0 || screen.y <= 0) return;
+    PixelRect field{0, 0, int(screen.x), int(screen.y)};
+    Vec2 at = cam->ToCamera().WorldToPixel(player->node().WorldPosition(), field);
+    Vec2 anchor{at.x / screen.x, 1 - at.y / screen.y}; // y up, as the interface counts
+    float scale = gm->uiMaster && gm->uiMaster->canvas ? gm->uiMaster->canvas->scaleFactor() : 1;
+    float height = screen.y / (scale > 0 ? scale : 1); // reference pixels
+    countdown->position.y = (anchor.y > 0.5f ? -1.0f : 1.0f) * countdownShift * height;
+    Vec2 heading = Rotate({0, 1}, player->node().rotation);
+    if (headingRing) {
+        headingRing->SetAnchors(anchor, anchor);
+        headingRing->position = {};
+    }
+    if (headingDot) {
+        headingDot->SetAnchors(anchor, anchor);
+        headingDot->position = heading * headingDotReach;
+    }
+}
+
+Routine PlayingMenu::FlashDeath() {
+    // The round ends on the player's death: a brief white flash marks the hit.
+    deathFlash->node().SetActive(true);
+    for (float t = 0; t < deathFlashTime; t += time().unscaledDeltaTime) {
+        deathFlash->color = deathFlash->color.WithAlpha(deathFlashAlpha * (1 - t / deathFlashTime));
+        co_await NextFrame{};
+    }
+    deathFlash->node().SetActive(false);
 }
 
 void PlayingMenu::ShowButtonsPrompt() {
@@ -68,6 +166,7 @@ void PlayingMenu::ShowPausedOverlay() {
     pausedImage->SetActive(true);
     countdownText->node().SetActive(false);
     pausedPanelCanvasGroup->interactable = true;
+    PlaceCountdown(); // the heading marks show while paused too
 }
 
 void PlayingMenu::PauseToggle() {
@@ -102,6 +201,7 @@ Routine PlayingMenu::UnPauseGame() {
     pausedPanelCanvasGroup->interactable = false;
     pausedImage->SetActive(false);
     countdownText->node().SetActive(true);
+    PlaceCountdown();
     AudioMaster* audio = gm->audioMaster;
     audio->PlaySound(SoundEffect::ToggleOff, 1, 1);
     countdownText->SetText("3");

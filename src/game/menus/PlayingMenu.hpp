@@ -6,6 +6,7 @@
 #include "engine/Component.hpp"
 #include "engine/Result.hpp"
 #include "engine/Routine.hpp"
+#include "game/menus/OnboardingHints.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@ class Animator;
 class Canvas;
 class DataMaster;
 class GameMaster;
+class Image;
 class Node;
 class Panel;
 class Player;
@@ -36,6 +38,17 @@ class PlayingMenu : public Component {
     Panel* pausedPanelCanvasGroup = nullptr;
     Node* pausedImage = nullptr;
     Text* countdownText = nullptr;
+    Node* multiplierBadge = nullptr; // optional: "xN" beside the score while N > 1
+    Text* multiplierText = nullptr;
+    Text* hintText = nullptr;  // optional: the first-run hints, one line at a time
+    Image* deathFlash = nullptr; // optional: a white flash over the screen when the round ends
+    RectTransform* headingRing = nullptr; // optional: round the creature during the countdown
+    RectTransform* headingDot = nullptr;  // optional: ahead of it, along its heading
+    float headingDotReach = 120;          // reference pixels from the creature's centre
+    float countdownShift = 0.24f;         // fraction of the height the countdown moves away
+    float deathFlashAlpha = 0.55f; // its opacity at the start
+    float deathFlashTime = 0.22f;  // seconds (real time) it takes to fade
+    float hintSeconds = 2.8f;  // how long a hint about a new kind of creature stays
     GameMaster* gm = nullptr;
     Player* player = nullptr;
     DataMaster* dataMaster = nullptr;
@@ -53,8 +66,21 @@ class PlayingMenu : public Component {
     void FocusLost();
     // The round has ended: a pause still up would hold its end for ever.
     void CancelPause();
+    // Keeps the multiplier badge in step with the player's multiplier.
+    void Update() override;
 
   private:
     void ShowPausedOverlay();
     RoutineHandle countdown_;
+    int32_t shownMultiplier_ = 0;
+    void UpdateHints();
+    Routine FlashDeath();
+    // Puts the countdown in the half of the screen away from the creature and marks where it
+    // is heading, so the player is ready for the turn the round resumes into.
+    void PlaceCountdown();
+    std::unique_ptr<OnboardingHints> hints_;
+    int hintShowing_ = -1;   // the hint on screen, -1 none
+    int creatureHint_ = -1;  // the latest hint about a kind of creature
+    float hintLeft_ = 0;     // seconds the creature hint on screen has left
+    bool turnedLeft_ = false, turnedRight_ = false;
 };

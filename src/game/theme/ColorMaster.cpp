@@ -9,6 +9,8 @@
 #include "game/effects/EffectsLayer.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/SplashMaster.hpp"
+#include "game/looks/LookMaterials.hpp"
+#include "game/theme/LookTheme.hpp"
 
 #include <cmath>
 #include <string>
@@ -114,6 +116,7 @@ void ColorMaster::Setup() {
     }
     SetPanelHue();
     if (mainCamera) mainCamera->background = mainShadeGroup.shade;
+    BindLooksToTheme(*this, LookBook::Of(scene()));
 }
 
 Routine ColorMaster::ColorShift(bool fadeOut, bool noHueShift) {

@@ -1,0 +1,28 @@
+#pragma once
+// OnboardingHints: which first-run hints the player has already seen, kept in a small settings
+// file of its own beside the player record ("settings.txt"), so each hint shows once.
+
+#include <array>
+#include <string>
+
+class OnboardingHints {
+  public:
+    enum class Hint { Bit, Energy, Enemy, TurnBothWays, Count };
+    static constexpr const char* kFileName = "settings.txt";
+
+    // folder empty: remembered for this run only.
+    explicit OnboardingHints(std::string folder = {});
+
+    bool Seen(Hint hint) const { return seen_[size_t(hint)]; }
+    // Marks the hint seen and writes the file (through a temporary file and a rename).
+    void MarkSeen(Hint hint);
+    // The line shown for a hint.
+    static const char* Text(Hint hint);
+    static const char* Key(Hint hint); // its name in the file
+
+  private:
+    void Load();
+    void Save() const;
+    std::string path_;
+    std::array<bool, size_t(Hint::Count)> seen_{};
+};

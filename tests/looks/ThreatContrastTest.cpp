@@ -1,0 +1,241 @@
+// Threats read at a glance in every theme: each enemy's silhouette edge stands 3:1 off the cave
+// floor, Bits and Energy read off the floor too and apart from each other and the enemies,
+// sampled over every hue the colour master drifts through and both of its shade sets. The
+// looks' themed roles take the theme's shared materials, so recolouring reaches them.
+
+#include "LookScene.hpp"
+#include "engine/render/CameraComponent.hpp"
+#include "engine/render/SceneRenderer.hpp"
+#include "engine/scenedata/SceneData.hpp"
+#include "game/flow/GameView.hpp"
+#include "game/flow/SceneTables.hpp"
+#include "game/looks/LookData.hpp"
+#include "game/looks/LookMaterials.hpp"
+#include "game/looks/Looks.hpp"
+#include "game/theme/ColorMaster.hpp"
+#include "platform/HeadlessRenderDevice.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+double Linear(double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double Luminance(const Color& c) {
+    return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
+}
+double Contrast(const Color& a, const Color& b) {
+    double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+Color Over(const Color& under, const Color& panel) { // the hue panel drawn over everything
+    return LerpColor(under, Color(panel.r, panel.g, panel.b), panel.a);
+}
+
+// What a look draws over a floor, as the eye picks it out.
+struct LookPixels {
+    std::vector<Color> edge; // the silhouette's outer band, 2 to 4 pixels in from the floor
+    std::vector<Color> body; // everything drawn
+};
+
+class ThreatContrast : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        data_ = SceneData::LoadFile(DefaultSceneFile());
+        ASSERT_TRUE(data_) << data_.error();
+        auto checked = ValidateSceneFile(*data_); // fills the looks
+        ASSERT_TRUE(checked) << checked.error();
+    }
+    static inline Result<SceneData> data_ = MakeError("not loaded");
+
+    LookScene s;
+    ColorMaster* colorMaster = nullptr;
+    CameraComponent* camera = nullptr;
+
+    void SetUp() override {
+        Node& cameraNode = s.scene->CreateNode("camera");
+        camera = &cameraNode.AddComponent<CameraComponent>();
+        camera->orthographicSize = 0.5f; // a unit across 192 pixels, as on a phone
+        Node& themeNode = s.Asleep("ColorMaster"); // the scene's values before it wakes
+        colorMaster = &themeNode.AddComponent<ColorMaster>();
+        ASSERT_TRUE(Apply(*data_, "ColorMaster", *colorMaster));
+        LookScene::Wake(themeNode);
+        colorMaster->mainCamera = camera;
+        colorMaster->Setup(); // binds the looks' roles to the theme
+    }
+
+    // Every floor the theme can show: its background shade, and the shade the round-start
+    // transition leaves (its last step falls short of the end).
+    std::vector<Color> Floors() const {
+        Color main = colorMaster->mainShadeGroup.shade;
+        Color background = colorMaster->backgroundShadeGroup.shade;
+        return {background, LerpColor(main, background, 0.94f)};
+    }
+    // Every hue panel the drifting hue can show.
+    std::vector<Color> Panels() const {
+        std::vector<Color> panels;
+        for (int hue = 0; hue < 360; hue += 3)
+            panels.push_back(HsvToRgb(float(hue) / 360, colorMaster->panelSaturation / 100,
+                                      colorMaster->panelVisibility / 100)
+                                 .WithAlpha(colorMaster->panelAlpha / 100));
+        return panels;
+    }
+
+    LookPixels Draw(const std::function<void(Node&)>& build, Color floor, bool hideHalo) {
+        LookScene look; // its own scene, sharing this theme's materials
+        LookBook& book = LookBook::Of(*look.scene);
+        book.materials = LookBook::Of(*s.scene).materials;
+        Node& cameraNode = look.scene->CreateNode("camera");
+        auto& cam = cameraNode.AddComponent<CameraComponent>();
+        cam.orthographicSize = 0.5f;
+        cam.background = floor;
+        Node* body = nullptr;
+        look.Holder(body);
+        build(*body);
+        if (hideHalo)
+            for (Node* n : body->children())
+                if (n->name == "halo") n->SetActive(false);
+        HeadlessRenderDevice device(192, 192);
+        SceneRenderer renderer;
+        renderer.layers.Set(GameDrawingLayers());
+        renderer.Render(device, *look.scene);
+        auto pixels = device.ReadPixels();
+        const int w = pixels->width, h = pixels->height;
+        Rgba8 ground = pixels->At(0, 0);
+        auto isFloor = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= w || y >= h) return true;
+            Rgba8 p = pixels->At(x, y);
+            return p.r == ground.r && p.g == ground.g && p.b == ground.b;
+        };
+        LookPixels out;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (isFloor(x, y)) continue;
+                Rgba8 p = pixels->At(x, y);
+                Color c(p.r / 255.0f, p.g / 255.0f, p.b / 255.0f);
+                out.body.push_back(c);
+                int nearest = 99; // pixels to the nearest floor, in a small window
+                for (int dy = -4; dy <= 4; ++dy)
+                    for (int dx = -4; dx <= 4; ++dx)
+                        if (isFloor(x + dx, y + dy))
+                            nearest = std::min(nearest, std::max(std::abs(dx), std::abs(dy)));
+                if (nearest >= 2 && nearest <= 4) out.edge.push_back(c);
+            }
+        return out;
+    }
+};
+
+double MedianContrast(const std::vector<Color>& pixels, const Color& floor, const Color& panel) {
+    std::vector<double> c;
+    c.reserve(pixels.size());
+    Color ground = Over(floor, panel);
+    for (const Color& p : pixels)
+        c.push_back(Contrast(Over(p, panel), ground));
+    if (c.empty()) return 0;
+    std::nth_element(c.begin(), c.begin() + long(c.size() / 2), c.end());
+    return c[c.size() / 2];
+}
+
+Color Mean(const std::vector<Color>& pixels) {
+    double r = 0, g = 0, b = 0;
+    for (const Color& p : pixels)
+        r += p.r, g += p.g, b += p.b;
+    double n = pixels.empty() ? 1 : double(pixels.size());
+    return Color(float(r / n), float(g / n), float(b / n));
+}
+
+float HueDistance(const Color& a, const Color& b) {
+    float ha, sa, va, hb, sb, vb;
+    RgbToHsv(a, ha, sa, va);
+    RgbToHsv(b, hb, sb, vb);
+    float d = std::fabs(ha - hb) * (ha > 1.5f || hb > 1.5f ? 1.0f : 360.0f);
+    return std::min(d, 360 - d);
+}
+
+// The worst median contrast of `pixels` against `floor` over every hue panel.
+struct Worst {
+    double contrast = 1e9;
+    int hue = 0;
+};
+
+TEST_F(ThreatContrast, EnemiesBitsAndEnergyStandOffTheFloorInEveryTheme) {
+    const auto& characters = LookData::Shared().characters;
+    ASSERT_FALSE(characters.empty());
+    for (bool recoloured : {false, true}) {
+        if (recoloured) colorMaster->UpdateColours(); // the theme's computed greys
+        for (const Color& floor : Floors()) {
+            std::vector<std::pair<std::string, LookPixels>> looks;
+            for (size_t c = 0; c < characters.size(); ++c)
+                looks.push_back({"enemy of " + characters[c].name,
+                                 Draw([c](Node& b) { BuildEnemyLook(b, int(c)); }, floor, false)});
+            LookPixels bit = Draw(BuildBitLook, floor, true);
+            LookPixels energy = Draw(BuildEnergyLook, floor, true);
+            auto check = [&](const std::string& name, const std::vector<Color>& pixels) {
+                ASSERT_GT(pixels.size(), 50u) << name;
+                Worst worst;
+                std::vector<Color> panels = Panels();
+                for (size_t i = 0; i < panels.size(); ++i) {
+                    double c = MedianContrast(pixels, floor, panels[i]);
+                    if (c < worst.contrast) worst = {c, int(i) * 3};
+                }
+                EXPECT_GE(worst.contrast, 3.0)
+                    << name << (recoloured ? " (recoloured)" : "") << ": "
+                    << worst.contrast << ":1 at hue " << worst.hue;
+                std::printf("  %-24s worst %.2f:1 (hue %3d, floor %.2f%s)\n", name.c_str(),
+                            worst.contrast, worst.hue, floor.r, recoloured ? ", recoloured" : "");
+            };
+            for (auto& [name, pixels] : looks)
+                check(name, pixels.edge);
+            check("Bit", bit.body);
+            check("Energy", energy.body);
+
+            // Bits, Energy and the enemies' rims each keep a hue of their own.
+            Color bitHue = Mean(bit.body), energyHue = Mean(energy.body);
+            EXPECT_GE(HueDistance(bitHue, energyHue), 60.0f);
+            for (auto& [name, pixels] : looks) {
+                Color rim = Mean(pixels.edge);
+                EXPECT_GE(HueDistance(rim, bitHue), 25.0f) << name;
+                EXPECT_GE(HueDistance(rim, energyHue), 60.0f) << name;
+            }
+        }
+    }
+}
+
+TEST_F(ThreatContrast, RecolouringTheThemeReachesEnemiesBitsAndEnergy) {
+    LookScene look;
+    Node* body = nullptr;
+    look.Holder(body);
+    BuildEnemyLook(*body, 0);
+    (void)body;
+    struct Case {
+        LookRole role;
+        bool themed;
+    };
+    const Case cases[] = {
+        {LookRole::EnemyMain, true},     {LookRole::EnemySecondary, true},
+        {LookRole::GhostEnemyMain, true}, {LookRole::BitMain, true},
+        {LookRole::BitOuterSecondary, true}, {LookRole::EnergyMain, true},
+        {LookRole::EnergySecondary, true}, {LookRole::Effects, true},
+        {LookRole::EnemyOutline, false}, {LookRole::Eye, false},
+        {LookRole::Ink, false},          {LookRole::PlayerMain, false},
+    };
+    const LookMaterials& themed = LookBook::Of(*s.scene).materials;
+    colorMaster->shadeStart = 60;
+    colorMaster->shadeOffset = -20;
+    colorMaster->UpdateColours();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(LookRoleName(c.role));
+        const Color& now = themed.Get(c.role)->color;
+        if (c.themed)
+            EXPECT_NEAR(now.r, 0.6f, 1e-5f) << "follows the main shade";
+        else
+            EXPECT_NE(now.r, 0.6f) << "keeps its own colour";
+    }
+}
+} // namespace
