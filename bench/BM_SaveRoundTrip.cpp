@@ -1,4 +1,5 @@
-// Save-file costs: encode plus decode of a full record, and durable saves to disk.
+// Save-file costs: a full record saved durably and read back, encode plus decode alone, and
+// durable saves to disk.
 #include "game/data/PlayerDataCodec.hpp"
 #include "game/data/SaveFile.hpp"
 
@@ -74,6 +75,21 @@ void BM_DurableSave(benchmark::State& state) {
     DurableSaves(state, 1);
 }
 BENCHMARK(BM_DurableSave)->Unit(benchmark::kMillisecond);
+
+// What a save costs the game end to end and what the next start pays to read it: encode, write
+// through a temporary file with fsync and rename (keeping the backup), then load and decode.
+void BM_SaveRoundTrip(benchmark::State& state) {
+    BenchFolder folder;
+    SaveFile file(folder.path);
+    const PlayerData d = FullRecord();
+    for (auto _ : state) {
+        if (!file.Save(d).ok()) state.SkipWithError("cannot save");
+        auto back = file.Load();
+        if (!back.ok()) state.SkipWithError("cannot load");
+        benchmark::DoNotOptimize(back);
+    }
+}
+BENCHMARK(BM_SaveRoundTrip)->Unit(benchmark::kMillisecond);
 
 // The quest master saves three times in a row when it stores new quests.
 void BM_ThreeSavesInARow(benchmark::State& state) {
