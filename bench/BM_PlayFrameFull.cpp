@@ -62,20 +62,29 @@ struct Round {
     }
     ~Round() { engine.audioDevice = nullptr; }
 
-    void Frame() {
+    // Each part's share is kept too, so a slow frame can be told apart.
+    void Frame(bench::Samples* parts = nullptr) {
+        auto t0 = Clock::now();
         engine.Tick(1.0 / 60.0);
+        auto t1 = Clock::now();
         if (audio) audio->Advance(1.0f / 60.0f);
+        auto t2 = Clock::now();
         renderer.Render(device, engine);
+        if (!parts) return;
+        auto t3 = Clock::now();
+        parts[0].Add(std::chrono::duration<double>(t1 - t0).count());
+        parts[1].Add(std::chrono::duration<double>(t2 - t1).count());
+        parts[2].Add(std::chrono::duration<double>(t3 - t2).count());
     }
     // A second after the player's death, or very long.
     bool Over() const { return afterDeath >= 60 || engine.time().frameCount >= 60 * 300; }
-    void Play(bench::Samples& samples) {
+    void Play(bench::Samples& samples, bench::Samples* parts) {
         Player& player = *gm->player;
         int direction = bot.Decide(*gm);
         player.LeftButtonDown(direction > 0);
         player.RightButtonDown(direction < 0);
         auto t0 = Clock::now();
-        Frame();
+        Frame(parts);
         samples.Add(std::chrono::duration<double>(Clock::now() - t0).count());
         if (player.creature->creatureStatus == Creature::CreatureStatus::Dead) ++afterDeath;
     }
@@ -91,7 +100,7 @@ void BM_PlayFrameFull(benchmark::State& state) {
     }
     uint64_t seed = 1;
     auto round = std::make_unique<Round>(seed, game.get(), ui.get());
-    bench::Samples samples;
+    bench::Samples samples, parts[3];
     int rounds = 1, triangles = 0;
     for (auto _ : state) {
         if (round->Over()) {
@@ -99,11 +108,15 @@ void BM_PlayFrameFull(benchmark::State& state) {
             round = std::make_unique<Round>(++seed, game.get(), ui.get());
             ++rounds;
         }
-        round->Play(samples);
+        round->Play(samples, parts);
         state.SetIterationTime(samples.seconds.back());
         triangles = std::max(triangles, round->renderer.stats().draw.triangles);
     }
     samples.Report(state);
+    state.counters["tick_median_us"] = parts[0].At(0.5) * 1e6;
+    state.counters["sound_median_us"] = parts[1].At(0.5) * 1e6;
+    state.counters["draw_median_us"] = parts[2].At(0.5) * 1e6;
+    state.counters["draw_p99_us"] = parts[2].At(0.99) * 1e6;
     state.counters["rounds"] = rounds;
     state.counters["max triangles"] = triangles;
 }
