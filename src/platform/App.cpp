@@ -3,6 +3,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/Script.hpp"
+#include "platform/FramePacer.hpp"
 #include "platform/HeadlessRenderDevice.hpp"
 #include "platform/SdlRenderDevice.hpp"
 #include "platform/SdlWindow.hpp"
@@ -15,7 +16,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace {
 Key FromSdl(SDL_Keycode k) {
@@ -184,13 +184,20 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
 #else
     auto last = Clock::now();
     int64_t frame = 0;
+    FramePacer pacer;
+    bool vsync = true;
     while (!engine.quitRequested && (options.frames < 0 || frame < options.frames)) {
-        auto now = WindowedFrame(engine, hooks, win, dev, last);
+        WindowedFrame(engine, hooks, win, dev, last);
         ++frame;
         if (engine.targetFrameRate > 0) {
-            auto next = now + std::chrono::duration_cast<Clock::duration>(
-                                  std::chrono::duration<double>(1.0 / engine.targetFrameRate));
-            std::this_thread::sleep_until(next);
+            auto period = std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(1.0 / engine.targetFrameRate));
+            auto next = pacer.FrameEnded(Clock::now(), period);
+            if (pacer.decided() && pacer.vsyncPaces() != vsync) {
+                vsync = pacer.vsyncPaces(); // the pacer keeps time; a loose vsync would fight it
+                (*device)->SetVsync(vsync);
+            }
+            if (next) FramePacer::WaitUntil(*next);
         }
     }
     return 0;
