@@ -161,7 +161,7 @@ void MeshGenerator::CreateTriangle(const Node& a, const Node& b, const Node& c) 
     triangles.push_back(a.vertexIndex);
     triangles.push_back(b.vertexIndex);
     triangles.push_back(c.vertexIndex);
-    Triangle triangle(a.vertexIndex, b.vertexIndex, c.vertexIndex);
+    Triangle triangle(a.vertexIndex, b.vertexIndex, c.vertexIndex, int(triangles.size() / 3) - 1);
     AddTriangleToDictionary(triangle.vertexIndexA, triangle);
     AddTriangleToDictionary(triangle.vertexIndexB, triangle);
     AddTriangleToDictionary(triangle.vertexIndexC, triangle);

@@ -68,9 +68,10 @@ class MeshGenerator : public Component {
     struct Triangle {
         int vertexIndexA = 0, vertexIndexB = 0, vertexIndexC = 0;
         std::array<int, 3> vertices{};
+        int index = -1; // its place in triangles (divided by three), when made by the mesher
         Triangle() = default;
-        Triangle(int a, int b, int c)
-            : vertexIndexA(a), vertexIndexB(b), vertexIndexC(c), vertices{a, b, c} {}
+        Triangle(int a, int b, int c, int at = -1)
+            : vertexIndexA(a), vertexIndexB(b), vertexIndexC(c), vertices{a, b, c}, index(at) {}
         int operator[](int i) const { return vertices[size_t(i)]; }
         bool Contains(int vertexIndex) const {
             return vertexIndex == vertexIndexA || vertexIndex == vertexIndexB ||
@@ -161,12 +162,15 @@ class MeshGenerator : public Component {
     void BuildRim(Mesh& mesh) const;
 
     bool TriangleTouchesCircle(int triangle, Vec2 centre, float radiusSquared) const;
+    // Per triangle, bit k: its edge opposite corner k lies on an outline.
+    void MarkOutlineEdges(std::vector<uint8_t>& open) const;
 
     bool attached_ = false; // part of a live scene: colliders and drawing follow the mesh
     // Triangles of square (x, y) are [squareTriangleStart_[i], squareTriangleStart_[i + 1])
     // with i = x * countY + y: squares are triangulated in that order, so each square's
     // triangles lie together and the squares themselves are the spatial index.
     std::vector<int> squareTriangleStart_;
+    std::vector<uint8_t> openEdges_; // scratch of MarkOutlineEdges, kept between caves
     Vec2 firstSquareCorner_; // bottom-left control node of square (0, 0)
     float squareSize_ = 0;
 };
