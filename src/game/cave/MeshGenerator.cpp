@@ -12,11 +12,13 @@ MeshGenerator::Square::Square(ControlNode& tl, ControlNode& tr, ControlNode& br,
       configuration((tl.active ? 8 : 0) + (tr.active ? 4 : 0) + (br.active ? 2 : 0) +
                     (bl.active ? 1 : 0)) {}
 
-MeshGenerator::SquareGrid::SquareGrid(const CaveGrid& map, float squareSize) {
+void MeshGenerator::SquareGrid::Rebuild(const CaveGrid& map, float squareSize) {
     int nodeCountX = map.width(), nodeCountY = map.height();
     float mapWidth = float(nodeCountX) * squareSize;
     float mapHeight = float(nodeCountY) * squareSize;
-    controlNodes_.reserve(size_t(nodeCountX) * size_t(nodeCountY));
+    squares_.clear(); // before the nodes they point at
+    controlNodes_.clear();
+    controlNodes_.reserve(size_t(nodeCountX) * size_t(nodeCountY)); // no move once pointed at
     for (int x = 0; x < nodeCountX; ++x) {
         for (int y = 0; y < nodeCountY; ++y) {
             Vec3 position(-mapWidth / 2 + float(x) * squareSize + squareSize / 2,
@@ -36,27 +38,53 @@ MeshGenerator::SquareGrid::SquareGrid(const CaveGrid& map, float squareSize) {
 }
 
 void MeshGenerator::TriangleDictionary::Clear() {
-    for (size_t i = 0; i < used_; ++i) lists_[i].clear();
-    used_ = 0;
+    added_.clear();
+    start_.clear();
+    sorted_.clear();
     keyCount_ = 0;
+    sortedValid_ = true;
 }
 
 void MeshGenerator::TriangleDictionary::Add(int vertexIndexKey, const Triangle& triangle) {
-    size_t key = size_t(vertexIndexKey);
-    if (key >= lists_.size()) lists_.resize(key + 1);
-    used_ = std::max(used_, key + 1);
-    if (lists_[key].empty()) ++keyCount_;
-    lists_[key].push_back(triangle);
+    if (vertexIndexKey < 0) return;
+    added_.push_back({vertexIndexKey, triangle});
+    sortedValid_ = false;
+}
+
+void MeshGenerator::TriangleDictionary::Sort() const {
+    sortedValid_ = true;
+    int keys = 0;
+    for (const auto& [key, triangle] : added_) keys = std::max(keys, key + 1);
+    start_.assign(size_t(keys) + 1, 0);
+    for (const auto& [key, triangle] : added_) ++start_[size_t(key) + 1];
+    keyCount_ = 0;
+    for (size_t k = 1; k < start_.size(); ++k) {
+        keyCount_ += start_[k] != 0;
+        start_[k] += start_[k - 1];
+    }
+    sorted_.resize(added_.size());
+    // Placing in arrival order keeps each key's triangles in creation order. Each start_[k]
+    // moves on to the next key's start as its block fills, so shift them back by one after.
+    for (const auto& [key, triangle] : added_) sorted_[start_[size_t(key)]++] = triangle;
+    for (size_t k = start_.size() - 1; k > 0; --k) start_[k] = start_[k - 1];
+    start_[0] = 0;
 }
 
 bool MeshGenerator::TriangleDictionary::Contains(int vertexIndexKey) const {
     return !(*this)[vertexIndexKey].empty();
 }
 
+size_t MeshGenerator::TriangleDictionary::size() const {
+    if (!sortedValid_) Sort();
+    return keyCount_;
+}
+
 std::span<const MeshGenerator::Triangle>
 MeshGenerator::TriangleDictionary::operator[](int vertexIndexKey) const {
-    if (vertexIndexKey < 0 || size_t(vertexIndexKey) >= used_) return {};
-    return lists_[size_t(vertexIndexKey)];
+    if (!sortedValid_) Sort();
+    if (vertexIndexKey < 0 || size_t(vertexIndexKey) + 1 >= start_.size()) return {};
+    const size_t k = size_t(vertexIndexKey);
+    return {sorted_.data() + start_[k], sorted_.data() + start_[k + 1]};
 }
 
 void MeshGenerator::VertexSet::Insert(int v) {
@@ -78,7 +106,9 @@ void MeshGenerator::GenerateMesh(const CaveGrid& map, float squareSize) {
     wallVertices.clear();
     wallTriangles.clear();
 
-    squareGrid = SquareGrid(map, squareSize);
+    squareGrid.Rebuild(map, squareSize);
+    // Three nodes per cell (its centre and two midpoints) bound the vertex indices.
+    checkedVertices.Reset(3 * size_t(map.width()) * size_t(map.height()));
     vertices.clear();
     triangles.clear();
     squareTriangleStart_.clear();

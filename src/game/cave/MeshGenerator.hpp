@@ -47,7 +47,9 @@ class MeshGenerator : public Component {
     class SquareGrid {
       public:
         SquareGrid() = default;
-        SquareGrid(const CaveGrid& map, float squareSize);
+        SquareGrid(const CaveGrid& map, float squareSize) { Rebuild(map, squareSize); }
+        // The same, in this grid's storage (nodes and squares of the last cave are dropped).
+        void Rebuild(const CaveGrid& map, float squareSize);
         SquareGrid(SquareGrid&&) = default; // the node storage moves with its squares
         SquareGrid& operator=(SquareGrid&&) = default;
         SquareGrid(const SquareGrid&) = delete;
@@ -67,19 +69,22 @@ class MeshGenerator : public Component {
     };
     struct Triangle {
         int vertexIndexA = 0, vertexIndexB = 0, vertexIndexC = 0;
-        std::array<int, 3> vertices{};
         int index = -1; // its place in triangles (divided by three), when made by the mesher
         Triangle() = default;
         Triangle(int a, int b, int c, int at = -1)
-            : vertexIndexA(a), vertexIndexB(b), vertexIndexC(c), vertices{a, b, c}, index(at) {}
-        int operator[](int i) const { return vertices[size_t(i)]; }
+            : vertexIndexA(a), vertexIndexB(b), vertexIndexC(c), index(at) {}
+        // Its vertices in order A, B, C.
+        int operator[](int i) const {
+            return i == 0 ? vertexIndexA : (i == 1 ? vertexIndexB : vertexIndexC);
+        }
         bool Contains(int vertexIndex) const {
             return vertexIndex == vertexIndexA || vertexIndex == vertexIndexB ||
                    vertexIndex == vertexIndexC;
         }
     };
-    // Vertex index -> the triangles using it, in creation order. Keeps its lists' storage
-    // between generations so a new cave allocates little.
+    // Vertex index -> the triangles using it, in creation order. Adds go into one flat list;
+    // the first look-up after them sorts it by key (stably) into one block per key. Its
+    // storage is kept between generations, so a new cave allocates little.
     class TriangleDictionary {
       public:
         void Clear();
@@ -87,17 +92,22 @@ class MeshGenerator : public Component {
         bool Contains(int vertexIndexKey) const;
         // Empty when the key is absent.
         std::span<const Triangle> operator[](int vertexIndexKey) const;
-        size_t size() const { return keyCount_; }
+        size_t size() const;
 
       private:
-        std::vector<std::vector<Triangle>> lists_;
-        size_t used_ = 0;     // lists_ entries that may hold triangles
-        size_t keyCount_ = 0; // non-empty lists
+        void Sort() const;
+        std::vector<std::pair<int, Triangle>> added_;
+        mutable std::vector<uint32_t> start_; // per key: its block in sorted_ (one more at the end)
+        mutable std::vector<Triangle> sorted_;
+        mutable size_t keyCount_ = 0; // keys with triangles
+        mutable bool sortedValid_ = true;
     };
     // A set of vertex indices, as flags.
     class VertexSet {
       public:
         void Clear() { flags_.clear(), count_ = 0; }
+        // Empty, with room for vertex indices below n without growing.
+        void Reset(size_t n) { flags_.assign(n, 0), count_ = 0; }
         void Insert(int v);
         bool Contains(int v) const { return v >= 0 && size_t(v) < flags_.size() && flags_[v]; }
         size_t size() const { return count_; }
@@ -171,6 +181,12 @@ class MeshGenerator : public Component {
     // triangles lie together and the squares themselves are the spatial index.
     std::vector<int> squareTriangleStart_;
     std::vector<uint8_t> openEdges_; // scratch of MarkOutlineEdges, kept between caves
+    struct MeshBuffers {
+        std::shared_ptr<Mesh> meshes[2];
+        int turn = 0;
+        std::shared_ptr<Mesh> Next(); // empty, in the storage of the one before last
+    };
+    MeshBuffers rockMeshes_, rimMeshes_;
     Vec2 firstSquareCorner_; // bottom-left control node of square (0, 0)
     float squareSize_ = 0;
 };

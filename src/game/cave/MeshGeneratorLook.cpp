@@ -55,10 +55,20 @@ void MeshGenerator::BuildColliders() {
     }
 }
 
+// Two meshes taken in turn, so the storage of the one before last is reused while the last may
+// still be drawn (or held) by someone; a new address also tells the renderer to measure again.
+std::shared_ptr<Mesh> MeshGenerator::MeshBuffers::Next() {
+    std::shared_ptr<Mesh>& spare = meshes[turn];
+    turn ^= 1;
+    if (!spare || spare.use_count() > 1) spare = std::make_shared<Mesh>();
+    spare->Clear();
+    return spare;
+}
+
 void MeshGenerator::BuildLook() {
     if (!attached_) return;
     if (cave) {
-        auto rock = std::make_shared<Mesh>();
+        std::shared_ptr<Mesh> rock = rockMeshes_.Next();
         rock->vertices.reserve(vertices.size());
         for (size_t i = 0; i < vertices.size(); ++i)
             rock->AddVertex(vertices[i].xy(), Color::White(), uvs[i]);
@@ -70,7 +80,7 @@ void MeshGenerator::BuildLook() {
         cave->mesh = std::move(rock);
     }
     if (rim) {
-        auto band = std::make_shared<Mesh>();
+        std::shared_ptr<Mesh> band = rimMeshes_.Next();
         BuildRim(*band);
         rim->mesh = std::move(band);
     }
