@@ -77,6 +77,7 @@ class MeshGenerator : public Component {
         int operator[](int i) const {
             return i == 0 ? vertexIndexA : (i == 1 ? vertexIndexB : vertexIndexC);
         }
+        bool operator==(const Triangle&) const = default;
         bool Contains(int vertexIndex) const {
             return vertexIndex == vertexIndexA || vertexIndex == vertexIndexB ||
                    vertexIndex == vertexIndexC;
@@ -96,7 +97,13 @@ class MeshGenerator : public Component {
 
       private:
         void Sort() const;
-        std::vector<std::pair<int, Triangle>> added_;
+        // Each triangle once in the order added, with which of its corners it was added under
+        // (bits 0-2; bit 3: under some other vertex, kept in foreign_). A triangle added under
+        // the same key twice is stored again.
+        std::vector<Triangle> triangles_;
+        std::vector<uint8_t> corners_;
+        std::vector<std::pair<int, int>> foreign_; // place in triangles_, key
+        std::vector<uint32_t> count_;              // triangles per key
         mutable std::vector<uint32_t> start_; // per key: its block in sorted_ (one more at the end)
         mutable std::vector<Triangle> sorted_;
         mutable size_t keyCount_ = 0; // keys with triangles
