@@ -182,6 +182,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
         loop, 0, 1);
     return 0;
 #else
+    engine.backgroundWork = true;
     auto last = Clock::now();
     int64_t frame = 0;
     FramePacer pacer;

@@ -71,10 +71,13 @@ int main(int argc, char** argv) {
     renderer.layers.Set(GameDrawingLayers());
     std::vector<Clock::time_point> drawn; // as each frame is handed to the display
     drawn.reserve(size_t(frames));
+    Clock::time_point gameDrawn{};
     AppHooks hooks;
     hooks.draw = [&](Engine& e, RenderDevice& device) {
         renderer.Render(device, e);
         drawn.push_back(Clock::now());
+        if (gameDrawn == Clock::time_point{} && e.scene() && e.scene()->name() == "Game")
+            gameDrawn = drawn.back();
     };
     hooks.afterFrame = [&audio](Engine& e) { audio->Advance(e.time().unscaledDeltaTime); };
     Options options;
@@ -99,6 +102,16 @@ int main(int argc, char** argv) {
         off += std::abs(v - period) > 1.0;
     }
     std::printf("first frame on screen: %.1f ms after start\n", Ms(drawn.front() - start));
+    if (gameDrawn != Clock::time_point{}) {
+        // The longest gap around the game scene's arrival: its build (and sound) in one frame.
+        double worst = 0;
+        for (size_t i = 1; i < drawn.size(); ++i)
+            if (drawn[i] >= gameDrawn - std::chrono::milliseconds(200) &&
+                drawn[i] <= gameDrawn + std::chrono::milliseconds(200))
+                worst = std::max(worst, Ms(drawn[i] - drawn[i - 1]));
+        std::printf("game scene on screen: %.1f ms after start; longest frame around it %.1f ms\n",
+                    Ms(gameDrawn - start), worst);
+    }
     std::printf("%zu intervals after %d warm-up frames: %.2f fps\n", intervals.size(), warmUp,
                 1000.0 * double(intervals.size()) / span);
     std::printf("interval ms: median %.2f  p1 %.2f  p99 %.2f  max %.2f\n", at(0.5), at(0.01),
