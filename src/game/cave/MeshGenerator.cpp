@@ -38,75 +38,28 @@ void MeshGenerator::SquareGrid::Rebuild(const CaveGrid& map, float squareSize) {
 }
 
 void MeshGenerator::TriangleDictionary::Clear() {
-    triangles_.clear();
-    corners_.clear();
-    foreign_.clear();
-    count_.clear();
-    start_.clear();
-    sorted_.clear();
+    for (size_t i = 0; i < used_; ++i) lists_[i].clear();
+    used_ = 0;
     keyCount_ = 0;
-    sortedValid_ = true;
 }
 
 void MeshGenerator::TriangleDictionary::Add(int vertexIndexKey, const Triangle& triangle) {
     if (vertexIndexKey < 0) return;
-    const int k = vertexIndexKey;
-    const uint8_t bit = k == triangle.vertexIndexA   ? 1
-                        : k == triangle.vertexIndexB ? 2
-                        : k == triangle.vertexIndexC ? 4
-                                                     : 8;
-    // A triangle comes under its three vertices in a row: stored once.
-    if (triangles_.empty() || !(triangles_.back() == triangle) || (corners_.back() & bit)) {
-        triangles_.push_back(triangle);
-        corners_.push_back(0);
-    }
-    corners_.back() |= bit;
-    if (bit == 8) foreign_.push_back({int(triangles_.size()) - 1, k});
-    if (size_t(k) >= count_.size()) count_.resize(size_t(k) + 1, 0);
-    ++count_[size_t(k)];
-    sortedValid_ = false;
-}
-
-void MeshGenerator::TriangleDictionary::Sort() const {
-    sortedValid_ = true;
-    start_.resize(count_.size() + 1);
-    start_[0] = 0;
-    keyCount_ = 0;
-    for (size_t k = 0; k < count_.size(); ++k) {
-        keyCount_ += count_[k] != 0;
-        start_[k + 1] = start_[k] + count_[k];
-    }
-    sorted_.resize(start_.back());
-    // In the order added, so each key's triangles stay in creation order. Each start_[k] moves
-    // on to the next key's start as its block fills, so they are shifted back by one after.
-    size_t nextForeign = 0;
-    for (size_t slot = 0; slot < triangles_.size(); ++slot) {
-        const Triangle& t = triangles_[slot];
-        const uint8_t corners = corners_[slot];
-        if (corners & 1) sorted_[start_[size_t(t.vertexIndexA)]++] = t;
-        if (corners & 2) sorted_[start_[size_t(t.vertexIndexB)]++] = t;
-        if (corners & 4) sorted_[start_[size_t(t.vertexIndexC)]++] = t;
-        if (corners & 8) sorted_[start_[size_t(foreign_[nextForeign++].second)]++] = t;
-    }
-    for (size_t k = start_.size() - 1; k > 0; --k) start_[k] = start_[k - 1];
-    start_[0] = 0;
+    size_t key = size_t(vertexIndexKey);
+    if (key >= lists_.size()) lists_.resize(key + 1);
+    used_ = std::max(used_, key + 1);
+    if (lists_[key].empty()) ++keyCount_;
+    lists_[key].push_back(triangle);
 }
 
 bool MeshGenerator::TriangleDictionary::Contains(int vertexIndexKey) const {
     return !(*this)[vertexIndexKey].empty();
 }
 
-size_t MeshGenerator::TriangleDictionary::size() const {
-    if (!sortedValid_) Sort();
-    return keyCount_;
-}
-
 std::span<const MeshGenerator::Triangle>
 MeshGenerator::TriangleDictionary::operator[](int vertexIndexKey) const {
-    if (!sortedValid_) Sort();
-    if (vertexIndexKey < 0 || size_t(vertexIndexKey) + 1 >= start_.size()) return {};
-    const size_t k = size_t(vertexIndexKey);
-    return {sorted_.data() + start_[k], sorted_.data() + start_[k + 1]};
+    if (vertexIndexKey < 0 || size_t(vertexIndexKey) >= used_) return {};
+    return lists_[size_t(vertexIndexKey)];
 }
 
 void MeshGenerator::VertexSet::Insert(int v) {

@@ -83,9 +83,8 @@ class MeshGenerator : public Component {
                    vertexIndex == vertexIndexC;
         }
     };
-    // Vertex index -> the triangles using it, in creation order. Adds go into one flat list;
-    // the first look-up after them sorts it by key (stably) into one block per key. Its
-    // storage is kept between generations, so a new cave allocates little.
+    // Vertex index -> the triangles using it, in creation order. Keeps its lists' storage
+    // between generations so a new cave allocates little.
     class TriangleDictionary {
       public:
         void Clear();
@@ -93,21 +92,12 @@ class MeshGenerator : public Component {
         bool Contains(int vertexIndexKey) const;
         // Empty when the key is absent.
         std::span<const Triangle> operator[](int vertexIndexKey) const;
-        size_t size() const;
+        size_t size() const { return keyCount_; }
 
       private:
-        void Sort() const;
-        // Each triangle once in the order added, with which of its corners it was added under
-        // (bits 0-2; bit 3: under some other vertex, kept in foreign_). A triangle added under
-        // the same key twice is stored again.
-        std::vector<Triangle> triangles_;
-        std::vector<uint8_t> corners_;
-        std::vector<std::pair<int, int>> foreign_; // place in triangles_, key
-        std::vector<uint32_t> count_;              // triangles per key
-        mutable std::vector<uint32_t> start_; // per key: its block in sorted_ (one more at the end)
-        mutable std::vector<Triangle> sorted_;
-        mutable size_t keyCount_ = 0; // keys with triangles
-        mutable bool sortedValid_ = true;
+        std::vector<std::vector<Triangle>> lists_;
+        size_t used_ = 0;     // lists_ entries that may hold triangles
+        size_t keyCount_ = 0; // non-empty lists
     };
     // A set of vertex indices, as flags.
     class VertexSet {
