@@ -29,13 +29,22 @@ size_t Scene::NextTypeId() {
     return next++;
 }
 
+void Scene::RefreshActiveList(TypeList& list) const {
+    list.active.clear();
+    for (Component* c : list.items)
+        if (c && c->node_->ActiveInHierarchy()) list.active.push_back(c);
+    list.activeVersion = activityVersion_;
+}
+
 void Scene::AddToTypeLists(Component* c) {
+    ++activityVersion_;
     for (auto& list : typeLists_)
         if (list && list->matches(c)) list->items.push_back(c);
 }
 
 // now: compact at once (no walk is under way); otherwise leave a hole until the frame ends.
 void Scene::RemoveFromTypeLists(Component* c, bool now) {
+    ++activityVersion_;
     for (auto& list : typeLists_) {
         if (!list || !list->matches(c)) continue;
         if (now) std::erase(list->items, c);

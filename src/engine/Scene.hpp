@@ -48,13 +48,16 @@ class Scene {
             if (c) return static_cast<T*>(c);
         return nullptr;
     }
-    // Components of the type on active nodes, in creation order. Ones added during the walk
-    // are not visited.
+    // Components of the type on active nodes, in creation order. Ones added or activated during
+    // the walk are not visited; ones deactivated before their turn are skipped.
     template <typename T, typename F> void ForEachActive(F&& f) const {
-        const std::vector<Component*>& list = ListOf<T>();
-        for (size_t i = 0, n = list.size(); i < n; ++i) {
-            Component* c = list[i];
-            if (c && c->node_->ActiveInHierarchy()) f(*static_cast<T*>(c));
+        ListOf<T>(); // made, if it was not yet
+        TypeList& list = *typeLists_[TypeId<T>()];
+        if (list.activeVersion != activityVersion_) RefreshActiveList(list);
+        const std::vector<Component*>& active = list.active;
+        for (size_t i = 0, n = active.size(); i < n && i < active.size(); ++i) {
+            Component* c = active[i];
+            if (c->node_->ActiveInHierarchy()) f(*static_cast<T*>(c));
         }
     }
 
@@ -98,7 +101,12 @@ class Scene {
     struct TypeList {
         bool (*matches)(const Component*);
         std::vector<Component*> items; // null where one was destroyed, until the frame ends
+        // Those on active nodes as of activeVersion: pooled objects waiting inactive cost a
+        // walk nothing while nothing turns on or off.
+        std::vector<Component*> active;
+        uint64_t activeVersion = ~uint64_t(0);
     };
+    void RefreshActiveList(TypeList& list) const;
     static size_t NextTypeId();
     template <typename T> static size_t TypeId() {
         static const size_t id = NextTypeId();
@@ -132,6 +140,7 @@ class Scene {
     std::vector<Component*> components_;
     mutable std::vector<std::unique_ptr<TypeList>> typeLists_; // by TypeId
     bool typeListHoles_ = false;
+    uint64_t activityVersion_ = 0; // raised whenever a component comes, goes or turns on or off
     std::vector<Component*> pending_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<std::unique_ptr<Node>> graveyard_;
