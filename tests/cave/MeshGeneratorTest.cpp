@@ -148,5 +148,12 @@ TEST(MeshGeneratorDictionary, KeepsAddOrderPerKeyWhateverTheKeys) {
         d.Add(2, t0); // after a look-up
         EXPECT_EQ(list(2), (std::vector<T>{t0}));
         EXPECT_EQ(d.size(), 4u);
+        std::vector<T> many; // more than a vertex usually has
+        for (int i = 0; i < 9; ++i) {
+            many.push_back(T(7, 100 + i, 200 + i, 10 + i));
+            d.Add(7, many.back());
+        }
+        EXPECT_EQ(list(7), many);
+        EXPECT_EQ(list(5), (std::vector<T>{t0, t1, t0}));
     }
 }

@@ -38,18 +38,34 @@ void MeshGenerator::SquareGrid::Rebuild(const CaveGrid& map, float squareSize) {
 }
 
 void MeshGenerator::TriangleDictionary::Clear() {
-    for (size_t i = 0; i < used_; ++i) lists_[i].clear();
-    used_ = 0;
+    slots_.clear();
+    for (size_t i = 0; i < usedOverflow_; ++i) overflow_[i].clear();
+    usedOverflow_ = 0;
     keyCount_ = 0;
 }
 
 void MeshGenerator::TriangleDictionary::Add(int vertexIndexKey, const Triangle& triangle) {
     if (vertexIndexKey < 0) return;
-    size_t key = size_t(vertexIndexKey);
-    if (key >= lists_.size()) lists_.resize(key + 1);
-    used_ = std::max(used_, key + 1);
-    if (lists_[key].empty()) ++keyCount_;
-    lists_[key].push_back(triangle);
+    const size_t key = size_t(vertexIndexKey);
+    if (key >= slots_.size()) {
+        slots_.resize(std::max(key + 1, slots_.size() * 2));
+        if (inline_.size() < slots_.size() * kInline) inline_.resize(slots_.size() * kInline);
+    }
+    Slot& slot = slots_[key];
+    if (slot.count == 0) ++keyCount_;
+    if (slot.overflow >= 0) {
+        overflow_[size_t(slot.overflow)].push_back(triangle);
+    } else if (slot.count < kInline) {
+        inline_[key * kInline + slot.count] = triangle;
+    } else { // a seventh: the list moves out
+        if (usedOverflow_ == overflow_.size()) overflow_.emplace_back();
+        std::vector<Triangle>& list = overflow_[usedOverflow_];
+        slot.overflow = int32_t(usedOverflow_++);
+        list.assign(inline_.begin() + std::ptrdiff_t(key * kInline),
+                    inline_.begin() + std::ptrdiff_t(key * kInline + kInline));
+        list.push_back(triangle);
+    }
+    ++slot.count;
 }
 
 bool MeshGenerator::TriangleDictionary::Contains(int vertexIndexKey) const {
@@ -58,8 +74,11 @@ bool MeshGenerator::TriangleDictionary::Contains(int vertexIndexKey) const {
 
 std::span<const MeshGenerator::Triangle>
 MeshGenerator::TriangleDictionary::operator[](int vertexIndexKey) const {
-    if (vertexIndexKey < 0 || size_t(vertexIndexKey) >= used_) return {};
-    return lists_[size_t(vertexIndexKey)];
+    if (vertexIndexKey < 0 || size_t(vertexIndexKey) >= slots_.size()) return {};
+    const size_t key = size_t(vertexIndexKey);
+    const Slot& slot = slots_[key];
+    if (slot.overflow >= 0) return overflow_[size_t(slot.overflow)];
+    return {inline_.data() + key * kInline, slot.count};
 }
 
 void MeshGenerator::VertexSet::Insert(int v) {

@@ -95,9 +95,19 @@ class MeshGenerator : public Component {
         size_t size() const { return keyCount_; }
 
       private:
-        std::vector<std::vector<Triangle>> lists_;
-        size_t used_ = 0;     // lists_ entries that may hold triangles
-        size_t keyCount_ = 0; // non-empty lists
+        // Each key has room for kInline triangles side by side with its neighbours' (keys are
+        // vertex indices, handed out in visiting order, so the lists filled together lie
+        // together); a key that needs more moves its list to a vector of its own.
+        static constexpr uint32_t kInline = 6;
+        struct Slot {
+            uint32_t count = 0;
+            int32_t overflow = -1; // index into overflow_, or -1
+        };
+        std::vector<Slot> slots_;
+        std::vector<Triangle> inline_; // kInline per key
+        std::vector<std::vector<Triangle>> overflow_;
+        size_t usedOverflow_ = 0; // overflow_ entries in use (the rest keep their storage)
+        size_t keyCount_ = 0;     // keys with triangles
     };
     // A set of vertex indices, as flags.
     class VertexSet {
