@@ -557,7 +557,7 @@ std::optional<RayHit2D> PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float
 // These stand in for the library's own: the program's definitions are bound before a shared
 // library's. With a statically linked Box2D (the browser build) they must not clash.
 #if !defined(__EMSCRIPTEN__)
-b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+b2Timer::b2Timer() = default;
 void b2Timer::Reset() {}
 float b2Timer::GetMilliseconds() const { return 0.0f; }
 #endif
