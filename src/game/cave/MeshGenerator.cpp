@@ -38,7 +38,8 @@ void MeshGenerator::SquareGrid::Rebuild(const CaveGrid& map, float squareSize) {
 }
 
 void MeshGenerator::TriangleDictionary::Clear() {
-    slots_.clear();
+    std::fill(slots_.begin(), slots_.begin() + std::ptrdiff_t(usedKeys_), Slot{});
+    usedKeys_ = 0;
     for (size_t i = 0; i < usedOverflow_; ++i) overflow_[i].clear();
     usedOverflow_ = 0;
     keyCount_ = 0;
@@ -51,6 +52,7 @@ void MeshGenerator::TriangleDictionary::Add(int vertexIndexKey, const Triangle& 
         slots_.resize(std::max(key + 1, slots_.size() * 2));
         if (inline_.size() < slots_.size() * kInline) inline_.resize(slots_.size() * kInline);
     }
+    usedKeys_ = std::max(usedKeys_, key + 1);
     Slot& slot = slots_[key];
     if (slot.count == 0) ++keyCount_;
     if (slot.overflow >= 0) {
@@ -74,7 +76,7 @@ bool MeshGenerator::TriangleDictionary::Contains(int vertexIndexKey) const {
 
 std::span<const MeshGenerator::Triangle>
 MeshGenerator::TriangleDictionary::operator[](int vertexIndexKey) const {
-    if (vertexIndexKey < 0 || size_t(vertexIndexKey) >= slots_.size()) return {};
+    if (vertexIndexKey < 0 || size_t(vertexIndexKey) >= usedKeys_) return {};
     const size_t key = size_t(vertexIndexKey);
     const Slot& slot = slots_[key];
     if (slot.overflow >= 0) return overflow_[size_t(slot.overflow)];

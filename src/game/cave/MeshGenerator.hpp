@@ -103,7 +103,8 @@ class MeshGenerator : public Component {
             uint32_t count = 0;
             int32_t overflow = -1; // index into overflow_, or -1
         };
-        std::vector<Slot> slots_;
+        std::vector<Slot> slots_;      // all empty from usedKeys_ on
+        size_t usedKeys_ = 0;
         std::vector<Triangle> inline_; // kInline per key
         std::vector<std::vector<Triangle>> overflow_;
         size_t usedOverflow_ = 0; // overflow_ entries in use (the rest keep their storage)
