@@ -1,121 +1,130 @@
-// One frame of play with every pool out and alive: the whole game scene with the shipped
-// tuning in a generated cave, every enemy, Bit and Energy in play, the player swimming circles
-// and the enemies chasing a decoy that circles elsewhere (so the round goes on). Timed: the
-// engine tick (input, physics step and contact delivery, every Update, routines); not drawn.
-// Creatures eaten or crashed are brought back at once, untimed; frames in which some creature
-// is not alive (a newcomer still digitizing, a prey being absorbed) are run untimed.
+// Every frame of real rounds: the whole game scene with the shipped tuning, its player steered
+// by the steering bot from the first frame after the start control to a second past its death.
+// Timed per frame: the engine tick (input, physics step and contact delivery, every Update,
+// routines), mixing the frame's sound into a buffer, and building the draw list of the world
+// and the interface (the device itself draws nothing). Spawns, bites, crashes and the score
+// screen's opening all fall in timed frames. Arg: the creature pools (and so the creatures in
+// play at once) times that many. Counters: median and p99 of a frame.
 
+#include "BenchGame.hpp"
+#include "NullRenderDevice.hpp"
+#include "SteeringBot.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
-#include "engine/Node.hpp"
 #include "engine/Random.hpp"
-#include "engine/scenedata/SceneData.hpp"
+#include "engine/render/SceneRenderer.hpp"
 #include "game/cave/MapGenerator.hpp"
 #include "game/creatures/Creature.hpp"
-#include "game/creatures/CreatureGroup.hpp"
-#include "game/creatures/Enemy.hpp"
 #include "game/creatures/Player.hpp"
-#include "game/creatures/SpawnMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
-#include "game/flow/SceneTables.hpp"
+#include "game/flow/GameView.hpp"
 #include "game/flow/UIMaster.hpp"
-
-#include <benchmark/benchmark.h>
+#include "platform/OpenAlAudioDevice.hpp"
 
 #include <chrono>
-#include <cmath>
 #include <memory>
 
 namespace {
-struct Play {
+using Clock = std::chrono::steady_clock;
+
+struct Round {
+    std::unique_ptr<AudioDevice> audio;
     Engine engine;
     GameMaster* gm = nullptr;
-    std::unique_ptr<SceneData> data;
-    Node* decoy = nullptr;
-    int frame = 0;
+    SteeringBot bot;
+    SceneRenderer renderer;
+    NullRenderDevice device{{540, 960}};
+    int afterDeath = 0;
 
-    Play() {
+    Round(uint64_t seed, SceneData* game, SceneData* ui) {
         Log::SetEnabled(false);
-        Random::Seed(11);
-        if (auto loaded = SceneData::LoadFile(DefaultSceneFile()))
-            data = std::make_unique<SceneData>(std::move(*loaded));
+        Random::Seed(seed);
+        if (auto loopback = OpenAlAudioDevice::OpenLoopback()) audio = std::move(*loopback);
+        engine.audioDevice = audio.get();
+        engine.input().SetScreenSize({540, 960});
+        renderer.layers.Set(GameDrawingLayers());
         GameSceneOptions options;
-        options.sceneData = data.get();
-        engine.RegisterScene("Game", [&](Scene& s) {
+        options.sceneData = game;
+        options.interfaceData = ui;
+        engine.RegisterScene("Game", [&, seed](Scene& s) {
             gm = &BuildGameScene(s, options);
             gm->mapGenerator->useRandomSeed = false;
-            gm->mapGenerator->seed = "bench";
-            decoy = &s.CreateNode("Decoy");
+            gm->mapGenerator->seed = "bench-" + std::to_string(seed);
         });
         engine.LoadSceneNow(0);
-        // The whole of every pool may be out from the start, and comes back quickly.
-        SpawnMaster& s = *gm->spawnMaster;
-        for (CreatureGroup* g : {s.enemyCreatureGroup, s.bitCreatureGroup, s.energyCreatureGroup})
-            g->spawnRange.x = g->spawnRange.y;
-        s.spawnInterval = {0.02f, 0.05f};
-        while (gm->uiMaster->uiState != UIState::MainMenu || gm->gameState != GameState::MainMenu)
-            Tick();
-        gm->StartingCall();
-        while (gm->gameState != GameState::Playing)
-            Tick();
-        gm->player->LeftButtonDown(true); // round and round near the middle
-    }
-    void Tick() {
-        ++frame;
-        // The decoy swims a circle in the lower part of the open middle.
-        float a = float(frame) / 60.0f;
-        decoy->position = {0.9f * std::cos(a), -2.0f + 0.9f * std::sin(a), 0};
-        for (Enemy* e : gm->spawnMaster->enemies)
-            e->targetTransform = decoy;
-        engine.Tick(1.0 / 60.0);
-    }
-    // Brings every creature that came back to its pool out again at once, where the spawner
-    // would place it.
-    void TopUp() {
-        SpawnMaster& s = *gm->spawnMaster;
-        for (CreatureGroup* g : {s.enemyCreatureGroup, s.bitCreatureGroup, s.energyCreatureGroup})
-            for (int tries = 0; !g->despawned.empty() && tries < 50; ++tries)
-                if (s.ValidSpawnPos(*g)) g->Spawn(s.spawnPos);
-    }
-    bool PlayerAlive() const {
-        return gm->player->creature->creatureStatus == Creature::CreatureStatus::Alive;
-    }
-    bool Full() const {
-        SpawnMaster& s = *gm->spawnMaster;
-        for (CreatureGroup* g : {s.enemyCreatureGroup, s.bitCreatureGroup, s.energyCreatureGroup}) {
-            if (!g->despawned.empty()) return false;
-            for (Creature* c : g->spawned)
-                if (c->creatureStatus != Creature::CreatureStatus::Alive) return false;
+        for (int i = 0; i < 600; ++i) {
+            if (gm->uiMaster->uiState == UIState::MainMenu && gm->gameState == GameState::MainMenu)
+                break;
+            Frame();
         }
-        return PlayerAlive();
+        gm->StartingCall();
+    }
+    ~Round() { engine.audioDevice = nullptr; }
+
+    // Each part's share is kept too, so a slow frame can be told apart.
+    void Frame(bench::Samples* parts = nullptr) {
+        auto t0 = Clock::now();
+        engine.Tick(1.0 / 60.0);
+        auto t1 = Clock::now();
+        if (audio) audio->Advance(1.0f / 60.0f);
+        auto t2 = Clock::now();
+        renderer.Render(device, engine);
+        if (!parts) return;
+        auto t3 = Clock::now();
+        parts[0].Add(std::chrono::duration<double>(t1 - t0).count());
+        parts[1].Add(std::chrono::duration<double>(t2 - t1).count());
+        parts[2].Add(std::chrono::duration<double>(t3 - t2).count());
+    }
+    // A second after the player's death, or very long.
+    bool Over() const { return afterDeath >= 60 || engine.time().frameCount >= 60 * 300; }
+    void Play(bench::Samples& samples, bench::Samples* parts) {
+        Player& player = *gm->player;
+        int direction = bot.Decide(*gm);
+        player.LeftButtonDown(direction > 0);
+        player.RightButtonDown(direction < 0);
+        auto t0 = Clock::now();
+        Frame(parts);
+        samples.Add(std::chrono::duration<double>(Clock::now() - t0).count());
+        if (player.creature->creatureStatus == Creature::CreatureStatus::Dead) ++afterDeath;
     }
 };
 
 void BM_PlayFrameFull(benchmark::State& state) {
-    auto play = std::make_unique<Play>();
-    int64_t untimed = 0;
-    for (auto _ : state) {
-        for (;;) {
-            if (!play->PlayerAlive()) play = std::make_unique<Play>(); // met an enemy after all
-            bool full = play->Full();
-            auto t0 = std::chrono::steady_clock::now();
-            play->Tick();
-            auto t1 = std::chrono::steady_clock::now();
-            if (full) {
-                state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-                play->TopUp();
-                break;
-            }
-            ++untimed;
-            play->TopUp();
-        }
+    const int poolScale = int(state.range(0));
+    auto game = bench::GameData(poolScale);
+    auto ui = bench::InterfaceData();
+    if (!game || !ui) {
+        state.SkipWithError("cannot load the scene data");
+        return;
     }
-    state.counters["untimed frames"] = double(untimed);
-    state.counters["creatures"] =
-        double(play->gm->spawnMaster->enemyCreatureGroup->spawnRange.y +
-               play->gm->spawnMaster->bitCreatureGroup->spawnRange.y +
-               play->gm->spawnMaster->energyCreatureGroup->spawnRange.y + 1);
+    uint64_t seed = 1;
+    auto round = std::make_unique<Round>(seed, game.get(), ui.get());
+    bench::Samples samples, parts[3];
+    int rounds = 1, triangles = 0;
+    for (auto _ : state) {
+        if (round->Over()) {
+            round.reset(); // before the next is built: one audio device at a time
+            round = std::make_unique<Round>(++seed, game.get(), ui.get());
+            ++rounds;
+        }
+        round->Play(samples, parts);
+        state.SetIterationTime(samples.seconds.back());
+        triangles = std::max(triangles, round->renderer.stats().draw.triangles);
+    }
+    samples.Report(state);
+    state.counters["tick_median_us"] = parts[0].At(0.5) * 1e6;
+    state.counters["sound_median_us"] = parts[1].At(0.5) * 1e6;
+    state.counters["draw_median_us"] = parts[2].At(0.5) * 1e6;
+    state.counters["draw_p99_us"] = parts[2].At(0.99) * 1e6;
+    state.counters["rounds"] = rounds;
+    state.counters["max triangles"] = triangles;
 }
-BENCHMARK(BM_PlayFrameFull)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrameFull)
+    ->Arg(1)
+    ->Arg(16)
+    ->ArgName("pools")
+    ->UseManualTime()
+    ->MinTime(3.0)
+    ->Unit(benchmark::kMicrosecond);
 } // namespace

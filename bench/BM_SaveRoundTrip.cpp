@@ -1,5 +1,6 @@
-// Save-file costs: encode plus decode of a full record, durable saves to disk, and what a
-// frame that saves pays now that the durable write is done on the save writer's thread.
+// Save-file costs: encode plus decode of a full record, durable saves to disk, a record saved
+// and read back, and what a frame that saves pays now that the durable write is done on the
+// save writer's thread.
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "game/data/DataMaster.hpp"
@@ -82,6 +83,21 @@ void BM_DurableSave(benchmark::State& state) {
     DurableSaves(state, 1);
 }
 BENCHMARK(BM_DurableSave)->Unit(benchmark::kMillisecond);
+
+// What a save costs the game end to end and what the next start pays to read it: encode, write
+// through a temporary file with fsync and rename (keeping the backup), then load and decode.
+void BM_SaveRoundTrip(benchmark::State& state) {
+    BenchFolder folder;
+    SaveFile file(folder.path);
+    const PlayerData d = FullRecord();
+    for (auto _ : state) {
+        if (!file.Save(d).ok()) state.SkipWithError("cannot save");
+        auto back = file.Load();
+        if (!back.ok()) state.SkipWithError("cannot load");
+        benchmark::DoNotOptimize(back);
+    }
+}
+BENCHMARK(BM_SaveRoundTrip)->Unit(benchmark::kMillisecond);
 
 // The quest master saves three times in a row when it stores new quests.
 void BM_ThreeSavesInARow(benchmark::State& state) {

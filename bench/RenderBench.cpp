@@ -10,26 +10,13 @@
 #include "engine/render/Shapes.hpp"
 #include "engine/render/TextRenderer.hpp"
 #include "platform/HeadlessRenderDevice.hpp"
+#include "NullRenderDevice.hpp"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// Accepts everything and draws nothing: measures the CPU side only.
-class NullDevice final : public RenderDevice {
-  public:
-    Vec2i OutputSize() const override { return {1080, 1920}; }
-    PixelRect FieldRect() const override { return {0, 0, 1080, 1920}; }
-    void BeginFrame(Color) override {}
-    void EndFrame() override {}
-    TextureId CreateTexture(int, int, TextureFormat, const uint8_t*) override { return 1; }
-    void UpdateTexture(TextureId, const PixelRect&, const uint8_t*, int) override {}
-    void DestroyTexture(TextureId) override {}
-    void SetClipRect(const PixelRect*) override {}
-    void DrawTriangles(const RenderVertex*, int, const uint32_t*, int, TextureId) override {}
-    Result<PixelImage> ReadPixels() override { return MakeError("null device"); }
-    Result<void> SavePng(const std::string&) override { return MakeError("null device"); }
-};
+using NullDevice = NullRenderDevice;
 
 std::shared_ptr<Mesh> CaveLikeMesh() {
     auto m = std::make_shared<Mesh>();

@@ -5,6 +5,7 @@
 #include "engine/Scene.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 Scene& Component::scene() const { return node_->scene(); }
 Engine& Component::engine() const { return node_->scene().engine(); }
@@ -51,6 +52,7 @@ void Node::RefreshActive(bool parentActive) {
     bool now = activeSelf_ && parentActive;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    ++scene_->activityVersion_;
     if (!now) StopAllRoutines();
     // Index loops: handlers may add components or children.
     for (size_t i = 0; i < components_.size(); ++i) {
@@ -67,7 +69,15 @@ void Node::RefreshActive(bool parentActive) {
 }
 
 Affine2 Node::LocalMatrix() const {
-    return Affine2::TRS(position.xy(), rotation, {scale.x, scale.y});
+    if (rotation != turnOf_) {
+        float r = rotation * kDeg2Rad;
+        turnCos_ = std::cos(r);
+        turnSin_ = std::sin(r);
+        turnOf_ = rotation;
+    }
+    // As Affine2::TRS builds it.
+    return {turnCos_ * scale.x, -turnSin_ * scale.y, turnSin_ * scale.x, turnCos_ * scale.y,
+            position.x, position.y};
 }
 
 Affine2 Node::WorldMatrix() const {

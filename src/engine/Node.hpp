@@ -98,4 +98,6 @@ class Node {
     std::vector<std::shared_ptr<RoutineState>> routines_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    // The turn's sine and cosine for the last rotation asked about: most nodes keep theirs.
+    mutable float turnOf_ = 0, turnCos_ = 1, turnSin_ = 0;
 };

@@ -24,9 +24,41 @@ Scene::BuildScope::~BuildScope() {
     if (--scene_.buildDepth_ == 0) scene_.FlushPending();
 }
 
+size_t Scene::NextTypeId() {
+    static size_t next = 0;
+    return next++;
+}
+
+void Scene::RefreshActiveList(TypeList& list) const {
+    list.active.clear();
+    for (Component* c : list.items)
+        if (c && c->node_->ActiveInHierarchy()) list.active.push_back(c);
+    list.activeVersion = activityVersion_;
+}
+
+void Scene::AddToTypeLists(Component* c) {
+    ++activityVersion_;
+    for (auto& list : typeLists_)
+        if (list && list->matches(c)) list->items.push_back(c);
+}
+
+// now: compact at once (no walk is under way); otherwise leave a hole until the frame ends.
+void Scene::RemoveFromTypeLists(Component* c, bool now) {
+    ++activityVersion_;
+    for (auto& list : typeLists_) {
+        if (!list || !list->matches(c)) continue;
+        if (now) std::erase(list->items, c);
+        else {
+            std::replace(list->items.begin(), list->items.end(), c, (Component*)nullptr);
+            typeListHoles_ = true;
+        }
+    }
+}
+
 void Scene::Register(Component* c) {
     c->order_ = nextOrder_++;
     components_.push_back(c);
+    AddToTypeLists(c);
     if (!c->node_->ActiveInHierarchy()) return; // wakes when first activated
     if (building()) pending_.push_back(c);
     else Wake(c);
@@ -76,6 +108,7 @@ void Scene::Destroy(Node& node) {
         for (auto& c : n->components_) {
             std::replace(components_.begin(), components_.end(), c.get(), (Component*)nullptr);
             std::erase(pending_, c.get());
+            RemoveFromTypeLists(c.get(), false);
         }
         for (auto* k : n->childViews_) stack.push_back(k);
     }
@@ -101,8 +134,10 @@ void Scene::DontDestroyOnLoad(Node& node) {
         for (auto& c : n->components_) {
             std::erase(components_, c.get());
             std::erase(pending_, c.get());
+            RemoveFromTypeLists(c.get(), false);
             c->order_ = target.nextOrder_++;
             target.components_.push_back(c.get());
+            target.AddToTypeLists(c.get());
         }
         for (auto& r : n->routines_) {
             std::erase(routines_, r);
@@ -153,7 +188,14 @@ void Scene::ResumeRoutines(const Time& time) {
     std::erase_if(routines_, [](auto& r) { return r->finished; });
 }
 
-void Scene::FreeDestroyed() { graveyard_.clear(); }
+void Scene::FreeDestroyed() {
+    graveyard_.clear();
+    if (typeListHoles_) {
+        for (auto& list : typeLists_)
+            if (list) std::erase(list->items, nullptr);
+        typeListHoles_ = false;
+    }
+}
 
 void Scene::Step(const Time& time) {
     FlushPending();

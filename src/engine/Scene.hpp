@@ -43,22 +43,25 @@ class Scene {
 
     // The first component of a type on an active node, in creation order.
     template <typename T> T* Find() const {
-        for (auto* c : components_)
-            if (c && c->node_->ActiveInHierarchy())
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+        for (Component* c : ListOf<T>())
+            if (c && c->node_->ActiveInHierarchy()) return static_cast<T*>(c);
         return nullptr;
     }
     template <typename T> T* FindIncludingInactive() const {
-        for (auto* c : components_)
-            if (c)
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+        for (Component* c : ListOf<T>())
+            if (c) return static_cast<T*>(c);
         return nullptr;
     }
+    // Components of the type on active nodes, in creation order. Ones added or activated during
+    // the walk are not visited; ones deactivated before their turn are skipped.
     template <typename T, typename F> void ForEachActive(F&& f) const {
-        for (size_t i = 0, n = components_.size(); i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->node_->ActiveInHierarchy())
-                if (auto* t = dynamic_cast<T*>(c)) f(*t);
+        ListOf<T>(); // made, if it was not yet
+        TypeList& list = *typeLists_[TypeId<T>()];
+        if (list.activeVersion != activityVersion_) RefreshActiveList(list);
+        const std::vector<Component*>& active = list.active;
+        for (size_t i = 0, n = active.size(); i < n && i < active.size(); ++i) {
+            Component* c = active[i];
+            if (c->node_->ActiveInHierarchy()) f(*static_cast<T*>(c));
         }
     }
 
@@ -97,6 +100,36 @@ class Scene {
 
   private:
     friend class Node;
+    // Every component of one type, in creation order, kept from the first time the type is
+    // asked for, so finding a type never scans the whole scene.
+    struct TypeList {
+        bool (*matches)(const Component*);
+        std::vector<Component*> items; // null where one was destroyed, until the frame ends
+        // Those on active nodes as of activeVersion: pooled objects waiting inactive cost a
+        // walk nothing while nothing turns on or off.
+        std::vector<Component*> active;
+        uint64_t activeVersion = ~uint64_t(0);
+    };
+    void RefreshActiveList(TypeList& list) const;
+    static size_t NextTypeId();
+    template <typename T> static size_t TypeId() {
+        static const size_t id = NextTypeId();
+        return id;
+    }
+    template <typename T> const std::vector<Component*>& ListOf() const {
+        const size_t id = TypeId<T>();
+        if (id >= typeLists_.size()) typeLists_.resize(id + 1);
+        std::unique_ptr<TypeList>& list = typeLists_[id];
+        if (!list) {
+            list = std::make_unique<TypeList>();
+            list->matches = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+            for (Component* c : components_)
+                if (c && list->matches(c)) list->items.push_back(c);
+        }
+        return list->items;
+    }
+    void AddToTypeLists(Component* c);
+    void RemoveFromTypeLists(Component* c, bool now);
     void Register(Component* c);
     void Wake(Component* c);
     void FlushPending();
@@ -109,6 +142,9 @@ class Scene {
     std::vector<std::unique_ptr<SceneSystem>> systems_; // outlive the nodes
     std::unique_ptr<Node> root_;
     std::vector<Component*> components_;
+    mutable std::vector<std::unique_ptr<TypeList>> typeLists_; // by TypeId
+    bool typeListHoles_ = false;
+    uint64_t activityVersion_ = 0; // raised whenever a component comes, goes or turns on or off
     std::vector<Component*> pending_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<std::unique_ptr<Node>> graveyard_;

@@ -5,6 +5,7 @@
 #include "engine/Script.hpp"
 #include "platform/BrowserPage.hpp"
 #include "platform/DisplayCheck.hpp"
+#include "platform/FramePacer.hpp"
 #include "platform/HeadlessRenderDevice.hpp"
 #include "platform/SdlRenderDevice.hpp"
 #include "platform/SdlWindow.hpp"
@@ -17,7 +18,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace {
 Key FromSdl(SDL_Keycode k) {
@@ -193,15 +193,23 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
         loop, 0, 1);
     return 0;
 #else
+    engine.backgroundWork = true;
     auto last = Clock::now();
     int64_t frame = 0;
+    FramePacer pacer;
+    bool vsync = true;
     while (!engine.quitRequested && (options.frames < 0 || frame < options.frames)) {
-        auto now = WindowedFrame(engine, hooks, win, dev, last);
+        WindowedFrame(engine, hooks, win, dev, last);
         ++frame;
         if (engine.targetFrameRate > 0) {
-            auto next = now + std::chrono::duration_cast<Clock::duration>(
-                                  std::chrono::duration<double>(1.0 / engine.targetFrameRate));
-            std::this_thread::sleep_until(next);
+            auto period = std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(1.0 / engine.targetFrameRate));
+            auto next = pacer.FrameEnded(Clock::now(), period);
+            if (pacer.decided() && pacer.vsyncPaces() != vsync) {
+                vsync = pacer.vsyncPaces(); // the pacer keeps time; a loose vsync would fight it
+                (*device)->SetVsync(vsync);
+            }
+            if (next) FramePacer::WaitUntil(*next);
         }
     }
     return 0;

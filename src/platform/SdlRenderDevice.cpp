@@ -56,6 +56,11 @@ SdlRenderDevice::~SdlRenderDevice() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
+void SdlRenderDevice::SetVsync(bool on) {
+    if (SDL_RenderSetVSync(renderer_, on ? 1 : 0) != 0)
+        Log::Warning(std::string("cannot switch vsync ") + (on ? "on: " : "off: ") + SDL_GetError());
+}
+
 Vec2i SdlRenderDevice::OutputSize() const {
     Vec2i s;
     if (SDL_GetRendererOutputSize(renderer_, &s.x, &s.y) != 0) return {};

@@ -20,6 +20,8 @@ class SdlRenderDevice final : public RenderDevice {
     // Needs no video driver at all.
     static Result<std::unique_ptr<SdlRenderDevice>> CreateHeadless(int width, int height);
     ~SdlRenderDevice() override;
+    // Whether presenting waits for the display's refresh.
+    void SetVsync(bool on);
 
     Vec2i OutputSize() const override;
     PixelRect FieldRect() const override;

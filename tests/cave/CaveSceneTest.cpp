@@ -5,6 +5,9 @@
 #include "engine/physics/ChainCollider2D.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/Fringe.hpp"
+#include "engine/render/Mesh.hpp"
+#include "game/cave/MapGenerator.hpp"
 #include "game/cave/MeshGenerator.hpp"
 
 #include <gtest/gtest.h>
@@ -70,5 +73,44 @@ TEST_F(CaveSceneFixture, RockAndRimAreDrawnAndTheRimStaysOnTheRock) {
     mesh->GenerateMesh(GridFromRows({"#####", "#####", "##.##", "#####", "#####"}), 1);
     EXPECT_NE(mesh->rim->mesh, before);
     EXPECT_EQ(mesh->wallsCollider->paths().size(), 1u);
+}
+} // namespace
+
+namespace {
+// The rock's fringe follows the outlines; it must be exactly what finding every edge with one
+// triangle gives, over generated caves of many seeds and sizes.
+TEST(CaveRockFringe, FromTheOutlinesEqualsFromEveryEdge) {
+    TestScene t;
+    t.scene->AddSystem<PhysicsWorld>(*t.scene);
+    Node& map = t.scene->CreateNode("Map");
+    MeshGenerator& mesh = map.AddComponent<MeshGenerator>();
+    MapGenerator& generator = map.AddComponent<MapGenerator>();
+    generator.Setup(5, {1080, 1920});
+    generator.meshGen = &mesh;
+    generator.useRandomSeed = false;
+    for (int scale : {1, 2, 5}) {
+        generator.SetGridSize(12 * scale, 20 * scale);
+        for (int seed = 0; seed < 12; ++seed) {
+            generator.seed = "fringe-" + std::to_string(seed);
+            generator.GenerateMap();
+            ASSERT_NE(mesh.cave, nullptr);
+            const Mesh& drawn = *mesh.cave->mesh;
+            Mesh expected;
+            for (size_t i = 0; i < mesh.vertices.size(); ++i)
+                expected.AddVertex(mesh.vertices[i].xy(), Color::White(), mesh.uvs[i]);
+            expected.indices.assign(mesh.triangles.begin(), mesh.triangles.end());
+            AddEdgeFringe(expected);
+            SCOPED_TRACE(generator.seed + " x" + std::to_string(scale));
+            ASSERT_EQ(drawn.indices.size(), expected.indices.size());
+            for (size_t i = 0; i < drawn.indices.size(); ++i)
+                ASSERT_EQ(drawn.indices[i], expected.indices[i]) << i;
+            ASSERT_EQ(drawn.vertices.size(), expected.vertices.size());
+            for (size_t i = 0; i < drawn.vertices.size(); ++i) {
+                ASSERT_EQ(drawn.vertices[i].position, expected.vertices[i].position) << i;
+                ASSERT_EQ(drawn.vertices[i].fringe, expected.vertices[i].fringe) << i;
+                ASSERT_EQ(drawn.vertices[i].color.a, expected.vertices[i].color.a) << i;
+            }
+        }
+    }
 }
 } // namespace

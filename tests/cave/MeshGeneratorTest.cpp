@@ -123,3 +123,37 @@ TEST(MeshGenerator, NextGenerationStartsClean) {
     EXPECT_EQ(mesh.checkedVertices.size(), 4u);
 }
 } // namespace
+
+// The dictionary keeps each key's triangles in the order they were added, also for a triangle
+// added under a vertex it does not have, or twice under the same one, and after a clear.
+TEST(MeshGeneratorDictionary, KeepsAddOrderPerKeyWhateverTheKeys) {
+    using T = MeshGenerator::Triangle;
+    MeshGenerator::TriangleDictionary d;
+    const T t0(5, 1, 2, 0), t1(5, 3, 4, 1);
+    for (int round = 0; round < 2; ++round) {
+        d.Clear();
+        d.Add(5, t0);
+        d.Add(1, t0);
+        d.Add(5, t1);
+        d.Add(9, t0); // not one of its corners
+        d.Add(5, t0); // again
+        d.Add(-1, t1);
+        auto list = [&](int key) { return std::vector<T>(d[key].begin(), d[key].end()); };
+        EXPECT_EQ(list(5), (std::vector<T>{t0, t1, t0}));
+        EXPECT_EQ(list(1), (std::vector<T>{t0}));
+        EXPECT_EQ(list(9), (std::vector<T>{t0}));
+        EXPECT_TRUE(list(2).empty());
+        EXPECT_TRUE(list(100).empty());
+        EXPECT_EQ(d.size(), 3u);
+        d.Add(2, t0); // after a look-up
+        EXPECT_EQ(list(2), (std::vector<T>{t0}));
+        EXPECT_EQ(d.size(), 4u);
+        std::vector<T> many; // more than a vertex usually has
+        for (int i = 0; i < 9; ++i) {
+            many.push_back(T(7, 100 + i, 200 + i, 10 + i));
+            d.Add(7, many.back());
+        }
+        EXPECT_EQ(list(7), many);
+        EXPECT_EQ(list(5), (std::vector<T>{t0, t1, t0}));
+    }
+}

@@ -133,3 +133,64 @@ TEST(Engine, GameTimeIsClampedAndScaled) {
     t.engine.Tick(0.02);
     EXPECT_FLOAT_EQ(t.engine.time().deltaTime, 0.01f);
 }
+
+namespace {
+struct Marker : Component {};
+struct Special : Marker {};
+} // namespace
+
+// The per-type lists follow components that arrive, are destroyed (also during a walk) or move
+// to the persistent scene, whether the type was first asked for before or after.
+TEST(Scene, TypeListsFollowAddsDestroysAndMoves) {
+    Engine engine;
+    engine.RegisterScene("Test", [](Scene&) {});
+    Scene& scene = engine.LoadSceneNow(0);
+    auto walk = [](const Scene& s) {
+        std::vector<const Marker*> seen;
+        s.ForEachActive<Marker>([&](Marker& m) { seen.push_back(&m); });
+        return seen;
+    };
+    Node& a = scene.CreateNode("a");
+    Marker& first = a.AddComponent<Marker>();
+    EXPECT_EQ(walk(scene), (std::vector<const Marker*>{&first})); // the list starts here
+    Node& b = scene.CreateNode("b");
+    Special& second = b.AddComponent<Special>();
+    Node& c = scene.CreateNode("c");
+    Marker& third = c.AddComponent<Marker>();
+    EXPECT_EQ(walk(scene), (std::vector<const Marker*>{&first, &second, &third}));
+    EXPECT_EQ(scene.Find<Special>(), &second); // a list made after the component
+    b.SetActive(false);
+    EXPECT_EQ(walk(scene), (std::vector<const Marker*>{&first, &third}));
+    EXPECT_EQ(scene.Find<Special>(), nullptr);
+    EXPECT_EQ(scene.FindIncludingInactive<Special>(), &second);
+
+    // Destroyed in the middle of a walk: the rest is still visited once each.
+    std::vector<const Marker*> seen;
+    b.SetActive(true);
+    scene.ForEachActive<Marker>([&](Marker& m) {
+        seen.push_back(&m);
+        if (&m == &first) scene.Destroy(b);
+    });
+    EXPECT_EQ(seen, (std::vector<const Marker*>{&first, &third}));
+    EXPECT_EQ(scene.FindIncludingInactive<Special>(), nullptr);
+    engine.Tick(1.0 / 60); // frees b
+    EXPECT_EQ(walk(scene), (std::vector<const Marker*>{&first, &third}));
+
+    scene.DontDestroyOnLoad(a);
+    EXPECT_EQ(walk(scene), (std::vector<const Marker*>{&third}));
+    EXPECT_EQ(walk(engine.persistent()), (std::vector<const Marker*>{&first}));
+}
+
+TEST(Scene, LocalMatrixFollowsEveryChangeOfTurn) {
+    TestScene t;
+    Node& n = t.scene->CreateNode("n");
+    for (float degrees : {0.0f, 30.0f, 30.0f, -45.0f, 0.0f, 720.5f}) {
+        n.rotation = degrees;
+        Affine2 want = Affine2::TRS({0, 0}, degrees, {1, 1});
+        Affine2 got = n.LocalMatrix();
+        EXPECT_EQ(got.a, want.a) << degrees;
+        EXPECT_EQ(got.b, want.b) << degrees;
+        EXPECT_EQ(got.c, want.c) << degrees;
+        EXPECT_EQ(got.d, want.d) << degrees;
+    }
+}

@@ -162,3 +162,24 @@ TEST(DrawList, SteadyFramesReuseTheBuffers) {
 }
 
 } // namespace
+
+// Rotations with one scale take a shortcut; it must land where the general path does.
+TEST(DrawList, SimilarityShortcutMatchesTheGeneralPath) {
+    Mesh shapes = UnitCircle();
+    Shapes::StrokePolyline(shapes, std::vector<Vec2>{{-1, 0}, {1, 0.5f}}, 0.01f, Color::White());
+    for (float degrees : {0.0f, 33.0f, 180.0f}) {
+        SCOPED_TRACE(degrees);
+        Affine2 similar = Affine2::TRS({100, 100}, degrees, {40, -40});
+        Affine2 skewed = similar;
+        skewed.b += 1e-3f; // just past the shortcut's tolerance
+        DrawList a, b;
+        a.AddMesh(shapes, similar, {1, 0.5f, 0.25f, 0.8f});
+        b.AddMesh(shapes, skewed, {1, 0.5f, 0.25f, 0.8f});
+        ASSERT_EQ(a.vertices().size(), b.vertices().size());
+        for (size_t i = 0; i < a.vertices().size(); ++i) {
+            EXPECT_NEAR(a.vertices()[i].position.x, b.vertices()[i].position.x, 0.01f) << i;
+            EXPECT_NEAR(a.vertices()[i].position.y, b.vertices()[i].position.y, 0.01f) << i;
+            EXPECT_EQ(a.vertices()[i].color, b.vertices()[i].color) << i;
+        }
+    }
+}

@@ -233,3 +233,45 @@ TEST(EdgeFringe, GridMeshGetsAFringeOnItsBoundaryOnly) {
 }
 
 } // namespace
+
+namespace {
+// Segments of a circle built alone: its filled rim has one vertex per segment.
+int CircleSegments(float radius) {
+    Mesh m;
+    Shapes::FillCircle(m, {0, 0}, radius, Color::White());
+    return int(m.vertices.size() - 1) / 2;
+}
+} // namespace
+
+// Inside a detail scope a circle gets as many segments as keep its chords within the error on
+// screen; outside one, or when that would take more, the fixed count.
+TEST(Shapes, DetailScopeTakesSegmentsFromTheRadiusOnScreen) {
+    EXPECT_EQ(CircleSegments(0.5f), 64);
+    struct Case {
+        float pixelsPerUnit;
+        float radius;
+    } cases[] = {{1, 1}, {10, 0.3f}, {100, 0.27f}, {100, 1}, {1000, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixelsPerUnit * c.radius);
+        Shapes::DetailScope detail(c.pixelsPerUnit);
+        int n = CircleSegments(c.radius);
+        float pixels = c.radius * c.pixelsPerUnit;
+        float chordError = pixels * (1 - std::cos(kPi / float(n)));
+        EXPECT_LE(n, 64);
+        EXPECT_GE(n, Shapes::kMinFullTurnSegments);
+        if (n < 64 && n > Shapes::kMinFullTurnSegments) {
+            EXPECT_LE(chordError, Shapes::kMaxChordError * 1.001f);
+            // and not needlessly many: one fewer would miss
+            EXPECT_GT(pixels * (1 - std::cos(kPi / float(n - 1))), Shapes::kMaxChordError);
+        }
+    }
+    {
+        Shapes::DetailScope outer(10);
+        {
+            Shapes::DetailScope inner(1000);
+        }
+        EXPECT_EQ(CircleSegments(1), CircleSegments(1)); // the outer scale is back
+        EXPECT_LT(CircleSegments(1), 64);
+    }
+    EXPECT_EQ(CircleSegments(1), 64);
+}

@@ -549,3 +549,15 @@ std::optional<RayHit2D> PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float
     hit.normal = {ray.normal.x, ray.normal.y};
     return hit;
 }
+
+// ---- Box2D's step timers ------------------------------------------------------------------
+
+// Box2D times each part of every step for its profile (b2World::GetProfile), which the game
+// never reads; where the system clock is slow to read, that was a third of a physics step.
+// These stand in for the library's own: the program's definitions are bound before a shared
+// library's. With a statically linked Box2D (the browser build) they must not clash.
+#if !defined(__EMSCRIPTEN__)
+b2Timer::b2Timer() = default;
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }
+#endif

@@ -2,6 +2,35 @@
 
 #include "engine/render/Texture.hpp"
 
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+static_assert(sizeof(Color) == 4 * sizeof(float), "colours load as four floats");
+
+// ToRgba8(color * tint) with the alpha times coverage, four channels at once where the
+// processor allows: the same rounding, bit for bit.
+inline Rgba8 TintedBytes(const Color& color, const Color& tint, float coverage) {
+#if defined(__SSE2__)
+    __m128 c = _mm_mul_ps(_mm_loadu_ps(&color.r), _mm_loadu_ps(&tint.r));
+    c = _mm_mul_ps(c, _mm_setr_ps(1, 1, 1, coverage));
+    c = _mm_min_ps(_mm_max_ps(c, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    c = _mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+    __m128i i = _mm_cvttps_epi32(c);
+    i = _mm_packs_epi32(i, i);
+    i = _mm_packus_epi16(i, i);
+    uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(i));
+    return {uint8_t(bytes), uint8_t(bytes >> 8), uint8_t(bytes >> 16), uint8_t(bytes >> 24)};
+#else
+    Color c = color * tint;
+    c.a *= coverage;
+    return ToRgba8(c);
+#endif
+}
+} // namespace
+
 void DrawList::Clear() {
     vertices_.clear();
     indices_.clear();
@@ -50,30 +79,53 @@ void DrawList::AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& c
     size_t start = vertices_.size();
     vertices_.resize(start + mesh.vertices.size());
     RenderVertex* out = vertices_.data() + start;
-    for (const MeshVertex& v : mesh.vertices) {
-        Vec2 p = toPixels.Apply(v.position);
-        float across = v.halfWidth * uniformScale; // pixels from the part's middle to its edge
-        float coverage = 1;
-        if (v.fringe.x != 0 || v.fringe.y != 0) {
-            Vec2 n{nxx * v.fringe.x + nyx * v.fringe.y, nxy * v.fringe.x + nyy * v.fringe.y};
-            float len2 = n.LengthSquared();
-            if (len2 > 0) {
-                float scale = std::sqrt(v.fringe.LengthSquared() / len2);
-                across = v.halfWidth * absDet * scale; // measured along the normal
-                if (across > 0 && across < halfPixel) coverage = across / halfPixel;
-                // Under a pixel thick, the filled rim stops at the middle instead of crossing it.
-                float nudge = v.color.a > 0 ? coverage : 1.0f;
-                p += n * (scale * fringeWidth * nudge);
-            }
-        } else if (across > 0 && across < halfPixel) {
-            coverage = across / halfPixel;
+    const float len0 = col0.LengthSquared(), len1 = col1.LengthSquared();
+    const bool similar = absDet > 0 && std::fabs(col0.x * col1.x + col0.y * col1.y) <= 1e-5f * len0 &&
+                         std::fabs(len0 - len1) <= 1e-5f * len0;
+    if (similar) {
+        // Rotation, mirror and one scale: every normal keeps its length times uniformScale, so the
+        // fringe's nudge is the direction turned (no square root per vertex).
+        const float k = fringeWidth / uniformScale;
+        const float mxx = nxx * k, mxy = nxy * k, myx = nyx * k, myy = nyy * k;
+        const float toCoverage = halfPixel > 0 ? 1.0f / halfPixel : 0.0f;
+        for (const MeshVertex& v : mesh.vertices) {
+            float across = v.halfWidth * uniformScale;
+            float coverage = across > 0 && across < halfPixel ? across * toCoverage : 1.0f;
+            float nudge = v.color.a > 0 ? coverage : 1.0f;
+            Vec2 p = toPixels.Apply(v.position);
+            p.x += (mxx * v.fringe.x + myx * v.fringe.y) * nudge;
+            p.y += (mxy * v.fringe.x + myy * v.fringe.y) * nudge;
+            out->position = p;
+            out->color = TintedBytes(v.color, color, coverage);
+            out->uv = v.uv;
+            ++out;
         }
-        Color c = v.color * color;
-        c.a *= coverage; // a hairline shows by its coverage
-        out->position = p;
-        out->color = ToRgba8(c);
-        out->uv = v.uv;
-        ++out;
+    } else {
+        for (const MeshVertex& v : mesh.vertices) {
+            Vec2 p = toPixels.Apply(v.position);
+            float across = v.halfWidth * uniformScale; // pixels from the part's middle to its edge
+            float coverage = 1;
+            if (v.fringe.x != 0 || v.fringe.y != 0) {
+                Vec2 n{nxx * v.fringe.x + nyx * v.fringe.y, nxy * v.fringe.x + nyy * v.fringe.y};
+                float len2 = n.LengthSquared();
+                if (len2 > 0) {
+                    float scale = std::sqrt(v.fringe.LengthSquared() / len2);
+                    across = v.halfWidth * absDet * scale; // measured along the normal
+                    if (across > 0 && across < halfPixel) coverage = across / halfPixel;
+                    // Under a pixel thick, the filled rim stops at the middle instead of crossing it.
+                    float nudge = v.color.a > 0 ? coverage : 1.0f;
+                    p += n * (scale * fringeWidth * nudge);
+                }
+            } else if (across > 0 && across < halfPixel) {
+                coverage = across / halfPixel;
+            }
+            Color c = v.color * color;
+            c.a *= coverage; // a hairline shows by its coverage
+            out->position = p;
+            out->color = ToRgba8(c);
+            out->uv = v.uv;
+            ++out;
+        }
     }
     size_t firstIndex = indices_.size();
     indices_.resize(firstIndex + mesh.indices.size());

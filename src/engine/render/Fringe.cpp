@@ -73,31 +73,47 @@ void AddEdgeFringe(Mesh& mesh) {
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
         for (int k = 0; k < 3; ++k)
             ++uses[key(mesh.indices[i + k], mesh.indices[i + (k + 1) % 3])];
+    std::vector<uint8_t> open(mesh.indices.size() / 3, 0);
+    for (size_t t = 0; t < open.size(); ++t)
+        for (int k = 0; k < 3; ++k) // the edge opposite corner k
+            if (uses[key(mesh.indices[3 * t + (k + 1) % 3], mesh.indices[3 * t + (k + 2) % 3])] == 1)
+                open[t] |= uint8_t(1 << k);
+    AddEdgeFringe(mesh, open);
+}
 
-    // Boundary edges in triangle order (so the result does not depend on hashing), directed
-    // with the fill on their left.
-    std::vector<std::pair<uint32_t, uint32_t>> boundary;
-    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+void AddEdgeFringe(Mesh& mesh, std::span<const uint8_t> openEdges) {
+    // Boundary edges in triangle order (so the result does not depend on how they were found),
+    // directed with the fill on their left. Scratch kept between calls: caves are rebuilt often.
+    thread_local std::vector<std::pair<uint32_t, uint32_t>> boundary;
+    boundary.clear();
+    const size_t triangles = std::min(openEdges.size(), mesh.indices.size() / 3);
+    for (size_t t = 0; t < triangles; ++t) {
+        if (!openEdges[t]) continue;
+        const size_t i = 3 * t;
         uint32_t v[3] = {mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]};
+        int corner[3] = {0, 1, 2}; // where each of v sits in the triangle
         Vec2 a = mesh.vertices[v[0]].position, b = mesh.vertices[v[1]].position,
              c = mesh.vertices[v[2]].position;
         float area = Cross(b - a, c - a);
         if (area == 0) continue;
-        if (area < 0) std::swap(v[1], v[2]);
+        if (area < 0) std::swap(v[1], v[2]), std::swap(corner[1], corner[2]);
         for (int k = 0; k < 3; ++k)
-            if (uses[key(v[k], v[(k + 1) % 3])] == 1) boundary.push_back({v[k], v[(k + 1) % 3]});
+            if (openEdges[t] & (1 << corner[(k + 2) % 3])) boundary.push_back({v[k], v[(k + 1) % 3]});
     }
     if (boundary.empty()) return;
 
     const size_t vertexCount = mesh.vertices.size();
-    std::vector<Vec2> normalSum(vertexCount);
-    std::vector<int> edgeCount(vertexCount, 0);
+    thread_local std::vector<Vec2> normalSum;
+    thread_local std::vector<int> edgeCount;
+    thread_local std::vector<uint32_t> outer;
+    normalSum.assign(vertexCount, Vec2());
+    edgeCount.assign(vertexCount, 0);
     for (auto [from, to] : boundary) {
         Vec2 n = OutwardNormal(mesh.vertices[from].position, mesh.vertices[to].position);
         normalSum[from] += n, normalSum[to] += n;
         ++edgeCount[from], ++edgeCount[to];
     }
-    std::vector<uint32_t> outer(vertexCount, 0);
+    outer.assign(vertexCount, 0);
     for (uint32_t v = 0; v < vertexCount; ++v) {
         if (edgeCount[v] == 0) continue;
         Vec2 m = Lengthen(normalSum[v] * (1.0f / edgeCount[v]));
@@ -108,6 +124,7 @@ void AddEdgeFringe(Mesh& mesh) {
         mesh.vertices.push_back(o);
         outer[v] = static_cast<uint32_t>(mesh.vertices.size() - 1);
     }
+    mesh.indices.reserve(mesh.indices.size() + 6 * boundary.size());
     for (auto [from, to] : boundary) {
         mesh.AddTriangle(from, outer[to], to);
         mesh.AddTriangle(from, outer[from], outer[to]);

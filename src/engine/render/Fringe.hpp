@@ -29,3 +29,6 @@ void RemoveRepeatedPoints(std::vector<Vec2>& points, bool closed);
 // Adds a fringe along every edge that only one triangle uses, for meshes built without one
 // (a grid of cells, say). Either triangle winding; the boundary vertices are nudged inwards.
 void AddEdgeFringe(Mesh& mesh);
+// The same for a mesh whose boundary is known: openEdges[t] has bit k set when the edge of
+// triangle t opposite its corner k (indices[3t + k]) belongs to no other triangle.
+void AddEdgeFringe(Mesh& mesh, std::span<const uint8_t> openEdges);

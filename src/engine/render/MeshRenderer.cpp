@@ -4,6 +4,9 @@
 #include "engine/render/DrawList.hpp"
 #include "engine/render/Texture.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 Color MeshRenderer::EffectiveColor() const {
     return (material ? material->color : Color::White()) * color;
 }
@@ -22,6 +25,11 @@ Bounds2 MeshRenderer::WorldBounds() const {
 
 void MeshRenderer::Draw(DrawContext& context) {
     if (!mesh) return;
-    context.list.AddMesh(*mesh, context.view * node().WorldMatrix(), EffectiveColor(),
-                         texture.get());
+    const Affine2 toPixels = context.view * node().WorldMatrix();
+    const Mesh* drawn = mesh.get();
+    if (levels) {
+        Vec2 x = toPixels.ApplyVector({1, 0}), y = toPixels.ApplyVector({0, 1});
+        drawn = &levels->At(std::sqrt(std::max(x.LengthSquared(), y.LengthSquared())));
+    }
+    context.list.AddMesh(*drawn, toPixels, EffectiveColor(), texture.get());
 }

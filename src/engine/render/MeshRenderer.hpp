@@ -4,6 +4,7 @@
 #include "engine/render/Drawable.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/Mesh.hpp"
+#include "engine/render/MeshLevels.hpp"
 
 #include <memory>
 
@@ -15,6 +16,9 @@ class MeshRenderer : public Drawable {
     std::shared_ptr<Material> material;     // null draws as white
     Color color = Color::White();           // this renderer's own tint
     std::shared_ptr<const Texture> texture; // sampled with the mesh's uvs when set
+    // When set, drawn from the level that fits its size on screen instead of mesh (which
+    // still gives the bounds).
+    std::shared_ptr<const MeshLevels> levels;
 
     MeshRenderer() = default;
     explicit MeshRenderer(std::shared_ptr<const Mesh> m, std::shared_ptr<Material> mat = nullptr)

@@ -12,9 +12,20 @@ namespace {
 constexpr int kFullTurnSegments = 64;
 constexpr float kMaxMiter = 4.0f; // joins sharper than this are clipped
 
-int SegmentsFor(float sweepDegrees, int requested) {
+thread_local float detailPixelsPerUnit = 0; // 0: the size on screen is not known
+
+// Segments for an arc of radius (local units): as many as keep the chords within
+// kMaxChordError pixels of the true curve on screen, never more than the fixed count.
+int SegmentsFor(float sweepDegrees, int requested, float radius) {
     if (requested > 0) return requested;
-    int n = static_cast<int>(std::ceil(kFullTurnSegments * std::fabs(sweepDegrees) / 360.0f));
+    float fullTurn = kFullTurnSegments;
+    const float pixels = radius * detailPixelsPerUnit;
+    if (pixels > 0) {
+        float e = std::min(kMaxChordError, pixels);
+        fullTurn = std::min(fullTurn, std::ceil(kPi / std::acos(1.0f - e / pixels)));
+        fullTurn = std::max(fullTurn, float(kMinFullTurnSegments));
+    }
+    int n = static_cast<int>(std::ceil(fullTurn * std::fabs(sweepDegrees) / 360.0f));
     return std::max(n, 4);
 }
 
@@ -77,7 +88,8 @@ void FillEllipseGradient(Mesh& mesh, Vec2 center, Vec2 radii, Color centerColor,
                          int segments, bool antiAlias) {
     if (radii.x <= 0 || radii.y <= 0) return;
     std::vector<Vec2> outline;
-    AppendArc(outline, center, radii, 0, 360, SegmentsFor(360, segments));
+    AppendArc(outline, center, radii, 0, 360,
+              SegmentsFor(360, segments, std::max(radii.x, radii.y)));
     outline.pop_back();
     FanFromCenter(mesh, outline, center, centerColor, std::span(&edgeColor, 1), antiAlias);
 }
@@ -93,6 +105,14 @@ void Bridge(Mesh& mesh, Rim a, Rim b, size_t count, bool wrap) {
 }
 
 } // namespace
+
+DetailScope::DetailScope(float pixelsPerUnit) : previous_(detailPixelsPerUnit) {
+    detailPixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 0;
+}
+
+DetailScope::~DetailScope() {
+    detailPixelsPerUnit = previous_;
+}
 
 void FillPolygon(Mesh& mesh, std::span<const Vec2> points, Color color, bool antiAlias) {
     std::vector<Vec2> outline(points.begin(), points.end());
@@ -153,7 +173,7 @@ void FillRoundedRect(Mesh& mesh, const Bounds2& rect, float radius, Color color,
     Vec2 size = rect.Size();
     radius = Clamp(radius, 0.0f, std::min(size.x, size.y) * 0.5f);
     if (radius <= 0) return FillRect(mesh, rect, color, antiAlias);
-    int k = SegmentsFor(90, cornerSegments);
+    int k = SegmentsFor(90, cornerSegments, radius);
     std::vector<Vec2> outline;
     AppendArc(outline, {rect.max.x - radius, rect.min.y + radius}, {radius, radius}, -90, 0, k);
     AppendArc(outline, {rect.max.x - radius, rect.max.y - radius}, {radius, radius}, 0, 90, k);
@@ -167,7 +187,7 @@ void FillCapsule(Mesh& mesh, Vec2 a, Vec2 b, float radius, Color color, int segm
     if (radius <= 0) return;
     if (a == b) return FillCircle(mesh, a, radius, color, segments, antiAlias);
     float angle = std::atan2(b.y - a.y, b.x - a.x) * kRad2Deg;
-    int half = SegmentsFor(180, segments > 0 ? segments / 2 : 0);
+    int half = SegmentsFor(180, segments > 0 ? segments / 2 : 0, radius);
     std::vector<Vec2> outline;
     AppendArc(outline, b, {radius, radius}, angle - 90, angle + 90, half);
     AppendArc(outline, a, {radius, radius}, angle + 90, angle + 270, half);
@@ -182,7 +202,7 @@ void FillRing(Mesh& mesh, Vec2 center, float innerRadius, float outerRadius, Col
     float sweep = Clamp(endDegrees - startDegrees, -360.0f, 360.0f);
     if (sweep < 0) startDegrees += sweep, sweep = -sweep;
     if (sweep == 0) return;
-    int n = SegmentsFor(sweep, segments);
+    int n = SegmentsFor(sweep, segments, outerRadius);
     bool full = sweep >= 360;
     std::vector<Vec2> outer, inner;
     AppendArc(outer, center, {outerRadius, outerRadius}, startDegrees, startDegrees + sweep, n);
@@ -262,7 +282,7 @@ void StrokePolyline(Mesh& mesh, std::span<const Vec2> points, float width, Color
     std::vector<Vec2> loop(right);
     std::vector<Vec2> endCap, startCap;
     if (cap == LineCap::Round) {
-        int k = SegmentsFor(180, 0);
+        int k = SegmentsFor(180, 0, h);
         Vec2 de = dir[segs - 1], ds = dir[0];
         float ae = std::atan2(-leftOf(de).y, -leftOf(de).x) * kRad2Deg;
         float as = std::atan2(leftOf(ds).y, leftOf(ds).x) * kRad2Deg;

@@ -10,8 +10,25 @@ namespace Shapes {
 
 enum class LineCap { Butt, Round, Square };
 
-// segments = 0 picks a count from the sweep (64 for a full turn).
+// segments = 0 picks a count from the sweep: 64 for a full turn, or inside a DetailScope as
+// few as keep every chord within kMaxChordError pixels of the curve (at least
+// kMinFullTurnSegments a turn). The fringe then hides what is left.
 constexpr int kAutoSegments = 0;
+constexpr float kMaxChordError = 0.2f; // pixels
+constexpr int kMinFullTurnSegments = 8;
+
+// While one is alive on this thread, shapes are tessellated for this many output pixels per
+// local unit (the largest scale they will be drawn at).
+class DetailScope {
+  public:
+    explicit DetailScope(float pixelsPerUnit);
+    ~DetailScope();
+    DetailScope(const DetailScope&) = delete;
+    DetailScope& operator=(const DetailScope&) = delete;
+
+  private:
+    float previous_;
+};
 
 // Any simple polygon, convex or concave, either winding (ear clipping).
 void FillPolygon(Mesh& mesh, std::span<const Vec2> points, Color color, bool antiAlias = true);

@@ -124,7 +124,9 @@ Result<void> SceneData::Apply(std::string_view table,
                               const std::function<void(Schema&)>& describe) {
     Schema::Sink sink;
     sink.file = impl_->displayName;
-    impl_->appliedTables.emplace_back(table);
+    auto& applied = impl_->appliedTables;
+    if (std::find(applied.begin(), applied.end(), table) == applied.end())
+        applied.emplace_back(table);
     const SceneNode* node = nullptr;
     if (const SceneEntry* entry = impl_->root.Find(table)) {
         entry->used = true;

@@ -2,6 +2,7 @@
 
 #include "engine/scenedata/SchemaSink.hpp"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -122,7 +123,9 @@ std::string JoinPath(const std::string& base, std::string_view name) {
 
 const SceneNode* Schema::Take(std::string_view key, std::string_view& name) {
     if (!table_) return nullptr;
-    table_->knownKeys.emplace_back(key);
+    // Once per key: the same table is described again by every scene built from it.
+    auto& known = table_->knownKeys;
+    if (std::find(known.begin(), known.end(), key) == known.end()) known.emplace_back(key);
     const SceneEntry* entry = table_->Find(key);
     if (!entry) return nullptr;
     entry->used = true;

@@ -5,6 +5,8 @@
 #include "engine/render/Shapes.hpp"
 #include "engine/ui/Pictures.hpp"
 
+#include <cmath>
+
 namespace {
 // The outline of a rounded rect, corner by corner (clockwise on screen).
 std::vector<Vec2> RoundedOutline(const Bounds2& b, float r) {
@@ -82,8 +84,10 @@ void Image::Draw(DrawList& list, const Affine2& toPixels, const Bounds2& rect, f
                  float alpha) {
     Vec2 size = rect.Size();
     if (size.x <= 0 || size.y <= 0 || color.a * alpha <= 0) return;
-    Key key{shape, size, radius, thickness, scale, picture, mesh.get(), preserveAspect};
+    const float detail = std::sqrt(std::fabs(toPixels.Determinant()));
+    Key key{shape, size, radius, thickness, scale, picture, mesh.get(), preserveAspect, detail};
     if (!(key == key_)) {
+        Shapes::DetailScope scope(detail);
         Rebuild(size, scale);
         key_ = std::move(key);
     }

@@ -52,6 +52,7 @@ class Image : public Component {
         std::string picture;
         const Mesh* mesh = nullptr;
         bool preserveAspect = true;
+        float detail = 0; // output pixels per layout pixel: how finely curves are cut
         bool operator==(const Key&) const = default;
     } key_;
 };

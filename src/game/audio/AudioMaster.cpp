@@ -4,6 +4,7 @@
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "engine/Trace.hpp"
+#include "engine/audio/ClipSynthesizer.hpp"
 #include "engine/audio/NullAudioDevice.hpp"
 #include "engine/audio/Synth.hpp"
 #include "engine/scenedata/Schema.hpp"
@@ -96,7 +97,7 @@ void AudioMaster::Setup(GameMaster& gm) {
         ownDevice_ = std::make_unique<NullAudioDevice>();
         device_ = ownDevice_.get();
     }
-    auto clipOf = [&](auto&& synthesized, const char* what) -> AudioClipHandle {
+    auto clipOf = [this](const Result<PcmClip>& synthesized, const char* what) -> AudioClipHandle {
         if (!synthesized) {
             Log::Error(std::string(what) + ": " + synthesized.error());
             return {};
@@ -109,27 +110,41 @@ void AudioMaster::Setup(GameMaster& gm) {
         }
         return *clip;
     };
+    synth_ = std::make_unique<ClipSynthesizer>(engine().backgroundWork);
     if (auto source = device_->CreateSource()) {
         music = *source;
-        musicClip_ = clipOf(MasteredMusic(), "music");
-        device_->SetClip(music, musicClip_);
-        device_->SetLooping(music, true);
-        device_->SetGain(music, musicVolume);
+        // The recipes and mastering values are not touched once set up: the worker reads them.
+        synth_->Add(ClipSynthesizer::Make([this] { return MasteredMusic(); }),
+                    [this, clipOf](Result<PcmClip> made) {
+                        musicClip_ = clipOf(made, "music");
+                        device_->SetClip(music, musicClip_);
+                        device_->SetLooping(music, true);
+                        device_->SetGain(music, musicVolume);
+                        musicReady_ = true;
+                        if (musicWanted_) device_->Play(music); // asked for before it was there
+                    });
+    } else {
+        musicReady_ = true; // nothing to wait for
     }
     PlayMusic(dataMaster->data.music);
-    for (auto& sound : sounds) {
+    for (size_t i = 0; i < sounds.size(); ++i) {
         auto source = device_->CreateSource();
         if (!source) {
             Log::Error(source.error());
             continue;
         }
-        sound.source = *source;
-        sound.clip = clipOf(MasteredEffect(sound.recipe), SoundEffectName(sound.effect));
-        device_->SetClip(sound.source, sound.clip);
+        sounds[i].source = *source;
+        synth_->Add(ClipSynthesizer::Make([this, i] { return MasteredEffect(sounds[i].recipe); }),
+                    [this, clipOf, i](Result<PcmClip> made) {
+                        Sound& sound = sounds[i];
+                        sound.clip = clipOf(made, SoundEffectName(sound.effect));
+                        device_->SetClip(sound.source, sound.clip);
+                    });
     }
 }
 
 void AudioMaster::Update() {
+    if (synth_) synth_->Poll();
     const Input& in = input();
     struct KeyEffect {
         Key key;
@@ -148,6 +163,7 @@ void AudioMaster::PlaySound(SoundEffect effect, float volumeModifier, float pitc
     if (!dataMaster->data.sound) return;
     for (auto& sound : sounds) {
         if (sound.effect != effect) continue;
+        if (synth_ && synth_->background() && !sound.clip.valid()) return; // still being made
         float volume =
             (Random::Range(-sound.volumeRandomizer, sound.volumeRandomizer) + volumeModifier) *
             masterVolume;
@@ -161,8 +177,12 @@ void AudioMaster::PlaySound(SoundEffect effect, float volumeModifier, float pitc
 }
 
 void AudioMaster::PlayMusic(bool play) {
-    if (play) device_->Play(music);
-    else device_->Stop(music);
+    musicWanted_ = play;
+    if (play) {
+        if (musicReady_) device_->Play(music);
+    } else {
+        device_->Stop(music);
+    }
     Trace::Write({{"music", play}});
 }
 

@@ -26,6 +26,8 @@ struct Sound {
     SynthRecipe recipe;         // what the clip is made from
 };
 
+class ClipSynthesizer;
+
 class AudioMaster : public Component {
   public:
     std::vector<Sound> sounds;
@@ -64,4 +66,8 @@ class AudioMaster : public Component {
     AudioDevice* device_ = nullptr;
     std::unique_ptr<AudioDevice> ownDevice_; // when the engine has none
     AudioClipHandle musicClip_;
+    // Makes the clips; in a window on the desktop on a worker thread, so they arrive a few
+    // frames after setup (the effects first) and nothing plays until its clip is there.
+    std::unique_ptr<ClipSynthesizer> synth_;
+    bool musicWanted_ = false, musicReady_ = false;
 };

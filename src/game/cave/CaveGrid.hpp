@@ -12,6 +12,13 @@ class CaveGrid {
         : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0),
           cells_(size_t(width_) * size_t(height_), value) {}
 
+    // Resizes and fills, keeping the storage: a new cave every round allocates nothing.
+    void Assign(int width, int height, int32_t value) {
+        width_ = width > 0 ? width : 0;
+        height_ = height > 0 ? height : 0;
+        cells_.assign(size_t(width_) * size_t(height_), value);
+    }
+
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return cells_.empty(); }

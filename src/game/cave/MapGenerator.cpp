@@ -80,14 +80,21 @@ bool MapGenerator::InHeightZone(int num) const {
 }
 
 void MapGenerator::GenerateMap() {
-    map = CaveGrid(width, height);
+    map.Assign(width, height, 0);
     RandomFillMap();
     if (trace) trace->fill = map;
-    for (int i = 0; i < smoothness; ++i) SmoothMap();
+    if (smoothness > 0) {
+        LoadPadded();
+        for (int i = 0; i < smoothness; ++i) SmoothPadded();
+        StorePadded();
+    }
     if (trace) trace->smoothed = map;
-    CaveGrid bordered = BorderedMap();
-    if (trace) trace->bordered = bordered;
-    if (meshGen) meshGen->GenerateMesh(bordered, squareSize);
+    const int b = borderSize > 1 ? borderSize : 1; // as BorderedMap
+    bordered_.Assign(map.width() + 2 * b, map.height() + 2 * b, 1);
+    for (int x = 0; x < map.width(); ++x)
+        for (int y = 0; y < map.height(); ++y) bordered_(x + b, y + b) = map(x, y);
+    if (trace) trace->bordered = bordered_;
+    if (meshGen) meshGen->GenerateMesh(bordered_, squareSize);
     else Log::Warning("MapGenerator: no mesher, the new cave is not meshed");
 }
 
@@ -96,7 +103,7 @@ void MapGenerator::RandomFillMap() {
         if (attached_) seed = FloatText(float(time().time)) + seedSalt;
         else Log::Warning("MapGenerator: no game clock outside a scene; keeping seed " + seed);
     }
-    if (map.width() != width || map.height() != height) map = CaveGrid(width, height);
+    if (map.width() != width || map.height() != height) map.Assign(width, height, 0);
     Pcg32 generator(uint64_t(uint32_t(StringHash(seed))));
     for (int x = 0; x < width; ++x) {
         for (int y = 0; y < height; ++y) {
@@ -115,13 +122,42 @@ void MapGenerator::RandomFillMap() {
 }
 
 void MapGenerator::SmoothMap() {
-    // In place: each count already sees the cells changed earlier in this pass.
-    for (int x = 0; x < width; ++x) {
-        for (int y = 0; y < height; ++y) {
-            int n = GetSurroundingWallCount(x, y);
-            if (n > 4) map(x, y) = 1;
-            else if (n < 4) map(x, y) = 0;
+    LoadPadded();
+    SmoothPadded();
+    StorePadded();
+}
+
+void MapGenerator::LoadPadded() {
+    const int w = map.width(), h = map.height(), stride = h + 2;
+    padded_.assign(size_t(w + 2) * size_t(stride), 1); // outside the grid is wall
+    for (int x = 0; x < w; ++x) {
+        uint8_t* column = padded_.data() + size_t(x + 1) * size_t(stride) + 1;
+        for (int y = 0; y < h; ++y) column[y] = uint8_t(map(x, y));
+    }
+}
+
+void MapGenerator::SmoothPadded() {
+    // In place: each count already sees the cells changed earlier in this pass, x outer and y
+    // inner, exactly as GetSurroundingWallCount over the grid would.
+    const int w = map.width(), h = map.height();
+    const ptrdiff_t stride = h + 2;
+    for (int x = 0; x < w; ++x) {
+        uint8_t* c = padded_.data() + (x + 1) * stride + 1;
+        const uint8_t* l = c - stride;
+        const uint8_t* r = c + stride;
+        for (int y = 0; y < h; ++y) {
+            int n = l[y - 1] + l[y] + l[y + 1] + c[y - 1] + c[y + 1] + r[y - 1] + r[y] + r[y + 1];
+            if (n > 4) c[y] = 1;
+            else if (n < 4) c[y] = 0;
         }
+    }
+}
+
+void MapGenerator::StorePadded() {
+    const int w = map.width(), h = map.height(), stride = h + 2;
+    for (int x = 0; x < w; ++x) {
+        const uint8_t* column = padded_.data() + size_t(x + 1) * size_t(stride) + 1;
+        for (int y = 0; y < h; ++y) map(x, y) = column[y];
     }
 }
 

@@ -7,7 +7,9 @@
 #include "game/cave/CaveGrid.hpp"
 #include "engine/Range.hpp"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class MeshGenerator;
 class Schema;
@@ -64,5 +66,13 @@ class MapGenerator : public Component {
     void Awake() override { attached_ = true; }
 
   private:
+    // The smoothing works on a copy of map in bytes with a frame of wall round it, so a
+    // neighbour count needs no bounds tests; column-major like the grid.
+    void LoadPadded();
+    void SmoothPadded();
+    void StorePadded();
+
     bool attached_ = false; // part of a live scene, so the game clock can be read
+    std::vector<uint8_t> padded_;
+    CaveGrid bordered_; // handed to the mesher; its storage is kept between caves
 };

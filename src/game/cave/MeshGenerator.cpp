@@ -12,11 +12,13 @@ MeshGenerator::Square::Square(ControlNode& tl, ControlNode& tr, ControlNode& br,
       configuration((tl.active ? 8 : 0) + (tr.active ? 4 : 0) + (br.active ? 2 : 0) +
                     (bl.active ? 1 : 0)) {}
 
-MeshGenerator::SquareGrid::SquareGrid(const CaveGrid& map, float squareSize) {
+void MeshGenerator::SquareGrid::Rebuild(const CaveGrid& map, float squareSize) {
     int nodeCountX = map.width(), nodeCountY = map.height();
     float mapWidth = float(nodeCountX) * squareSize;
     float mapHeight = float(nodeCountY) * squareSize;
-    controlNodes_.reserve(size_t(nodeCountX) * size_t(nodeCountY));
+    squares_.clear(); // before the nodes they point at
+    controlNodes_.clear();
+    controlNodes_.reserve(size_t(nodeCountX) * size_t(nodeCountY)); // no move once pointed at
     for (int x = 0; x < nodeCountX; ++x) {
         for (int y = 0; y < nodeCountY; ++y) {
             Vec3 position(-mapWidth / 2 + float(x) * squareSize + squareSize / 2,
@@ -36,17 +38,36 @@ MeshGenerator::SquareGrid::SquareGrid(const CaveGrid& map, float squareSize) {
 }
 
 void MeshGenerator::TriangleDictionary::Clear() {
-    for (size_t i = 0; i < used_; ++i) lists_[i].clear();
-    used_ = 0;
+    std::fill(slots_.begin(), slots_.begin() + std::ptrdiff_t(usedKeys_), Slot{});
+    usedKeys_ = 0;
+    for (size_t i = 0; i < usedOverflow_; ++i) overflow_[i].clear();
+    usedOverflow_ = 0;
     keyCount_ = 0;
 }
 
 void MeshGenerator::TriangleDictionary::Add(int vertexIndexKey, const Triangle& triangle) {
-    size_t key = size_t(vertexIndexKey);
-    if (key >= lists_.size()) lists_.resize(key + 1);
-    used_ = std::max(used_, key + 1);
-    if (lists_[key].empty()) ++keyCount_;
-    lists_[key].push_back(triangle);
+    if (vertexIndexKey < 0) return;
+    const size_t key = size_t(vertexIndexKey);
+    if (key >= slots_.size()) {
+        slots_.resize(std::max(key + 1, slots_.size() * 2));
+        if (inline_.size() < slots_.size() * kInline) inline_.resize(slots_.size() * kInline);
+    }
+    usedKeys_ = std::max(usedKeys_, key + 1);
+    Slot& slot = slots_[key];
+    if (slot.count == 0) ++keyCount_;
+    if (slot.overflow >= 0) {
+        overflow_[size_t(slot.overflow)].push_back(triangle);
+    } else if (slot.count < kInline) {
+        inline_[key * kInline + slot.count] = triangle;
+    } else { // a seventh: the list moves out
+        if (usedOverflow_ == overflow_.size()) overflow_.emplace_back();
+        std::vector<Triangle>& list = overflow_[usedOverflow_];
+        slot.overflow = int32_t(usedOverflow_++);
+        list.assign(inline_.begin() + std::ptrdiff_t(key * kInline),
+                    inline_.begin() + std::ptrdiff_t(key * kInline + kInline));
+        list.push_back(triangle);
+    }
+    ++slot.count;
 }
 
 bool MeshGenerator::TriangleDictionary::Contains(int vertexIndexKey) const {
@@ -55,8 +76,11 @@ bool MeshGenerator::TriangleDictionary::Contains(int vertexIndexKey) const {
 
 std::span<const MeshGenerator::Triangle>
 MeshGenerator::TriangleDictionary::operator[](int vertexIndexKey) const {
-    if (vertexIndexKey < 0 || size_t(vertexIndexKey) >= used_) return {};
-    return lists_[size_t(vertexIndexKey)];
+    if (vertexIndexKey < 0 || size_t(vertexIndexKey) >= usedKeys_) return {};
+    const size_t key = size_t(vertexIndexKey);
+    const Slot& slot = slots_[key];
+    if (slot.overflow >= 0) return overflow_[size_t(slot.overflow)];
+    return {inline_.data() + key * kInline, slot.count};
 }
 
 void MeshGenerator::VertexSet::Insert(int v) {
@@ -78,7 +102,9 @@ void MeshGenerator::GenerateMesh(const CaveGrid& map, float squareSize) {
     wallVertices.clear();
     wallTriangles.clear();
 
-    squareGrid = SquareGrid(map, squareSize);
+    squareGrid.Rebuild(map, squareSize);
+    // Three nodes per cell (its centre and two midpoints) bound the vertex indices.
+    checkedVertices.Reset(3 * size_t(map.width()) * size_t(map.height()));
     vertices.clear();
     triangles.clear();
     squareTriangleStart_.clear();
@@ -161,7 +187,7 @@ void MeshGenerator::CreateTriangle(const Node& a, const Node& b, const Node& c) 
     triangles.push_back(a.vertexIndex);
     triangles.push_back(b.vertexIndex);
     triangles.push_back(c.vertexIndex);
-    Triangle triangle(a.vertexIndex, b.vertexIndex, c.vertexIndex);
+    Triangle triangle(a.vertexIndex, b.vertexIndex, c.vertexIndex, int(triangles.size() / 3) - 1);
     AddTriangleToDictionary(triangle.vertexIndexA, triangle);
     AddTriangleToDictionary(triangle.vertexIndexB, triangle);
     AddTriangleToDictionary(triangle.vertexIndexC, triangle);

@@ -47,7 +47,9 @@ class MeshGenerator : public Component {
     class SquareGrid {
       public:
         SquareGrid() = default;
-        SquareGrid(const CaveGrid& map, float squareSize);
+        SquareGrid(const CaveGrid& map, float squareSize) { Rebuild(map, squareSize); }
+        // The same, in this grid's storage (nodes and squares of the last cave are dropped).
+        void Rebuild(const CaveGrid& map, float squareSize);
         SquareGrid(SquareGrid&&) = default; // the node storage moves with its squares
         SquareGrid& operator=(SquareGrid&&) = default;
         SquareGrid(const SquareGrid&) = delete;
@@ -67,11 +69,15 @@ class MeshGenerator : public Component {
     };
     struct Triangle {
         int vertexIndexA = 0, vertexIndexB = 0, vertexIndexC = 0;
-        std::array<int, 3> vertices{};
+        int index = -1; // its place in triangles (divided by three), when made by the mesher
         Triangle() = default;
-        Triangle(int a, int b, int c)
-            : vertexIndexA(a), vertexIndexB(b), vertexIndexC(c), vertices{a, b, c} {}
-        int operator[](int i) const { return vertices[size_t(i)]; }
+        Triangle(int a, int b, int c, int at = -1)
+            : vertexIndexA(a), vertexIndexB(b), vertexIndexC(c), index(at) {}
+        // Its vertices in order A, B, C.
+        int operator[](int i) const {
+            return i == 0 ? vertexIndexA : (i == 1 ? vertexIndexB : vertexIndexC);
+        }
+        bool operator==(const Triangle&) const = default;
         bool Contains(int vertexIndex) const {
             return vertexIndex == vertexIndexA || vertexIndex == vertexIndexB ||
                    vertexIndex == vertexIndexC;
@@ -89,14 +95,27 @@ class MeshGenerator : public Component {
         size_t size() const { return keyCount_; }
 
       private:
-        std::vector<std::vector<Triangle>> lists_;
-        size_t used_ = 0;     // lists_ entries that may hold triangles
-        size_t keyCount_ = 0; // non-empty lists
+        // Each key has room for kInline triangles side by side with its neighbours' (keys are
+        // vertex indices, handed out in visiting order, so the lists filled together lie
+        // together); a key that needs more moves its list to a vector of its own.
+        static constexpr uint32_t kInline = 6;
+        struct Slot {
+            uint32_t count = 0;
+            int32_t overflow = -1; // index into overflow_, or -1
+        };
+        std::vector<Slot> slots_;      // all empty from usedKeys_ on
+        size_t usedKeys_ = 0;
+        std::vector<Triangle> inline_; // kInline per key
+        std::vector<std::vector<Triangle>> overflow_;
+        size_t usedOverflow_ = 0; // overflow_ entries in use (the rest keep their storage)
+        size_t keyCount_ = 0;     // keys with triangles
     };
     // A set of vertex indices, as flags.
     class VertexSet {
       public:
         void Clear() { flags_.clear(), count_ = 0; }
+        // Empty, with room for vertex indices below n without growing.
+        void Reset(size_t n) { flags_.assign(n, 0), count_ = 0; }
         void Insert(int v);
         bool Contains(int v) const { return v >= 0 && size_t(v) < flags_.size() && flags_[v]; }
         size_t size() const { return count_; }
@@ -161,12 +180,21 @@ class MeshGenerator : public Component {
     void BuildRim(Mesh& mesh) const;
 
     bool TriangleTouchesCircle(int triangle, Vec2 centre, float radiusSquared) const;
+    // Per triangle, bit k: its edge opposite corner k lies on an outline.
+    void MarkOutlineEdges(std::vector<uint8_t>& open) const;
 
     bool attached_ = false; // part of a live scene: colliders and drawing follow the mesh
     // Triangles of square (x, y) are [squareTriangleStart_[i], squareTriangleStart_[i + 1])
     // with i = x * countY + y: squares are triangulated in that order, so each square's
     // triangles lie together and the squares themselves are the spatial index.
     std::vector<int> squareTriangleStart_;
+    std::vector<uint8_t> openEdges_; // scratch of MarkOutlineEdges, kept between caves
+    struct MeshBuffers {
+        std::shared_ptr<Mesh> meshes[2];
+        int turn = 0;
+        std::shared_ptr<Mesh> Next(); // empty, in the storage of the one before last
+    };
+    MeshBuffers rockMeshes_, rimMeshes_;
     Vec2 firstSquareCorner_; // bottom-left control node of square (0, 0)
     float squareSize_ = 0;
 };

@@ -55,21 +55,80 @@ void MeshGenerator::BuildColliders() {
     }
 }
 
+// Two meshes taken in turn, so the storage of the one before last is reused while the last may
+// still be drawn (or held) by someone; a new address also tells the renderer to measure again.
+std::shared_ptr<Mesh> MeshGenerator::MeshBuffers::Next() {
+    std::shared_ptr<Mesh>& spare = meshes[turn];
+    turn ^= 1;
+    if (!spare || spare.use_count() > 1) spare = std::make_shared<Mesh>();
+    spare->Clear();
+    return spare;
+}
+
 void MeshGenerator::BuildLook() {
     if (!attached_) return;
     if (cave) {
-        auto rock = std::make_shared<Mesh>();
+        std::shared_ptr<Mesh> rock = rockMeshes_.Next();
         rock->vertices.reserve(vertices.size());
         for (size_t i = 0; i < vertices.size(); ++i)
             rock->AddVertex(vertices[i].xy(), Color::White(), uvs[i]);
         rock->indices.assign(triangles.begin(), triangles.end());
-        AddEdgeFringe(*rock); // soft edges, nudged inwards so nothing spills onto the floor
+        // Soft edges, nudged inwards so nothing spills onto the floor; the outlines already
+        // know every edge with rock on one side only.
+        MarkOutlineEdges(openEdges_);
+        AddEdgeFringe(*rock, openEdges_);
         cave->mesh = std::move(rock);
     }
     if (rim) {
-        auto band = std::make_shared<Mesh>();
+        std::shared_ptr<Mesh> band = rimMeshes_.Next();
         BuildRim(*band);
         rim->mesh = std::move(band);
+    }
+}
+
+void MeshGenerator::MarkOutlineEdges(std::vector<uint8_t>& open) const {
+    open.assign(triangles.size() / 3, 0);
+    for (const std::vector<int>& outline : outlines) {
+        for (size_t i = 0; i + 1 < outline.size(); ++i) {
+            int a = outline[i], b = outline[i + 1];
+            for (const Triangle& t : triangleDictionary[a]) {
+                if (!t.Contains(b) || t.index < 0) continue;
+                int opposite = t[0] != a && t[0] != b ? 0 : (t[1] != a && t[1] != b ? 1 : 2);
+                open[size_t(t.index)] |= uint8_t(1 << opposite);
+                break; // an outline edge has one triangle
+            }
+        }
+    }
+    // The rock also ends at the grid's rim, where no outline runs: edges of the outermost
+    // squares that lie along it.
+    const int cx = squareGrid.countX(), cy = squareGrid.countY();
+    if (cx == 0 || cy == 0) return;
+    const Vec3 corner = squareGrid.squares(0, 0).bottomLeft->position;
+    const float left = corner.x, bottom = corner.y;
+    const float right = squareGrid.squares(cx - 1, 0).bottomRight->position.x;
+    const float top = squareGrid.squares(0, cy - 1).topLeft->position.y;
+    auto alongRim = [&](Vec3 p, Vec3 q) {
+        return (p.x == left && q.x == left) || (p.x == right && q.x == right) ||
+               (p.y == bottom && q.y == bottom) || (p.y == top && q.y == top);
+    };
+    auto markSquare = [&](int x, int y) {
+        size_t i = size_t(x) * size_t(cy) + size_t(y);
+        for (int t = squareTriangleStart_[i]; t < squareTriangleStart_[i + 1]; ++t) {
+            const int* v = &triangles[size_t(t) * 3];
+            for (int k = 0; k < 3; ++k) {
+                int a = v[(k + 1) % 3], b = v[(k + 2) % 3];
+                if (alongRim(vertices[size_t(a)], vertices[size_t(b)]) && IsOutlineEdge(a, b))
+                    open[size_t(t)] |= uint8_t(1 << k);
+            }
+        }
+    };
+    for (int x = 0; x < cx; ++x) {
+        markSquare(x, 0);
+        if (cy > 1) markSquare(x, cy - 1);
+    }
+    for (int y = 1; y + 1 < cy; ++y) {
+        markSquare(0, y);
+        if (cx > 1) markSquare(cx - 1, y);
     }
 }
 

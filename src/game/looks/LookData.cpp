@@ -247,15 +247,23 @@ void PartSpec::Describe(Schema& s, std::vector<std::string>& earlier) {
     earlier.push_back(name);
 }
 
-std::shared_ptr<const Mesh> PartSpec::BuildMesh(const std::vector<PartSpec>& look) const {
-    if (mesh_) return mesh_;
-    auto mesh = std::make_shared<Mesh>();
+std::shared_ptr<const MeshLevels> PartSpec::BuildLevels(const std::vector<PartSpec>& look) const {
+    if (levels_) return levels_;
+    std::vector<ShapeSpec> followed;
     if (!shapesOf.empty())
-        if (const PartSpec* source = FindPart(look, shapesOf))
-            TessellateShapes(*mesh, source->shapes, grow, shift, fill);
-    TessellateShapes(*mesh, shapes);
-    mesh_ = std::move(mesh);
-    return mesh_;
+        if (const PartSpec* source = FindPart(look, shapesOf)) followed = source->shapes;
+    levels_ = std::make_shared<MeshLevels>(
+        [followed = std::move(followed), own = shapes, grow = grow, shift = shift,
+         fill = fill](Mesh& mesh) {
+            TessellateShapes(mesh, followed, grow, shift, fill);
+            TessellateShapes(mesh, own);
+        });
+    return levels_;
+}
+
+std::shared_ptr<const Mesh> PartSpec::BuildMesh(const std::vector<PartSpec>& look) const {
+    auto levels = BuildLevels(look);
+    return std::shared_ptr<const Mesh>(levels, &levels->Full());
 }
 
 void LookSpec::Describe(Schema& s) {

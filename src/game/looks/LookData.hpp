@@ -4,6 +4,7 @@
 
 #include "engine/Color.hpp"
 #include "engine/Math.hpp"
+#include "engine/render/MeshLevels.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/Shapes.hpp"
 #include "game/looks/CatEnemy.hpp"
@@ -92,11 +93,13 @@ struct PartSpec {
 
     // earlier: the names of the look's parts before this one; this one's is added.
     void Describe(Schema& s, std::vector<std::string>& earlier);
-    // Tessellated once and shared by every copy of the look.
+    // Tessellated once per size on screen and shared by every copy of the look.
+    std::shared_ptr<const MeshLevels> BuildLevels(const std::vector<PartSpec>& look) const;
+    // The level without a known size.
     std::shared_ptr<const Mesh> BuildMesh(const std::vector<PartSpec>& look) const;
 
   private:
-    mutable std::shared_ptr<const Mesh> mesh_;
+    mutable std::shared_ptr<const MeshLevels> levels_;
 };
 
 struct LookSpec {

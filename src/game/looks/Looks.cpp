@@ -172,7 +172,11 @@ void BuildLook(Node& body, const LookSpec& look) {
         if (!part.parent.empty())
             if (auto it = copies.find(part.parent); it != copies.end()) parents = it->second;
         std::shared_ptr<const Mesh> mesh;
-        if (!part.shapes.empty() || !part.shapesOf.empty()) mesh = part.BuildMesh(look.parts);
+        std::shared_ptr<const MeshLevels> levels;
+        if (!part.shapes.empty() || !part.shapesOf.empty()) {
+            levels = part.BuildLevels(look.parts);
+            mesh = part.BuildMesh(look.parts);
+        }
         std::vector<Node*>& made = copies[part.name];
         for (Node* parent : parents)
             for (int i = 0; i < part.count; ++i) {
@@ -183,6 +187,7 @@ void BuildLook(Node& body, const LookSpec& look) {
                 if (mesh && !mesh->Empty()) {
                     auto& sprite =
                         node.AddComponent<SpriteRenderer>(mesh, book.materials.Get(part.role));
+                    sprite.levels = levels;
                     sprite.SetLayer(look.layer);
                     sprite.order = part.order;
                     node.AddComponent<LookPart>().role = part.role;

@@ -1,0 +1,75 @@
+// One frame of the real main menu: the whole game scene with the shipped tuning and interface,
+// waiting on the main menu with the player's creature swimming behind it. Timed per frame: the
+// engine tick, mixing the frame's sound into a buffer and building the draw list of the world and
+// the interface. Counters: median and p99 of a frame.
+
+#include "BenchGame.hpp"
+#include "NullRenderDevice.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Log.hpp"
+#include "engine/Random.hpp"
+#include "engine/render/SceneRenderer.hpp"
+#include "game/cave/MapGenerator.hpp"
+#include "game/flow/GameMaster.hpp"
+#include "game/flow/GameScene.hpp"
+#include "game/flow/GameView.hpp"
+#include "game/flow/UIMaster.hpp"
+#include "platform/OpenAlAudioDevice.hpp"
+
+#include <chrono>
+
+namespace {
+void BM_MenuFrame(benchmark::State& state) {
+    auto game = bench::GameData();
+    auto ui = bench::InterfaceData();
+    if (!game || !ui) {
+        state.SkipWithError("cannot load the scene data");
+        return;
+    }
+    Log::SetEnabled(false);
+    Random::Seed(3);
+    std::unique_ptr<AudioDevice> audio;
+    if (auto loopback = OpenAlAudioDevice::OpenLoopback()) audio = std::move(*loopback);
+    Engine engine;
+    engine.audioDevice = audio.get();
+    engine.input().SetScreenSize({540, 960});
+    GameMaster* gm = nullptr;
+    GameSceneOptions options;
+    options.sceneData = game.get();
+    options.interfaceData = ui.get();
+    engine.RegisterScene("Game", [&](Scene& s) {
+        gm = &BuildGameScene(s, options);
+        gm->mapGenerator->useRandomSeed = false;
+        gm->mapGenerator->seed = "menu";
+    });
+    engine.LoadSceneNow(0);
+    SceneRenderer renderer;
+    renderer.layers.Set(GameDrawingLayers());
+    NullRenderDevice device({540, 960});
+    auto frame = [&] {
+        engine.Tick(1.0 / 60.0);
+        if (audio) audio->Advance(1.0f / 60.0f);
+        renderer.Render(device, engine);
+    };
+    // Up and settled: the menu reached and its opening animation over.
+    for (int i = 0; i < 600 && !(gm->uiMaster->uiState == UIState::MainMenu &&
+                                 gm->gameState == GameState::MainMenu);
+         ++i)
+        frame();
+    for (int i = 0; i < 120; ++i)
+        frame();
+    if (gm->gameState != GameState::MainMenu) state.SkipWithError("the main menu never came");
+    bench::Samples samples;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        frame();
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        samples.Add(s);
+        state.SetIterationTime(s);
+    }
+    samples.Report(state);
+    state.counters["triangles"] = renderer.stats().draw.triangles;
+    engine.audioDevice = nullptr;
+}
+BENCHMARK(BM_MenuFrame)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+} // namespace

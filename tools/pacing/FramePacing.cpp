@@ -1,0 +1,121 @@
+// frame_pacing: runs the real game in a window (as bitcave does, on the shipped scene data) and
+// reports how steady its frames come: the start-up time to the first frame on screen, then fps
+// and the spread of the intervals between frames after a warm-up. Run it under a virtual
+// display with tools/pacing/pacing.sh. The sound stays silent where there is no device.
+
+#include "engine/Engine.hpp"
+#include "engine/Log.hpp"
+#include "engine/Random.hpp"
+#include "engine/audio/AudioDevice.hpp"
+#include "engine/render/SceneRenderer.hpp"
+#include "engine/scenedata/SceneData.hpp"
+#include "game/flow/GameInterface.hpp"
+#include "game/flow/GameScene.hpp"
+#include "game/flow/GameView.hpp"
+#include "game/flow/SceneTables.hpp"
+#include "game/flow/SplashMaster.hpp"
+#include "platform/App.hpp"
+#include "platform/OpenAlAudioDevice.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto start = Clock::now();
+    int frames = argc > 1 ? std::atoi(argv[1]) : 1560;
+    const int warmUp = argc > 2 ? std::atoi(argv[2]) : 60;
+    frames = std::max(frames, warmUp + 2);
+    Log::SetEnabled(false);
+
+    auto sceneData = SceneData::LoadFile(DefaultSceneFile());
+    auto interfaceData = SceneData::LoadFile(DefaultInterfaceFile());
+    if (!sceneData || !interfaceData || !ValidateSceneFile(*sceneData) ||
+        !ValidateInterfaceFile(*interfaceData)) {
+        std::fprintf(stderr, "frame_pacing: cannot load the scene data\n");
+        return 2;
+    }
+    Random::Seed(1);
+    const std::string dataDir =
+        (std::filesystem::temp_directory_path() / ("frame-pacing-" + std::to_string(::getpid())))
+            .string();
+    GameSceneOptions game;
+    game.sceneData = &*sceneData;
+    game.interfaceData = &*interfaceData;
+    game.dataDir = dataDir;
+
+    Engine engine;
+    std::unique_ptr<AudioDevice> audio = OpenAudioOrSilent(false);
+    engine.audioDevice = audio.get();
+    SceneData* description = &*interfaceData;
+    engine.RegisterScene("Splash",
+                         [description](Scene& scene) { BuildSplashScene(scene, description); });
+    engine.RegisterScene("Game", [&game](Scene& scene) { BuildGameScene(scene, game); });
+    engine.LoadSceneNow(0);
+
+    SceneRenderer renderer;
+    renderer.layers.Set(GameDrawingLayers());
+    std::vector<Clock::time_point> drawn; // as each frame is handed to the display
+    drawn.reserve(size_t(frames));
+    Clock::time_point gameDrawn{};
+    AppHooks hooks;
+    hooks.draw = [&](Engine& e, RenderDevice& device) {
+        renderer.Render(device, e);
+        drawn.push_back(Clock::now());
+        if (gameDrawn == Clock::time_point{} && e.scene() && e.scene()->name() == "Game")
+            gameDrawn = drawn.back();
+    };
+    hooks.afterFrame = [&audio](Engine& e) { audio->Advance(e.time().unscaledDeltaTime); };
+    Options options;
+    options.frames = frames;
+    int code = RunWindowed(engine, options, hooks);
+    engine.audioDevice = nullptr;
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    if (code != 0 || drawn.size() < size_t(warmUp + 2)) return code ? code : 1;
+
+    std::vector<double> intervals;
+    for (size_t i = size_t(warmUp) + 1; i < drawn.size(); ++i)
+        intervals.push_back(Ms(drawn[i] - drawn[i - 1]));
+    const double span = Ms(drawn.back() - drawn[size_t(warmUp)]);
+    std::vector<double> sorted = intervals;
+    std::sort(sorted.begin(), sorted.end());
+    auto at = [&](double q) { return sorted[size_t(q * double(sorted.size() - 1) + 0.5)]; };
+    const double period = 1000.0 / 60.0;
+    long late = 0, off = 0;
+    for (double v : intervals) {
+        late += v > 20.0;
+        off += std::abs(v - period) > 1.0;
+    }
+    std::printf("first frame on screen: %.1f ms after start\n", Ms(drawn.front() - start));
+    if (gameDrawn != Clock::time_point{}) {
+        // The longest gap around the game scene's arrival: its build (and sound) in one frame.
+        double worst = 0;
+        for (size_t i = 1; i < drawn.size(); ++i)
+            if (drawn[i] >= gameDrawn - std::chrono::milliseconds(200) &&
+                drawn[i] <= gameDrawn + std::chrono::milliseconds(200))
+                worst = std::max(worst, Ms(drawn[i] - drawn[i - 1]));
+        std::printf("game scene on screen: %.1f ms after start; longest frame around it %.1f ms\n",
+                    Ms(gameDrawn - start), worst);
+    }
+    std::printf("%zu intervals after %d warm-up frames: %.2f fps\n", intervals.size(), warmUp,
+                1000.0 * double(intervals.size()) / span);
+    std::printf("interval ms: median %.2f  p1 %.2f  p99 %.2f  max %.2f\n", at(0.5), at(0.01),
+                at(0.99), at(1.0));
+    std::printf("over 20 ms: %ld   more than 1 ms off 16.67: %ld\n", late, off);
+    return 0;
+}

@@ -1,0 +1,9 @@
+#!/bin/sh
+# Frame pacing and start-up of the desktop window under a virtual display:
+#   tools/pacing/pacing.sh [FRAMES [WARMUP]]   (needs the xvfb package; builds the release preset)
+set -e
+cd "$(dirname "$0")/../.."
+command -v xvfb-run >/dev/null || { echo "pacing.sh: install xvfb (apt-get install xvfb xauth)" >&2; exit 2; }
+cmake --preset release >/dev/null
+cmake --build --preset release --target frame_pacing >/dev/null
+exec xvfb-run -a -s "-screen 0 1280x1024x24" build/release/frame_pacing "$@"
