@@ -196,7 +196,7 @@ void RunMonkey(uint64_t seed, int frames, int& rounds) {
 
 TEST(Monkey, RandomPlayNeverFreezesLosesARoundOrPaysTwice) {
     const int seeds = EnvInt("BITCAVE_MONKEY_SEEDS", 3);
-    const int frames = EnvInt("BITCAVE_MONKEY_MINUTES", 2) * 60 * 60;
+    const int frames = EnvInt("BITCAVE_MONKEY_MINUTES", 3) * 60 * 60;
     int rounds = 0;
     for (int seed = 1; seed <= seeds && !HasFailure(); ++seed)
         RunMonkey(uint64_t(seed), frames, rounds);

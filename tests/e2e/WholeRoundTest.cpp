@@ -72,7 +72,7 @@ struct Round : GameRig {
 } // namespace
 
 TEST(WholeRound, FromTheMainMenuThroughBitsAndEnergyToACrash) {
-    Round r(21);
+    Round r(22);
     ASSERT_TRUE(r.RunUntil([&] {
         return r.gm->gameState == GameState::MainMenu &&
                r.gm->uiMaster->uiState == UIState::MainMenu;

@@ -129,16 +129,16 @@ TEST(SceneWatcher, ABrokenFileKeepsTheRunningValuesAndShowsItsErrorUntilFixed) {
 TEST(SceneWatcher, ValuesMadeAtSetupAreNamedAndTheirTableWaitsForARebuild) {
     Watched w;
     ASSERT_TRUE(w.rig->ToPlaying());
-    w.Edit("enemyCreatureGroup = { spawnRange = [1, 5] }", "enemyCreatureGroup = { spawnRange = [1, 9] }");
+    w.Edit("enemyCreatureGroup = { spawnRange = [1, 4] }", "enemyCreatureGroup = { spawnRange = [1, 9] }");
     w.Edit("spawnInterval = [0.3, 0.8]", "spawnInterval = [0.2, 0.6]");
     w.Edit("absorbTime = 0.12 ", "absorbTime = 0.4 ");
     LogCapture log;
     w.watcher->Poll();
-    EXPECT_TRUE(log.Contains("SpawnMaster.enemyCreatureGroup.spawnRange [1, 5] -> [1, 9]: needs the scene rebuilt "
+    EXPECT_TRUE(log.Contains("SpawnMaster.enemyCreatureGroup.spawnRange [1, 4] -> [1, 9]: needs the scene rebuilt "
                              "(the creature pools are filled at setup)"));
     EXPECT_TRUE(log.Contains("SpawnMaster.spawnInterval [0.3, 0.8] -> [0.2, 0.6]: waits with [SpawnMaster] for a rebuild"));
     w.ToNextReset();
-    EXPECT_EQ(w.gm().spawnMaster->enemyCreatureGroup->spawnRange, (IntRange{1, 5}));
+    EXPECT_EQ(w.gm().spawnMaster->enemyCreatureGroup->spawnRange, (IntRange{1, 4}));
     EXPECT_FLOAT_EQ(w.gm().spawnMaster->spawnInterval.x, 0.3f);
     EXPECT_FLOAT_EQ(w.gm().creatureMaster->absorbTime, 0.4f) << "the other table goes live";
 
