@@ -219,7 +219,13 @@ void EffectsMaster::RequestEatPop(Vec2 pos, const MeshRenderer* prey) {
     Node& n = system->node();
     n.SetWorldPosition(pos);
     n.position.z = 0;
-    if (prey) system->settings.palette = CreaturePalette(*prey, 3);
+    if (prey) { // the brightest of the prey's main colours: its outline is dark
+        std::vector<Color> colours = CreaturePalette(*prey, 4);
+        auto light = [](const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+        auto best = std::max_element(colours.begin(), colours.end(),
+                                     [&](const Color& a, const Color& b) { return light(a) < light(b); });
+        if (best != colours.end()) system->settings.palette = {*best};
+    }
     n.SetActive(true);
 }
 
