@@ -6,10 +6,12 @@
 #include "game/cave/CameraShaker.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/effects/EffectsMaster.hpp"
+#include "platform/ControllerKeys.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -187,4 +189,34 @@ TEST(PlayerFeel, ABitePopsAtContactAndEnergyAndDeathVibrate) {
     ASSERT_EQ(buzz.size(), 1u);
     EXPECT_NE(buzz[0].find("\"seconds\":0.22"), std::string::npos) << buzz[0];
     Trace::CaptureStop();
+}
+
+// The pad goes through the keys the turn controls hold, exactly as the keyboard does.
+TEST(PlayerKeys, AControllerSteersThroughTheSameKeys) {
+    GameRig game;
+    ASSERT_TRUE(game.ToReady());
+    Player& p = game.player();
+    ControllerKeys pad(game.engine.input());
+    struct Step {
+        std::function<void()> act;
+        int direction;
+    };
+    const Step steps[] = {
+        {[&] { game.engine.input().KeyEvent(Key::Left, true); }, 1},
+        {[&] { game.engine.input().KeyEvent(Key::Left, false); }, 0},
+        {[&] { pad.ButtonEvent(ControllerKeys::Button::LeftShoulder, true); }, 1},
+        {[&] { pad.ButtonEvent(ControllerKeys::Button::LeftShoulder, false); }, 0},
+        {[&] { pad.StickX(0.8f); }, -1},
+        {[&] { pad.StickX(0.1f); }, 0},
+        {[&] { pad.ButtonEvent(ControllerKeys::Button::DpadLeft, true); }, 1},
+        {[&] { pad.ReleaseAll(); }, 0},
+    };
+    for (const Step& s : steps) {
+        game.engine.input().BeginFrame(); // as the runner does before its events
+        s.act();
+        game.Frame(); // the turn control lets go of a lifted key after the player has read it
+        game.engine.input().BeginFrame();
+        game.Frame();
+        EXPECT_EQ(p.targetDirection, s.direction) << p.leftButtonDown << p.rightButtonDown;
+    }
 }
