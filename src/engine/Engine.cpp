@@ -1,5 +1,6 @@
 #include "engine/Engine.hpp"
 
+#include "engine/Haptics.hpp"
 #include "engine/Log.hpp"
 #include "engine/Trace.hpp"
 
@@ -82,6 +83,13 @@ void Engine::OpenUrl(const std::string& url) {
     }
     Trace::Write({{"openUrl", url}});
     if (urlOpener) urlOpener(url);
+}
+
+void Engine::Vibrate(float strength, float seconds) {
+    strength = std::clamp(strength, 0.0f, 1.0f);
+    if (!(seconds > 0) || strength <= 0) return;
+    Trace::Write({{"vibrate", strength}, {"seconds", seconds}});
+    if (haptics) haptics->Vibrate(strength, seconds);
 }
 
 void Engine::SetTimeScale(float scale) {

@@ -8,10 +8,10 @@
 #include "engine/Time.hpp"
 
 #include <functional>
-#include <utility>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class AudioDevice;
@@ -23,6 +23,8 @@ bool IsWebAddress(std::string_view text);
 struct SceneLoad {
     bool isDone = false;
 };
+
+class Haptics;
 
 class Engine {
   public:
@@ -68,6 +70,10 @@ class Engine {
     // Only http(s) addresses are handed on; anything else is refused with a warning.
     void OpenUrl(const std::string& url);
     std::function<void(const std::string&)> urlOpener;
+    // Vibrates the phone or the game controller where the platform can (headless runs only
+    // trace it). strength 0..1, seconds.
+    void Vibrate(float strength, float seconds);
+    Haptics* haptics = nullptr; // owned by the platform; none: nothing vibrates
     // Saves this frame, once drawn, as a PNG at path.
     void RequestScreenshot(std::string path) { screenshotRequests_.push_back(std::move(path)); }
     std::vector<std::string> TakeScreenshotRequests() { return std::exchange(screenshotRequests_, {}); }

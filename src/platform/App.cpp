@@ -7,6 +7,7 @@
 #include "platform/DisplayCheck.hpp"
 #include "platform/FramePacer.hpp"
 #include "platform/HeadlessRenderDevice.hpp"
+#include "platform/SdlControllers.hpp"
 #include "platform/SdlRenderDevice.hpp"
 #include "platform/SdlWindow.hpp"
 
@@ -61,13 +62,14 @@ using Clock = std::chrono::steady_clock;
 
 // One windowed frame: input, logic, drawing. Returns when its logic step was timed.
 Clock::time_point WindowedFrame(Engine& engine, const AppHooks& hooks, SdlWindow& win,
-                                RenderDevice& dev, Clock::time_point& last) {
+                                RenderDevice& dev, SdlControllers& pads, Clock::time_point& last) {
     Input& in = engine.input();
     in.BeginFrame();
     SetFieldSize(engine, dev);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (hooks.ignoreInput && e.type != SDL_QUIT && e.type != SDL_KEYDOWN) continue;
+        if (pads.Handle(e)) continue;
         switch (e.type) {
         case SDL_QUIT: engine.quitRequested = true; break;
         case SDL_KEYDOWN:
@@ -106,11 +108,13 @@ Clock::time_point WindowedFrame(Engine& engine, const AppHooks& hooks, SdlWindow
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                 e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                 e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                pads.ReleaseAll();
                 in.ReleaseAll();
                 engine.focusLost.Raise();
             }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
+            pads.ReleaseAll();
             in.ReleaseAll();
             engine.focusLost.Raise();
             break;
@@ -163,6 +167,9 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
     };
     RenderDevice& dev = **device;
     if (hooks.deviceReady) hooks.deviceReady(dev);
+    // Lives as long as the window (the browser's loop never returns from here).
+    auto* pads = new SdlControllers(engine.input());
+    engine.haptics = pads;
 
 #ifdef __EMSCRIPTEN__
     // The browser calls every frame itself, so the loop's state lives on the heap for the life
@@ -172,12 +179,13 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
         AppHooks hooks;
         std::unique_ptr<SdlWindow> window;
         std::unique_ptr<SdlRenderDevice> device;
+        SdlControllers* pads;
         Clock::time_point last;
         int64_t frames;
         int64_t frame;
     };
-    auto* loop = new BrowserLoop{&engine, hooks, std::move(*window), std::move(*device),
-                                 Clock::now(), options.frames, 0};
+    auto* loop = new BrowserLoop{&engine, hooks,        std::move(*window), std::move(*device),
+                                 pads,    Clock::now(), options.frames,     0};
     BrowserPage::Attach(engine);
     emscripten_set_main_loop_arg(
         [](void* arg) {
@@ -187,7 +195,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
                 return;
             }
             BrowserPage::FitField(*l.engine, *l.window, *l.device);
-            WindowedFrame(*l.engine, l.hooks, *l.window, *l.device, l.last);
+            WindowedFrame(*l.engine, l.hooks, *l.window, *l.device, *l.pads, l.last);
             ++l.frame;
         },
         loop, 0, 1);
@@ -199,7 +207,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
     FramePacer pacer;
     bool vsync = true;
     while (!engine.quitRequested && (options.frames < 0 || frame < options.frames)) {
-        WindowedFrame(engine, hooks, win, dev, last);
+        WindowedFrame(engine, hooks, win, dev, *pads, last);
         ++frame;
         if (engine.targetFrameRate > 0) {
             auto period = std::chrono::duration_cast<Clock::duration>(
@@ -212,6 +220,8 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
             if (next) FramePacer::WaitUntil(*next);
         }
     }
+    engine.haptics = nullptr;
+    delete pads;
     return 0;
 #endif
 }

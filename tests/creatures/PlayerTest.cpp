@@ -1,12 +1,19 @@
 #include "GameRig.hpp"
 
 #include "engine/Node.hpp"
+#include "engine/Trace.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "game/cave/CameraShaker.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/effects/EffectsMaster.hpp"
+#include "platform/ControllerKeys.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 using Status = Creature::CreatureStatus;
 
@@ -141,5 +148,75 @@ TEST(PlayerDeath, EveryDeathShakesTheCamera) {
         Creature& c = game.creature();
         (eaten ? c.eatenEvent : c.crashEvent).Raise();
         EXPECT_TRUE(shaker->shaking()) << (eaten ? "eaten" : "crashed");
+    }
+}
+
+namespace {
+// The vibrations the frames since the last call asked for, as their trace lines.
+std::vector<std::string> Vibrations() {
+    std::vector<std::string> out;
+    for (auto& line : Trace::CaptureTake())
+        if (line.find("\"vibrate\"") != std::string::npos) out.push_back(line);
+    return out;
+}
+int PopsShown(const EffectsMaster& e) {
+    int n = 0;
+    for (const ParticleSystem* p : e.eatPops)
+        n += p->node().activeSelf();
+    return n;
+}
+} // namespace
+
+TEST(PlayerFeel, ABitePopsAtContactAndEnergyAndDeathVibrate) {
+    GameRig game;
+    ASSERT_TRUE(game.ToReady());
+    EffectsMaster& effects = *game.gm->effectsMaster;
+    ASSERT_FALSE(effects.eatPops.empty());
+    Trace::CaptureStart();
+    Creature& energy = game.Feed(*game.spawner().energyCreatureGroup, game.playerPos());
+    game.Frame();
+    EXPECT_EQ(energy.creatureStatus, Status::Absorbed) << "bitten this frame";
+    EXPECT_EQ(PopsShown(effects), 1) << "the pop comes with the bite, not with the swallow";
+    EXPECT_TRUE(Vibrations().empty()) << "the buzz comes when the Energy counts";
+    ASSERT_TRUE(game.RunUntil([&] { return game.player().multiplier == 2; }, 60));
+    auto buzz = Vibrations();
+    ASSERT_EQ(buzz.size(), 1u);
+    EXPECT_NE(buzz[0].find("\"seconds\":0.04"), std::string::npos) << buzz[0];
+
+    game.gm->dataMaster->data.sound = false; // vibration does not follow the sound setting
+    game.creature().crashEvent.Raise();
+    buzz = Vibrations();
+    ASSERT_EQ(buzz.size(), 1u);
+    EXPECT_NE(buzz[0].find("\"seconds\":0.22"), std::string::npos) << buzz[0];
+    Trace::CaptureStop();
+}
+
+// The pad goes through the keys the turn controls hold, exactly as the keyboard does.
+TEST(PlayerKeys, AControllerSteersThroughTheSameKeys) {
+    GameRig game;
+    ASSERT_TRUE(game.ToReady());
+    Player& p = game.player();
+    ControllerKeys pad(game.engine.input());
+    struct Step {
+        std::function<void()> act;
+        int direction;
+    };
+    const Step steps[] = {
+        {[&] { game.engine.input().KeyEvent(Key::Left, true); }, 1},
+        {[&] { game.engine.input().KeyEvent(Key::Left, false); }, 0},
+        {[&] { pad.ButtonEvent(ControllerKeys::Button::LeftShoulder, true); }, 1},
+        {[&] { pad.ButtonEvent(ControllerKeys::Button::LeftShoulder, false); }, 0},
+        {[&] { pad.StickX(0.8f); }, -1},
+        {[&] { pad.StickX(0.1f); }, 0},
+        {[&] { pad.ButtonEvent(ControllerKeys::Button::DpadLeft, true); }, 1},
+        {[&] { pad.ReleaseAll(); }, 0},
+    };
+    for (const Step& s : steps) {
+        game.engine.input().BeginFrame(); // as the runner does before its events
+        s.act();
+        game.Frame(); // the turn control lets go of a lifted key after the player has read it
+        game.engine.input().BeginFrame();
+        game.Frame();
+        EXPECT_EQ(p.targetDirection, s.direction) << p.leftButtonDown << p.rightButtonDown;
     }
 }

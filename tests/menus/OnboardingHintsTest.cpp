@@ -101,3 +101,31 @@ TEST(OnboardingHints, ACreatureHintTakesOverFromTheTurnNudgeThenGivesItBack) {
     f.Frames(2);
     EXPECT_FALSE(menu.hintText->node().activeSelf()) << "both ways done";
 }
+
+TEST(OnboardingHints, ReducedMotionSharesTheFileAndABadValueLeavesItOff) {
+    struct Case {
+        const char* line;
+        bool reduced, warned;
+    };
+    const Case cases[] = {{"motion.reduced = on", true, false},
+                          {"motion.reduced=off", false, false},
+                          {"motion.reduced = maybe", false, true},
+                          {"hint.bit = seen", false, false}}; // a file from before the setting
+    for (const Case& c : cases) {
+        fs::path dir = Folder("motion");
+        std::ofstream(dir / OnboardingHints::kFileName) << c.line << "\n";
+        LogCapture log;
+        OnboardingHints settings(dir.string());
+        EXPECT_EQ(settings.reducedMotion(), c.reduced) << c.line;
+        EXPECT_EQ(log.Contains("expected motion.reduced = on|off"), c.warned) << c.line;
+    }
+    fs::path dir = Folder("motion-write");
+    {
+        OnboardingHints settings(dir.string());
+        settings.MarkSeen(Hint::Energy);
+        settings.SetReducedMotion(true);
+    }
+    OnboardingHints again(dir.string());
+    EXPECT_TRUE(again.reducedMotion());
+    EXPECT_TRUE(again.Seen(Hint::Energy)) << "one file keeps both";
+}

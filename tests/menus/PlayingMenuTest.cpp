@@ -4,6 +4,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/audio/SettingsMenu.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/menus/PlayingMenu.hpp"
 
@@ -199,6 +200,20 @@ TEST(PlayingMenu, TheEndOfARoundFlashesBriefly) {
     EXPECT_GT(shownFrames, 5);
     EXPECT_LT(shownFrames, 25) << "a flash, not a fade-out";
     EXPECT_FALSE(f.Widget("deathFlash").activeSelf());
+}
+
+TEST(PlayingMenu, ReducedMotionEndsARoundWithoutTheFlash) {
+    Round f;
+    ASSERT_TRUE(f.ToPlaying());
+    f.gm->settingsMenu->EnableReducedMotion();
+    f.Turn(1);
+    f.Frame();
+    f.SetCreature(Creature::CreatureStatus::Dead);
+    for (int i = 0; i < 60; ++i) {
+        f.Frame();
+        ASSERT_FALSE(f.Widget("deathFlash").activeSelf()) << "frame " << i;
+    }
+    EXPECT_NE(f.gm->gameState, GameState::Playing) << "the round still ended";
 }
 
 TEST(PlayingMenu, TheCountdownKeepsAwayFromTheCreatureAndMarksItsHeading) {

@@ -5,9 +5,16 @@
 #include "game/audio/AudioMaster.hpp"
 #include "game/audio/SettingsMenu.hpp"
 #include "game/audio/SettingsToggleButton.hpp"
+#include "game/cave/CameraMaster.hpp"
+#include "game/cave/CameraShaker.hpp"
 #include "game/data/SaveFile.hpp"
+#include "game/menus/OnboardingHints.hpp"
+#include "game/theme/ColorMaster.hpp"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 // A game whose save folder starts with a record of the given settings.
@@ -118,4 +125,55 @@ TEST(SettingsMenu, OnlyWebAddressesAreOpened) {
         f.engine.OpenUrl(url);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/p", "http://example.com"}));
     EXPECT_TRUE(log.Contains("not a web address, not opened: file:///etc/passwd"));
+}
+
+namespace {
+std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+} // namespace
+
+TEST(SettingsMenu, ReducedMotionIsKeptInTheSettingsFileAndStopsShakeFlashAndWideDrift) {
+    TempDir dir;
+    {
+        SettingsFrom f(dir, true, false);
+        ASSERT_TRUE(f.ToMainMenu());
+        ASSERT_NE(f.menu().motionButton, nullptr);
+        EXPECT_FALSE(f.menu().reducedMotion()) << "off on a first run";
+        EXPECT_EQ(f.canvas().Get<Image>("motionButtonImage")->picture, "MotionFull");
+        f.Open();
+        f.Collect();
+        f.lines.clear();
+        f.Tap("motionButton");
+        EXPECT_TRUE(f.menu().reducedMotion());
+        EXPECT_EQ(f.Sounds("ToggleOn"), 1);
+        EXPECT_EQ(f.canvas().Get<Image>("motionButtonImage")->picture, "MotionReduced");
+        EXPECT_NE(FileText(dir.File(OnboardingHints::kFileName)).find("motion.reduced = on"),
+                  std::string::npos)
+            << "saved with the press";
+        PlayerData saved = f.Saved(dir);
+        EXPECT_TRUE(saved.sound);
+        EXPECT_FALSE(saved.music) << "the player record keeps its own settings";
+
+        CameraShaker* shaker = CameraShaker::Instance();
+        ASSERT_NE(shaker, nullptr);
+        f.gm->cameraMaster->PlayerCrashCameraShake();
+        EXPECT_FALSE(shaker->shaking()) << "no shake with reduced motion";
+        EXPECT_TRUE(f.gm->colorMaster->reducedMotion);
+    }
+    SettingsFrom again(dir, true, false);
+    again.Frame();
+    EXPECT_TRUE(again.menu().reducedMotion()) << "the choice outlives the run";
+    EXPECT_TRUE(again.menu().motionButton->toggled);
+    EXPECT_TRUE(CameraShaker::Instance()->reducedMotion);
+    ASSERT_TRUE(again.ToMainMenu());
+    again.Open();
+    again.Tap("motionButton");
+    EXPECT_NE(FileText(dir.File(OnboardingHints::kFileName)).find("motion.reduced = off"),
+              std::string::npos);
+    again.gm->cameraMaster->PlayerCrashCameraShake();
+    EXPECT_TRUE(CameraShaker::Instance()->shaking());
 }

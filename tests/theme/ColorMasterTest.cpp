@@ -114,6 +114,23 @@ TEST(ColorShift, TheShiftIsDrawnFromTheRange) {
     EXPECT_LT(t.colorMaster->panelHue, 160);
 }
 
+TEST(ColorShift, ReducedMotionDriftsAShareOfTheWayAndDrawsTheSame) {
+    float moved[2] = {};
+    for (bool reduced : {false, true}) {
+        Random::Seed(5);
+        ThemeScene t = Shades();
+        t.colorMaster->shiftRange = {30, 60};
+        t.colorMaster->reducedMotionShiftShare = 0.25f;
+        t.colorMaster->reducedMotion = reduced;
+        t.colorMaster->panelHue = 100;
+        t.StartShift(false, false);
+        t.RunShift(Status::FadedIn);
+        moved[reduced] = t.colorMaster->panelHue - 100;
+    }
+    EXPECT_GT(moved[0], 25);
+    EXPECT_NEAR(moved[1], moved[0] * 0.25f, 0.01f) << "same draw, a quarter of the drift";
+}
+
 TEST(ColorMaster, PanelColourIsTheHueWithThePanelSettings) {
     ThemeScene t([](ColorMaster& c) {
         c.panelSaturation = 100;

@@ -147,7 +147,7 @@ TEST(Replay, FocusLossesFingersAndUnevenFramesPlayBackTheSame) {
         }
         Pcg32 dice(99);
         const Key keys[] = {Key::Return, Key::Space, Key::Left, Key::Right, Key::Escape};
-        const size_t count = frames ? frames->size() : 4000;
+        const size_t count = frames ? frames->size() : 7000;
         for (size_t f = 0; f < count; ++f) {
             Input& in = engine.input();
             in.BeginFrame();

@@ -137,6 +137,22 @@ std::map<std::string, Pictures::Builder, std::less<>>& Registry() {
             Note(m, left, -0.04f);
             Cross(m, u, {0.8f, 0.5f}, 0.1f, 0.08f);
         });
+        // Motion: three speed lines behind a dot; reduced, the lines give way to a calm wave.
+        add("MotionFull", [](Mesh& m, const Unit& u) {
+            Shapes::FillCircle(m, u(0.68f, 0.5f), u(0.17f), kInk);
+            Stroke(m, u, {{0.14f, 0.3f}, {0.42f, 0.3f}}, 0.07f);
+            Stroke(m, u, {{0.08f, 0.5f}, {0.42f, 0.5f}}, 0.07f);
+            Stroke(m, u, {{0.14f, 0.7f}, {0.42f, 0.7f}}, 0.07f);
+        });
+        add("MotionReduced", [](Mesh& m, const Unit& u) {
+            Shapes::FillCircle(m, u(0.5f, 0.38f), u(0.15f), kInk);
+            std::vector<Vec2> wave;
+            for (int i = 0; i <= 24; ++i) {
+                float x = 0.14f + 0.72f * float(i) / 24;
+                wave.push_back(u(x, 0.74f + 0.05f * std::sin((x - 0.14f) / 0.72f * 2 * kPi)));
+            }
+            Shapes::StrokePolyline(m, wave, u(0.07f), kInk, Shapes::LineCap::Round);
+        });
         add("Bit", [](Mesh& m, const Unit& u) {
             Poly(m, u, {{0.5f, 0.06f}, {0.94f, 0.5f}, {0.5f, 0.94f}, {0.06f, 0.5f}});
             Poly(m, u, {{0.5f, 0.5f}, {0.94f, 0.5f}, {0.5f, 0.94f}}, kShade);

@@ -10,8 +10,11 @@
 #include "engine/ui/WidgetLinks.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/audio/SettingsToggleButton.hpp"
+#include "game/cave/CameraShaker.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/flow/GameMaster.hpp"
+#include "game/menus/OnboardingHints.hpp"
+#include "game/theme/ColorMaster.hpp"
 
 void SettingsMenu::Describe(Schema& s) {
     s.Field("privacyPolicyUrl", privacyPolicyUrl)
@@ -35,13 +38,23 @@ Result<void> SettingsMenu::BindWidgets(const Canvas& canvas, SceneData& descript
     musicButton->buttonImageName = "musicButtonImage";
     musicButton->onSprite = "MusicOn";
     musicButton->offSprite = "MusicOff";
+    // An older interface file without the third toggle still loads; the setting then only
+    // follows the settings file.
+    if (Node* motion = canvas.Find("motionButton")) {
+        motionButton = &motion->AddComponent<SettingsToggleButton>();
+        motionButton->buttonImageName = "motionButtonImage";
+        motionButton->onSprite = "MotionReduced";
+        motionButton->offSprite = "MotionFull";
+    }
     auto looks = description.Apply("SettingsToggleButton", [&](Schema& s) {
         s.Table("soundButton", *soundButton);
         s.Table("musicButton", *musicButton);
+        if (motionButton) s.Table("motionButton", *motionButton);
     });
     if (!looks) return looks;
     soundButton->buttonImage = w.Get<Image>(soundButton->buttonImageName);
     musicButton->buttonImage = w.Get<Image>(musicButton->buttonImageName);
+    if (motionButton) motionButton->buttonImage = w.Get<Image>(motionButton->buttonImageName);
     return w.Check();
 }
 
@@ -55,6 +68,35 @@ void SettingsMenu::Setup(GameMaster& g) {
     musicButton->onEvent += [this] { EnableMusic(); };
     musicButton->offEvent += [this] { DisableMusic(); };
     musicButton->Setup(dataMaster->data.music, g);
+    settings_ = std::make_unique<OnboardingHints>(dataMaster->saveFolder);
+    if (motionButton) {
+        motionButton->onEvent += [this] { EnableReducedMotion(); };
+        motionButton->offEvent += [this] { DisableReducedMotion(); };
+        motionButton->Setup(settings_->reducedMotion(), g);
+    } else {
+        ApplyReducedMotion(settings_->reducedMotion());
+    }
+}
+
+SettingsMenu::~SettingsMenu() = default;
+
+void SettingsMenu::EnableReducedMotion() {
+    settings_->SetReducedMotion(true);
+    ApplyReducedMotion(true);
+}
+
+void SettingsMenu::DisableReducedMotion() {
+    settings_->SetReducedMotion(false);
+    ApplyReducedMotion(false);
+}
+
+bool SettingsMenu::reducedMotion() const {
+    return settings_ && settings_->reducedMotion();
+}
+
+void SettingsMenu::ApplyReducedMotion(bool on) {
+    if (CameraShaker* shaker = CameraShaker::Instance()) shaker->reducedMotion = on;
+    if (gm && gm->colorMaster) gm->colorMaster->reducedMotion = on;
 }
 
 void SettingsMenu::EnableSound() {

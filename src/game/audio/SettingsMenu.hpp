@@ -1,10 +1,12 @@
 #pragma once
-// SettingsMenu: the sound and music toggles (each saved at once), the information panel and
-// the privacy page, opened in the browser.
+// SettingsMenu: the sound, music and reduced-motion toggles (each saved at once), the
+// information panel and the privacy page, opened in the browser. Sound and music live in the
+// player record; reduced motion in the settings file beside it (OnboardingHints).
 
 #include "engine/Component.hpp"
 #include "engine/Result.hpp"
 
+#include <memory>
 #include <string>
 
 class Animator;
@@ -14,6 +16,7 @@ class DataMaster;
 class GameMaster;
 class Image;
 class Node;
+class OnboardingHints;
 class RectTransform;
 class Schema;
 class SceneData;
@@ -23,6 +26,7 @@ class SettingsMenu : public Component {
   public:
     SettingsToggleButton* soundButton = nullptr;
     SettingsToggleButton* musicButton = nullptr;
+    SettingsToggleButton* motionButton = nullptr; // reduced motion; optional in the interface
     RectTransform* settingsMenuCenterRect = nullptr;
     Image* settingsMenuImage = nullptr;
     Node* infoMenu = nullptr;
@@ -38,15 +42,25 @@ class SettingsMenu : public Component {
     // [SettingsToggleButton] table.
     Result<void> BindWidgets(const Canvas& canvas, SceneData& description);
     void Setup(GameMaster& gm);
+    ~SettingsMenu() override;
+    // The settings file (first-run hints and reduced motion), shared with the in-round display.
+    OnboardingHints& settings() { return *settings_; }
+    bool isSetUp() const { return settings_ != nullptr; }
 
     void EnableSound();
     void DisableSound();
     void EnableMusic();
     void DisableMusic();
+    void EnableReducedMotion();
+    void DisableReducedMotion();
+    bool reducedMotion() const;
     void ToggleSettingsMenu(bool toggled);
     void ToggleInfoMenu(bool toggle);
     void OpenPrivacyPolicy();
 
   private:
     bool MusicReady() const;
+    // Tells the camera shake and the colour drift.
+    void ApplyReducedMotion(bool on);
+    std::unique_ptr<OnboardingHints> settings_;
 };

@@ -28,6 +28,7 @@ CameraShaker::~CameraShaker() {
 
 void CameraShaker::ShakeOnce(float magnitude, float roughness, float fadeInTime,
                              float fadeOutTime) {
+    if (reducedMotion) return;
     if (shakes_.empty()) { // the pose the camera returns to
         restPosition_ = node().position;
         restRotation_ = node().rotation;

@@ -15,6 +15,7 @@ class CameraShaker : public Component {
   public:
     Vec2 positionInfluence{0.1f, 0.1f}; // world units of offset per unit of magnitude
     float rotationInfluence = 0.6f;     // degrees of roll per unit of magnitude
+    bool reducedMotion = false;         // the player's comfort setting: no shakes start
 
     void Describe(Schema& s);
 

@@ -199,6 +199,9 @@ void Creature::Contact(Collider2D& other) {
     }
     Creature* prey = other.node().GetComponent<Creature>();
     if (prey && CanEat(*prey)) {
+        // The player's bite pops at once; the points follow when the prey is swallowed.
+        if (creatureType == CreatureType::Player && effectsMaster)
+            effectsMaster->RequestEatPop(prey->node().WorldPosition(), prey->bodySpriteRenderer);
         eatEvent.Raise();
         prey->GetEaten(*this);
     }

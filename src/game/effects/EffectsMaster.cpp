@@ -11,6 +11,8 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/TextRenderer.hpp"
 #include "engine/scenedata/Schema.hpp"
+#include "game/creatures/Creature.hpp"
+#include "game/creatures/Player.hpp"
 #include "game/effects/CreaturePalette.hpp"
 #include "game/effects/EffectTemplates.hpp"
 #include "game/effects/PopupIcon.hpp"
@@ -64,6 +66,25 @@ ParticleSettings DefaultExplosionLook() {
     return s;
 }
 
+// A quick ring of small squares that stays close to the bite.
+ParticleSettings DefaultEatPopLook() {
+    ParticleSettings s;
+    s.duration = 0.05f;
+    s.burstCount = {7, 11};
+    s.maxParticles = 16;
+    s.shapeSize = {0.25f, 0.25f, 0};
+    s.boxThickness = {0, 0, 0};
+    s.directionRandomness = 0.3f;
+    s.startSize = {0.07f, 0.12f};
+    s.startSpeed = {2.0f, 3.4f};
+    s.startLifetime = {0.14f, 0.24f};
+    s.drag = 9;
+    s.sizeOverLife = {1, 0.2f};
+    s.alphaOverLife = {1, 0};
+    s.fadeStart = 0.3f;
+    return s;
+}
+
 template <class T> bool IsFree(const T* item) {
     return !item->node().activeSelf();
 }
@@ -99,7 +120,8 @@ void Fill(std::vector<T*>& pool, const char* templateName, Scene& scene, Node* p
 } // namespace
 
 EffectsMaster::EffectsMaster()
-    : digitizerLook(DefaultDigitizerLook()), explosionLook(DefaultExplosionLook()) {}
+    : digitizerLook(DefaultDigitizerLook()), explosionLook(DefaultExplosionLook()),
+      eatPopLook(DefaultEatPopLook()) {}
 
 void EffectsMaster::Describe(Schema& s) {
     s.Field("popupIconHorizontalForceRange", popupIconHorizontalForceRange).Within(-1e5f, 1e5f);
@@ -131,6 +153,12 @@ void EffectsMaster::Describe(Schema& s) {
     s.Field("referenceHeight", referenceHeight).Between(100.0f, 10000.0f); // pixels
     s.Table("digitizerLook", digitizerLook);
     s.Table("explosionLook", explosionLook);
+    s.Table("eatPopLook", eatPopLook);
+    s.Field("eatPopCount", eatPopCount).Between(0, 64);
+    s.Field("deathVibrationStrength", deathVibrationStrength).Between(0.0f, 1.0f);
+    s.Field("deathVibrationTime", deathVibrationTime).Between(0.0f, 2.0f);
+    s.Field("energyVibrationStrength", energyVibrationStrength).Between(0.0f, 1.0f);
+    s.Field("energyVibrationTime", energyVibrationTime).Between(0.0f, 2.0f);
 }
 
 void EffectsMaster::Setup(GameMaster& master) {
@@ -153,12 +181,15 @@ void EffectsMaster::Setup(GameMaster& master) {
     Fill(scoreTexts, "ScoreText", scene(), &node(), scoreTextCount);
     Fill(digitizers, "Digitizer", scene(), &node(), digitizerCount);
     Fill(digitalExplosions, "DigitalExplosion", scene(), &node(), digitalExplosionCount);
+    Fill(eatPops, "DigitalExplosion", scene(), &node(), eatPopCount);
     Fill(bitPopupIcons, "BitPopupIcon", scene(), uiEffectsParent, bitPopupIconCount);
     Fill(starPopupIcons, "StarPopupIcon", scene(), uiEffectsParent, starPopupIconCount);
     // The particle copies start free, like the texts and icons.
-    for (auto* pool : {&digitizers, &digitalExplosions})
+    for (auto* pool : {&digitizers, &digitalExplosions, &eatPops})
         for (ParticleSystem* system : *pool) {
-            ApplyLook(*system, pool == &digitizers ? digitizerLook : explosionLook);
+            ApplyLook(*system, pool == &digitizers          ? digitizerLook
+                               : pool == &digitalExplosions ? explosionLook
+                                                            : eatPopLook);
             system->node().SetActive(false);
             system->playOnEnable = true;
         }
@@ -175,6 +206,27 @@ void EffectsMaster::Setup(GameMaster& master) {
     burst_.reserve(bitPopupIcons.size() + starPopupIcons.size());
 
     master.Reset += [this] { Cleanup(); };
+    if (Creature* c = master.player ? master.player->creature : nullptr) {
+        c->ateEnergy += [this] { engine().Vibrate(energyVibrationStrength, energyVibrationTime); };
+        c->crashEvent += [this] { engine().Vibrate(deathVibrationStrength, deathVibrationTime); };
+        c->eatenEvent += [this] { engine().Vibrate(deathVibrationStrength, deathVibrationTime); };
+    }
+}
+
+void EffectsMaster::RequestEatPop(Vec2 pos, const MeshRenderer* prey) {
+    ParticleSystem* system = FirstFree(eatPops);
+    if (!system) return;
+    Node& n = system->node();
+    n.SetWorldPosition(pos);
+    n.position.z = 0;
+    if (prey) { // the brightest of the prey's main colours: its outline is dark
+        std::vector<Color> colours = CreaturePalette(*prey, 4);
+        auto light = [](const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+        auto best = std::max_element(colours.begin(), colours.end(),
+                                     [&](const Color& a, const Color& b) { return light(a) < light(b); });
+        if (best != colours.end()) system->settings.palette = {*best};
+    }
+    n.SetActive(true);
 }
 
 void EffectsMaster::RequestScoreText(Vec2 pos, int32_t value) {

@@ -28,6 +28,7 @@ class EffectsMaster : public Component {
     std::vector<ParticleSystem*> digitalExplosions;
     std::vector<PopupIcon*> bitPopupIcons;
     std::vector<PopupIcon*> starPopupIcons;
+    std::vector<ParticleSystem*> eatPops; // a small burst where the player's creature bites
     // The impulse and torque of a thrown icon, for a 960 px high field (scaled to the real one).
     FloatRange popupIconHorizontalForceRange{-420, 420};  // kg px / s
     FloatRange popupIconVerticalForceRange{-1750, -1250}; // kg px / s, negative is up
@@ -55,11 +56,20 @@ class EffectsMaster : public Component {
     int32_t digitalExplosionCount = 6;
     int32_t bitPopupIconCount = 30;
     int32_t starPopupIconCount = 30;
+    int32_t eatPopCount = 8;
     // Looks of the pooled effects, copied onto every copy at setup.
     ParticleSettings digitizerLook;
     ParticleSettings explosionLook;
-    float popupIconGravity = 2600; // px / s^2 on a 960 px high field, downwards
-    float referenceHeight = 960;   // px: the field height the icon tuning is given for
+    ParticleSettings eatPopLook;
+    // Vibration (where the platform has it): a firm buzz when the player's creature dies, a
+    // tick when it eats Energy. Kept apart from the sound and reduced-motion settings, as a
+    // phone's silent mode keeps its vibration.
+    float deathVibrationStrength = 0.8f;  // 0..1
+    float deathVibrationTime = 0.22f;     // seconds
+    float energyVibrationStrength = 0.4f; // 0..1
+    float energyVibrationTime = 0.04f;    // seconds
+    float popupIconGravity = 2600;        // px / s^2 on a 960 px high field, downwards
+    float referenceHeight = 960;          // px: the field height the icon tuning is given for
 
     EffectsMaster();
     void Describe(Schema& s);
@@ -72,6 +82,8 @@ class EffectsMaster : public Component {
     void RequestDigitize(Vec2 pos, float rotation, float height);
     // A crash explosion at pos, as thick as body's world bounds (none keeps the look's).
     void RequestDigitalExplosion(Vec2 pos, float rotation, const MeshRenderer* body);
+    // A small pop of the prey's colours at pos, the moment the player's creature bites it.
+    void RequestEatPop(Vec2 pos, const MeshRenderer* prey);
     // Throws a burst from rect (interface pixels, y down).
     void PopupIconBurst(PopupIconType iconType, const Bounds2& rect);
     void Cleanup();

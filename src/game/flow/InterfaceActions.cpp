@@ -48,6 +48,9 @@ void RegisterInterfaceActions(UiActions& a, GameMaster& gm) {
           [g] { g->settingsMenu->soundButton->ToggleButton(); });
     a.Add("SettingsMenu.musicButton.ToggleButton",
           [g] { g->settingsMenu->musicButton->ToggleButton(); });
+    a.Add("SettingsMenu.motionButton.ToggleButton", [g] {
+        if (g->settingsMenu->motionButton) g->settingsMenu->motionButton->ToggleButton();
+    });
 
     a.Add("ScoreMenu.BannerTapped", [g] { g->scoreMenu->BannerTapped(); });
     a.Add("ScoreMenu.BannerActivate", [g] { g->scoreMenu->BannerActivate(); });

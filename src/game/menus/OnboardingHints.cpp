@@ -7,6 +7,7 @@
 
 namespace {
 constexpr const char* kKeys[] = {"hint.bit", "hint.energy", "hint.enemy", "hint.turnBothWays"};
+constexpr const char* kReducedMotionKey = "motion.reduced";
 constexpr const char* kTexts[] = {
     "EAT BITS: POINTS AND CURRENCY",
     "ENERGY: FASTER, AND MORE POINTS PER BIT",
@@ -44,7 +45,16 @@ void OnboardingHints::Load() {
         line = Trim(line);
         if (line.empty() || line[0] == '#') continue;
         size_t eq = line.find('=');
-        std::string key = Trim(line.substr(0, eq)), value = eq == std::string::npos ? "" : Trim(line.substr(eq + 1));
+        std::string key = Trim(line.substr(0, eq)),
+                    value = eq == std::string::npos ? "" : Trim(line.substr(eq + 1));
+        if (key == kReducedMotionKey) {
+            if (value != "on" && value != "off")
+                Log::Warning(path_ + ":" + std::to_string(number) + ": ignored \"" + line +
+                             "\" (expected " + kReducedMotionKey + " = on|off)");
+            else
+                reducedMotion_ = value == "on";
+            continue;
+        }
         bool known = false;
         for (size_t i = 0; i < seen_.size(); ++i)
             if (key == kKeys[i]) {
@@ -63,14 +73,21 @@ void OnboardingHints::MarkSeen(Hint hint) {
     Save();
 }
 
+void OnboardingHints::SetReducedMotion(bool on) {
+    if (reducedMotion_ == on) return;
+    reducedMotion_ = on;
+    Save();
+}
+
 void OnboardingHints::Save() const {
     if (path_.empty()) return;
     const std::string temp = path_ + ".tmp";
     {
         std::ofstream out(temp, std::ios::trunc);
-        out << "# Bitcave settings: the first-run hints already shown\n";
+        out << "# Bitcave settings: the first-run hints already shown, and comfort\n";
         for (size_t i = 0; i < seen_.size(); ++i)
             out << kKeys[i] << " = " << (seen_[i] ? "seen" : "new") << "\n";
+        out << kReducedMotionKey << " = " << (reducedMotion_ ? "on" : "off") << "\n";
         if (!out) {
             Log::Warning("cannot write " + temp + "; the hints may show again");
             return;

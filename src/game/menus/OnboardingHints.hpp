@@ -1,6 +1,8 @@
 #pragma once
-// OnboardingHints: which first-run hints the player has already seen, kept in a small settings
-// file of its own beside the player record ("settings.txt"), so each hint shows once.
+// OnboardingHints: which first-run hints the player has already seen, and the comfort setting
+// (reduced motion), kept in a small settings file of its own beside the player record
+// ("settings.txt"), so each hint shows once and the setting outlives the run. The player
+// record's format stays as it is.
 
 #include <array>
 #include <string>
@@ -20,9 +22,15 @@ class OnboardingHints {
     static const char* Text(Hint hint);
     static const char* Key(Hint hint); // its name in the file
 
+    // No camera shake, no death flash, a gentler hue drift between rounds.
+    bool reducedMotion() const { return reducedMotion_; }
+    // Writes the file when it changes.
+    void SetReducedMotion(bool on);
+
   private:
     void Load();
     void Save() const;
     std::string path_;
     std::array<bool, size_t(Hint::Count)> seen_{};
+    bool reducedMotion_ = false;
 };

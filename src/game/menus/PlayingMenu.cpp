@@ -15,6 +15,7 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/WidgetLinks.hpp"
 #include "game/audio/AudioMaster.hpp"
+#include "game/audio/SettingsMenu.hpp"
 #include "game/creatures/Creature.hpp"
 #include "game/creatures/CreatureMaster.hpp"
 #include "game/creatures/Player.hpp"
@@ -55,13 +56,20 @@ void PlayingMenu::Setup(GameMaster& g) {
         CancelPause();
     };
     g.Ending += [this] {
-        if (deathFlash) node().StartRoutine(FlashDeath());
+        bool calm = gm->settingsMenu && gm->settingsMenu->reducedMotion();
+        if (deathFlash && !calm) node().StartRoutine(FlashDeath());
     };
     dataMaster->roundScoreUpdate += [this] { RoundScoreUpdated(); };
     dataMaster->totalBitUpdate += [this] { TotalBitsUpdated(); };
     player->playerMoved += [this] { HideButtonsPrompt(); };
     roundScoreAnimator = Animator::On(roundScoreText->node());
-    hints_ = std::make_unique<OnboardingHints>(dataMaster->saveFolder);
+    // One settings file, one owner: the settings menu's, else one of its own.
+    if (g.settingsMenu && g.settingsMenu->isSetUp()) {
+        hints_ = &g.settingsMenu->settings();
+    } else {
+        ownHints_ = std::make_unique<OnboardingHints>(dataMaster->saveFolder);
+        hints_ = ownHints_.get();
+    }
     scene().focusLost += [this] { FocusLost(); };
 }
 

@@ -78,9 +78,10 @@ class PlayingMenu : public Component {
     // Puts the countdown in the half of the screen away from the creature and marks where it
     // is heading, so the player is ready for the turn the round resumes into.
     void PlaceCountdown();
-    std::unique_ptr<OnboardingHints> hints_;
-    int hintShowing_ = -1;   // the hint on screen, -1 none
-    int creatureHint_ = -1;  // the latest hint about a kind of creature
-    float hintLeft_ = 0;     // seconds the creature hint on screen has left
+    OnboardingHints* hints_ = nullptr;
+    std::unique_ptr<OnboardingHints> ownHints_;
+    int hintShowing_ = -1;  // the hint on screen, -1 none
+    int creatureHint_ = -1; // the latest hint about a kind of creature
+    float hintLeft_ = 0;    // seconds the creature hint on screen has left
     bool turnedLeft_ = false, turnedRight_ = false;
 };

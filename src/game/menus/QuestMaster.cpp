@@ -4,6 +4,7 @@
 #include "engine/Math.hpp"
 #include "engine/Random.hpp"
 #include "engine/scenedata/Schema.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/WidgetLinks.hpp"
@@ -78,6 +79,8 @@ Result<void> QuestMaster::BindWidgets(const Canvas& canvas) {
         view->rewardText = w.Get<Text>(prefix + "RewardText");
         view->slider = w.Get<Slider>(prefix + "Slider");
         view->sliderText = w.Get<Text>(prefix + "SliderText");
+        if (Node* chip = canvas.Find(prefix + "SliderTextChip"))
+            view->sliderTextChip = chip->GetComponent<RectTransform>();
         view->animator = w.AnimatorOn(prefix + "QuestView");
         return view;
     };

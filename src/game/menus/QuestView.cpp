@@ -5,7 +5,9 @@
 #include "engine/Scene.hpp"
 #include "engine/Time.hpp"
 #include "engine/Trace.hpp"
+#include "engine/render/Font.hpp"
 #include "engine/ui/Animator.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/menus/QuestMaster.hpp"
@@ -49,6 +51,18 @@ void QuestView::SetSliderText() {
     if (!sliderText) return;
     sliderText->text = std::to_string(int64_t(std::trunc(SliderValue()))) + " / " +
                        std::to_string(quest->targetValue);
+    FitChip();
+}
+
+void QuestView::FitChip() {
+    auto font = sliderText->font ? sliderText->font : Font::Shared();
+    if (!sliderTextChip || !font) return;
+    TextFormat format;
+    format.size = sliderText->fontSize; // reference pixels, like the chip
+    format.style = sliderText->Style();
+    const float half = font->Measure(sliderText->text, format).x / 2 + sliderTextChipPadding;
+    sliderTextChip->offsetMin.x = -half;
+    sliderTextChip->offsetMax.x = half;
 }
 
 void QuestView::SetSlider(float value) {

@@ -12,6 +12,7 @@
 
 class Animator;
 class QuestMaster;
+class RectTransform;
 class Slider;
 class Text;
 
@@ -24,7 +25,11 @@ class QuestView : public Component {
     Text* rewardText = nullptr;
     Slider* slider = nullptr;
     Text* sliderText = nullptr;
-    Animator* animator = nullptr; // has the trigger "Complete"
+    // A chip in the bar's empty colour behind the caption, sized to it, so the caption reads
+    // the same over the filled and the empty part of the bar (optional).
+    RectTransform* sliderTextChip = nullptr;
+    float sliderTextChipPadding = 16; // reference pixels either side of the caption
+    Animator* animator = nullptr;     // has the trigger "Complete"
     QuestMaster* questMaster = nullptr;
 
     void Awake() override;
@@ -39,4 +44,5 @@ class QuestView : public Component {
 
   private:
     void SetSlider(float value);
+    void FitChip();
 };

@@ -62,6 +62,7 @@ void ColorMaster::Describe(Schema& s) {
     s.Field("specialShade", specialShadeGroup.shade);
     s.Field("shiftTime", shiftTime).Between(0.0f, 600.0f);
     s.Field("shiftRange", shiftRange).Within(-360.0f, 360.0f);
+    s.Field("reducedMotionShiftShare", reducedMotionShiftShare).Between(0.0f, 1.0f);
     auto groupType = [](Schema& row, std::string_view key, ShadeGroupType& type) {
         row.Enum(key, type,
                  {{"Main", ShadeGroupType::Main},
@@ -120,7 +121,9 @@ void ColorMaster::Setup() {
 }
 
 Routine ColorMaster::ColorShift(bool fadeOut, bool noHueShift) {
-    const float hueShift = noHueShift ? 0.0f : Random::Range(shiftRange.x, shiftRange.y);
+    // The draw is made either way, so the setting leaves the run's random sequence alone.
+    float hueShift = noHueShift ? 0.0f : Random::Range(shiftRange.x, shiftRange.y);
+    if (reducedMotion) hueShift *= reducedMotionShiftShare;
     const float startHue = panelHue;
     float i = 0;
     while (i < shiftTime) {

@@ -38,6 +38,8 @@ class ColorMaster : public Component {
     std::vector<ShadeControlGroup> shadeControlGroups; // one per role
     float shiftTime = 0.6f;                            // seconds
     FloatRange shiftRange{25, 70};                     // degrees of hue per transition
+    float reducedMotionShiftShare = 0.3f;              // of each shift, with reduced motion
+    bool reducedMotion = false;                        // the player's comfort setting
     Image* huePanel = nullptr;
     CameraComponent* mainCamera = nullptr; // the scene's main camera when not given
     EffectsLayer* uiEffectsParent = nullptr;
