@@ -120,7 +120,7 @@ TEST(Replay, ARecordedRoundPlaysBackToTheSameTraceAndOtherScenesAreRefused) {
     // One changed value in the scene file: refused with the reason.
     fs::create_directories(dir / "alt");
     std::string scene = ReadFile("scene/game.toml");
-    auto at = scene.find("randomFillPercent = 48");
+    auto at = scene.find("randomFillPercent = 46");
     ASSERT_NE(at, std::string::npos);
     scene.replace(at, 22, "randomFillPercent = 47");
     std::ofstream(dir / "alt" / "game.toml") << scene;

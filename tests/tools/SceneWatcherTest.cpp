@@ -74,13 +74,13 @@ struct Watched {
 TEST(SceneWatcher, AChangeWaitsForTheNextResetAndShapesThatRoundsCave) {
     Watched w;
     ASSERT_TRUE(w.rig->ToPlaying());
-    w.Edit("randomFillPercent = 48", "randomFillPercent = 20");
+    w.Edit("randomFillPercent = 46", "randomFillPercent = 20");
     LogCapture log;
     w.watcher->Poll();
-    EXPECT_TRUE(log.Contains("MapGenerator.randomFillPercent 48 -> 20: applies at the next round"));
+    EXPECT_TRUE(log.Contains("MapGenerator.randomFillPercent 46 -> 20: applies at the next round"));
     EXPECT_TRUE(w.watcher->pending());
     w.rig->Frames(30);
-    EXPECT_EQ(w.gm().mapGenerator->randomFillPercent, 48) << "never in a round";
+    EXPECT_EQ(w.gm().mapGenerator->randomFillPercent, 46) << "never in a round";
 
     w.ToNextReset();
     EXPECT_TRUE(log.Contains("scene watch: applied [MapGenerator] at Reset"));
@@ -104,7 +104,7 @@ TEST(SceneWatcher, AChangeWaitsForTheNextResetAndShapesThatRoundsCave) {
 TEST(SceneWatcher, ABrokenFileKeepsTheRunningValuesAndShowsItsErrorUntilFixed) {
     Watched w;
     ASSERT_TRUE(w.rig->ToPlaying());
-    w.Edit("randomFillPercent = 48", "randomFillPercent = 480");
+    w.Edit("randomFillPercent = 46", "randomFillPercent = 460");
     LogCapture log;
     w.watcher->Poll();
     std::string error = w.watcher->error();
@@ -116,10 +116,10 @@ TEST(SceneWatcher, ABrokenFileKeepsTheRunningValuesAndShowsItsErrorUntilFixed) {
     EXPECT_EQ(w.watcher->errorLine()->text, error);
 
     w.ToNextReset();
-    EXPECT_EQ(w.gm().mapGenerator->randomFillPercent, 48) << "the running value stays";
+    EXPECT_EQ(w.gm().mapGenerator->randomFillPercent, 46) << "the running value stays";
     EXPECT_TRUE(line->ActiveInHierarchy()) << "until the file is fixed";
 
-    w.Edit("randomFillPercent = 480", "randomFillPercent = 48");
+    w.Edit("randomFillPercent = 460", "randomFillPercent = 46");
     w.watcher->Poll();
     EXPECT_EQ(w.watcher->error(), "");
     EXPECT_FALSE(line->ActiveInHierarchy());
