@@ -145,6 +145,18 @@ struct OpenedWindow {
 };
 
 namespace {
+// Keeps SDL's video up from the display check to the window, which takes its own hold: the check
+// alone would shut video down and the window start it again (about 15 ms under X).
+struct VideoHold {
+    bool held = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    VideoHold() = default;
+    VideoHold(const VideoHold&) = delete;
+    VideoHold& operator=(const VideoHold&) = delete;
+    ~VideoHold() {
+        if (held) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
 Result<OpenedWindow> OpenWindow(const Options& options, bool hidden) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // touches are handled as touches
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -160,6 +172,7 @@ Result<OpenedWindow> OpenWindow(const Options& options, bool hidden) {
 } // namespace
 
 std::shared_ptr<OpenedWindow> OpenWindowHidden(const Options& options) {
+    VideoHold video;
     if (!CheckDisplay()) return nullptr;
     auto opened = OpenWindow(options, true);
     return opened ? std::make_shared<OpenedWindow>(std::move(*opened)) : nullptr;
@@ -171,6 +184,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
         opened = std::move(*hooks.window);
         opened.window->Show();
     } else {
+        VideoHold video;
         if (auto display = CheckDisplay(); !display) {
             std::fprintf(stderr, "bitcave: %s\n", display.error().c_str());
             return 1;
