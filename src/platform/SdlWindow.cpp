@@ -7,9 +7,10 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const std::string& title, i
     if (width <= 0 || height <= 0) return MakeError("window size must be positive");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return MakeError(std::string("cannot start SDL video: ") + SDL_GetError());
-    SDL_Window* window = SDL_CreateWindow(
-        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN));
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                              (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN));
     if (!window) {
         std::string error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -1,6 +1,6 @@
+#include "platform/CommandLine.hpp"
 #include "engine/Script.hpp"
 #include "game/flow/SceneTables.hpp"
-#include "platform/CommandLine.hpp"
 
 #include <gtest/gtest.h>
 

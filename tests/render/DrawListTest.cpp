@@ -223,8 +223,8 @@ TEST(DrawList, KeptVerticesMatchFreshOnesAndFollowEveryChange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(same(queued(c.at, c.tint, c.fringe, &kept),
-                         queued(c.at, c.tint, c.fringe, nullptr)));
+        EXPECT_TRUE(
+            same(queued(c.at, c.tint, c.fringe, &kept), queued(c.at, c.tint, c.fringe, nullptr)));
         queued(at, tint, 1, &kept); // back to the kept state
     }
     // Rebuilt in place with as many vertices: a bigger circle.

@@ -66,8 +66,9 @@ std::bitset<kSlotCount> GroupOf(int slot) {
         auto groupOf = [](int s) {
             if (s >= kSmallCapsFirst) return 4;
             int cp = CodepointOfSlot(s);
-            if ((cp >= '0' && cp <= '9') || std::string_view("+-.,:%/x").find(char(cp)) !=
-                                                std::string_view::npos || cp == 0x00D7)
+            if ((cp >= '0' && cp <= '9') ||
+                std::string_view("+-.,:%/x").find(char(cp)) != std::string_view::npos ||
+                cp == 0x00D7)
                 return 0;
             if (cp >= 'A' && cp <= 'Z') return 1;
             if (cp >= 'a' && cp <= 'z') return 2;
@@ -179,7 +180,7 @@ struct Font::Impl {
     std::unique_ptr<Face> bold;
     std::map<std::pair<int, bool>, Atlas> atlases;
     uint64_t useCounter = 0;
-    uint32_t generation = 0; // counts replaced atlas textures
+    uint32_t generation = 0;   // counts replaced atlas textures
     std::u32string codepoints; // scratch
     std::vector<PlacedGlyph> glyphs;
     std::vector<Line> lines;
@@ -192,6 +193,7 @@ struct Font::Impl {
     Atlas* AtlasFor(int pixelSize, bool useBold);
     bool Bake(Atlas& atlas, const Face& face, int pixelSize, std::bitset<kSlotCount> slots);
 };
+
 void Font::Impl::Layout(std::string_view text, const TextFormat& format) {
     const Face& face = FaceFor(format.style);
     const bool smallCaps = HasStyle(format.style, FontStyle::SmallCaps);
@@ -276,9 +278,9 @@ bool Font::Impl::Bake(Atlas& atlas, const Face& face, int pixelSize,
     constexpr int kPadding = 1;
     std::vector<int> codepoints[2]; // full size, small-caps size
     std::vector<int> slotsOf[2];
-    const float scales[2] = {stbtt_ScaleForMappingEmToPixels(&face.info, float(pixelSize)),
-                             stbtt_ScaleForMappingEmToPixels(&face.info,
-                                                             pixelSize * kSmallCapsScale)};
+    const float scales[2] = {
+        stbtt_ScaleForMappingEmToPixels(&face.info, float(pixelSize)),
+        stbtt_ScaleForMappingEmToPixels(&face.info, pixelSize * kSmallCapsScale)};
     double area = 0;
     int widest = 1, tallest = 1;
     for (int s = 0; s < kSlotCount; ++s) {
@@ -313,8 +315,7 @@ bool Font::Impl::Bake(Atlas& atlas, const Face& face, int pixelSize,
     for (; width <= 4096 && height <= 4096; height = roundUp(height + std::max(8, height / 16))) {
         auto texture = std::make_shared<Texture>(width, height, TextureFormat::Alpha8);
         stbtt_pack_context pack;
-        if (!stbtt_PackBegin(&pack, texture->pixels().data(), width, height, 0, kPadding,
-                             nullptr))
+        if (!stbtt_PackBegin(&pack, texture->pixels().data(), width, height, 0, kPadding, nullptr))
             break;
         stbtt_PackSetOversampling(&pack, 1, 1);
         int ok = stbtt_PackFontRanges(&pack, face.data.data(), 0, ranges, rangeCount);
