@@ -17,6 +17,7 @@
 #include "game/flow/GameInterface.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/flow/GameView.hpp"
+#include "game/flow/SceneFiles.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/flow/SplashMaster.hpp"
 #include "platform/App.hpp"
@@ -28,6 +29,7 @@
 #include <iostream>
 
 #include <chrono>
+#include <future>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -65,16 +67,6 @@ int main(int argc, char** argv) {
     if (options.tools.balance) return RunBalance(BalanceOptionsFrom(options), std::cout, std::cerr);
 
     std::string sceneFile = options.sceneFile.empty() ? DefaultSceneFile() : options.sceneFile;
-    auto sceneData = SceneData::LoadFile(sceneFile);
-    if (!sceneData) {
-        std::fprintf(stderr, "bitcave: %s\n", sceneData.error().c_str());
-        return 2;
-    }
-    if (auto r = ValidateSceneFile(*sceneData); !r) {
-        std::fprintf(stderr, "bitcave: %s\n", r.error().c_str());
-        return 2;
-    }
-
     // The interface description beside the scene file, or the shipped one.
     std::string interfaceFile = DefaultInterfaceFile();
     if (!options.sceneFile.empty()) {
@@ -82,15 +74,26 @@ int main(int argc, char** argv) {
         std::error_code ec;
         if (std::filesystem::exists(beside, ec)) interfaceFile = beside.string();
     }
-    auto interfaceData = SceneData::LoadFile(interfaceFile);
-    if (!interfaceData) {
-        std::fprintf(stderr, "bitcave: %s\n", interfaceData.error().c_str());
+    std::shared_ptr<OpenedWindow> window;
+    SceneFiles files;
+#ifndef __EMSCRIPTEN__
+    if (!options.headless) {
+        // Opening the window takes longest; the scene files are read on a worker meanwhile, and
+        // the window stays hidden until they and everything else passed their checks.
+        auto loading = std::async(std::launch::async, LoadSceneFiles, sceneFile, interfaceFile);
+        window = OpenWindowHidden(options);
+        files = loading.get();
+    } else
+#endif
+    {
+        files = LoadSceneFiles(sceneFile, interfaceFile); // the browser build has no threads
+    }
+    if (!files.error.empty()) {
+        std::fprintf(stderr, "bitcave: %s\n", files.error.c_str());
         return 2;
     }
-    if (auto r = ValidateInterfaceFile(*interfaceData); !r) {
-        std::fprintf(stderr, "bitcave: %s\n", r.error().c_str());
-        return 2;
-    }
+    std::optional<SceneData>& sceneData = files.scene;
+    std::optional<SceneData>& interfaceData = files.interface;
 
     if (auto r = CheckRunPaths(options, {}); !r) {
         std::fprintf(stderr, "bitcave: %s\n", r.error().c_str());
@@ -158,6 +161,7 @@ int main(int argc, char** argv) {
     AppHooks hooks;
     hooks.draw = [&renderer](Engine& e, RenderDevice& device) { renderer.Render(device, e); };
     hooks.afterFrame = [&audio](Engine& e) { audio->Advance(e.time().unscaledDeltaTime); };
+    hooks.window = window;
     int code = (*tools)->Run(engine, options, script ? &*script : nullptr, hooks);
     Trace::Close();
     engine.audioDevice = nullptr;

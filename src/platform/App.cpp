@@ -143,24 +143,67 @@ std::string PreferencePath() {
     return path;
 }
 
-int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
-    if (auto display = CheckDisplay(); !display) {
-        std::fprintf(stderr, "bitcave: %s\n", display.error().c_str());
-        return 1;
+struct OpenedWindow {
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<SdlRenderDevice> device; // declared after: destroyed before the window
+};
+
+namespace {
+// Keeps SDL's video up from the display check to the window, which takes its own hold: the check
+// alone would shut video down and the window start it again (about 15 ms under X).
+struct VideoHold {
+    bool held = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    VideoHold() = default;
+    VideoHold(const VideoHold&) = delete;
+    VideoHold& operator=(const VideoHold&) = delete;
+    ~VideoHold() {
+        if (held) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+};
+
+Result<OpenedWindow> OpenWindow(const Options& options, bool hidden) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // touches are handled as touches
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    auto window = SdlWindow::Create("Bitcave", options.screen.x, options.screen.y);
-    if (!window) {
-        Log::Error(window.error());
-        std::fprintf(stderr, "bitcave: %s\n", window.error().c_str());
-        return 1;
-    }
+    auto window = SdlWindow::Create("Bitcave", options.screen.x, options.screen.y, hidden);
+    if (!window) return MakeError(window.error());
     auto device = SdlRenderDevice::CreateForWindow(**window);
-    if (!device) {
-        std::fprintf(stderr, "bitcave: %s\n", device.error().c_str());
-        return 1;
+    if (!device) return MakeError(device.error());
+    OpenedWindow opened;
+    opened.window = std::move(*window);
+    opened.device = std::move(*device);
+    return opened;
+}
+} // namespace
+
+std::shared_ptr<OpenedWindow> OpenWindowHidden(const Options& options) {
+    VideoHold video;
+    if (!CheckDisplay()) return nullptr;
+    auto opened = OpenWindow(options, true);
+    return opened ? std::make_shared<OpenedWindow>(std::move(*opened)) : nullptr;
+}
+
+int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
+    OpenedWindow opened;
+    if (hooks.window && hooks.window->window) {
+        opened = std::move(*hooks.window);
+        opened.window->Show();
+    } else {
+        VideoHold video;
+        if (auto display = CheckDisplay(); !display) {
+            std::fprintf(stderr, "bitcave: %s\n", display.error().c_str());
+            return 1;
+        }
+        auto made = OpenWindow(options, false);
+        if (!made) {
+            Log::Error(made.error());
+            std::fprintf(stderr, "bitcave: %s\n", made.error().c_str());
+            return 1;
+        }
+        opened = std::move(*made);
     }
+    // As the window and device were made here.
+    std::unique_ptr<SdlWindow>* window = &opened.window;
+    std::unique_ptr<SdlRenderDevice>* device = &opened.device;
     [[maybe_unused]] SdlWindow& win = **window; // the browser loop holds the window itself
     engine.urlOpener = [](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) Log::Warning(std::string("cannot open ") + url + ": " + SDL_GetError());

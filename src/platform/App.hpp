@@ -9,6 +9,7 @@
 class Engine;
 class RenderDevice;
 class Script;
+struct OpenedWindow; // a window and its renderer, opened ahead and hidden
 
 struct AppHooks {
     // Draws the current frame into the device (world, then interface).
@@ -22,7 +23,14 @@ struct AppHooks {
     std::function<double(Engine&, double)> beforeTick;
     // A replay plays: the window's keys, pointer and touches are not fed to the game.
     bool ignoreInput = false;
+    // Opened by OpenWindowHidden and shown at the first frame; null: RunWindowed opens one.
+    std::shared_ptr<OpenedWindow> window;
 };
+
+// Opens the window and its renderer hidden, so that their creation (most of the start-up under
+// a software GL) can run while a worker reads the scene data, and nothing shows if that fails.
+// Null when they cannot be had: RunWindowed then tries again and says why.
+std::shared_ptr<OpenedWindow> OpenWindowHidden(const Options& options);
 
 // Both return the process exit code.
 int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks);

@@ -3,13 +3,14 @@
 #include <SDL.h>
 
 Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const std::string& title, int width,
-                                                     int height) {
+                                                     int height, bool hidden) {
     if (width <= 0 || height <= 0) return MakeError("window size must be positive");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return MakeError(std::string("cannot start SDL video: ") + SDL_GetError());
-    SDL_Window* window = SDL_CreateWindow(
-        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                              (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN));
     if (!window) {
         std::string error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -40,6 +41,10 @@ Vec2 SdlWindow::WindowToPixel(Vec2 point) const {
     Vec2i points = Size(), pixels = PixelSize();
     if (points.x <= 0 || points.y <= 0) return point;
     return {point.x * pixels.x / points.x, point.y * pixels.y / points.y};
+}
+
+void SdlWindow::Show() {
+    SDL_ShowWindow(window_);
 }
 
 void SdlWindow::ToggleFullscreen() {

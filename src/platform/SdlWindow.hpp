@@ -11,9 +11,10 @@ struct SDL_Window;
 
 class SdlWindow {
   public:
-    // Opens the window (and SDL's video subsystem if nobody has yet). Size in screen points.
+    // Opens the window (and SDL's video subsystem if nobody has yet). Size in screen points. A
+    // hidden window appears at Show().
     static Result<std::unique_ptr<SdlWindow>> Create(const std::string& title, int width,
-                                                     int height);
+                                                     int height, bool hidden = false);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -25,6 +26,7 @@ class SdlWindow {
     float fieldAspect() const { return fieldAspect_; }
     // A mouse or touch position in window points, as output pixels.
     Vec2 WindowToPixel(Vec2 point) const;
+    void Show();
     void ToggleFullscreen();
     bool IsFullscreen() const;
 

@@ -1,5 +1,6 @@
-#include "engine/Script.hpp"
 #include "platform/CommandLine.hpp"
+#include "engine/Script.hpp"
+#include "game/flow/SceneTables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -163,18 +165,36 @@ TEST(CommandLine, UnusablePathsStopTheRunWithExitCode2) {
 
 TEST(CommandLine, NoDisplayWithoutHeadlessIsAnError) {
     fs::path dir = Temp("display");
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                      std::string(BITCAVE_BINARY) + " --frames 3 --data-dir " + dir.string() +
-                      " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p))
-        out.append(buf, n);
-    int status = pclose(p);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << out;
-    EXPECT_NE(out.find("no display to open a window on"), std::string::npos) << out;
-    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+    // A bad scene file is told first (the window opens beside the reading, and never shows).
+    std::ifstream shipped(DefaultSceneFile());
+    std::string scene((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    const std::string good = "pcTestMode = false";
+    ASSERT_NE(scene.find(good), std::string::npos);
+    scene.replace(scene.find(good), good.size(), "pcTestMode = 7");
+    std::ofstream(dir / "game.toml") << scene;
+    struct Case {
+        std::string args;
+        int code;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"", 1, {"no display to open a window on", "--headless"}},
+        {"--scene " + (dir / "game.toml").string(), 2, {"GameMaster.pcTestMode: must be true"}},
+    };
+    for (const Case& c : cases) {
+        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                          std::string(BITCAVE_BINARY) + " --frames 3 --data-dir " +
+                          (dir / "data").string() + " " + c.args + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, p))
+            out.append(buf, n);
+        int status = pclose(p);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code) << c.args << "\n" << out;
+        for (const std::string& text : c.said)
+            EXPECT_NE(out.find(text), std::string::npos) << c.args << "\n" << out;
+    }
 }
 
 TEST(CommandLine, ATraceThatFailsMidRunIsReported) {

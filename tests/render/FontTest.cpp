@@ -3,6 +3,7 @@
 #include "engine/render/Font.hpp"
 #include "engine/render/Texture.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -152,6 +153,43 @@ TEST_F(FontTest, AtlasHoldsCoverageForVisibleGlyphs) {
         for (int x = int(uv0.x * atlas->width()); x < int(uv1.x * atlas->width()); ++x)
             inked += atlas->pixels()[y * atlas->width() + x] > 128;
     EXPECT_GT(inked, 50);
+}
+
+TEST_F(FontTest, AnAtlasHoldsOnlyTheGlyphGroupsItsSizeShows) {
+    // A fresh font, so no other test has baked this size.
+    auto own = Font::LoadDefault();
+    ASSERT_TRUE(own) << own.error();
+    Font& f = **own;
+    auto inked = [](const Texture& t) {
+        return std::count_if(t.pixels().begin(), t.pixels().end(), [](uint8_t a) { return a; });
+    };
+    Mesh digits;
+    auto numbers = f.Build("1234", Format(150), {}, Color::White(), digits);
+    ASSERT_TRUE(numbers);
+    // Digits and a few signs at 150 px: a tenth of what every glyph takes (2048 x 1024).
+    EXPECT_LT(numbers->width() * numbers->height(), 512 * 512);
+    EXPECT_GT(inked(*numbers), numbers->width() * numbers->height() / 4) << "tightly packed";
+    const uint32_t generation = f.AtlasGeneration();
+
+    // Other digits and signs are there already; capitals pack the atlas again.
+    Mesh more;
+    EXPECT_EQ(f.Build("98765 +3", Format(150), {}, Color::White(), more), numbers);
+    EXPECT_EQ(f.AtlasGeneration(), generation);
+    Mesh words;
+    auto both = f.Build("BEST 42", Format(150), {}, Color::White(), words);
+    ASSERT_TRUE(both);
+    EXPECT_NE(both, numbers);
+    EXPECT_NE(f.AtlasGeneration(), generation) << "texts built on the old texture rebuild";
+    EXPECT_GT(both->width() * both->height(), numbers->width() * numbers->height());
+    // The old mesh still samples its own texture, which it keeps alive.
+    EXPECT_GT(inked(*numbers), 0);
+    // The same digits in the new atlas cover as many pixels as in the old one.
+    ASSERT_EQ(words.vertices.size(), 6u * 4u);
+    Mesh again;
+    EXPECT_EQ(f.Build("42", Format(150), {}, Color::White(), again), both);
+    for (size_t v = 0; v < again.vertices.size(); ++v)
+        EXPECT_EQ(again.vertices[v].uv, words.vertices[16 + v].uv);
+    EXPECT_EQ(f.CachedAtlasCount(), 1);
 }
 
 TEST(Utf8, DecodesAndReplacesMalformedBytes) {

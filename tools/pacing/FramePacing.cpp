@@ -12,6 +12,7 @@
 #include "game/flow/GameInterface.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/flow/GameView.hpp"
+#include "game/flow/SceneFiles.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/flow/SplashMaster.hpp"
 #include "platform/App.hpp"
@@ -22,6 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,13 +45,19 @@ int main(int argc, char** argv) {
     frames = std::max(frames, warmUp + 2);
     Log::SetEnabled(false);
 
-    auto sceneData = SceneData::LoadFile(DefaultSceneFile());
-    auto interfaceData = SceneData::LoadFile(DefaultInterfaceFile());
-    if (!sceneData || !interfaceData || !ValidateSceneFile(*sceneData) ||
-        !ValidateInterfaceFile(*interfaceData)) {
-        std::fprintf(stderr, "frame_pacing: cannot load the scene data\n");
+    // As bitcave starts: the scene files are read on a worker while the window opens hidden.
+    Options options;
+    options.frames = frames;
+    auto loading =
+        std::async(std::launch::async, LoadSceneFiles, DefaultSceneFile(), DefaultInterfaceFile());
+    std::shared_ptr<OpenedWindow> window = OpenWindowHidden(options);
+    SceneFiles files = loading.get();
+    if (!files.error.empty()) {
+        std::fprintf(stderr, "frame_pacing: %s\n", files.error.c_str());
         return 2;
     }
+    std::optional<SceneData>& sceneData = files.scene;
+    std::optional<SceneData>& interfaceData = files.interface;
     Random::Seed(1);
     const std::string dataDir =
         (std::filesystem::temp_directory_path() / ("frame-pacing-" + std::to_string(::getpid())))
@@ -58,8 +67,9 @@ int main(int argc, char** argv) {
     game.interfaceData = &*interfaceData;
     game.dataDir = dataDir;
 
-    Engine engine;
+    // The device outlives the engine, whose scenes give their sources back to it.
     std::unique_ptr<AudioDevice> audio = OpenAudioOrSilent(false);
+    Engine engine;
     engine.audioDevice = audio.get();
     SceneData* description = &*interfaceData;
     engine.RegisterScene("Splash",
@@ -80,8 +90,7 @@ int main(int argc, char** argv) {
             gameDrawn = drawn.back();
     };
     hooks.afterFrame = [&audio](Engine& e) { audio->Advance(e.time().unscaledDeltaTime); };
-    Options options;
-    options.frames = frames;
+    hooks.window = window;
     int code = RunWindowed(engine, options, hooks);
     engine.audioDevice = nullptr;
     std::error_code ec;

@@ -60,11 +60,24 @@ DrawList::Batch& DrawList::BatchFor(const Texture* texture) {
     return batches_.back();
 }
 
+namespace {
+bool SameAffine(const Affine2& x, const Affine2& y) {
+    return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
+}
+} // namespace
+
 void DrawList::AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& color,
-                       const Texture* texture) {
+                       const Texture* texture, DrawnVertices* reuse) {
     if (mesh.indices.empty() || color.a <= 0) return;
     Batch& batch = BatchFor(texture);
     const uint32_t base = static_cast<uint32_t>(vertices_.size()) - batch.firstVertex;
+    if (reuse && reuse->mesh == &mesh && reuse->revision == mesh.revision &&
+        reuse->vertexCount == mesh.vertices.size() && SameAffine(reuse->toPixels, toPixels) &&
+        reuse->color == color && reuse->fringeWidth == fringeWidth) {
+        vertices_.insert(vertices_.end(), reuse->vertices.begin(), reuse->vertices.end());
+        AddIndices(mesh, base, batch);
+        return;
+    }
 
     // Fringe directions are normals: they go through the inverse transpose of the linear part
     // (sign kept so mirrored transforms still push outwards), then get their pixel length back.
@@ -127,6 +140,19 @@ void DrawList::AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& c
             ++out;
         }
     }
+    if (reuse) {
+        reuse->mesh = &mesh;
+        reuse->revision = mesh.revision;
+        reuse->vertexCount = mesh.vertices.size();
+        reuse->toPixels = toPixels;
+        reuse->color = color;
+        reuse->fringeWidth = fringeWidth;
+        reuse->vertices.assign(vertices_.begin() + static_cast<ptrdiff_t>(start), vertices_.end());
+    }
+    AddIndices(mesh, base, batch);
+}
+
+void DrawList::AddIndices(const Mesh& mesh, uint32_t base, Batch& batch) {
     size_t firstIndex = indices_.size();
     indices_.resize(firstIndex + mesh.indices.size());
     uint32_t* idx = indices_.data() + firstIndex;

@@ -4,6 +4,8 @@
 #include "engine/render/Texture.hpp"
 
 #include <array>
+#include <bitset>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -54,6 +56,31 @@ int CodepointOfSlot(int slot) {
     if (slot < kExtrasFirst) return kAsciiFirst + slot;
     if (slot < kSmallCapsFirst) return kExtras[slot - kExtrasFirst];
     return 'A' + (slot - kSmallCapsFirst);
+}
+
+// Glyphs are baked in groups, so a size's atlas is packed again only a few times as new texts
+// show up: number signs, capitals, lowercase, other signs, small capitals.
+std::bitset<kSlotCount> GroupOf(int slot) {
+    static const std::array<std::bitset<kSlotCount>, 5> groups = [] {
+        std::array<std::bitset<kSlotCount>, 5> g;
+        auto groupOf = [](int s) {
+            if (s >= kSmallCapsFirst) return 4;
+            int cp = CodepointOfSlot(s);
+            if ((cp >= '0' && cp <= '9') ||
+                std::string_view("+-.,:%/x").find(char(cp)) != std::string_view::npos ||
+                cp == 0x00D7)
+                return 0;
+            if (cp >= 'A' && cp <= 'Z') return 1;
+            if (cp >= 'a' && cp <= 'z') return 2;
+            return 3;
+        };
+        for (int s = 1; s < kSlotCount; ++s) // the space draws nothing
+            g[groupOf(s)].set(s);
+        return g;
+    }();
+    for (const auto& g : groups)
+        if (g[slot]) return g;
+    return {};
 }
 
 struct PlacedGlyph {
@@ -144,6 +171,7 @@ struct Font::Face {
 struct Font::Atlas {
     std::shared_ptr<Texture> texture;
     std::array<stbtt_packedchar, kSlotCount> chars{};
+    std::bitset<kSlotCount> baked; // slots whose groups are in the texture
     uint64_t lastUse = 0;
 };
 
@@ -152,6 +180,7 @@ struct Font::Impl {
     std::unique_ptr<Face> bold;
     std::map<std::pair<int, bool>, Atlas> atlases;
     uint64_t useCounter = 0;
+    uint32_t generation = 0;   // counts replaced atlas textures
     std::u32string codepoints; // scratch
     std::vector<PlacedGlyph> glyphs;
     std::vector<Line> lines;
@@ -162,6 +191,7 @@ struct Font::Impl {
 
     void Layout(std::string_view text, const TextFormat& format);
     Atlas* AtlasFor(int pixelSize, bool useBold);
+    bool Bake(Atlas& atlas, const Face& face, int pixelSize, std::bitset<kSlotCount> slots);
 };
 
 void Font::Impl::Layout(std::string_view text, const TextFormat& format) {
@@ -224,56 +254,11 @@ void Font::Impl::Layout(std::string_view text, const TextFormat& format) {
 }
 
 Font::Atlas* Font::Impl::AtlasFor(int pixelSize, bool useBold) {
-    useBold = useBold && bold;
-    auto key = std::make_pair(pixelSize, useBold);
+    auto key = std::make_pair(pixelSize, useBold && bold);
     auto found = atlases.find(key);
     if (found != atlases.end()) {
         found->second.lastUse = ++useCounter;
         return &found->second;
-    }
-    const Face& face = useBold ? *bold : regular;
-    std::array<int, kExtras.size()> extras;
-    std::copy(kExtras.begin(), kExtras.end(), extras.begin());
-    Atlas atlas;
-    stbtt_pack_range ranges[3] = {};
-    ranges[0].font_size = STBTT_POINT_SIZE(static_cast<float>(pixelSize));
-    ranges[0].first_unicode_codepoint_in_range = kAsciiFirst;
-    ranges[0].num_chars = kAsciiCount;
-    ranges[0].chardata_for_range = atlas.chars.data();
-    ranges[1].font_size = ranges[0].font_size;
-    ranges[1].array_of_unicode_codepoints = extras.data();
-    ranges[1].num_chars = static_cast<int>(extras.size());
-    ranges[1].chardata_for_range = atlas.chars.data() + kExtrasFirst;
-    ranges[2].font_size = STBTT_POINT_SIZE(pixelSize * kSmallCapsScale);
-    ranges[2].first_unicode_codepoint_in_range = 'A';
-    ranges[2].num_chars = 26;
-    ranges[2].chardata_for_range = atlas.chars.data() + kSmallCapsFirst;
-
-    // Start from a size that usually fits and grow until everything packs.
-    float cell = pixelSize * 1.3f + 2;
-    int width = 64;
-    while (width < 4096 && static_cast<float>(width) * width < cell * cell * kSlotCount * 0.7f)
-        width *= 2;
-    for (int height = width / 2; width <= 4096 && height <= 4096;) {
-        auto texture = std::make_shared<Texture>(width, height, TextureFormat::Alpha8);
-        stbtt_pack_context pack;
-        if (!stbtt_PackBegin(&pack, texture->pixels().data(), width, height, 0, 1, nullptr)) break;
-        stbtt_PackSetOversampling(&pack, 1, 1);
-        int ok = stbtt_PackFontRanges(&pack, face.data.data(), 0, ranges, 3);
-        stbtt_PackEnd(&pack);
-        if (ok) {
-            texture->MarkChanged();
-            atlas.texture = std::move(texture);
-            break;
-        }
-        if (height < width)
-            height *= 2;
-        else
-            width *= 2;
-    }
-    if (!atlas.texture) {
-        Log::Warning("font atlas of " + std::to_string(pixelSize) + " px does not fit");
-        return nullptr;
     }
     if (static_cast<int>(atlases.size()) >= kMaxAtlases) {
         auto oldest = atlases.begin();
@@ -281,8 +266,72 @@ Font::Atlas* Font::Impl::AtlasFor(int pixelSize, bool useBold) {
             if (it->second.lastUse < oldest->second.lastUse) oldest = it;
         atlases.erase(oldest);
     }
+    Atlas& atlas = atlases[key];
     atlas.lastUse = ++useCounter;
-    return &atlases.emplace(key, std::move(atlas)).first->second;
+    return &atlas;
+}
+
+// Packs every slot of `slots` into a new texture just big enough for them. Meshes built on the
+// old texture keep it (and their coordinates into it) until they are built again.
+bool Font::Impl::Bake(Atlas& atlas, const Face& face, int pixelSize,
+                      std::bitset<kSlotCount> slots) {
+    constexpr int kPadding = 1;
+    std::vector<int> codepoints[2]; // full size, small-caps size
+    std::vector<int> slotsOf[2];
+    const float scales[2] = {
+        stbtt_ScaleForMappingEmToPixels(&face.info, float(pixelSize)),
+        stbtt_ScaleForMappingEmToPixels(&face.info, pixelSize * kSmallCapsScale)};
+    double area = 0;
+    int widest = 1, tallest = 1;
+    for (int s = 0; s < kSlotCount; ++s) {
+        if (!slots[s]) continue;
+        int which = s >= kSmallCapsFirst ? 1 : 0;
+        codepoints[which].push_back(CodepointOfSlot(s));
+        slotsOf[which].push_back(s);
+        int x0, y0, x1, y1;
+        stbtt_GetGlyphBitmapBox(&face.info, face.glyph[s], scales[which], scales[which], &x0, &y0,
+                                &x1, &y1);
+        int w = x1 - x0 + kPadding, h = y1 - y0 + kPadding;
+        area += double(w) * h;
+        widest = std::max(widest, w), tallest = std::max(tallest, h);
+    }
+    std::vector<stbtt_packedchar> chars[2];
+    stbtt_pack_range ranges[2] = {};
+    int rangeCount = 0;
+    for (int which = 0; which < 2; ++which) {
+        if (codepoints[which].empty()) continue;
+        chars[which].resize(codepoints[which].size());
+        stbtt_pack_range& r = ranges[rangeCount++];
+        r.font_size = STBTT_POINT_SIZE(which ? pixelSize * kSmallCapsScale : float(pixelSize));
+        r.array_of_unicode_codepoints = codepoints[which].data();
+        r.num_chars = static_cast<int>(codepoints[which].size());
+        r.chardata_for_range = chars[which].data();
+    }
+    // A skyline packer fills most of a near-square page; start just above the glyphs' own area
+    // and grow a row height at a time.
+    auto roundUp = [](int v) { return (v + 7) / 8 * 8; };
+    int width = roundUp(std::max(widest, static_cast<int>(std::ceil(std::sqrt(area * 1.1)))));
+    int height = roundUp(std::max(tallest, static_cast<int>(std::ceil(area * 1.1 / width))));
+    for (; width <= 4096 && height <= 4096; height = roundUp(height + std::max(8, height / 16))) {
+        auto texture = std::make_shared<Texture>(width, height, TextureFormat::Alpha8);
+        stbtt_pack_context pack;
+        if (!stbtt_PackBegin(&pack, texture->pixels().data(), width, height, 0, kPadding, nullptr))
+            break;
+        stbtt_PackSetOversampling(&pack, 1, 1);
+        int ok = stbtt_PackFontRanges(&pack, face.data.data(), 0, ranges, rangeCount);
+        stbtt_PackEnd(&pack);
+        if (!ok) continue;
+        texture->MarkChanged();
+        for (int which = 0; which < 2; ++which)
+            for (size_t i = 0; i < slotsOf[which].size(); ++i)
+                atlas.chars[slotsOf[which][i]] = chars[which][i];
+        if (atlas.texture) ++generation;
+        atlas.texture = std::move(texture);
+        atlas.baked = slots;
+        return true;
+    }
+    Log::Warning("font atlas of " + std::to_string(pixelSize) + " px does not fit");
+    return false;
 }
 
 Font::Font() : impl_(std::make_unique<Impl>()) {}
@@ -371,8 +420,18 @@ std::shared_ptr<const Texture> Font::Build(std::string_view text, const TextForm
     const int baked =
         std::clamp(static_cast<int>(std::lround(format.size)), kMinBakedSize, kMaxBakedSize);
     Atlas* atlas = impl_->AtlasFor(baked, bold);
-    if (!atlas) return nullptr;
     Vec2 block = Measure(text, format); // also lays the text out
+    // Each size bakes only the groups of glyphs its texts have used, so a title size holds
+    // capitals and a score size digits.
+    std::bitset<kSlotCount> wanted = atlas->baked;
+    for (const PlacedGlyph& g : impl_->glyphs)
+        if (!g.space && !atlas->baked[g.slot]) wanted |= GroupOf(g.slot);
+    if (wanted != atlas->baked || !atlas->texture) {
+        if (!wanted.any()) wanted = GroupOf(kMissingSlot);
+        if (!impl_->Bake(*atlas, bold && impl_->bold ? *impl_->bold : impl_->regular, baked,
+                         wanted))
+            return nullptr;
+    }
     const float k = format.size / baked;
     // At the baked size, whole-pixel pens keep glyphs crisp.
     const bool snap = std::fabs(k - 1.0f) < 1e-4f;
@@ -411,6 +470,10 @@ std::shared_ptr<const Texture> Font::Build(std::string_view text, const TextForm
         baseline += lineStep;
     }
     return atlas->texture;
+}
+
+uint32_t Font::AtlasGeneration() const {
+    return impl_->generation;
 }
 
 int Font::CachedAtlasCount() const {

@@ -1,5 +1,6 @@
 #pragma once
-// Text from a TrueType face: glyph atlases baked per pixel size, layout, measuring and quads.
+// Text from a TrueType face: glyph atlases baked per pixel size (only the glyph groups used at
+// that size, packed tightly), layout, measuring and quads.
 
 #include "engine/Result.hpp"
 #include "engine/render/Mesh.hpp"
@@ -66,6 +67,9 @@ class Font {
     std::shared_ptr<const Texture> Build(std::string_view text, const TextFormat& format,
                                          const Bounds2& rect, Color color, Mesh& out);
 
+    // Changes whenever an atlas is packed again with more glyphs: a mesh built before samples
+    // the old texture, which stays alive while the mesh holds it, so build it again to free it.
+    uint32_t AtlasGeneration() const;
     int CachedAtlasCount() const;
 
   private:

@@ -23,10 +23,14 @@ struct MeshVertex {
 struct Mesh {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices; // three per triangle
+    // Counts Clear()s: a mesh rebuilt in place tells vertices drawn from it before (a
+    // DrawnVertices) apart from the new ones.
+    uint32_t revision = 0;
 
     void Clear() {
         vertices.clear();
         indices.clear();
+        ++revision;
     }
     bool Empty() const { return indices.empty(); }
     size_t TriangleCount() const { return indices.size() / 3; }

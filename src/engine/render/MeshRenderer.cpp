@@ -31,5 +31,6 @@ void MeshRenderer::Draw(DrawContext& context) {
         Vec2 x = toPixels.ApplyVector({1, 0}), y = toPixels.ApplyVector({0, 1});
         drawn = &levels->At(std::sqrt(std::max(x.LengthSquared(), y.LengthSquared())));
     }
-    context.list.AddMesh(*drawn, toPixels, EffectiveColor(), texture.get());
+    context.list.AddMesh(*drawn, toPixels, EffectiveColor(), texture.get(),
+                         keepDrawnVertices ? &drawn_ : nullptr);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Draws a shared mesh with a shared material colour times its own tint.
 
+#include "engine/render/DrawList.hpp"
 #include "engine/render/Drawable.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/Mesh.hpp"
@@ -19,6 +20,10 @@ class MeshRenderer : public Drawable {
     // When set, drawn from the level that fits its size on screen instead of mesh (which
     // still gives the bounds).
     std::shared_ptr<const MeshLevels> levels;
+    // For a large mesh that mostly holds still on screen: its pixel-space vertices are kept and
+    // copied while mesh, transform and tint stay the same. The mesh must be rebuilt through
+    // Mesh::Clear() (or replaced), never edited in place.
+    bool keepDrawnVertices = false;
 
     MeshRenderer() = default;
     explicit MeshRenderer(std::shared_ptr<const Mesh> m, std::shared_ptr<Material> mat = nullptr)
@@ -30,6 +35,7 @@ class MeshRenderer : public Drawable {
     void Draw(DrawContext& context) override;
 
   private:
+    DrawnVertices drawn_;
     mutable const Mesh* boundsOf_ = nullptr;
     mutable Bounds2 localBounds_;
 };

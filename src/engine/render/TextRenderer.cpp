@@ -77,7 +77,8 @@ void TextRenderer::Draw(DrawContext& context) {
     if (bakeStep > 1) target = std::max(bakeStep, (target + bakeStep / 2) / bakeStep * bakeStep);
     target = std::min(target, kMaxPixels);
 
-    bool rebuild = !Matches(built_) || builtPixels_ == 0;
+    bool rebuild =
+        !Matches(built_) || builtPixels_ == 0 || atlasGeneration_ != f->AtlasGeneration();
     if (!rebuild && target != builtPixels_) {
         pendingFrames_ = target == pendingPixels_ ? pendingFrames_ + 1 : 0;
         pendingPixels_ = target;
@@ -89,6 +90,7 @@ void TextRenderer::Draw(DrawContext& context) {
         atlas_ = f->Build(text, FormatAt(static_cast<float>(target)), Bounds2::FromMinMax({}, {}),
                           Color::White(), mesh_);
         built_ = Current();
+        atlasGeneration_ = f->AtlasGeneration();
         builtPixels_ = target;
         pendingFrames_ = 0;
     }

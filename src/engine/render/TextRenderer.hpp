@@ -61,6 +61,7 @@ class TextRenderer : public Drawable {
     Layout built_;
     int builtPixels_ = 0;
     int pendingPixels_ = 0, pendingFrames_ = 0;
+    uint32_t atlasGeneration_ = 0;
     mutable Layout measured_;
     mutable Vec2 measuredSize_;
 };

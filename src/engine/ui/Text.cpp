@@ -38,7 +38,8 @@ void Text::Draw(DrawList& list, const Affine2& toPixels, const Bounds2& rect, fl
     const bool same = key_.text == text && key_.pixels == target && key_.size == size &&
                       key_.lineSpacing == lineSpacing && key_.style == Style() &&
                       key_.align == align && key_.verticalAlign == verticalAlign &&
-                      key_.wrap == wrap && key_.shrink == shrinkToFit;
+                      key_.wrap == wrap && key_.shrink == shrinkToFit &&
+                      atlasGeneration_ == f->AtlasGeneration();
     if (!same) {
         Key key{text, target, lineSpacing, size, Style(), align, verticalAlign, wrap, shrinkToFit};
         float pixels = key.pixels;
@@ -63,6 +64,7 @@ void Text::Draw(DrawList& list, const Affine2& toPixels, const Bounds2& rect, fl
         atlas_ = f->Build(text, format, Bounds2::FromMinMax({}, size / meshScale_), Color::White(),
                           mesh_);
         key_ = std::move(key);
+        atlasGeneration_ = f->AtlasGeneration();
     }
     if (!atlas_ || mesh_.Empty()) return;
     Affine2 place = toPixels * Affine2::TRS(rect.min, 0, {meshScale_, meshScale_});

@@ -41,6 +41,7 @@ class Text : public Component {
     Mesh mesh_;
     std::shared_ptr<const Texture> atlas_;
     float meshScale_ = 1; // mesh units to layout pixels
+    uint32_t atlasGeneration_ = 0;
     struct Key {
         std::string text;
         float pixels = 0, lineSpacing = 0;

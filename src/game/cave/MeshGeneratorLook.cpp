@@ -28,6 +28,7 @@ MeshRenderer& CaveRenderer(::Node& parent, const char* name, int order,
     auto& renderer = ComponentOn<MeshRenderer>(Child(parent, name));
     renderer.SetLayer("Cave");
     renderer.order = order;
+    renderer.keepDrawnVertices = true; // rebuilt through Clear() once a round, still between
     if (!renderer.material) renderer.material = std::move(material);
     return renderer;
 }
