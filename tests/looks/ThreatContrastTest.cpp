@@ -3,6 +3,7 @@
 // sampled over every hue the colour master drifts through and both of its shade sets. The
 // looks' themed roles take the theme's shared materials, so recolouring reaches them.
 
+#include "theme/Contrast.hpp"
 #include "LookScene.hpp"
 #include "engine/render/CameraComponent.hpp"
 #include "engine/render/SceneRenderer.hpp"
@@ -24,19 +25,6 @@
 #include <vector>
 
 namespace {
-double Linear(double c) {
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-double Luminance(const Color& c) {
-    return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
-}
-double Contrast(const Color& a, const Color& b) {
-    double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-Color Over(const Color& under, const Color& panel) { // the hue panel drawn over everything
-    return LerpColor(under, Color(panel.r, panel.g, panel.b), panel.a);
-}
 
 // What a look draws over a floor, as the eye picks it out.
 struct LookPixels {

@@ -2,6 +2,7 @@
 // in the empty bar's shade sits behind it, as wide as the caption, in every hue the theme
 // drifts through.
 
+#include "theme/Contrast.hpp"
 #include "MenuFixture.hpp"
 
 #include "engine/render/Font.hpp"
@@ -20,19 +21,6 @@
 #include <cmath>
 
 namespace {
-double Linear(double c) {
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-double Luminance(const Color& c) {
-    return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
-}
-double Contrast(const Color& a, const Color& b) {
-    double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-Color Over(const Color& under, const Color& panel) { // the hue panel drawn over everything
-    return LerpColor(under, Color(panel.r, panel.g, panel.b), panel.a);
-}
 
 struct ShippedTheme : MenuFixture {
     Result<SceneData> data = SceneData::LoadFile(DefaultSceneFile());
