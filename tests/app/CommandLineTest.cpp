@@ -1,4 +1,5 @@
 #include "platform/CommandLine.hpp"
+#include "ProgramRun.hpp"
 #include "engine/Script.hpp"
 #include "game/flow/SceneTables.hpp"
 
@@ -15,20 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct ProgramRun {
-    int code;
-    std::string out;
-};
-// Runs the real program; stdout and stderr together.
-ProgramRun Bitcave(const std::string& args) {
-    std::string cmd = std::string(BITCAVE_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 fs::path Temp(const std::string& name) {
     fs::path dir = fs::temp_directory_path() / ("bitcave-cli-" + name);
     fs::remove_all(dir);
@@ -182,18 +169,12 @@ TEST(CommandLine, NoDisplayWithoutHeadlessIsAnError) {
         {"--scene " + (dir / "game.toml").string(), 2, {"GameMaster.pcTestMode: must be true"}},
     };
     for (const Case& c : cases) {
-        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                          std::string(BITCAVE_BINARY) + " --frames 3 --data-dir " +
-                          (dir / "data").string() + " " + c.args + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        std::string out;
-        char buf[4096];
-        while (size_t n = fread(buf, 1, sizeof buf, p))
-            out.append(buf, n);
-        int status = pclose(p);
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code) << c.args << "\n" << out;
+        ProgramRun r = RunShell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                std::string(BITCAVE_BINARY) + " --frames 3 --data-dir " +
+                                (dir / "data").string() + " " + c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
         for (const std::string& text : c.said)
-            EXPECT_NE(out.find(text), std::string::npos) << c.args << "\n" << out;
+            EXPECT_NE(r.out.find(text), std::string::npos) << c.args << "\n" << r.out;
     }
 }
 
@@ -208,15 +189,10 @@ TEST(CommandLine, ATraceThatFailsMidRunIsReported) {
 TEST(CommandLine, WithoutAPreferenceFolderSavesGoBesideTheProgram) {
     const fs::path beside = fs::path(BITCAVE_BINARY).parent_path() / "saves";
     fs::remove_all(beside);
-    std::string cmd = "env -u HOME -u XDG_DATA_HOME " + std::string(BITCAVE_BINARY) +
-                      " --headless --frames 120 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p))
-        out.append(buf, n);
-    int status = pclose(p);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
+    ProgramRun r = RunShell("env -u HOME -u XDG_DATA_HOME " + std::string(BITCAVE_BINARY) +
+                            " --headless --frames 120");
+    const std::string& out = r.out;
+    EXPECT_EQ(r.code, 0) << out;
     EXPECT_NE(out.find("preference folder is not available"), std::string::npos) << out;
     EXPECT_NE(out.find("saving in " + beside.string()), std::string::npos) << out;
     EXPECT_TRUE(fs::exists(beside / "playerData.kez"));

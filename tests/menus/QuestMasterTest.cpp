@@ -178,7 +178,8 @@ TEST(QuestMaster, ProgressOfAFinishedRoundByQuestType) {
         f.gm->player->multiplier = c.multiplier;
         f.gm->player->bitsEarned = c.bitsEarned;
         f.dm().roundScore = c.roundScore;
-        EXPECT_EQ(f.qm().QuestProgressCheck(*f.qm().easyQuestView), c.progress) << int(c.type);
+        EXPECT_EQ(f.qm().QuestProgressCheck(*f.qm().easyQuestView, f.qm().RoundSoFar()), c.progress)
+            << int(c.type);
     }
 }
 

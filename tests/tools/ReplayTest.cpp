@@ -3,11 +3,12 @@
 
 #include "ProgramRun.hpp"
 #include "ReplayFile.hpp"
+#include "TextFile.hpp"
 #include "creatures/GameRig.hpp"
-#include "engine/Log.hpp"
-#include "engine/Trace.hpp"
 #include "engine/InputRecording.hpp"
+#include "engine/Log.hpp"
 #include "engine/Random.hpp"
+#include "engine/Trace.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 // Seeded random input: taps on the screen's controls, turns held and let go, Return, fingers.
 std::string MonkeyScript(uint64_t seed, int frames) {

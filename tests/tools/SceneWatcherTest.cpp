@@ -3,6 +3,7 @@
 // error; values made once at setup are named and held for a rebuild.
 
 #include "SceneWatcher.hpp"
+#include "TextFile.hpp"
 #include "creatures/GameRig.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/Text.hpp"
@@ -19,12 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 struct Watched {
     fs::path dir = fs::temp_directory_path() / ("bitcave-watch-" + std::to_string(getpid()));

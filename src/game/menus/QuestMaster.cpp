@@ -204,10 +204,6 @@ Quest QuestMaster::MakeQuest(const QuestClass& chosen) {
     return quest;
 }
 
-int64_t QuestMaster::QuestProgressCheck(const QuestView& view) const {
-    return QuestProgressCheck(view, RoundSoFar());
-}
-
 RoundResults QuestMaster::RoundSoFar() const {
     return {dataMaster->GetRoundScore(), gm->player->bitsEarned, gm->player->multiplier};
 }

@@ -51,7 +51,6 @@ class QuestMaster : public Component {
     Quest MakeQuest(const QuestClass& chosenClass);
     // The progress the finished round makes on the card's quest; -1 for an unknown type.
     int64_t QuestProgressCheck(const QuestView& view, const RoundResults& round) const;
-    int64_t QuestProgressCheck(const QuestView& view) const;
     // The round as the ledger and the player have it now.
     RoundResults RoundSoFar() const;
     // A stored quest the card can carry on with: a known row of that difficulty, a target,
