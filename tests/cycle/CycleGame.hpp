@@ -44,7 +44,6 @@ struct CycleGame {
     GameMaster* gm = nullptr;
     int builds = 0; // game scenes built (a reload builds another)
     uint64_t frame = 0;
-    std::vector<std::string> trace;
     std::map<std::string, int> events;
     LogCapture log;
 
@@ -83,13 +82,11 @@ struct CycleGame {
         if (feed) feed(engine.input());
         engine.Tick(1.0 / 60.0);
         ++frame;
-        for (auto& line : Trace::CaptureTake()) {
+        for (const std::string& line : Trace::CaptureTake())
             if (auto at = line.find("\"event\":\""); at != std::string::npos) {
                 at += 9;
                 ++events[line.substr(at, line.find('"', at) - at)];
             }
-            trace.push_back(std::move(line));
-        }
     }
     // Round events raised so far, by name.
     int Events(const std::string& name) const {
@@ -141,10 +138,6 @@ struct CycleGame {
     GameState state() const { return gm->gameState; }
     UIState screen() const { return gm->uiMaster->uiState; }
     Creature& creature() const { return *gm->player->creature; }
-    int Count(const std::string& needle) const {
-        return int(std::count_if(trace.begin(), trace.end(),
-                                 [&](auto& l) { return l.find(needle) != std::string::npos; }));
-    }
     int Logged(const std::string& needle) const {
         return int(std::count_if(log.lines().begin(), log.lines().end(),
                                  [&](auto& l) { return l.text.find(needle) != std::string::npos; }));
@@ -166,9 +159,9 @@ struct CycleGame {
     // From a round about to begin to the creature swimming (its first turn made).
     bool SwimOff() {
         if (!RunUntil([&] { return state() == GameState::Playing; })) return false;
-        int before = Count("\"event\":\"Playing\"");
+        int before = Events("Playing");
         Press(Key::Left);
-        return Count("\"event\":\"Playing\"") > before;
+        return Events("Playing") > before;
     }
     bool ToScoreScreen() {
         return RunUntil([&] { return state() == GameState::Ended && screen() == UIState::Ended; });

@@ -143,7 +143,6 @@ struct Monkey {
         ReadLog();
         ASSERT_LE(easyPaid - easyDone, 1) << "an easy quest paid twice in one round";
         ASSERT_LE(hardPaid - hardDone, 1) << "a hard quest paid twice in one round";
-        g.trace.clear(); // counted already: a soak must not grow
     }
 
     // Only the lines since the last frame.

@@ -104,16 +104,16 @@ TEST(RoundCycle, ReplayOrHomeWaitsForTheScoreScreenAndItsTallyRunsOnce) {
 TEST(RoundCycle, ThePlayControlDoesNothingBeforeTheMainMenuIsUp) {
     CycleGame g(5);
     // Held down from the first frame, pressed again every other frame.
-    for (int i = 0; i < 200 && g.Count("\"event\":\"MainMenu\"") == 0; ++i)
+    for (int i = 0; i < 200 && g.Events("MainMenu") == 0; ++i)
         g.Press(Key::Return);
     ASSERT_TRUE(g.RunUntil([&] { return g.screen() == UIState::MainMenu; }));
-    EXPECT_EQ(g.Count("\"event\":\"Spawning\""), 0) << "no replay path before any round";
+    EXPECT_EQ(g.Events("Spawning"), 0) << "no replay path before any round";
     g.Frames(20);
     g.Press(Key::Return);
     ASSERT_TRUE(g.RunUntil([&] { return g.state() == GameState::Playing; }));
-    EXPECT_EQ(g.Count("\"event\":\"MainMenu\""), 1);
-    EXPECT_EQ(g.Count("\"event\":\"Starting\""), 1);
-    EXPECT_EQ(g.Count("\"event\":\"Spawning\""), 0);
+    EXPECT_EQ(g.Events("MainMenu"), 1);
+    EXPECT_EQ(g.Events("Starting"), 1);
+    EXPECT_EQ(g.Events("Spawning"), 0);
 }
 
 TEST(RoundCycle, NothingSpawnsWhileTheGameIsPaused) {
@@ -184,7 +184,7 @@ TEST(RoundCycle, AFingerOrKeyAlreadyDownSteersAsSoonAsTheControlsAreLive) {
         // Down while the in-round display is still sliding in, and never lifted.
         if (key) g.KeyDown(Key::Left);
         else g.Touch(3, g.At(0.2f, 0.97f), TouchPhase::Began);
-        ASSERT_TRUE(g.RunUntil([&] { return g.Count("\"event\":\"Playing\"") > 0; }, 120))
+        ASSERT_TRUE(g.RunUntil([&] { return g.Events("Playing") > 0; }, 120))
             << "the held control turned the creature";
         EXPECT_GT(g.gm->player->targetDirection, 0);
     }

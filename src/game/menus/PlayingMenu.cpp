@@ -54,8 +54,6 @@ void PlayingMenu::Setup(GameMaster& g) {
     g.Ending += [this] {
         HideButtonsPrompt();
         CancelPause();
-    };
-    g.Ending += [this] {
         bool calm = gm->settingsMenu && gm->settingsMenu->reducedMotion();
         if (deathFlash && !calm) node().StartRoutine(FlashDeath());
     };
