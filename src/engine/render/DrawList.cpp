@@ -2,7 +2,6 @@
 
 #include "engine/render/Texture.hpp"
 
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -32,8 +31,8 @@ inline Rgba8 TintedBytes(const Color& color, const Color& tint, float coverage) 
 } // namespace
 
 void DrawList::Clear() {
-    vertices_.clear();
-    indices_.clear();
+    vertices_.Clear();
+    indices_.Clear();
     batches_.clear();
     clipped_ = false;
     stats_ = {};
@@ -71,10 +70,10 @@ void DrawList::AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& c
     if (mesh.indices.empty() || color.a <= 0) return;
     Batch& batch = BatchFor(texture);
     const uint32_t base = static_cast<uint32_t>(vertices_.size()) - batch.firstVertex;
-    if (reuse && reuse->mesh == &mesh && reuse->revision == mesh.revision &&
+    if (reuse && reuse->keepPixels && reuse->mesh == &mesh && reuse->revision == mesh.revision &&
         reuse->vertexCount == mesh.vertices.size() && SameAffine(reuse->toPixels, toPixels) &&
         reuse->color == color && reuse->fringeWidth == fringeWidth) {
-        vertices_.insert(vertices_.end(), reuse->vertices.begin(), reuse->vertices.end());
+        vertices_.Append(reuse->vertices.data(), reuse->vertices.size());
         AddIndices(mesh, base, batch);
         return;
     }
@@ -89,29 +88,64 @@ void DrawList::AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& c
     const float absDet = std::fabs(det), uniformScale = std::sqrt(absDet);
     const float halfPixel = 0.5f * fringeWidth;
 
-    size_t start = vertices_.size();
-    vertices_.resize(start + mesh.vertices.size());
-    RenderVertex* out = vertices_.data() + start;
+    RenderVertex* out = vertices_.Grow(mesh.vertices.size());
+    const RenderVertex* first = out;
     const float len0 = col0.LengthSquared(), len1 = col1.LengthSquared();
-    const bool similar = absDet > 0 && std::fabs(col0.x * col1.x + col0.y * col1.y) <= 1e-5f * len0 &&
+    const bool similar = absDet > 0 &&
+                         std::fabs(col0.x * col1.x + col0.y * col1.y) <= 1e-5f * len0 &&
                          std::fabs(len0 - len1) <= 1e-5f * len0;
     if (similar) {
         // Rotation, mirror and one scale: every normal keeps its length times uniformScale, so the
         // fringe's nudge is the direction turned (no square root per vertex).
         const float k = fringeWidth / uniformScale;
         const float mxx = nxx * k, mxy = nxy * k, myx = nyx * k, myy = nyy * k;
-        const float toCoverage = halfPixel > 0 ? 1.0f / halfPixel : 0.0f;
-        for (const MeshVertex& v : mesh.vertices) {
-            float across = v.halfWidth * uniformScale;
-            float coverage = across > 0 && across < halfPixel ? across * toCoverage : 1.0f;
-            float nudge = v.color.a > 0 ? coverage : 1.0f;
-            Vec2 p = toPixels.Apply(v.position);
-            p.x += (mxx * v.fringe.x + myx * v.fringe.y) * nudge;
-            p.y += (mxy * v.fringe.x + myy * v.fringe.y) * nudge;
-            out->position = p;
-            out->color = TintedBytes(v.color, color, coverage);
-            out->uv = v.uv;
-            ++out;
+        const size_t count = mesh.vertices.size();
+        const MeshVertex* in = mesh.vertices.data();
+        if (reuse && !(reuse->shadedMesh == &mesh && reuse->shadedRevision == mesh.revision &&
+                       reuse->shadedCount == count && reuse->shadedColor == color &&
+                       reuse->shadedScale == uniformScale && reuse->shadedFringe == fringeWidth)) {
+            reuse->shades.resize(count);
+            const float toCoverage = halfPixel > 0 ? 1.0f / halfPixel : 0.0f;
+            for (size_t i = 0; i < count; ++i) {
+                const MeshVertex& v = in[i];
+                float across = v.halfWidth * uniformScale;
+                float coverage = across > 0 && across < halfPixel ? across * toCoverage : 1.0f;
+                reuse->shades[i] = {TintedBytes(v.color, color, coverage),
+                                    v.color.a > 0 ? coverage : 1.0f};
+            }
+            reuse->shadedMesh = &mesh;
+            reuse->shadedRevision = mesh.revision;
+            reuse->shadedCount = count;
+            reuse->shadedColor = color;
+            reuse->shadedScale = uniformScale;
+            reuse->shadedFringe = fringeWidth;
+        }
+        if (reuse) {
+            const DrawnVertices::Shade* shade = reuse->shades.data();
+            for (size_t i = 0; i < count; ++i) {
+                const MeshVertex& v = in[i];
+                const float nudge = shade[i].nudge;
+                Vec2 p = toPixels.Apply(v.position);
+                p.x += (mxx * v.fringe.x + myx * v.fringe.y) * nudge;
+                p.y += (mxy * v.fringe.x + myy * v.fringe.y) * nudge;
+                out[i].position = p;
+                out[i].color = shade[i].color;
+                out[i].uv = v.uv;
+            }
+        } else {
+            const float toCoverage = halfPixel > 0 ? 1.0f / halfPixel : 0.0f;
+            for (size_t i = 0; i < count; ++i) {
+                const MeshVertex& v = in[i];
+                float across = v.halfWidth * uniformScale;
+                float coverage = across > 0 && across < halfPixel ? across * toCoverage : 1.0f;
+                float nudge = v.color.a > 0 ? coverage : 1.0f;
+                Vec2 p = toPixels.Apply(v.position);
+                p.x += (mxx * v.fringe.x + myx * v.fringe.y) * nudge;
+                p.y += (mxy * v.fringe.x + myy * v.fringe.y) * nudge;
+                out[i].position = p;
+                out[i].color = TintedBytes(v.color, color, coverage);
+                out[i].uv = v.uv;
+            }
         }
     } else {
         for (const MeshVertex& v : mesh.vertices) {
@@ -125,7 +159,8 @@ void DrawList::AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& c
                     float scale = std::sqrt(v.fringe.LengthSquared() / len2);
                     across = v.halfWidth * absDet * scale; // measured along the normal
                     if (across > 0 && across < halfPixel) coverage = across / halfPixel;
-                    // Under a pixel thick, the filled rim stops at the middle instead of crossing it.
+                    // Under a pixel thick, the filled rim stops at the middle instead of crossing
+                    // it.
                     float nudge = v.color.a > 0 ? coverage : 1.0f;
                     p += n * (scale * fringeWidth * nudge);
                 }
@@ -140,22 +175,20 @@ void DrawList::AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& c
             ++out;
         }
     }
-    if (reuse) {
+    if (reuse && reuse->keepPixels) {
         reuse->mesh = &mesh;
         reuse->revision = mesh.revision;
         reuse->vertexCount = mesh.vertices.size();
         reuse->toPixels = toPixels;
         reuse->color = color;
         reuse->fringeWidth = fringeWidth;
-        reuse->vertices.assign(vertices_.begin() + static_cast<ptrdiff_t>(start), vertices_.end());
+        reuse->vertices.assign(first, first + mesh.vertices.size());
     }
     AddIndices(mesh, base, batch);
 }
 
 void DrawList::AddIndices(const Mesh& mesh, uint32_t base, Batch& batch) {
-    size_t firstIndex = indices_.size();
-    indices_.resize(firstIndex + mesh.indices.size());
-    uint32_t* idx = indices_.data() + firstIndex;
+    uint32_t* idx = indices_.Grow(mesh.indices.size());
     for (uint32_t i : mesh.indices)
         *idx++ = base + i;
 

@@ -31,6 +31,6 @@ void MeshRenderer::Draw(DrawContext& context) {
         Vec2 x = toPixels.ApplyVector({1, 0}), y = toPixels.ApplyVector({0, 1});
         drawn = &levels->At(std::sqrt(std::max(x.LengthSquared(), y.LengthSquared())));
     }
-    context.list.AddMesh(*drawn, toPixels, EffectiveColor(), texture.get(),
-                         keepDrawnVertices ? &drawn_ : nullptr);
+    drawn_.keepPixels = keepDrawnVertices;
+    context.list.AddMesh(*drawn, toPixels, EffectiveColor(), texture.get(), &drawn_);
 }

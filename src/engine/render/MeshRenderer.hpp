@@ -35,7 +35,7 @@ class MeshRenderer : public Drawable {
     void Draw(DrawContext& context) override;
 
   private:
-    DrawnVertices drawn_;
+    DrawnVertices drawn_; // colours and nudges always; pixels with keepDrawnVertices
     mutable const Mesh* boundsOf_ = nullptr;
     mutable Bounds2 localBounds_;
 };
