@@ -223,6 +223,7 @@ TEST(DrawList, KeptVerticesMatchFreshOnesAndFollowEveryChange) {
         } cases[] = {
             {"moved", Affine2::TRS({101, 80}, 0, {30, -30}), tint, 1},
             {"turned", Affine2::TRS({100, 80}, 40, {30, -30}), tint, 1},
+            {"a little larger", Affine2::TRS({100, 80}, 0, {31, -31}), tint, 1},
             {"scaled", Affine2::TRS({100, 80}, 0, {0.01f, -0.01f}), tint, 1}, // under a pixel
             {"squashed", Affine2::TRS({100, 80}, 0, {30, -20}), tint, 1},
             {"tinted", at, Color::White(), 1},

@@ -2,6 +2,9 @@
 
 #include "engine/render/Texture.hpp"
 
+#include <algorithm>
+#include <limits>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -101,17 +104,25 @@ void DrawList::AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& c
         const float mxx = nxx * k, mxy = nxy * k, myx = nyx * k, myy = nyy * k;
         const size_t count = mesh.vertices.size();
         const MeshVertex* in = mesh.vertices.data();
+        // Every vertex at least half a pixel across is fully covered at any such scale: shades
+        // made at one of them hold for all (the product rounds monotonically in the width).
+        auto sameScale = [&](const DrawnVertices& r) {
+            return r.shadedScale == uniformScale ||
+                   (r.shadedWhole && r.shadedThinnest * uniformScale >= halfPixel);
+        };
         if (reuse && !(reuse->shadedMesh == &mesh && reuse->shadedRevision == mesh.revision &&
                        reuse->shadedCount == count && reuse->shadedColor == color &&
-                       reuse->shadedScale == uniformScale && reuse->shadedFringe == fringeWidth)) {
+                       reuse->shadedFringe == fringeWidth && sameScale(*reuse))) {
             reuse->shades.resize(count);
             const float toCoverage = halfPixel > 0 ? 1.0f / halfPixel : 0.0f;
+            float thinnest = std::numeric_limits<float>::infinity();
             for (size_t i = 0; i < count; ++i) {
                 const MeshVertex& v = in[i];
                 float across = v.halfWidth * uniformScale;
                 float coverage = across > 0 && across < halfPixel ? across * toCoverage : 1.0f;
                 reuse->shades[i] = {TintedBytes(v.color, color, coverage),
                                     v.color.a > 0 ? coverage : 1.0f};
+                if (v.halfWidth > 0) thinnest = std::min(thinnest, v.halfWidth);
             }
             reuse->shadedMesh = &mesh;
             reuse->shadedRevision = mesh.revision;
@@ -119,6 +130,8 @@ void DrawList::AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& c
             reuse->shadedColor = color;
             reuse->shadedScale = uniformScale;
             reuse->shadedFringe = fringeWidth;
+            reuse->shadedThinnest = thinnest;
+            reuse->shadedWhole = thinnest * uniformScale >= halfPixel;
         }
         if (reuse) {
             const DrawnVertices::Shade* shade = reuse->shades.data();

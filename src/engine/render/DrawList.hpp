@@ -46,6 +46,8 @@ struct DrawnVertices {
     Color shadedColor;
     float shadedScale = 0;
     float shadedFringe = 0;
+    float shadedThinnest = 0; // the least positive halfWidth among the vertices
+    bool shadedWhole = false; // every vertex fully covered at shadedScale
     std::vector<Shade> shades;
 };
 
