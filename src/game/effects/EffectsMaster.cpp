@@ -207,9 +207,15 @@ void EffectsMaster::Setup(GameMaster& master) {
 
     master.Reset += [this] { Cleanup(); };
     if (Creature* c = master.player ? master.player->creature : nullptr) {
-        c->ateEnergy += [this] { engine().Vibrate(energyVibrationStrength, energyVibrationTime); };
-        c->crashEvent += [this] { engine().Vibrate(deathVibrationStrength, deathVibrationTime); };
-        c->eatenEvent += [this] { engine().Vibrate(deathVibrationStrength, deathVibrationTime); };
+        c->ateEnergy += [this] {
+            if (vibration) engine().Vibrate(energyVibrationStrength, energyVibrationTime);
+        };
+        c->crashEvent += [this] {
+            if (vibration) engine().Vibrate(deathVibrationStrength, deathVibrationTime);
+        };
+        c->eatenEvent += [this] {
+            if (vibration) engine().Vibrate(deathVibrationStrength, deathVibrationTime);
+        };
     }
 }
 
