@@ -56,7 +56,7 @@ void Player::Setup(GameMaster& g) {
         return;
     }
     if (auto* collider = node().GetComponent<CircleCollider2D>())
-        collider->radius = creatureMaster->playerRadius;
+        collider->radius = creatureMaster->Radius(CreatureType::Player);
     creature->Setup(g, nullptr);
     creature->SetupBody();
     g.MainMenu += [this] { Spawn(); };
