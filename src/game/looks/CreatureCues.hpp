@@ -1,6 +1,7 @@
 #pragma once
 // What a look reacts to on the creature that wears it. The creature raises them; the look's
-// parts find them on an ancestor without knowing the creature's rules.
+// parts (and the crash debris, which takes the look's colours) find them on the creature's
+// object without knowing the creature's rules.
 
 #include "engine/Event.hpp"
 
