@@ -39,7 +39,7 @@ bool Hunts(const CreatureGroup& group) {
     return KindOf(group.creatureName).Hunter();
 }
 
-// What creatureGroups may name: the pooled kinds ("must list only "Enemy", "Bit" and ...").
+// The rule of creatureGroups, naming the pooled kinds: must list only "Enemy", "Bit" and "Energy".
 std::string PooledKindsRule() {
     std::vector<std::string> names;
     for (const CreatureKind& kind : CreatureKinds())
