@@ -4,6 +4,7 @@
 #include "engine/scenedata/SceneData.hpp"
 #include "game/flow/GameInterface.hpp"
 #include "game/flow/SceneTables.hpp"
+#include "game/looks/LookData.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,8 @@ bool Covers(std::string_view listed, std::string_view key) {
 }
 
 bool ListedIn(const std::vector<Listed>& list, std::string_view key) {
-    return std::any_of(list.begin(), list.end(), [&](const Listed& l) { return Covers(l.key, key); });
+    return std::any_of(list.begin(), list.end(),
+                       [&](const Listed& l) { return Covers(l.key, key); });
 }
 
 std::string Unlisted(const SceneData& data, const std::vector<Listed>& fileData) {
@@ -56,6 +58,10 @@ TEST(ShippedTuning, TheGameFileChangesNoDefaultThatIsNotListed) {
     // A scratch scene applies the file to freshly built controllers: to their defaults.
     auto checked = ValidateSceneFile(*data);
     ASSERT_TRUE(checked) << checked.error();
+    // The looks live outside the scene and may hold the file's values already: read them
+    // again into fresh ones.
+    LookData looks;
+    ASSERT_TRUE(Apply(*data, "Looks", looks));
     EXPECT_EQ(Unlisted(*data, kFileData), "")
         << "\nSet the default to the shipped value, or list the key with its reason.";
 

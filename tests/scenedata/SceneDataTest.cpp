@@ -144,7 +144,7 @@ name = "Cube"
     ASSERT_TRUE(Apply(*data, "Sample", s));
     // Rows replace a default list and are listed as the list, never row by row.
     EXPECT_EQ(data->Overrides(), (std::vector<std::string>{"Sample.speed", "Sample.tint",
-                                                            "Sample.rows", "Sample.recipe.wave"}));
+                                                           "Sample.rows", "Sample.recipe.wave"}));
 
     // Applied again to the same object, the table's keys are replaced: only the rows stay,
     // as rows that have no == cannot be told equal to a non-empty default.

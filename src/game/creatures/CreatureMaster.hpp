@@ -38,7 +38,7 @@ class CreatureMaster : public Component {
     std::string absorbedLayer = "Absorbed";  // drawing layer while being eaten
 
     // Collider radii of the kinds, before growth scaling.
-    float playerRadius = 0.16f;  // units
+    float playerRadius = 0.16f; // units
     float enemyRadius = 0.14f;  // units
     float bitRadius = 0.12f;    // units
     float energyRadius = 0.14f; // units
