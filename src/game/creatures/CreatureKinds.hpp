@@ -1,7 +1,7 @@
 #pragma once
 // The kinds of creature, one row each: the player's creature, an enemy, a Bit and an Energy.
-// Everything that tells one kind from another is read from its row; a new kind is a new row
-// here plus its look.
+// Everything that tells one kind from another is read from its row; a new kind is a value of
+// CreatureType and a row in CreatureKinds.cpp, plus its look.
 
 #include "engine/Range.hpp"
 
@@ -31,7 +31,7 @@ struct CreatureKind {
     CreatureType type = CreatureType::Player;
     const char* name = "";              // the kind's template, pool and object are named so
     const char* layer = "";             // physics layer of its collider
-    std::array<const char*, 4> touches; // the layers its collider meets; unused ones null
+    std::array<const char*, 4> touches{}; // the layers its collider meets; unused ones null
     const char* radiusKey = "";         // its collider radius in [CreatureMaster]
     float radius = 0.2f;                // units, before growth: that key's default
     bool moves = false;                 // false: no energy smoothing and no growth scaling
