@@ -313,7 +313,3 @@ void LookData::Describe(Schema& s) {
     });
 }
 
-LookData& LookData::Shared() {
-    static LookData data;
-    return data;
-}
