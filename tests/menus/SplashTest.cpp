@@ -1,5 +1,6 @@
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+#include "engine/scenedata/SceneData.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/flow/GameInterface.hpp"
@@ -8,8 +9,10 @@
 #include <gtest/gtest.h>
 
 TEST(SplashMaster, ThePanelShowsTheFirstHueAndIsLeftBehindWithTheBootScene) {
+    auto description = SceneData::LoadFile(DefaultInterfaceFile());
+    ASSERT_TRUE(description) << description.error();
     Engine engine;
-    engine.RegisterScene("Splash", [](Scene& s) { BuildSplashScene(s, DefaultInterfaceData()); });
+    engine.RegisterScene("Splash", [&](Scene& s) { BuildSplashScene(s, &*description); });
     engine.RegisterScene("Game", [](Scene&) {});
     engine.LoadSceneNow(0);
     auto* splash =

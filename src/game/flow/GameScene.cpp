@@ -115,11 +115,17 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
         if (auto r = ApplySceneTables(*options.sceneData, gm); !r) Log::Error(r.error());
     mapGenerator.seedSalt = options.caveSeedSalt;
 
-    // Interface: the canvas and its screens on the UI object, from the interface description.
+    // Interface: the canvas and its screens on the UI object, from the interface description
+    // (without the caller's, scene/ui.toml read for this scene alone).
     {
-        SceneData* description = options.interfaceData ? options.interfaceData : DefaultInterfaceData();
+        Result<SceneData> own = MakeError("no interface description");
+        SceneData* description = options.interfaceData;
+        if (!description) {
+            own = SceneData::LoadFile(DefaultInterfaceFile());
+            if (own) description = &*own;
+        }
         Result<void> built = description ? BuildGameInterface(*description, gm)
-                                         : Result<void>(MakeError("no interface description"));
+                                         : Result<void>(MakeError(own.error()));
         if (options.interfaceResult) *options.interfaceResult = built;
         else if (!built) Log::Error(built.error());
     }
