@@ -299,7 +299,8 @@ int RunLooksSheet(const std::string& path) {
     engine.RegisterScene("LooksSheet", [](Scene&) {});
     Scene& scene = engine.LoadSceneNow(0);
     Scene& themed = engine.persistent();
-    for (Scene* s : {&scene, &themed}) (void)LookBook::Of(*s).Read(*data); // checked above
+    for (Scene* s : {&scene, &themed})
+        (void)LookBook::Of(*s).Read(*data); // checked above
     ColorMaster* theme = ThemeLooks(themed, *data);
 
     const auto& characters = LookBook::Of(scene).looks.characters;

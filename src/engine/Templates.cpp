@@ -14,7 +14,9 @@ void Templates::Register(const std::string& name, Builder builder) {
     builders_[name] = std::move(builder);
 }
 
-bool Templates::Has(const std::string& name) const { return builders_.count(name) > 0; }
+bool Templates::Has(const std::string& name) const {
+    return builders_.count(name) > 0;
+}
 
 Node* Templates::Instantiate(const std::string& name, Node* parent) {
 #ifdef BITCAVE_DEBUG

@@ -165,7 +165,8 @@ float Brightness(SceneData* looks, const std::function<void(Node&)>& build) {
 
 TEST_F(ShippedLooks, PlayersReadBrighterThanTheirEnemies) {
     for (int character = 0; character < kCharacterCount; ++character) {
-        float player = Brightness(Shipped(), [character](Node& b) { BuildPlayerLook(b, character); });
+        float player =
+            Brightness(Shipped(), [character](Node& b) { BuildPlayerLook(b, character); });
         float enemy = Brightness(Shipped(), [character](Node& b) { BuildEnemyLook(b, character); });
         EXPECT_GT(player, 0.6f) << character;
         EXPECT_LT(enemy, 0.35f) << character;

@@ -1,9 +1,9 @@
 // Each scene draws its texts with a default font of its own: the faces are shared, the atlases
 // are not, so what one scene shows never repacks another's atlases.
 
+#include "engine/render/SceneFont.hpp"
 #include "engine/Engine.hpp"
 #include "engine/render/Font.hpp"
-#include "engine/render/SceneFont.hpp"
 
 #include <gtest/gtest.h>
 

@@ -437,8 +437,9 @@ std::shared_ptr<const Texture> Font::Build(std::string_view text, const TextForm
         if (!g.space && !atlas->baked[g.slot]) wanted |= GroupOf(g.slot);
     if (wanted != atlas->baked || !atlas->texture) {
         if (!wanted.any()) wanted = GroupOf(kMissingSlot);
-        if (!impl_->Bake(*atlas, bold && impl_->faces->bold ? *impl_->faces->bold : impl_->faces->regular, baked,
-                         wanted))
+        if (!impl_->Bake(*atlas,
+                         bold && impl_->faces->bold ? *impl_->faces->bold : impl_->faces->regular,
+                         baked, wanted))
             return nullptr;
     }
     const float k = format.size / baked;

@@ -13,7 +13,9 @@ void CameraShaker::Describe(Schema& s) {
     s.Field("rotationInfluence", rotationInfluence).Between(0, 100);
 }
 
-CameraShaker* CameraShaker::Of(const Scene& scene) { return scene.Find<CameraShaker>(); }
+CameraShaker* CameraShaker::Of(const Scene& scene) {
+    return scene.Find<CameraShaker>();
+}
 
 void CameraShaker::ShakeOnce(float magnitude, float roughness, float fadeInTime,
                              float fadeOutTime) {

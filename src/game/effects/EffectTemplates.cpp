@@ -101,9 +101,7 @@ void RegisterEffectTemplates(Templates& templates) {
     RegisterOnce(templates, "BitPopupIcon", [](Node& root) {
         BuildIcon(root, BitIconMesh(), ShadeControlType::BitSpriteMain, Color(1.0f, 0.79f, 0.29f));
     });
-    RegisterOnce(templates, "StarPopupIcon",
-                 [](Node& root) {
-                     BuildIcon(root, StarIconMesh(), ShadeControlType::SpriteMain,
-                               Color(1.0f, 0.86f, 0.42f));
-                 });
+    RegisterOnce(templates, "StarPopupIcon", [](Node& root) {
+        BuildIcon(root, StarIconMesh(), ShadeControlType::SpriteMain, Color(1.0f, 0.86f, 0.42f));
+    });
 }

@@ -312,4 +312,3 @@ void LookData::Describe(Schema& s) {
             t.Field(LookRoleName(LookRole(i)), materials[i]);
     });
 }
-
