@@ -26,6 +26,10 @@ TEST(SplashMaster, ThePanelShowsTheFirstHueAndIsLeftBehindWithTheBootScene) {
         engine.Tick(1.0 / 60.0);
     engine.Tick(1.0 / 60.0);
     EXPECT_EQ(engine.scene()->name(), "Game");
-    EXPECT_EQ(splash->panelImage, nullptr) << "the panel went with the boot scene";
+    // Its work done, the controller goes too (a reload brings a new one), and the panel with
+    // the boot scene.
+    EXPECT_EQ(engine.persistent().FindIncludingInactive<SplashMaster>(), nullptr);
+    EXPECT_EQ(engine.persistent().FindIncludingInactive<Image>(), nullptr);
+    EXPECT_EQ(engine.scene()->FindIncludingInactive<Image>(), nullptr);
     Log::SetEnabled(true);
 }
