@@ -37,8 +37,8 @@ class LookBook : public Component {
 
     // The scene's book, made on first use.
     static LookBook& Of(Scene& scene);
-    // Reads [Looks] of data into looks; the roles' materials take its colours, for the parts
-    // built so far and for those to come.
+    // Reads [Looks] of data into looks; the roles' materials take its colours. At setup,
+    // before the theme binds materials of its own.
     Result<void> Read(SceneData& data);
     // Makes material the one of role, for the parts built so far and for those to come.
     void Bind(LookRole role, std::shared_ptr<Material> material);
