@@ -109,9 +109,10 @@ SpawnMaster& BuildSpawnerObject(Scene& scene) {
 }
 
 void RegisterCreatureTemplates(const CreatureMaster& cm) {
+    Templates& templates = Templates::Of(cm.scene());
     for (const CreatureKind& kind : CreatureKinds())
         if (kind.Pooled())
-            Templates::Register(kind.name, [&kind, radius = cm.Radius(kind.type)](Node& n) {
+            templates.Register(kind.name, [&kind, radius = cm.Radius(kind.type)](Node& n) {
                 BuildCreature(n, kind, radius);
             });
 }
