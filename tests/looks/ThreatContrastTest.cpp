@@ -38,12 +38,13 @@ class ThreatContrast : public testing::Test {
     static void SetUpTestSuite() {
         data_ = SceneData::LoadFile(DefaultSceneFile());
         ASSERT_TRUE(data_) << data_.error();
-        auto checked = ValidateSceneFile(*data_); // fills the looks
+        auto checked = ValidateSceneFile(*data_);
         ASSERT_TRUE(checked) << checked.error();
     }
     static inline Result<SceneData> data_ = MakeError("not loaded");
+    static SceneData* Shipped() { return data_ ? &*data_ : nullptr; }
 
-    LookScene s;
+    LookScene s{Shipped()};
     ColorMaster* colorMaster = nullptr;
     CameraComponent* camera = nullptr;
 
@@ -80,7 +81,7 @@ class ThreatContrast : public testing::Test {
     // a round.
     LookPixels Draw(const std::function<void(Node&)>& build, Color floor, bool hideHalo,
                     float pixelsPerUnit = 192) {
-        LookScene look; // its own scene, sharing this theme's materials
+        LookScene look{Shipped()}; // its own scene, sharing this theme's materials
         LookBook& book = LookBook::Of(*look.scene);
         book.materials = LookBook::Of(*s.scene).materials;
         Node& cameraNode = look.scene->CreateNode("camera");
@@ -157,7 +158,7 @@ struct Worst {
 };
 
 TEST_F(ThreatContrast, EnemiesBitsAndEnergyStandOffTheFloorInEveryTheme) {
-    const auto& characters = LookData::Shared().characters;
+    const auto& characters = LookBook::Of(*s.scene).looks.characters;
     ASSERT_FALSE(characters.empty());
     for (float pixelsPerUnit : {192.0f, 78.0f})
         for (bool recoloured : {false, true}) {
@@ -205,7 +206,7 @@ TEST_F(ThreatContrast, EnemiesBitsAndEnergyStandOffTheFloorInEveryTheme) {
 }
 
 TEST_F(ThreatContrast, RecolouringTheThemeReachesEnemiesBitsAndEnergy) {
-    LookScene look;
+    LookScene look{Shipped()};
     Node* body = nullptr;
     look.Holder(body);
     BuildEnemyLook(*body, 0);
