@@ -8,6 +8,7 @@
 #include "game/cave/CameraMaster.hpp"
 #include "game/cave/CameraShaker.hpp"
 #include "game/data/SaveFile.hpp"
+#include "game/effects/EffectsMaster.hpp"
 #include "game/menus/OnboardingHints.hpp"
 #include "game/theme/ColorMaster.hpp"
 
@@ -158,7 +159,7 @@ TEST(SettingsMenu, ReducedMotionIsKeptInTheSettingsFileAndStopsShakeFlashAndWide
         EXPECT_TRUE(saved.sound);
         EXPECT_FALSE(saved.music) << "the player record keeps its own settings";
 
-        CameraShaker* shaker = CameraShaker::Instance();
+        CameraShaker* shaker = CameraShaker::Of(f.gm->scene());
         ASSERT_NE(shaker, nullptr);
         f.gm->cameraMaster->PlayerCrashCameraShake();
         EXPECT_FALSE(shaker->shaking()) << "no shake with reduced motion";
@@ -168,12 +169,45 @@ TEST(SettingsMenu, ReducedMotionIsKeptInTheSettingsFileAndStopsShakeFlashAndWide
     again.Frame();
     EXPECT_TRUE(again.menu().reducedMotion()) << "the choice outlives the run";
     EXPECT_TRUE(again.menu().motionButton->toggled);
-    EXPECT_TRUE(CameraShaker::Instance()->reducedMotion);
+    EXPECT_TRUE(CameraShaker::Of(again.gm->scene())->reducedMotion);
     ASSERT_TRUE(again.ToMainMenu());
     again.Open();
     again.Tap("motionButton");
     EXPECT_NE(FileText(dir.File(OnboardingHints::kFileName)).find("motion.reduced = off"),
               std::string::npos);
     again.gm->cameraMaster->PlayerCrashCameraShake();
-    EXPECT_TRUE(CameraShaker::Instance()->shaking());
+    EXPECT_TRUE(CameraShaker::Of(again.gm->scene())->shaking());
+}
+
+TEST(SettingsMenu, VibrationHasItsOwnToggleKeptInTheSettingsFile) {
+    TempDir dir;
+    {
+        SettingsFrom f(dir, true, true);
+        ASSERT_TRUE(f.ToMainMenu());
+        ASSERT_NE(f.menu().vibrationButton, nullptr);
+        EXPECT_TRUE(f.menu().vibration()) << "on on a first run";
+        EXPECT_EQ(f.canvas().Get<Image>("vibrationButtonImage")->picture, "VibrationOn");
+        f.Open();
+        f.Collect();
+        f.lines.clear();
+        f.Tap("vibrationButton");
+        EXPECT_FALSE(f.menu().vibration());
+        EXPECT_EQ(f.Sounds("ToggleOff"), 1);
+        EXPECT_EQ(f.canvas().Get<Image>("vibrationButtonImage")->picture, "VibrationOff");
+        EXPECT_NE(FileText(dir.File(OnboardingHints::kFileName)).find("vibration = off"),
+                  std::string::npos)
+            << "saved with the press";
+        f.gm->player->creature->crashEvent.Raise();
+        EXPECT_EQ(f.Count("\"vibrate\""), 0) << "no buzz once it is off";
+    }
+    SettingsFrom again(dir, true, true);
+    ASSERT_TRUE(again.ToMainMenu());
+    EXPECT_FALSE(again.menu().vibration()) << "the choice outlives the run";
+    EXPECT_FALSE(again.gm->effectsMaster->vibration);
+    again.Open();
+    again.Tap("vibrationButton");
+    again.Collect();
+    again.lines.clear();
+    again.gm->player->creature->crashEvent.Raise();
+    EXPECT_EQ(again.Count("\"vibrate\""), 1) << "back on, the death buzzes";
 }

@@ -12,6 +12,7 @@
 #include "game/audio/SettingsToggleButton.hpp"
 #include "game/cave/CameraShaker.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/menus/OnboardingHints.hpp"
 #include "game/theme/ColorMaster.hpp"
@@ -46,15 +47,24 @@ Result<void> SettingsMenu::BindWidgets(const Canvas& canvas, SceneData& descript
         motionButton->onSprite = "MotionReduced";
         motionButton->offSprite = "MotionFull";
     }
+    if (Node* vibrate = canvas.Find("vibrationButton")) {
+        vibrationButton = &vibrate->AddComponent<SettingsToggleButton>();
+        vibrationButton->buttonImageName = "vibrationButtonImage";
+        vibrationButton->onSprite = "VibrationOn";
+        vibrationButton->offSprite = "VibrationOff";
+    }
     auto looks = description.Apply("SettingsToggleButton", [&](Schema& s) {
         s.Table("soundButton", *soundButton);
         s.Table("musicButton", *musicButton);
         if (motionButton) s.Table("motionButton", *motionButton);
+        if (vibrationButton) s.Table("vibrationButton", *vibrationButton);
     });
     if (!looks) return looks;
     soundButton->buttonImage = w.Get<Image>(soundButton->buttonImageName);
     musicButton->buttonImage = w.Get<Image>(musicButton->buttonImageName);
     if (motionButton) motionButton->buttonImage = w.Get<Image>(motionButton->buttonImageName);
+    if (vibrationButton)
+        vibrationButton->buttonImage = w.Get<Image>(vibrationButton->buttonImageName);
     return w.Check();
 }
 
@@ -76,6 +86,13 @@ void SettingsMenu::Setup(GameMaster& g) {
     } else {
         ApplyReducedMotion(settings_->reducedMotion());
     }
+    if (vibrationButton) {
+        vibrationButton->onEvent += [this] { EnableVibration(); };
+        vibrationButton->offEvent += [this] { DisableVibration(); };
+        vibrationButton->Setup(settings_->vibration(), g);
+    } else {
+        ApplyVibration(settings_->vibration());
+    }
 }
 
 SettingsMenu::~SettingsMenu() = default;
@@ -95,8 +112,26 @@ bool SettingsMenu::reducedMotion() const {
 }
 
 void SettingsMenu::ApplyReducedMotion(bool on) {
-    if (CameraShaker* shaker = CameraShaker::Instance()) shaker->reducedMotion = on;
+    if (CameraShaker* shaker = CameraShaker::Of(scene())) shaker->reducedMotion = on;
     if (gm && gm->colorMaster) gm->colorMaster->reducedMotion = on;
+}
+
+void SettingsMenu::EnableVibration() {
+    settings_->SetVibration(true);
+    ApplyVibration(true);
+}
+
+void SettingsMenu::DisableVibration() {
+    settings_->SetVibration(false);
+    ApplyVibration(false);
+}
+
+bool SettingsMenu::vibration() const {
+    return !settings_ || settings_->vibration();
+}
+
+void SettingsMenu::ApplyVibration(bool on) {
+    if (gm && gm->effectsMaster) gm->effectsMaster->vibration = on;
 }
 
 void SettingsMenu::EnableSound() {

@@ -1,7 +1,7 @@
 #pragma once
-// SettingsMenu: the sound, music and reduced-motion toggles (each saved at once), the
+// SettingsMenu: the sound, music, reduced-motion and vibration toggles (each saved at once), the
 // information panel and the privacy page, opened in the browser. Sound and music live in the
-// player record; reduced motion in the settings file beside it (OnboardingHints).
+// player record; reduced motion and vibration in the settings file beside it (OnboardingHints).
 
 #include "engine/Component.hpp"
 #include "engine/Result.hpp"
@@ -26,7 +26,8 @@ class SettingsMenu : public Component {
   public:
     SettingsToggleButton* soundButton = nullptr;
     SettingsToggleButton* musicButton = nullptr;
-    SettingsToggleButton* motionButton = nullptr; // reduced motion; optional in the interface
+    SettingsToggleButton* motionButton = nullptr;    // reduced motion; optional in the interface
+    SettingsToggleButton* vibrationButton = nullptr; // optional in the interface too
     RectTransform* settingsMenuCenterRect = nullptr;
     Image* settingsMenuImage = nullptr;
     Node* infoMenu = nullptr;
@@ -54,6 +55,9 @@ class SettingsMenu : public Component {
     void EnableReducedMotion();
     void DisableReducedMotion();
     bool reducedMotion() const;
+    void EnableVibration();
+    void DisableVibration();
+    bool vibration() const;
     void ToggleSettingsMenu(bool toggled);
     void ToggleInfoMenu(bool toggle);
     void OpenPrivacyPolicy();
@@ -62,5 +66,7 @@ class SettingsMenu : public Component {
     bool MusicReady() const;
     // Tells the camera shake and the colour drift.
     void ApplyReducedMotion(bool on);
+    // Tells the effects master, which asks for the vibrations.
+    void ApplyVibration(bool on);
     std::unique_ptr<OnboardingHints> settings_;
 };

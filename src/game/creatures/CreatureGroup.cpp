@@ -10,18 +10,6 @@
 
 #include <algorithm>
 
-const char* CreatureGroup::TemplateName(CreatureName name) {
-    switch (name) {
-    case CreatureName::Enemy:
-        return "Enemy";
-    case CreatureName::Bit:
-        return "Bit";
-    case CreatureName::Energy:
-        return "Energy";
-    }
-    return "Bit";
-}
-
 void CreatureGroup::Describe(Schema& s) {
     s.Field("spawnRange", spawnRange)
         .Within(0, 1000)
@@ -33,9 +21,9 @@ void CreatureGroup::Setup(GameMaster& g) {
     creatureMaster = g.creatureMaster;
     spawned.clear();
     despawned.clear();
-    const char* name = TemplateName(creatureName);
+    const char* name = KindOf(creatureName).name;
     for (int32_t i = 0; i < spawnRange.y; ++i) {
-        Node* instance = Templates::Instantiate(name, scene(), &node());
+        Node* instance = Templates::Of(scene()).Instantiate(name, &node());
         if (!instance) return; // logged by the registry
         auto* creature = instance->GetComponentInChildren<Creature>(true);
         if (!creature) {
@@ -58,7 +46,7 @@ bool CreatureGroup::CanSpawn() const {
 
 void CreatureGroup::Spawn(Vec2 pos) {
     if (despawned.empty()) {
-        Log::Error(std::string("the ") + TemplateName(creatureName) + " pool is empty");
+        Log::Error(std::string("the ") + KindOf(creatureName).name + " pool is empty");
         return;
     }
     Creature* c = despawned.front();

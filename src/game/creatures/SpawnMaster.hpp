@@ -6,6 +6,7 @@
 #include "engine/Math.hpp"
 #include "engine/Range.hpp"
 #include "engine/Routine.hpp"
+#include "game/creatures/CreatureKinds.hpp"
 
 #include <cstdint>
 #include <string>
@@ -21,18 +22,20 @@ class Schema;
 class SpawnMaster : public Component {
   public:
     float creatureSpacer = 0.45f;          // units free of rock and creatures around a spawn
-    float playerSpacerEnemy = 2.6f;        // units free of the player around a new enemy
+    float playerSpacerEnemy = 3.6f;        // units free of the player around a new enemy
     float playerSpacerItem = 0.8f;         // units free of the player around a new pickup
     FloatRange spawnInterval{0.3f, 0.8f}; // seconds of pause after a spawn
-    float enemyGraceTime = 0;              // game seconds after Playing before any enemy comes
-    float enemyAheadReach = 0;             // units: no new enemy this near in front of the player
-    float enemyAheadAngle = 60;            // degrees either side of the player's heading
-    float enemyTelegraphTime = 0;          // seconds an enemy flickers in place before it forms
+    float enemyGraceTime = 6.0f;          // game seconds after Playing before any enemy comes
+    float enemyAheadReach = 3.6f;         // units: no new enemy this near in front of the player
+    float enemyAheadAngle = 55;           // degrees either side of the player's heading
+    float enemyTelegraphTime = 1.0f;      // seconds an enemy flickers in place before it forms
     Vec2 spawnPos;
     // The entries each turn chooses among, uniformly (a group listed twice comes twice as often).
     std::vector<CreatureGroup*> creatureGroups;
     std::vector<std::string> creatureGroupNames{"Bit", "Bit", "Bit", "Enemy",
                                                 "Energy"}; // read into creatureGroups at setup
+    std::vector<CreatureGroup*> pools; // one per pooled kind, in the order of the kinds' table
+    // The pools the game's rules name; every rule goes through the kinds' rows instead.
     CreatureGroup* enemyCreatureGroup = nullptr;
     CreatureGroup* bitCreatureGroup = nullptr;
     CreatureGroup* energyCreatureGroup = nullptr;
@@ -52,6 +55,8 @@ class SpawnMaster : public Component {
     bool NotTouchingPlayer(Vec2 origin, float radius) const;
     // False inside the cone the player is swimming into, out to enemyAheadReach.
     bool NotAheadOfPlayer(Vec2 origin) const;
+    // The pool of that kind; null when it has none.
+    CreatureGroup* Pool(CreatureType type) const;
 
   private:
     double playingSince_ = 0; // game clock at the round's Playing

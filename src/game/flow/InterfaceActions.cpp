@@ -51,6 +51,9 @@ void RegisterInterfaceActions(UiActions& a, GameMaster& gm) {
     a.Add("SettingsMenu.motionButton.ToggleButton", [g] {
         if (g->settingsMenu->motionButton) g->settingsMenu->motionButton->ToggleButton();
     });
+    a.Add("SettingsMenu.vibrationButton.ToggleButton", [g] {
+        if (g->settingsMenu->vibrationButton) g->settingsMenu->vibrationButton->ToggleButton();
+    });
 
     a.Add("ScoreMenu.BannerTapped", [g] { g->scoreMenu->BannerTapped(); });
     a.Add("ScoreMenu.BannerActivate", [g] { g->scoreMenu->BannerActivate(); });

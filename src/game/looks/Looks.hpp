@@ -1,12 +1,16 @@
 #pragma once
 // The looks of the characters, enemies and pickups, built as node trees of vector shapes from
-// the scene data ([Looks]), and the interface pictures as meshes. Each look builder fills the
-// given body node (the creature's first child, or one of its look variants) with the look's
-// parts; the animated parts carry their components.
+// the scene's looks (its LookBook, read from [Looks]), and the interface pictures as meshes.
+// Each look builder fills the given body node (the creature's first child, or one of its look
+// variants) with the look's parts; the animated parts carry their components.
+
+#include <string_view>
 
 class Node;
+class Templates;
 struct Mesh;
 struct LookSpec;
+struct IconSpecs;
 
 constexpr int kCharacterCount = 5; // "Tiny Tim", "Noodle", "Yuuna", "El Robito", "Mr. Wobz"
 
@@ -14,6 +18,10 @@ void BuildPlayerLook(Node& body, int character);
 void BuildEnemyLook(Node& body, int character);
 void BuildBitLook(Node& body);
 void BuildEnergyLook(Node& body);
+// A creature kind's look by its name ("Player", "Enemy", "Bit", "Energy"); character picks
+// the variant of the looks that have one per character. False, with an error, for no such look.
+bool BuildCreatureLook(Node& body, std::string_view look, int character);
+bool HasCreatureLook(std::string_view look);
 
 // Builds one look's parts straight under body. Parts that a component moves should sit under
 // a container part: the look's turn and size go into its top parts only.
@@ -21,11 +29,11 @@ void BuildLook(Node& body, const LookSpec& look);
 
 // Interface pictures: white shapes (the widget's colour tints them) in a box one unit across,
 // centred on the origin, y up as in the world (a screen-space widget flips y).
-void BuildPauseIcon(Mesh& mesh);
-void BuildSoundIcon(Mesh& mesh, bool on);
-void BuildMusicIcon(Mesh& mesh, bool on);
-void BuildBitIcon(Mesh& mesh);
-void BuildStarIcon(Mesh& mesh);
+void BuildPauseIcon(Mesh& mesh, const IconSpecs& icons);
+void BuildSoundIcon(Mesh& mesh, const IconSpecs& icons, bool on);
+void BuildMusicIcon(Mesh& mesh, const IconSpecs& icons, bool on);
+void BuildBitIcon(Mesh& mesh, const IconSpecs& icons);
+void BuildStarIcon(Mesh& mesh, const IconSpecs& icons);
 
 // The "Crunch" template (a mouth's crumbs); registering again changes nothing.
-void RegisterLookTemplates();
+void RegisterLookTemplates(Templates& templates);

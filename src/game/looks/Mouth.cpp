@@ -5,7 +5,7 @@
 #include "engine/Templates.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/scenedata/Schema.hpp"
-#include "game/creatures/Creature.hpp"
+#include "game/looks/CreatureCues.hpp"
 #include "game/looks/Looks.hpp"
 #include "game/looks/ShiftLeg.hpp"
 
@@ -27,8 +27,9 @@ void MouthSettings::Describe(Schema& s) {
 }
 
 ParticleSystem* Mouth::CreateCrunch(Node& mouthTransform) {
-    RegisterLookTemplates();
-    Node* crunch = Templates::Instantiate("Crunch", mouthTransform.scene(), &mouthTransform);
+    Templates& templates = Templates::Of(mouthTransform.scene());
+    RegisterLookTemplates(templates);
+    Node* crunch = templates.Instantiate("Crunch", &mouthTransform);
     return crunch ? crunch->GetComponent<ParticleSystem>() : nullptr;
 }
 
@@ -38,7 +39,7 @@ void Mouth::Awake() {
     if (jaw) restScale_ = jaw->scale;
     if (!crunchPS) crunchPS = mouthTransform->GetComponentInChildren<ParticleSystem>(true);
     if (!crunchPS) crunchPS = CreateCrunch(*mouthTransform);
-    creature = node().GetComponentInParent<Creature>();
+    creature = node().GetComponentInParent<CreatureCues>();
     if (creature) creature->eatEvent += [this] { Eat(); };
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/WidgetLinks.hpp"
 #include "game/audio/AudioMaster.hpp"
+#include "game/audio/SettingsMenu.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/data/PlayerData.hpp"
@@ -119,6 +120,7 @@ void MainMenu::TryUnlockCharacter() {
     if (dataMaster->data.totalBits <= price) {
         gm->audioMaster->PlaySound(SoundEffect::Error, 1, 1);
         priceShake_.Stop();
+        SettlePrice();
         priceShake_ = node().StartRoutine(ShakePrice());
         return;
     }
@@ -131,14 +133,24 @@ void MainMenu::TryUnlockCharacter() {
 }
 
 Routine MainMenu::ShakePrice() {
-    RectTransform* price = buyPriceText ? buyPriceText->node().GetComponent<RectTransform>() : nullptr;
+    RectTransform* price =
+        buyPriceText ? buyPriceText->node().GetComponent<RectTransform>() : nullptr;
     if (!price) co_return;
+    if (!priceColor_) priceColor_ = buyPriceText->color;
+    const bool calm = gm && gm->settingsMenu && gm->settingsMenu->reducedMotion();
     for (float t = 0; t < priceShakeTime; t += time().unscaledDeltaTime) {
         float fade = 1 - t / priceShakeTime;
-        price->position.x = priceShakeDistance * fade * std::sin(t * 2 * kPi * 14);
+        buyPriceText->color = LerpColor(*priceColor_, priceRefusedColor, fade);
+        if (!calm) price->position.x = priceShakeDistance * fade * std::sin(t * 2 * kPi * 14);
         co_await NextFrame{};
     }
-    price->position.x = 0;
+    SettlePrice();
+}
+
+void MainMenu::SettlePrice() {
+    if (!buyPriceText) return;
+    if (auto* price = buyPriceText->node().GetComponent<RectTransform>()) price->position.x = 0;
+    if (priceColor_) buyPriceText->color = *priceColor_;
 }
 
 void MainMenu::CharacterBought() {
