@@ -9,8 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <span>
 #include <memory>
+#include <span>
 #include <vector>
 
 class ChainCollider2D;
@@ -88,13 +88,25 @@ class MeshGenerator : public Component {
     class TriangleDictionary {
       public:
         void Clear();
-        void Add(int vertexIndexKey, const Triangle& triangle);
+        void Add(int vertexIndexKey, const Triangle& triangle) {
+            // The common case inline: a key with room left in its own slots.
+            const size_t key = size_t(vertexIndexKey);
+            if (vertexIndexKey >= 0 && key < usedKeys_) {
+                Slot& slot = slots_[key];
+                if (slot.overflow < 0 && slot.count - 1 < kInline - 1) { // 1 to kInline - 1
+                    inline_[key * kInline + slot.count++] = triangle;
+                    return;
+                }
+            }
+            AddSlow(vertexIndexKey, triangle);
+        }
         bool Contains(int vertexIndexKey) const;
         // Empty when the key is absent.
         std::span<const Triangle> operator[](int vertexIndexKey) const;
         size_t size() const { return keyCount_; }
 
       private:
+        void AddSlow(int vertexIndexKey, const Triangle& triangle);
         // Each key has room for kInline triangles side by side with its neighbours' (keys are
         // vertex indices, handed out in visiting order, so the lists filled together lie
         // together); a key that needs more moves its list to a vector of its own.
@@ -103,7 +115,7 @@ class MeshGenerator : public Component {
             uint32_t count = 0;
             int32_t overflow = -1; // index into overflow_, or -1
         };
-        std::vector<Slot> slots_;      // all empty from usedKeys_ on
+        std::vector<Slot> slots_; // all empty from usedKeys_ on
         size_t usedKeys_ = 0;
         std::vector<Triangle> inline_; // kInline per key
         std::vector<std::vector<Triangle>> overflow_;
@@ -116,11 +128,19 @@ class MeshGenerator : public Component {
         void Clear() { flags_.clear(), count_ = 0; }
         // Empty, with room for vertex indices below n without growing.
         void Reset(size_t n) { flags_.assign(n, 0), count_ = 0; }
-        void Insert(int v);
+        void Insert(int v) {
+            if (v >= 0 && size_t(v) < flags_.size()) {
+                count_ += flags_[size_t(v)] ^ 1u;
+                flags_[size_t(v)] = 1;
+            } else {
+                Grow(v);
+            }
+        }
         bool Contains(int v) const { return v >= 0 && size_t(v) < flags_.size() && flags_[v]; }
         size_t size() const { return count_; }
 
       private:
+        void Grow(int v); // Insert beyond the flags' room
         std::vector<uint8_t> flags_;
         size_t count_ = 0;
     };
