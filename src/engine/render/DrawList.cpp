@@ -135,7 +135,42 @@ void DrawList::AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& c
         }
         if (reuse) {
             const DrawnVertices::Shade* shade = reuse->shades.data();
-            for (size_t i = 0; i < count; ++i) {
+            size_t i = 0;
+#if defined(__SSE2__)
+            // Two vertices at a time, lanes (x, y) of each: the same products and sums in the
+            // same order as the loop below, so the same bits.
+            const __m128 ac = _mm_setr_ps(toPixels.a, toPixels.c, toPixels.a, toPixels.c);
+            const __m128 bd = _mm_setr_ps(toPixels.b, toPixels.d, toPixels.b, toPixels.d);
+            const __m128 t = _mm_setr_ps(toPixels.tx, toPixels.ty, toPixels.tx, toPixels.ty);
+            const __m128 m1 = _mm_setr_ps(mxx, mxy, mxx, mxy);
+            const __m128 m2 = _mm_setr_ps(myx, myy, myx, myy);
+            for (; i + 1 < count; i += 2) {
+                const MeshVertex& v0 = in[i];
+                const MeshVertex& v1 = in[i + 1];
+                __m128 pos = _mm_loadh_pi(
+                    _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v0.position)),
+                    reinterpret_cast<const __m64*>(&v1.position));
+                __m128 fr = _mm_loadh_pi(
+                    _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v0.fringe)),
+                    reinterpret_cast<const __m64*>(&v1.fringe));
+                __m128 x = _mm_shuffle_ps(pos, pos, _MM_SHUFFLE(2, 2, 0, 0));
+                __m128 y = _mm_shuffle_ps(pos, pos, _MM_SHUFFLE(3, 3, 1, 1));
+                __m128 fx = _mm_shuffle_ps(fr, fr, _MM_SHUFFLE(2, 2, 0, 0));
+                __m128 fy = _mm_shuffle_ps(fr, fr, _MM_SHUFFLE(3, 3, 1, 1));
+                __m128 nudge = _mm_setr_ps(shade[i].nudge, shade[i].nudge, shade[i + 1].nudge,
+                                           shade[i + 1].nudge);
+                __m128 p = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ac, x), _mm_mul_ps(bd, y)), t);
+                __m128 n = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(m1, fx), _mm_mul_ps(m2, fy)), nudge);
+                p = _mm_add_ps(p, n);
+                _mm_storel_pi(reinterpret_cast<__m64*>(&out[i].position), p);
+                _mm_storeh_pi(reinterpret_cast<__m64*>(&out[i + 1].position), p);
+                out[i].color = shade[i].color;
+                out[i].uv = v0.uv;
+                out[i + 1].color = shade[i + 1].color;
+                out[i + 1].uv = v1.uv;
+            }
+#endif
+            for (; i < count; ++i) {
                 const MeshVertex& v = in[i];
                 const float nudge = shade[i].nudge;
                 Vec2 p = toPixels.Apply(v.position);
