@@ -2,6 +2,7 @@
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/data/SaveFile.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 
@@ -17,6 +18,7 @@ namespace {
 struct Ledger {
     fs::path folder;
     Engine engine;
+    GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
     explicit Ledger(const std::string& name, bool keep = false) {
         folder = fs::temp_directory_path() / ("bitcave-ledger-" + name);
@@ -24,8 +26,9 @@ struct Ledger {
         GameSceneOptions options;
         options.dataDir = folder.string();
         engine.RegisterScene("Game", [this, options](Scene& s) {
-            gm = &BuildGameScene(s, options);
-            auto& dm = *gm->dataMaster;
+            controllers = &BuildGameScene(s, options);
+            gm = controllers->gameMaster;
+            auto& dm = *controllers->dataMaster;
             dm.rateRoundCountdown = {5, 6};
             dm.rewardRoundCountdown = {0, 1};
             dm.adRoundCountdown = {3, 4};
@@ -33,7 +36,7 @@ struct Ledger {
         });
         engine.LoadSceneNow(0);
     }
-    DataMaster& dm() { return *gm->dataMaster; }
+    DataMaster& dm() { return *controllers->dataMaster; }
     PlayerData OnDisk() {
         dm().FlushSaves();
         return *SaveFile::ReadRecord((folder / "playerData.kez").string());
@@ -87,9 +90,8 @@ TEST(DataMaster, GatesOpenOnceAndDrawTheirNextCountdown) {
 TEST(DataMaster, CountdownsUseTheRoundsBits) {
     Ledger l("countdowns");
     auto& d = l.dm().data;
-    l.gm->player->bitsEarned = 4;
     int64_t rate = d.rateRoundCountdown, bits = d.adBitCountdown;
-    l.dm().Countdowns();
+    l.dm().Countdowns(4);
     EXPECT_EQ(d.rateRoundCountdown, rate - 1);
     EXPECT_EQ(d.adBitCountdown, bits - 4);
 }

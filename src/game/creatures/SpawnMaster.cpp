@@ -15,9 +15,11 @@
 #include "game/creatures/CreatureScene.hpp"
 #include "game/creatures/Enemy.hpp"
 #include "game/creatures/Player.hpp"
+#include "game/data/DataMaster.hpp"
 #include "game/effects/Digital.hpp"
-#include "game/flow/GameMaster.hpp"
-#include "game/menus/MainMenu.hpp"
+#include "game/round/Chance.hpp"
+#include "game/round/RoundEvents.hpp"
+#include "game/round/RoundStatus.hpp"
 
 #include <cmath>
 
@@ -72,9 +74,12 @@ void SpawnMaster::Describe(Schema& s) {
     if (energyCreatureGroup) s.Table("energyCreatureGroup", *energyCreatureGroup);
 }
 
-void SpawnMaster::Setup(GameMaster& g) {
-    gm = &g;
-    mapMaster = g.mapMaster;
+void SpawnMaster::Setup(const SpawnMasterContext& c) {
+    status = &c.status;
+    mapMaster = c.map;
+    meshGenerator = c.mesh;
+    player = c.player;
+    dataMaster = c.data;
     world_ = PhysicsWorld::Find(scene());
     if (!world_) Log::Error("the spawner finds no physics world: every position looks free");
     // Unset masks fall back to the creatures' own layers.
@@ -85,9 +90,10 @@ void SpawnMaster::Setup(GameMaster& g) {
     orLayer(enemyMask, "Enemy");
     orLayer(playerMask, "Player");
 
-    if (g.creatureMaster) RegisterCreatureTemplates(*g.creatureMaster);
+    RegisterCreatureTemplates(c.creatures);
+    const CreatureGroupContext pool{c.status, c.creatures, c.effects, c.audio, c.player};
     for (CreatureGroup* group : {enemyCreatureGroup, bitCreatureGroup, energyCreatureGroup})
-        if (group) group->Setup(g);
+        if (group) group->Setup(pool);
 
     creatureGroups.clear();
     for (const std::string& name : creatureGroupNames) {
@@ -101,7 +107,7 @@ void SpawnMaster::Setup(GameMaster& g) {
             Log::Warning("the spawner has no group named " + name);
     }
 
-    g.Playing += [this] { Playing(); };
+    c.round.Playing += [this] { Playing(); };
     enemies.clear();
     if (enemyCreatureGroup)
         for (Creature* c : enemyCreatureGroup->despawned) {
@@ -111,7 +117,7 @@ void SpawnMaster::Setup(GameMaster& g) {
 }
 
 void SpawnMaster::Playing() {
-    int character = gm->mainMenu ? gm->mainMenu->currentCharacter : 0;
+    int character = dataMaster ? dataMaster->data.currentCharacter : 0;
     for (Enemy* e : enemies)
         e->ChangeCreature(character);
     spawning_.Stop();
@@ -133,9 +139,9 @@ Routine SpawnMaster::SpawnInterval() {
         if (!graced && group.CanSpawn()) {
             for (int attempt = 0; attempt < 5; ++attempt) {
                 if (ValidSpawnPos(group)) {
-                    if (gm->gameState != GameState::Playing) co_return;
+                    if (status->gameState != GameState::Playing) co_return;
                     group.Spawn(spawnPos);
-                    co_await WaitSeconds{gm->RandRange(spawnInterval)};
+                    co_await WaitSeconds{RandRange(spawnInterval)};
                     break;
                 }
                 co_await NextPlayingFrame(&time());
@@ -154,19 +160,19 @@ bool SpawnMaster::ValidSpawnPos(CreatureGroup& group) {
 }
 
 bool SpawnMaster::NotAheadOfPlayer(Vec2 origin) const {
-    if (enemyAheadReach <= 0 || !gm || !gm->player || !gm->player->isActive()) return true;
-    const Node& player = gm->player->node();
-    Vec2 toSpawn = origin - player.position.xy();
+    if (enemyAheadReach <= 0 || !player || !player->isActive()) return true;
+    const Node& playerNode = player->node();
+    Vec2 toSpawn = origin - playerNode.position.xy();
     float distance = toSpawn.Length();
     if (distance > enemyAheadReach) return true;
     if (distance < 1e-4f) return false;
-    Vec2 heading = Rotate({0, 1}, player.rotation);
+    Vec2 heading = Rotate({0, 1}, playerNode.rotation);
     float cosine = Dot(toSpawn, heading) / distance;
     return cosine < std::cos(enemyAheadAngle * kDeg2Rad);
 }
 
 bool SpawnMaster::NotTouchingCave(Vec2 origin, float radius) const {
-    return !(gm && gm->meshGenerator && gm->meshGenerator->CircleTouchesCave(origin, radius));
+    return !(meshGenerator && meshGenerator->CircleTouchesCave(origin, radius));
 }
 
 bool SpawnMaster::NoneOnLayers(Vec2 origin, float radius, uint32_t mask) const {

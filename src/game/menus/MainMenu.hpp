@@ -12,15 +12,26 @@
 #include <vector>
 
 class Animator;
+class AudioMaster;
 class Canvas;
 class DataMaster;
-class GameMaster;
+class EffectsMaster;
 class Node;
 class Player;
 class RectTransform;
 class Schema;
 class Text;
 class UIMaster;
+struct RoundEvents;
+
+struct MainMenuContext {
+    RoundEvents& round;
+    Player& player; // wears the browsed character
+    DataMaster& data;
+    UIMaster& ui;
+    AudioMaster& audio;
+    EffectsMaster& effects;
+};
 
 class MainMenu : public Component {
   public:
@@ -37,15 +48,16 @@ class MainMenu : public Component {
     Node* storeLeftButton = nullptr;
     Node* storeRightButton = nullptr;
     Animator* animator = nullptr; // the screen's own: trigger "Bought"
-    GameMaster* gm = nullptr;
     Player* player = nullptr;
     DataMaster* dataMaster = nullptr;
     UIMaster* uiMaster = nullptr;
+    AudioMaster* audioMaster = nullptr;
+    EffectsMaster* effectsMaster = nullptr;
 
     void Describe(Schema& s);
     // Finds the screen's widgets by name.
     Result<void> BindWidgets(const Canvas& canvas);
-    void Setup(GameMaster& gm);
+    void Setup(const MainMenuContext& context);
 
     void TurnOn();
     void TurnOff();

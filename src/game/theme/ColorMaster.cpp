@@ -7,7 +7,6 @@
 #include "engine/scenedata/Schema.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/effects/EffectsLayer.hpp"
-#include "game/flow/GameMaster.hpp"
 #include "game/flow/SplashMaster.hpp"
 #include "game/looks/LookMaterials.hpp"
 #include "game/theme/LookTheme.hpp"
@@ -105,7 +104,6 @@ void ColorMaster::PrepareShades() {
 
 void ColorMaster::Setup() {
     PrepareShades();
-    if (!gm) gm = scene().FindIncludingInactive<GameMaster>();
     if (!mainCamera) mainCamera = CameraComponent::Main(scene());
 
     // The boot splash's hue carries over; the splash has done its work.

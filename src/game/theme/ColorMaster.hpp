@@ -13,7 +13,6 @@
 
 class CameraComponent;
 class EffectsLayer;
-class GameMaster;
 class Image;
 class Node;
 class Schema;
@@ -43,7 +42,6 @@ class ColorMaster : public Component {
     Image* huePanel = nullptr;
     CameraComponent* mainCamera = nullptr; // the scene's main camera when not given
     EffectsLayer* uiEffectsParent = nullptr;
-    GameMaster* gm = nullptr;           // the scene's GameMaster when not given
     Image* settingsMenuImage = nullptr; // the settings menu's backdrop, when there is one
 
     ColorMaster();

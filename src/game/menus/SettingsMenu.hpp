@@ -12,8 +12,8 @@
 class Animator;
 class AudioMaster;
 class Canvas;
+class ColorMaster;
 class DataMaster;
-class GameMaster;
 class Image;
 class Node;
 class OnboardingHints;
@@ -21,6 +21,12 @@ class RectTransform;
 class Schema;
 class SceneData;
 class SettingsToggleButton;
+
+struct SettingsMenuContext {
+    DataMaster& data;
+    AudioMaster& audio;
+    ColorMaster* colors; // reduced motion calms its drift
+};
 
 class SettingsMenu : public Component {
   public:
@@ -30,9 +36,9 @@ class SettingsMenu : public Component {
     RectTransform* settingsMenuCenterRect = nullptr;
     Image* settingsMenuImage = nullptr;
     Node* infoMenu = nullptr;
-    GameMaster* gm = nullptr;
     DataMaster* dataMaster = nullptr;
     AudioMaster* audioMaster = nullptr;
+    ColorMaster* colorMaster = nullptr;
     std::string privacyPolicyUrl = "https://example.com/bitcave/privacy"; // http(s) only
     Node* settingsMenu = nullptr;                                         // the whole menu
     Animator* animator = nullptr;                                         // opens and closes it
@@ -41,7 +47,7 @@ class SettingsMenu : public Component {
     // Finds the widgets; the toggles' pictures come from the interface description's
     // [SettingsToggleButton] table.
     Result<void> BindWidgets(const Canvas& canvas, SceneData& description);
-    void Setup(GameMaster& gm);
+    void Setup(const SettingsMenuContext& context);
     ~SettingsMenu() override;
     // The settings file (first-run hints and reduced motion), shared with the in-round display.
     OnboardingHints& settings() { return *settings_; }
