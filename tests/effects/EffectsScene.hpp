@@ -7,7 +7,7 @@
 #include "engine/Templates.hpp"
 #include "engine/TestScene.hpp"
 #include "game/effects/DigitalMaster.hpp"
-#include "game/effects/EffectsLayer.hpp"
+#include "game/theme/EffectsLayer.hpp"
 #include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/theme/ColorMaster.hpp"

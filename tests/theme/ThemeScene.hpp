@@ -6,7 +6,7 @@
 #include "engine/TestScene.hpp"
 #include "engine/render/CameraComponent.hpp"
 #include "engine/ui/Image.hpp"
-#include "game/effects/EffectsLayer.hpp"
+#include "game/theme/EffectsLayer.hpp"
 #include "game/theme/ColorMaster.hpp"
 
 #include <functional>

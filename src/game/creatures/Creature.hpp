@@ -6,6 +6,7 @@
 #include "engine/Event.hpp"
 #include "engine/Math.hpp"
 #include "engine/Routine.hpp"
+#include "game/looks/LookWearer.hpp"
 
 #include <cstdint>
 #include <string>
@@ -24,7 +25,7 @@ struct CreatureContext {
     EffectsMaster* effects; // none: no bursts
 };
 
-class Creature : public Component {
+class Creature : public Component, public LookWearer {
   public:
     enum class CreatureType : int32_t { Player = 0, Enemy = 1, Bit = 2, Energy = 3 };
     enum class CreatureStatus : int32_t {
@@ -47,8 +48,8 @@ class Creature : public Component {
     float energyTurnSpeedOutput = 0; // degrees per second added to the base turn speed
     Digital* digital = nullptr;
 
-    Event spawnEvent, eatEvent, energizedEvent, denergizedEvent, crashEvent, eatenEvent, deadEvent,
-        ateEnemy, ateBit, ateEnergy;
+    // eatEvent, energizedEvent and denergizedEvent come with the look it wears.
+    Event spawnEvent, crashEvent, eatenEvent, deadEvent, ateEnemy, ateBit, ateEnergy;
 
     CreatureGroup* parentGroup = nullptr;       // none for the player's creature
     MeshRenderer* bodySpriteRenderer = nullptr; // sizes the crash explosion

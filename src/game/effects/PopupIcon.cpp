@@ -6,7 +6,7 @@
 #include "engine/Time.hpp"
 #include "engine/physics/RigidBody2D.hpp"
 #include "engine/render/MeshRenderer.hpp"
-#include "game/effects/EffectsLayer.hpp"
+#include "game/theme/EffectsLayer.hpp"
 
 #include <algorithm>
 

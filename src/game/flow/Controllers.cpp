@@ -24,11 +24,12 @@
 #include "game/creatures/SwipeMaster.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/effects/DigitalMaster.hpp"
-#include "game/effects/EffectsLayer.hpp"
+#include "game/theme/EffectsLayer.hpp"
 #include "game/effects/EffectsMaster.hpp"
 #include "game/flow/DeveloperKeys.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
+#include "game/flow/SplashMaster.hpp"
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/PlayingMenu.hpp"
 #include "game/menus/QuestMaster.hpp"
@@ -78,8 +79,12 @@ std::vector<ControllerRow> MakeTable() {
     capture.build = [](ControllerBuild& b) { b.controllers.testMaster = &BuildTestMaster(b.scene); };
     t.push_back(capture);
 
-    t.push_back(Setup(Row("ColorMaster", "ColorMaster", &Field::colorMaster), 1,
-                      [](GameControllers& c) { c.colorMaster->Setup(); }));
+    t.push_back(Setup(Row("ColorMaster", "ColorMaster", &Field::colorMaster), 1, [](GameControllers& c) {
+        // The boot splash's hue carries over; the splash has done its work.
+        SplashMaster* splash = FindSplash(c.colorMaster->engine());
+        c.colorMaster->Setup(splash ? std::optional<float>(splash->panelHue) : std::nullopt);
+        if (splash) splash->node().scene().Destroy(splash->node());
+    }));
 
     ControllerRow data = Setup(Row("DataMaster", "DataMaster", &Field::dataMaster), 2,
                                [](GameControllers& c) {

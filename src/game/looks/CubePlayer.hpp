@@ -3,13 +3,13 @@
 
 #include "engine/Component.hpp"
 
-class Creature;
+class LookWearer;
 class Node;
 
 class CubePlayer : public Component {
   public:
     Node* energizedMode = nullptr; // the part shown while energized
-    Creature* creature = nullptr;  // on this object or an ancestor
+    LookWearer* creature = nullptr; // on this object or an ancestor
 
     void Awake() override;
     void Start() override { Denergized(); }

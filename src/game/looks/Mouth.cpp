@@ -5,7 +5,7 @@
 #include "engine/Templates.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/scenedata/Schema.hpp"
-#include "game/creatures/Creature.hpp"
+#include "game/looks/LookWearer.hpp"
 #include "game/looks/Looks.hpp"
 #include "game/looks/ShiftLeg.hpp"
 
@@ -38,7 +38,7 @@ void Mouth::Awake() {
     if (jaw) restScale_ = jaw->scale;
     if (!crunchPS) crunchPS = mouthTransform->GetComponentInChildren<ParticleSystem>(true);
     if (!crunchPS) crunchPS = CreateCrunch(*mouthTransform);
-    creature = node().GetComponentInParent<Creature>();
+    creature = node().GetComponentInParent<LookWearer>();
     if (creature) creature->eatEvent += [this] { Eat(); };
 }
 

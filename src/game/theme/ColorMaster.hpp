@@ -9,6 +9,7 @@
 #include "game/theme/ShadeGroup.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class CameraComponent;
@@ -50,7 +51,8 @@ class ColorMaster : public Component {
     // Gives the shade materials their colours and the control groups their stored records,
     // before any shade control of the scene asks for one.
     void Awake() override;
-    void Setup();
+    // splashHue: the boot splash's hue, which carries over; none: a random one.
+    void Setup(std::optional<float> splashHue = std::nullopt);
 
     // One transition, a step per frame; ends by toggling panelStatus.
     Routine ColorShift(bool fadeOut, bool noHueShift);
