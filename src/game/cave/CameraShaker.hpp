@@ -13,7 +13,7 @@ class Schema;
 
 class CameraShaker : public Component {
   public:
-    Vec2 positionInfluence{0.1f, 0.1f}; // world units of offset per unit of magnitude
+    Vec2 positionInfluence{0.15f, 0.15f}; // world units of offset per unit of magnitude
     float rotationInfluence = 0.6f;     // degrees of roll per unit of magnitude
     bool reducedMotion = false;         // the player's comfort setting: no shakes start
 

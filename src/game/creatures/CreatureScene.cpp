@@ -110,7 +110,7 @@ SpawnMaster& BuildSpawnerObject(Scene& scene) {
         g.spawnRange = range;
         return &g;
     };
-    spawner.enemyCreatureGroup = group(CreatureGroup::CreatureName::Enemy, {1, 5});
+    spawner.enemyCreatureGroup = group(CreatureGroup::CreatureName::Enemy, {1, 4});
     spawner.bitCreatureGroup = group(CreatureGroup::CreatureName::Bit, {3, 8});
     spawner.energyCreatureGroup = group(CreatureGroup::CreatureName::Energy, {1, 2});
     return spawner;

@@ -33,7 +33,7 @@ class GameMaster : public Component {
   public:
     RoundEvents events;
     RoundStatus status;
-    float gameProgressionThreshold = 100; // round score (points) at which progression is 1
+    float gameProgressionThreshold = 120; // round score (points) at which progression is 1
 
     void Describe(Schema& s);
     void Setup(const GameMasterContext& context);
