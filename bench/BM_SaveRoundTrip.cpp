@@ -7,7 +7,6 @@
 #include "game/data/PlayerDataCodec.hpp"
 #include "game/data/SaveFile.hpp"
 #include "game/flow/Controllers.hpp"
-#include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/menus/QuestMaster.hpp"
 
@@ -115,12 +114,10 @@ void BM_SaveFrame(benchmark::State& state) {
     BenchFolder folder;
     Engine engine;
     GameControllers* controllers = nullptr;
-    GameMaster* gm = nullptr;
     GameSceneOptions options;
     options.dataDir = folder.path;
     engine.RegisterScene("Game", [&](Scene& s) {
         controllers = &BuildGameScene(s, options);
-        gm = controllers->gameMaster;
     });
     engine.LoadSceneNow(0);
     DataMaster& dm = *controllers->dataMaster;

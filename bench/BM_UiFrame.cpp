@@ -8,7 +8,6 @@
 #include "engine/ui/Text.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/flow/Controllers.hpp"
-#include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/menus/UIMaster.hpp"
 #include "game/menus/PlayingMenu.hpp"
@@ -19,7 +18,6 @@ namespace {
 struct InRound {
     Engine engine;
     GameControllers* controllers = nullptr;
-    GameMaster* gm = nullptr;
     Canvas* canvas = nullptr;
     DrawList list;
 
@@ -28,7 +26,6 @@ struct InRound {
         engine.RegisterScene("Game",
                              [this](Scene& s) {
         controllers = &BuildGameScene(s, GameSceneOptions{});
-        gm = controllers->gameMaster;
     });
         engine.LoadSceneNow(0);
         for (int i = 0; i < 10; ++i)

@@ -13,7 +13,6 @@
 #include "game/data/SaveFile.hpp"
 #include "game/data/SaveNotice.hpp"
 #include "game/flow/Controllers.hpp"
-#include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/menus/UIMaster.hpp"
 
@@ -42,7 +41,6 @@ struct Game {
     std::string folder;
     Engine engine;
     GameControllers* controllers = nullptr;
-    GameMaster* gm = nullptr;
     explicit Game(std::string dataDir, std::string folderProblem = {})
         : folder(std::move(dataDir)) {
         GameSceneOptions options;
@@ -51,7 +49,6 @@ struct Game {
         engine.RegisterScene("Game",
                              [this, options](Scene& s) {
         controllers = &BuildGameScene(s, options);
-        gm = controllers->gameMaster;
     });
         engine.LoadSceneNow(0);
     }

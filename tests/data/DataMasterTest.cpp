@@ -3,7 +3,6 @@
 #include "game/data/DataMaster.hpp"
 #include "game/data/SaveFile.hpp"
 #include "game/flow/Controllers.hpp"
-#include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 
 #include <gtest/gtest.h>
@@ -19,7 +18,6 @@ struct Ledger {
     fs::path folder;
     Engine engine;
     GameControllers* controllers = nullptr;
-    GameMaster* gm = nullptr;
     explicit Ledger(const std::string& name, bool keep = false) {
         folder = fs::temp_directory_path() / ("bitcave-ledger-" + name);
         if (!keep) fs::remove_all(folder);
@@ -27,7 +25,6 @@ struct Ledger {
         options.dataDir = folder.string();
         engine.RegisterScene("Game", [this, options](Scene& s) {
             controllers = &BuildGameScene(s, options);
-            gm = controllers->gameMaster;
             auto& dm = *controllers->dataMaster;
             dm.rateRoundCountdown = {5, 6};
             dm.rewardRoundCountdown = {0, 1};

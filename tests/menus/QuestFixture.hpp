@@ -6,7 +6,6 @@
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/flow/Controllers.hpp"
-#include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/menus/QuestMaster.hpp"
 #include "game/menus/QuestView.hpp"
@@ -19,7 +18,6 @@ struct QuestFixture {
     std::filesystem::path folder;
     Engine engine;
     GameControllers* controllers = nullptr;
-    GameMaster* gm = nullptr;
 
     // `tune` runs on the built scene before its set-up (the scene data's moment).
     explicit QuestFixture(const std::string& name, std::function<void(GameControllers&)> tune = {},
@@ -30,7 +28,6 @@ struct QuestFixture {
         options.dataDir = folder.string();
         engine.RegisterScene("Game", [this, options, tune](Scene& s) {
             controllers = &BuildGameScene(s, options);
-            gm = controllers->gameMaster;
             if (tune) tune(*controllers);
         });
         engine.LoadSceneNow(0);
