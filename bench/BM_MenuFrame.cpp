@@ -61,7 +61,8 @@ void BM_MenuFrame(benchmark::State& state) {
         frame();
     for (int i = 0; i < 120; ++i)
         frame();
-    if (gm->status.gameState != GameState::MainMenu) state.SkipWithError("the main menu never came");
+    if (gm->status.gameState != GameState::MainMenu)
+        state.SkipWithError("the main menu never came");
     bench::Samples samples;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();

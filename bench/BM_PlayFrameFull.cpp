@@ -57,7 +57,8 @@ struct Round {
         });
         engine.LoadSceneNow(0);
         for (int i = 0; i < 600; ++i) {
-            if (controllers->uiMaster->uiState == UIState::MainMenu && gm->status.gameState == GameState::MainMenu)
+            if (controllers->uiMaster->uiState == UIState::MainMenu &&
+                gm->status.gameState == GameState::MainMenu)
                 break;
             Frame();
         }

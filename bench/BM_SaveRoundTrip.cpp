@@ -116,9 +116,7 @@ void BM_SaveFrame(benchmark::State& state) {
     GameControllers* controllers = nullptr;
     GameSceneOptions options;
     options.dataDir = folder.path;
-    engine.RegisterScene("Game", [&](Scene& s) {
-        controllers = &BuildGameScene(s, options);
-    });
+    engine.RegisterScene("Game", [&](Scene& s) { controllers = &BuildGameScene(s, options); });
     engine.LoadSceneNow(0);
     DataMaster& dm = *controllers->dataMaster;
     dm.FlushSaves();

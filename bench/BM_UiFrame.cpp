@@ -9,8 +9,8 @@
 #include "game/data/DataMaster.hpp"
 #include "game/flow/Controllers.hpp"
 #include "game/flow/GameScene.hpp"
-#include "game/menus/UIMaster.hpp"
 #include "game/menus/PlayingMenu.hpp"
+#include "game/menus/UIMaster.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -23,10 +23,8 @@ struct InRound {
 
     InRound() {
         engine.input().SetScreenSize({1080, 2400});
-        engine.RegisterScene("Game",
-                             [this](Scene& s) {
-        controllers = &BuildGameScene(s, GameSceneOptions{});
-    });
+        engine.RegisterScene(
+            "Game", [this](Scene& s) { controllers = &BuildGameScene(s, GameSceneOptions{}); });
         engine.LoadSceneNow(0);
         for (int i = 0; i < 10; ++i)
             engine.Tick(1.0 / 60.0);
@@ -50,7 +48,8 @@ static void BM_UiFrame(benchmark::State& state) {
     InRound round;
     const bool scoring = state.range(0) != 0;
     for (auto _ : state) {
-        if (scoring) round.controllers->dataMaster->AddRoundScore(1); // a new number to lay out each frame
+        if (scoring)
+            round.controllers->dataMaster->AddRoundScore(1); // a new number to lay out each frame
         round.Frame();
     }
     state.counters["triangles"] = double(round.list.stats().triangles);

@@ -51,7 +51,9 @@ BotRound PlayBotRound(uint64_t seed, SteeringBot& bot, const BotRoundOptions& op
             600))
         return round;
     controllers->gameMaster->StartingCall();
-    if (!until([&] { return controllers->gameMaster->status.gameState == GameState::Playing; }, 600)) return round;
+    if (!until([&] { return controllers->gameMaster->status.gameState == GameState::Playing; },
+               600))
+        return round;
 
     Player& player = *controllers->player;
     Creature& creature = *player.creature;

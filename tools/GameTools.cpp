@@ -2,7 +2,6 @@
 
 #include "ReplayFile.hpp"
 #include "ReplayRecorder.hpp"
-#include "game/menus/OnboardingHints.hpp"
 #include "SceneWatcher.hpp"
 #include "engine/Engine.hpp"
 #include "engine/InputRecording.hpp"
@@ -10,6 +9,7 @@
 #include "game/data/SaveFile.hpp"
 #include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
+#include "game/menus/OnboardingHints.hpp"
 #include "platform/App.hpp"
 #include "platform/CommandLine.hpp"
 

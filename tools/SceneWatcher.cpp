@@ -10,12 +10,12 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/flow/GameInterface.hpp"
 #include "game/flow/Controllers.hpp"
+#include "game/flow/GameInterface.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/SceneTables.hpp"
-#include "game/menus/UIMaster.hpp"
 #include "game/looks/LookData.hpp"
+#include "game/menus/UIMaster.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -204,7 +204,8 @@ void SceneWatcher::ApplyPending(GameControllers& controllers) {
     // Only the tables that changed, so nothing else is set back to its file value.
     std::string part = TablesText(pendingText_, pendingTables_);
     auto data = SceneData::LoadText(part, scene_.path);
-    Result<void> r = data ? ApplySceneTables(*data, controllers) : Result<void>(Error{data.error()});
+    Result<void> r =
+        data ? ApplySceneTables(*data, controllers) : Result<void>(Error{data.error()});
     if (!r) {
         Say(LogLevel::Error, "scene watch: not applied: " + r.error());
     } else {

@@ -47,7 +47,9 @@ int SteeringBot::Choose(GameControllers& controllers) {
     Player& player = *controllers.player;
     Creature& creature = *player.creature;
     if (player.playerState == Player::PlayerState::Idle)
-        return controllers.gameMaster->status.gameState == GameState::Playing ? 1 : 0; // the round starts at the first turn
+        return controllers.gameMaster->status.gameState == GameState::Playing
+                   ? 1
+                   : 0; // the round starts at the first turn
     if (!turns || !creature.isActive()) return 0;
     // The rock's own triangles answer without syncing the physics world, which the hundreds of
     // probes a frame would otherwise do each time.

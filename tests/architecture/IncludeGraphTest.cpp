@@ -36,7 +36,8 @@ std::vector<Include> IncludesUnder(const std::vector<std::string>& folders) {
                 const size_t at = line.find("#include \"");
                 if (at == std::string::npos || line.find_first_not_of(" \t") != at) continue;
                 const size_t start = at + 10, end = line.find('"', start);
-                if (end != std::string::npos) out.push_back({name, line.substr(start, end - start)});
+                if (end != std::string::npos)
+                    out.push_back({name, line.substr(start, end - start)});
             }
         }
     }
@@ -48,7 +49,8 @@ std::string GameFolderOf(const std::string& path) {
     const std::string prefix = path.rfind("src/", 0) == 0 ? "src/game/" : "game/";
     if (path.rfind(prefix, 0) != 0) return {};
     const size_t end = path.find('/', prefix.size());
-    return end == std::string::npos ? std::string() : path.substr(prefix.size(), end - prefix.size());
+    return end == std::string::npos ? std::string()
+                                    : path.substr(prefix.size(), end - prefix.size());
 }
 
 using Graph = std::map<std::string, std::map<std::string, std::string>>; // from -> to -> a file
@@ -66,10 +68,12 @@ std::string FindCycle(const Graph& graph) {
             for (const auto& [to, file] : it->second) {
                 if (state[to] == 1) {
                     size_t i = 0;
-                    while (path[i] != to) ++i;
+                    while (path[i] != to)
+                        ++i;
                     for (; i < path.size(); ++i) {
                         const std::string& next = i + 1 < path.size() ? path[i + 1] : to;
-                        found += path[i] + " -> " + next + " (" + graph.at(path[i]).at(next) + ")\n";
+                        found +=
+                            path[i] + " -> " + next + " (" + graph.at(path[i]).at(next) + ")\n";
                     }
                     return true;
                 }
@@ -95,7 +99,8 @@ TEST(IncludeGraph, TheGameFoldersFormNoCycle) {
     EXPECT_EQ(FindCycle(graph), "");
     // The scene building sits on top: nothing below it includes it.
     for (const auto& [from, edges] : graph)
-        EXPECT_FALSE(edges.count("flow")) << from << " includes game/flow/ (" << edges.at("flow") << ")";
+        EXPECT_FALSE(edges.count("flow"))
+            << from << " includes game/flow/ (" << edges.at("flow") << ")";
 }
 
 TEST(IncludeGraph, TheEngineAndThePlatformNeverIncludeTheGame) {
@@ -108,7 +113,7 @@ TEST(IncludeGraph, TheEngineAndThePlatformNeverIncludeTheGame) {
 TEST(IncludeGraph, OnlyWhatRunsTheRoundIncludesTheGameMaster) {
     // The round cycle itself, the programs, and the tests, benchmarks and fuzzers that drive it.
     const std::vector<std::string> allowed = {"src/game/flow/", "src/main.cpp", "tools/",
-                                              "tests/", "bench/", "fuzz/"};
+                                              "tests/",         "bench/",       "fuzz/"};
     std::vector<std::string> offenders;
     for (const Include& inc : IncludesUnder({"src", "tools", "tests", "bench", "fuzz"})) {
         if (inc.target != "game/flow/GameMaster.hpp") continue;

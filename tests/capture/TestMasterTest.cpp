@@ -69,11 +69,13 @@ TEST(RecordLoop, ShowsLooksOneToFourEachWithItsHueThenTheTitleCard) {
     ColorMaster& colours = *r.controllers->colorMaster;
     r.capture->StartRecording();
     EXPECT_EQ(colours.panelHue, 10.0f);
-    EXPECT_FALSE(r.controllers->playingMenu->node().activeSelf()) << "the in-round display is hidden";
+    EXPECT_FALSE(r.controllers->playingMenu->node().activeSelf())
+        << "the in-round display is hidden";
     EXPECT_EQ(r.ShownLook(), 0);
     for (int look = 1; look <= 4; ++look) {
         ASSERT_TRUE(r.RunUntil([&] { return r.ShownLook() == look; }, 40)) << look;
-        EXPECT_EQ(r.controllers->player->currentBodyTransform, r.controllers->player->bodies[size_t(look)]);
+        EXPECT_EQ(r.controllers->player->currentBodyTransform,
+                  r.controllers->player->bodies[size_t(look)]);
         EXPECT_EQ(colours.panelHue, r.capture->colours[size_t(look)]);
         for (Enemy* enemy : r.controllers->spawnMaster->enemies)
             EXPECT_EQ(enemy->currentBodyTransform, enemy->bodies[size_t(look)]);

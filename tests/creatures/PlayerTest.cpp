@@ -93,7 +93,9 @@ TEST(PlayerSteering, SwimsAtBaseSpeedPlusTheEnergyBonusAlongItsUpAxis) {
 
 TEST(PlayerKeys, ArrowsOverrideTheControlsInTestModeAndJoinThemOtherwise) {
     for (bool testMode : {false, true}) {
-        GameRig game(false, 1, [testMode](GameControllers& controllers) { controllers.gameMaster->status.pcTestMode = testMode; });
+        GameRig game(false, 1, [testMode](GameControllers& controllers) {
+            controllers.gameMaster->status.pcTestMode = testMode;
+        });
         ASSERT_TRUE(game.ToReady());
         Player& p = game.player();
         Input& in = game.engine.input();

@@ -18,15 +18,15 @@
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/data/SaveFile.hpp"
-#include "game/flow/GameInterface.hpp"
 #include "game/flow/Controllers.hpp"
+#include "game/flow/GameInterface.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/flow/SplashMaster.hpp"
-#include "game/menus/UIMaster.hpp"
 #include "game/menus/PlayingMenu.hpp"
 #include "game/menus/ScoreMenu.hpp"
+#include "game/menus/UIMaster.hpp"
 
 #include <gtest/gtest.h>
 

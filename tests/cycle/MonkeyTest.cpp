@@ -132,8 +132,11 @@ struct Monkey {
         if (gm.status.gameState != lastState) lastState = gm.status.gameState, stateSince = g.frame;
         // States nobody has to answer pass by themselves.
         uint64_t in = g.frame - stateSince;
-        if (gm.status.gameState == GameState::Ending) { ASSERT_LE(in, 60u) << "stuck ending the round"; }
-        if (gm.status.gameState == GameState::Starting || gm.status.gameState == GameState::Replaying ||
+        if (gm.status.gameState == GameState::Ending) {
+            ASSERT_LE(in, 60u) << "stuck ending the round";
+        }
+        if (gm.status.gameState == GameState::Starting ||
+            gm.status.gameState == GameState::Replaying ||
             gm.status.gameState == GameState::Exiting) {
             ASSERT_LE(in, 60u * 12) << "stuck in " << GameStateName(gm.status.gameState);
         }

@@ -61,14 +61,17 @@ TEST(RoundCycle, APauseAsTheCreatureCrashesNeverHoldsTheRoundsEnd) {
         EXPECT_EQ(g.engine.timeScale(), 1.0f);
         EXPECT_EQ(g.controllers->playingMenu->pauseState, PlayingMenu::PauseState::UnPaused);
         ASSERT_TRUE(g.RunUntil([&] { return g.Logged("HARD QUEST") > 0; }, 600)) << "tallied";
-        EXPECT_EQ(g.Disk().bestScore, g.controllers->dataMaster->GetBestScore()) << "the round was saved";
+        EXPECT_EQ(g.Disk().bestScore, g.controllers->dataMaster->GetBestScore())
+            << "the round was saved";
     }
 }
 
 TEST(RoundCycle, ReplayOrHomeWaitsForTheScoreScreenAndItsTallyRunsOnce) {
     for (Key choice : {Key::Return, Key::Escape}) {
         SCOPED_TRACE(choice == Key::Return ? "again" : "home");
-        CycleGame g(3, [](GameControllers& controllers) { controllers.gameMaster->status.pcTestMode = true; });
+        CycleGame g(3, [](GameControllers& controllers) {
+            controllers.gameMaster->status.pcTestMode = true;
+        });
         ASSERT_TRUE(g.StartRound());
         for (int i = 0; i < 20; ++i) // V adds a point a frame while held
             g.Frame([](Input& in) { in.KeyEvent(Key::V, true); });
@@ -117,7 +120,8 @@ TEST(RoundCycle, ThePlayControlDoesNothingBeforeTheMainMenuIsUp) {
 }
 
 TEST(RoundCycle, NothingSpawnsWhileTheGameIsPaused) {
-    CycleGame g(7, [](GameControllers& controllers) { controllers.gameMaster->status.pcTestMode = true; });
+    CycleGame g(
+        7, [](GameControllers& controllers) { controllers.gameMaster->status.pcTestMode = true; });
     ASSERT_TRUE(g.StartRound());
     // Progress raises the pools' live limits, so there is always something to spawn.
     for (int i = 0; i < 60; ++i)
@@ -140,7 +144,8 @@ TEST(RoundCycle, NothingSpawnsWhileTheGameIsPaused) {
 TEST(RoundCycle, TheEndOfARoundSendsEveryCreatureOffAtOnceAndClearsTheCave) {
     CycleGame g(9, [](GameControllers& controllers) {
         controllers.gameMaster->status.pcTestMode = true;
-        controllers.creatureMaster->playerBaseMoveSpeed = 0; // it waits in the open while the pools fill
+        controllers.creatureMaster->playerBaseMoveSpeed =
+            0; // it waits in the open while the pools fill
     });
     int measured = 0;
     for (int round = 0; round < 5; ++round) {
@@ -165,8 +170,8 @@ TEST(RoundCycle, TheEndOfARoundSendsEveryCreatureOffAtOnceAndClearsTheCave) {
             for (Creature* c : alive)
                 EXPECT_NE(c->creatureStatus, Creature::CreatureStatus::Alive) << "still waiting";
             // Then a vanishing (0.21 s); one still appearing leaves at the pass after.
-            EXPECT_TRUE(
-                g.RunUntil([&] { return g.controllers->creatureMaster->aliveCreatures.empty(); }, 32));
+            EXPECT_TRUE(g.RunUntil(
+                [&] { return g.controllers->creatureMaster->aliveCreatures.empty(); }, 32));
         }
         ASSERT_TRUE(g.ToScoreScreen());
         g.Press(Key::Return);
@@ -206,7 +211,8 @@ TEST(RoundCycle, PopupIconsGoBackToTheirPoolOnceTheyHaveFallen) {
 }
 
 TEST(RoundCycle, CaptureModeHidesTheInRoundDisplayAndCannotBePausedIntoALock) {
-    CycleGame g(15, [](GameControllers& controllers) { controllers.gameMaster->status.pcTestMode = true; });
+    CycleGame g(
+        15, [](GameControllers& controllers) { controllers.gameMaster->status.pcTestMode = true; });
     ASSERT_TRUE(g.StartRound());
     g.Press(Key::P);
     g.Frames(2);
@@ -226,7 +232,9 @@ TEST(RoundCycle, CaptureModeHidesTheInRoundDisplayAndCannotBePausedIntoALock) {
 }
 
 TEST(RoundCycle, AReloadFromAPausedRoundComesBackToTheMenuAndLeavesNothingBehind) {
-    CycleGame g(17, [](GameControllers& controllers) { controllers.gameMaster->status.pcTestMode = true; }, true);
+    CycleGame g(
+        17, [](GameControllers& controllers) { controllers.gameMaster->status.pcTestMode = true; },
+        true);
     ASSERT_TRUE(g.RunUntil([&] { return g.builds == 1; }, 600));
     ASSERT_TRUE(g.StartRound());
     const int sources = g.audio.SourceCount(), clips = g.audio.ClipCount();

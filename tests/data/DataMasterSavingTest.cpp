@@ -46,15 +46,15 @@ struct Game {
         GameSceneOptions options;
         options.dataDir = folder;
         options.saveFolderProblem = folderProblem;
-        engine.RegisterScene("Game",
-                             [this, options](Scene& s) {
-        controllers = &BuildGameScene(s, options);
-    });
+        engine.RegisterScene(
+            "Game", [this, options](Scene& s) { controllers = &BuildGameScene(s, options); });
         engine.LoadSceneNow(0);
     }
     DataMaster& dm() { return *controllers->dataMaster; }
     std::string File() const { return folder + "/" + SaveFile::kFileName; }
-    SaveNotice* Notice() { return controllers->uiMaster->node().GetComponentInChildren<SaveNotice>(true); }
+    SaveNotice* Notice() {
+        return controllers->uiMaster->node().GetComponentInChildren<SaveNotice>(true);
+    }
     std::string NoticeText() {
         Text* text = Notice() ? Notice()->node().GetComponentInChildren<Text>(true) : nullptr;
         return text && Notice()->node().activeSelf() ? text->text : std::string();

@@ -1,6 +1,6 @@
+#include "game/data/DataMaster.hpp"
 #include "engine/Engine.hpp"
 #include "game/creatures/Player.hpp"
-#include "game/data/DataMaster.hpp"
 #include "game/data/SaveFile.hpp"
 #include "game/flow/Controllers.hpp"
 #include "game/flow/GameScene.hpp"

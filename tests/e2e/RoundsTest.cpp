@@ -19,9 +19,9 @@
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/flow/SceneTables.hpp"
-#include "game/menus/UIMaster.hpp"
 #include "game/menus/QuestMaster.hpp"
 #include "game/menus/ScoreMenu.hpp"
+#include "game/menus/UIMaster.hpp"
 
 #include <gtest/gtest.h>
 
@@ -182,7 +182,8 @@ TEST(Rounds, ManyRoundsWithReplaysExitsQuestsVideosAndSaves) {
                 EXPECT_FALSE(g.card->shown());
                 g.Frames(60);
                 EXPECT_EQ(g.dm().GetTotalBits(), before) << "a skipped video pays nothing";
-                EXPECT_EQ(g.gm->status.gameState, GameState::Ended) << "the tap pressed nothing beneath";
+                EXPECT_EQ(g.gm->status.gameState, GameState::Ended)
+                    << "the tap pressed nothing beneath";
                 ++skipped;
             }
             SCOPED_TRACE(watch ? "after watching" : "after skipping");

@@ -7,10 +7,10 @@
 #include "engine/Templates.hpp"
 #include "engine/TestScene.hpp"
 #include "game/effects/DigitalMaster.hpp"
-#include "game/theme/EffectsLayer.hpp"
 #include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/theme/ColorMaster.hpp"
+#include "game/theme/EffectsLayer.hpp"
 
 #include <algorithm>
 #include <functional>

@@ -58,8 +58,10 @@ TEST(GameStateFlow, ReplayGoesStraightToSpawningAndRestartsTheMusic) {
     int music = f.Count("\"music\":true");
 
     f.gm->ReplayingCall();
-    ASSERT_TRUE(f.RunUntil([&] { return f.controllers->uiMaster->uiState == UIState::Playing &&
-                                        f.Count("\"event\":\"Spawning\"") > 0; }));
+    ASSERT_TRUE(f.RunUntil([&] {
+        return f.controllers->uiMaster->uiState == UIState::Playing &&
+               f.Count("\"event\":\"Spawning\"") > 0;
+    }));
     EXPECT_EQ(f.events, (Events{"Reseting", "Reset", "Spawning"}));
     EXPECT_EQ(f.Count("\"music\":true"), music + 1);
     EXPECT_EQ(f.gm->status.gameState, GameState::Replaying) << "stays Replaying until Ready";
@@ -77,8 +79,10 @@ TEST(GameStateFlow, ExitReturnsThroughTheMainMenu) {
     f.PlayRoundToEnded();
     f.TakeEvents();
     f.gm->ExitingCall();
-    ASSERT_TRUE(f.RunUntil([&] { return f.gm->status.gameState == GameState::MainMenu &&
-                                        f.controllers->uiMaster->uiState == UIState::MainMenu; }));
+    ASSERT_TRUE(f.RunUntil([&] {
+        return f.gm->status.gameState == GameState::MainMenu &&
+               f.controllers->uiMaster->uiState == UIState::MainMenu;
+    }));
     f.gm->StartingCall();
     f.Frame();
     EXPECT_EQ(f.TakeEvents(), (Events{"Reseting", "Reset", "MainMenu", "Starting"}));
@@ -110,7 +114,8 @@ TEST(GameStateFlow, TransitionAdIsShownAndWaitedForOnlyWhenReadyAndDue) {
             f.controllers->adMaster->adPlaying = false;
             f.Frame();
             EXPECT_EQ(f.TakeEvents(), (Events{"Reset"}));
-            EXPECT_GE(f.controllers->dataMaster->data.adRoundCountdown, f.controllers->dataMaster->adRoundCountdown.x);
+            EXPECT_GE(f.controllers->dataMaster->data.adRoundCountdown,
+                      f.controllers->dataMaster->adRoundCountdown.x);
         } else {
             ASSERT_TRUE(f.RunUntil([&] { return f.Count("\"event\":\"Spawning\"") > 0; }));
             EXPECT_TRUE(f.ads.shown.empty());
@@ -144,8 +149,10 @@ TEST(GameStateFlow, ProgressionStartsAtZeroEachRoundAndIsCapped) {
     f.RunUntil([&] { return f.gm->status.gameState == GameState::Ended; });
     EXPECT_FLOAT_EQ(f.gm->status.gameProgression, 1.0f);
     f.gm->ReplayingCall();
-    f.RunUntil([&] { return f.controllers->uiMaster->uiState == UIState::Playing &&
-                            f.Count("\"event\":\"Spawning\"") > 0; });
+    f.RunUntil([&] {
+        return f.controllers->uiMaster->uiState == UIState::Playing &&
+               f.Count("\"event\":\"Spawning\"") > 0;
+    });
     f.SetCreature(Status::Alive);
     f.RunUntil([&] { return f.gm->status.gameState == GameState::Playing; });
     f.Frame();

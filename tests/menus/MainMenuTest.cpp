@@ -49,7 +49,8 @@ TEST(MainMenu, ALockedEntryIsPreviewedWithItsPriceButNeverStored) {
     EXPECT_FALSE(f.ShowsPlay());
     EXPECT_EQ(f.menu().buyPriceText->text, "250");
     EXPECT_EQ(f.controllers->dataMaster->data.currentCharacter, 0);
-    EXPECT_EQ(f.controllers->player->currentBodyTransform, f.controllers->player->bodies[1]) << "previewed";
+    EXPECT_EQ(f.controllers->player->currentBodyTransform, f.controllers->player->bodies[1])
+        << "previewed";
     f.Press(Key::Return); // the buy button is the primary control now
     EXPECT_EQ(f.gm->status.gameState, GameState::MainMenu) << "no round starts with a locked look";
     EXPECT_EQ(f.Sounds("Error"), 1);
@@ -93,8 +94,8 @@ TEST(MainMenu, AStoredCharacterOutsideTheStoreShowsTheFirst) {
     f.controllers->dataMaster->data.currentCharacter = 7;
     LogCapture log;
     GameControllers& c = *f.controllers;
-    f.menu().Setup({f.gm->events, *c.player, *c.dataMaster, *c.uiMaster, *c.audioMaster,
-                    *c.effectsMaster});
+    f.menu().Setup(
+        {f.gm->events, *c.player, *c.dataMaster, *c.uiMaster, *c.audioMaster, *c.effectsMaster});
     EXPECT_EQ(f.menu().currentCharacter, 0);
     EXPECT_TRUE(log.Contains("stored character 7 is not in the store"));
 }

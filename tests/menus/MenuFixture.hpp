@@ -55,7 +55,8 @@ struct MenuFixture : GameFlowFixture {
     bool ToPlaying() {
         if (!ToMainMenu()) return false;
         gm->StartingCall();
-        if (!RunUntil([&] { return controllers->uiMaster->uiState == UIState::Playing; })) return false;
+        if (!RunUntil([&] { return controllers->uiMaster->uiState == UIState::Playing; }))
+            return false;
         SetCreature(Creature::CreatureStatus::Alive);
         return RunUntil([&] { return gm->status.gameState == GameState::Playing; });
     }

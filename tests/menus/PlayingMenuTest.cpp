@@ -4,9 +4,9 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/menus/SettingsMenu.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/menus/PlayingMenu.hpp"
+#include "game/menus/SettingsMenu.hpp"
 
 #include <gtest/gtest.h>
 

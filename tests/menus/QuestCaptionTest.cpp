@@ -40,8 +40,8 @@ TEST(QuestCaption, AChipInTheEmptyShadeSitsBehindTheCaptionAtEveryFillAndHue) {
     double worstChip = 99, worstFill = 99;
     for (const char* card : {"easy", "hard"}) {
         const std::string name = card;
-        QuestView* view =
-            name == "easy" ? f.controllers->questMaster->easyQuestView : f.controllers->questMaster->hardQuestView;
+        QuestView* view = name == "easy" ? f.controllers->questMaster->easyQuestView
+                                         : f.controllers->questMaster->hardQuestView;
         ASSERT_NE(view->sliderTextChip, nullptr) << card;
         Node& chipNode = view->sliderTextChip->node();
         const auto& siblings = chipNode.parent()->children();

@@ -3,12 +3,12 @@
 #include "data/TempDir.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/audio/AudioMaster.hpp"
-#include "game/menus/SettingsMenu.hpp"
-#include "game/menus/SettingsToggleButton.hpp"
 #include "game/cave/CameraMaster.hpp"
 #include "game/cave/CameraShaker.hpp"
 #include "game/data/SaveFile.hpp"
 #include "game/menus/OnboardingHints.hpp"
+#include "game/menus/SettingsMenu.hpp"
+#include "game/menus/SettingsToggleButton.hpp"
 #include "game/theme/ColorMaster.hpp"
 
 #include <gtest/gtest.h>

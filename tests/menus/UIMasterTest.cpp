@@ -1,9 +1,9 @@
 #include "MenuFixture.hpp"
 
 #include "engine/scenedata/SceneData.hpp"
-#include "game/menus/SettingsMenu.hpp"
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/PlayingMenu.hpp"
+#include "game/menus/SettingsMenu.hpp"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,8 @@ TEST(UIMaster, TheBlockerIsAPlainSwitchAndCoversEveryControl) {
     EXPECT_TRUE(f.Widget("blockerPanel").activeSelf());
     f.Tap("playButton");
     f.Press(Key::Return);
-    EXPECT_EQ(f.gm->status.gameState, GameState::MainMenu) << "neither the tap nor the key got through";
+    EXPECT_EQ(f.gm->status.gameState, GameState::MainMenu)
+        << "neither the tap nor the key got through";
     f.controllers->uiMaster->ToggleBlockerPanel(false);
     EXPECT_FALSE(f.Widget("blockerPanel").activeSelf()) << "two raises and one lowering";
     f.Tap("playButton");

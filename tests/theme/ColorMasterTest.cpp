@@ -177,8 +177,9 @@ TEST(ColorMaster, GreysAboveOneAreKept) {
 
 TEST(ColorMaster, SetupTakesTheSplashHueAndRemovesTheSplash) {
     const auto& table = ControllerTable();
-    auto row = std::find_if(table.begin(), table.end(),
-                            [](const ControllerRow& r) { return std::string(r.name) == "ColorMaster"; });
+    auto row = std::find_if(table.begin(), table.end(), [](const ControllerRow& r) {
+        return std::string(r.name) == "ColorMaster";
+    });
     ASSERT_NE(row, table.end());
     for (float splashHue : {200.5f, 360.0f}) {
         ThemeScene t;

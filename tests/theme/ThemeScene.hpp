@@ -6,8 +6,8 @@
 #include "engine/TestScene.hpp"
 #include "engine/render/CameraComponent.hpp"
 #include "engine/ui/Image.hpp"
-#include "game/theme/EffectsLayer.hpp"
 #include "game/theme/ColorMaster.hpp"
+#include "game/theme/EffectsLayer.hpp"
 
 #include <functional>
 

@@ -135,7 +135,8 @@ TEST(SceneWatcher, ValuesMadeAtSetupAreNamedAndTheirTableWaitsForARebuild) {
     w.ToNextReset();
     EXPECT_EQ(w.rig->controllers->spawnMaster->enemyCreatureGroup->spawnRange, (IntRange{1, 4}));
     EXPECT_FLOAT_EQ(w.rig->controllers->spawnMaster->spawnInterval.x, 0.3f);
-    EXPECT_FLOAT_EQ(w.rig->controllers->creatureMaster->absorbTime, 0.4f) << "the other table goes live";
+    EXPECT_FLOAT_EQ(w.rig->controllers->creatureMaster->absorbTime, 0.4f)
+        << "the other table goes live";
 
     // A rebuild takes the held values; the run is no longer the files it started with.
     int told = 0;

@@ -218,7 +218,9 @@ bool DataMaster::CanShowRate() {
     return true;
 }
 
-void DataMaster::ResetRateCountdown() { data.rateRoundCountdown = RandRange(rateRoundCountdown); }
+void DataMaster::ResetRateCountdown() {
+    data.rateRoundCountdown = RandRange(rateRoundCountdown);
+}
 
 bool DataMaster::CanShowReward() {
     if (data.rewardRoundCountdown > 0) return false;

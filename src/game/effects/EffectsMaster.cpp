@@ -205,9 +205,11 @@ void EffectsMaster::Setup(const EffectsMasterContext& c) {
 
     c.round.Reset += [this] { Cleanup(); };
     if (c.playerAteEnergy)
-        *c.playerAteEnergy += [this] { engine().Vibrate(energyVibrationStrength, energyVibrationTime); };
+        *c.playerAteEnergy +=
+            [this] { engine().Vibrate(energyVibrationStrength, energyVibrationTime); };
     if (c.playerCrashed)
-        *c.playerCrashed += [this] { engine().Vibrate(deathVibrationStrength, deathVibrationTime); };
+        *c.playerCrashed +=
+            [this] { engine().Vibrate(deathVibrationStrength, deathVibrationTime); };
     if (c.playerEaten)
         *c.playerEaten += [this] { engine().Vibrate(deathVibrationStrength, deathVibrationTime); };
 }

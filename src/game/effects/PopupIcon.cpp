@@ -1,8 +1,8 @@
 #include "game/effects/PopupIcon.hpp"
 
+#include "engine/Input.hpp"
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
-#include "engine/Input.hpp"
 #include "engine/Time.hpp"
 #include "engine/physics/RigidBody2D.hpp"
 #include "engine/render/MeshRenderer.hpp"

@@ -24,7 +24,6 @@
 #include "game/creatures/SwipeMaster.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/effects/DigitalMaster.hpp"
-#include "game/theme/EffectsLayer.hpp"
 #include "game/effects/EffectsMaster.hpp"
 #include "game/flow/DeveloperKeys.hpp"
 #include "game/flow/GameMaster.hpp"
@@ -39,6 +38,7 @@
 #include "game/menus/SettingsToggleButton.hpp"
 #include "game/menus/UIMaster.hpp"
 #include "game/theme/ColorMaster.hpp"
+#include "game/theme/EffectsLayer.hpp"
 
 #include <algorithm>
 
@@ -58,7 +58,7 @@ template <class T> ControllerRow Row(const char* name, const char* node, T* Fiel
     row.name = name;
     row.node = node;
     row.build = [field](ControllerBuild& b) { b.controllers.*field = &b.node().AddComponent<T>(); };
-    if constexpr (requires(T& t, Schema& s) { t.Describe(s); })
+    if constexpr (requires(T & t, Schema & s) { t.Describe(s); })
         row.apply = [field, name](SceneData& data, GameControllers& c) -> Result<void> {
             return c.*field ? Apply(data, name, *(c.*field)) : Result<void>{};
         };
@@ -76,21 +76,24 @@ std::vector<ControllerRow> MakeTable() {
 
     // Capture mode first: its look is the scene's first object.
     ControllerRow capture = Row("TestMaster", "TestMaster", &Field::testMaster);
-    capture.build = [](ControllerBuild& b) { b.controllers.testMaster = &BuildTestMaster(b.scene); };
+    capture.build = [](ControllerBuild& b) {
+        b.controllers.testMaster = &BuildTestMaster(b.scene);
+    };
     t.push_back(capture);
 
-    t.push_back(Setup(Row("ColorMaster", "ColorMaster", &Field::colorMaster), 1, [](GameControllers& c) {
-        // The boot splash's hue carries over; the splash has done its work.
-        SplashMaster* splash = FindSplash(c.colorMaster->engine());
-        c.colorMaster->Setup(splash ? std::optional<float>(splash->panelHue) : std::nullopt);
-        if (splash) splash->node().scene().Destroy(splash->node());
-    }));
+    t.push_back(
+        Setup(Row("ColorMaster", "ColorMaster", &Field::colorMaster), 1, [](GameControllers& c) {
+            // The boot splash's hue carries over; the splash has done its work.
+            SplashMaster* splash = FindSplash(c.colorMaster->engine());
+            c.colorMaster->Setup(splash ? std::optional<float>(splash->panelHue) : std::nullopt);
+            if (splash) splash->node().scene().Destroy(splash->node());
+        }));
 
-    ControllerRow data = Setup(Row("DataMaster", "DataMaster", &Field::dataMaster), 2,
-                               [](GameControllers& c) {
-                                   // The record is loaded before anyone reads it.
-                                   c.dataMaster->Setup({c.gameMaster->events});
-                               });
+    ControllerRow data =
+        Setup(Row("DataMaster", "DataMaster", &Field::dataMaster), 2, [](GameControllers& c) {
+            // The record is loaded before anyone reads it.
+            c.dataMaster->Setup({c.gameMaster->events});
+        });
     data.build = [](ControllerBuild& b) {
         auto& master = b.node().AddComponent<DataMaster>();
         master.saveFolder = b.options.dataDir;
@@ -99,10 +102,11 @@ std::vector<ControllerRow> MakeTable() {
     };
     t.push_back(data);
 
-    ControllerRow player = Setup(Row("Player", "Player", &Field::player), 3, [](GameControllers& c) {
-        c.player->Setup({c.gameMaster->events, c.gameMaster->status, *c.creatureMaster,
-                         *c.audioMaster, *c.effectsMaster, *c.dataMaster, c.cameraMaster});
-    });
+    ControllerRow player =
+        Setup(Row("Player", "Player", &Field::player), 3, [](GameControllers& c) {
+            c.player->Setup({c.gameMaster->events, c.gameMaster->status, *c.creatureMaster,
+                             *c.audioMaster, *c.effectsMaster, *c.dataMaster, c.cameraMaster});
+        });
     player.build = [](ControllerBuild& b) {
         NameCreatureLayers();
         b.controllers.player = &BuildPlayerObject(b.scene);
@@ -116,30 +120,32 @@ std::vector<ControllerRow> MakeTable() {
     };
     t.push_back(player);
 
-    ControllerRow spawn = Setup(Row("SpawnMaster", "SpawnMaster", &Field::spawnMaster), 5,
-                                [](GameControllers& c) {
-                                    GameMaster& gm = *c.gameMaster;
-                                    c.spawnMaster->Setup({gm.events, gm.status, *c.creatureMaster,
-                                                          c.effectsMaster, c.audioMaster, c.player,
-                                                          c.dataMaster, c.mapMaster, c.meshGenerator});
-                                });
-    spawn.build = [](ControllerBuild& b) { b.controllers.spawnMaster = &BuildSpawnerObject(b.scene); };
+    ControllerRow spawn =
+        Setup(Row("SpawnMaster", "SpawnMaster", &Field::spawnMaster), 5, [](GameControllers& c) {
+            GameMaster& gm = *c.gameMaster;
+            c.spawnMaster->Setup({gm.events, gm.status, *c.creatureMaster, c.effectsMaster,
+                                  c.audioMaster, c.player, c.dataMaster, c.mapMaster,
+                                  c.meshGenerator});
+        });
+    spawn.build = [](ControllerBuild& b) {
+        b.controllers.spawnMaster = &BuildSpawnerObject(b.scene);
+    };
     t.push_back(spawn);
 
-    t.push_back(Setup(Row("CreatureMaster", "CreatureMaster", &Field::creatureMaster), 14,
-                      [](GameControllers& c) {
-                          c.creatureMaster->Setup({c.gameMaster->events, c.effectsMaster, c.player});
-                      }));
+    t.push_back(
+        Setup(Row("CreatureMaster", "CreatureMaster", &Field::creatureMaster), 14,
+              [](GameControllers& c) {
+                  c.creatureMaster->Setup({c.gameMaster->events, c.effectsMaster, c.player});
+              }));
     t.push_back(Row("SwipeMaster", "SwipeMaster", &Field::swipeMaster));
 
-    t.push_back(Setup(Row("EffectsMaster", "EffectsMaster", &Field::effectsMaster), 4,
-                      [](GameControllers& c) {
-                          Creature* body = c.player ? c.player->creature : nullptr;
-                          c.effectsMaster->Setup({c.gameMaster->events, c.colorMaster,
-                                                  body ? &body->ateEnergy : nullptr,
-                                                  body ? &body->crashEvent : nullptr,
-                                                  body ? &body->eatenEvent : nullptr});
-                      }));
+    t.push_back(Setup(
+        Row("EffectsMaster", "EffectsMaster", &Field::effectsMaster), 4, [](GameControllers& c) {
+            Creature* body = c.player ? c.player->creature : nullptr;
+            c.effectsMaster->Setup(
+                {c.gameMaster->events, c.colorMaster, body ? &body->ateEnergy : nullptr,
+                 body ? &body->crashEvent : nullptr, body ? &body->eatenEvent : nullptr});
+        }));
 
     // The grid is sized before the map master reads it.
     t.push_back(Setup(Row("MapGenerator", "Map", &Field::mapGenerator), 6,
@@ -159,8 +165,8 @@ std::vector<ControllerRow> MakeTable() {
     t.push_back(Row("CameraMaster", "Camera", &Field::cameraMaster));
 
     ControllerRow ui = Setup(Row("UIMaster", "UI", &Field::uiMaster), 8, [](GameControllers& c) {
-        c.uiMaster->Setup({c.gameMaster->events, c.gameMaster->status, *c.mainMenu,
-                           *c.settingsMenu, *c.playingMenu, *c.mapGenerator});
+        c.uiMaster->Setup({c.gameMaster->events, c.gameMaster->status, *c.mainMenu, *c.settingsMenu,
+                           *c.playingMenu, *c.mapGenerator});
     });
     ui.bind = [](GameControllers& c, const Canvas& canvas, SceneData&) {
         return c.uiMaster->BindWidgets(const_cast<Canvas&>(canvas));
@@ -183,10 +189,11 @@ std::vector<ControllerRow> MakeTable() {
     };
     t.push_back(ui);
 
-    ControllerRow mainMenu = Setup(Row("MainMenu", "MainMenu", &Field::mainMenu), 9, [](GameControllers& c) {
-        c.mainMenu->Setup({c.gameMaster->events, *c.player, *c.dataMaster, *c.uiMaster,
-                           *c.audioMaster, *c.effectsMaster});
-    });
+    ControllerRow mainMenu =
+        Setup(Row("MainMenu", "MainMenu", &Field::mainMenu), 9, [](GameControllers& c) {
+            c.mainMenu->Setup({c.gameMaster->events, *c.player, *c.dataMaster, *c.uiMaster,
+                               *c.audioMaster, *c.effectsMaster});
+        });
     mainMenu.bind = [](GameControllers& c, const Canvas& canvas, SceneData&) {
         return c.mainMenu->BindWidgets(canvas);
     };
@@ -200,11 +207,10 @@ std::vector<ControllerRow> MakeTable() {
     };
     t.push_back(mainMenu);
 
-    ControllerRow settings = Setup(Row("SettingsMenu", "SettingsMenu", &Field::settingsMenu), 10,
-                                   [](GameControllers& c) {
-                                       c.settingsMenu->Setup(
-                                           {*c.dataMaster, *c.audioMaster, c.colorMaster});
-                                   });
+    ControllerRow settings = Setup(
+        Row("SettingsMenu", "SettingsMenu", &Field::settingsMenu), 10, [](GameControllers& c) {
+            c.settingsMenu->Setup({*c.dataMaster, *c.audioMaster, c.colorMaster});
+        });
     settings.bind = [](GameControllers& c, const Canvas& canvas, SceneData& description) {
         return c.settingsMenu->BindWidgets(canvas, description);
     };
@@ -225,14 +231,12 @@ std::vector<ControllerRow> MakeTable() {
     };
     t.push_back(settings);
 
-    ControllerRow playing = Setup(Row("PlayingMenu", "PlayingMenu", &Field::playingMenu), 11,
-                                  [](GameControllers& c) {
-                                      GameMaster& gm = *c.gameMaster;
-                                      c.playingMenu->Setup({gm.events, gm.status, *c.player,
-                                                            *c.dataMaster, *c.audioMaster,
-                                                            c.settingsMenu, c.creatureMaster,
-                                                            c.uiMaster});
-                                  });
+    ControllerRow playing =
+        Setup(Row("PlayingMenu", "PlayingMenu", &Field::playingMenu), 11, [](GameControllers& c) {
+            GameMaster& gm = *c.gameMaster;
+            c.playingMenu->Setup({gm.events, gm.status, *c.player, *c.dataMaster, *c.audioMaster,
+                                  c.settingsMenu, c.creatureMaster, c.uiMaster});
+        });
     playing.bind = [](GameControllers& c, const Canvas& canvas, SceneData&) {
         return c.playingMenu->BindWidgets(canvas);
     };
@@ -242,11 +246,12 @@ std::vector<ControllerRow> MakeTable() {
     };
     t.push_back(playing);
 
-    ControllerRow score = Setup(Row("ScoreMenu", "ScoreMenu", &Field::scoreMenu), 12, [](GameControllers& c) {
-        GameMaster& gm = *c.gameMaster;
-        c.scoreMenu->Setup({gm.events, gm.status, *c.dataMaster, *c.adMaster, *c.audioMaster,
-                            *c.uiMaster, *c.effectsMaster, *c.questMaster, *c.player});
-    });
+    ControllerRow score =
+        Setup(Row("ScoreMenu", "ScoreMenu", &Field::scoreMenu), 12, [](GameControllers& c) {
+            GameMaster& gm = *c.gameMaster;
+            c.scoreMenu->Setup({gm.events, gm.status, *c.dataMaster, *c.adMaster, *c.audioMaster,
+                                *c.uiMaster, *c.effectsMaster, *c.questMaster, *c.player});
+        });
     score.bind = [](GameControllers& c, const Canvas& canvas, SceneData&) {
         return c.scoreMenu->BindWidgets(canvas);
     };
@@ -257,8 +262,10 @@ std::vector<ControllerRow> MakeTable() {
     };
     t.push_back(score);
 
-    ControllerRow quests = Setup(Row("QuestMaster", "QuestMaster", &Field::questMaster), 13,
-                                 [](GameControllers& c) { c.questMaster->Setup({*c.dataMaster, c.player}); });
+    ControllerRow quests =
+        Setup(Row("QuestMaster", "QuestMaster", &Field::questMaster), 13, [](GameControllers& c) {
+            c.questMaster->Setup({*c.dataMaster, c.player});
+        });
     quests.build = [](ControllerBuild& b) {
         // Bare quest cards until the interface puts its own in place.
         auto& master = b.node().AddComponent<QuestMaster>();
@@ -300,14 +307,13 @@ std::vector<ControllerRow> MakeTable() {
 
     // The round cycle's object comes last, so the setup it carries finds every other object
     // complete. The developer keys update before the cycle, as they did inside it.
-    ControllerRow round = Setup(Row("GameMaster", "GameMaster", &Field::gameMaster), 17,
-                                [](GameControllers& c) {
-                                    c.gameMaster->Setup({*c.mapMaster, *c.colorMaster, *c.audioMaster,
-                                                         *c.dataMaster, *c.uiMaster, *c.player,
-                                                         *c.adMaster});
-                                    c.developerKeys->Setup({c.gameMaster->status, *c.dataMaster,
-                                                            *c.colorMaster, *c.cameraMaster});
-                                });
+    ControllerRow round =
+        Setup(Row("GameMaster", "GameMaster", &Field::gameMaster), 17, [](GameControllers& c) {
+            c.gameMaster->Setup({*c.mapMaster, *c.colorMaster, *c.audioMaster, *c.dataMaster,
+                                 *c.uiMaster, *c.player, *c.adMaster});
+            c.developerKeys->Setup(
+                {c.gameMaster->status, *c.dataMaster, *c.colorMaster, *c.cameraMaster});
+        });
     round.build = [](ControllerBuild& b) {
         b.node().AddComponent<ControllerSetup>();
         b.controllers.developerKeys = &b.node().AddComponent<DeveloperKeys>();
@@ -350,9 +356,10 @@ void SetupControllers(GameControllers& controllers) {
     std::vector<const ControllerRow*> order;
     for (const ControllerRow& row : ControllerTable())
         if (row.setup) order.push_back(&row);
-    std::stable_sort(order.begin(), order.end(), [](const ControllerRow* a, const ControllerRow* b) {
-        return a->setupOrder < b->setupOrder;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const ControllerRow* a, const ControllerRow* b) {
+                         return a->setupOrder < b->setupOrder;
+                     });
     // Pools fill now: templates may be made while the controllers set up.
     Templates::SetPlayStarted(false);
     for (const ControllerRow* row : order)
@@ -374,6 +381,8 @@ void RegisterControllerActions(UiActions& actions, GameControllers& controllers)
 }
 
 void ControllerSetup::Awake() {
-    if (auto* controllers = scene().GetSystem<GameControllers>()) SetupControllers(*controllers);
-    else Log::Error("the game scene has no controller table");
+    if (auto* controllers = scene().GetSystem<GameControllers>())
+        SetupControllers(*controllers);
+    else
+        Log::Error("the game scene has no controller table");
 }

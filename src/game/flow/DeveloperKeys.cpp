@@ -25,7 +25,9 @@ void DeveloperKeys::Update() {
     if (in.GetKey(Key::V)) dataMaster_->AddRoundScore(1);
     if (in.GetKey(Key::N)) dataMaster_->AddTotalBits(1);
     if (in.GetKeyDown(Key::P)) {
-        if (auto* capture = scene().Find<TestMaster>()) capture->StartRecording();
-        else Log::Info("no capture-mode controller in this scene");
+        if (auto* capture = scene().Find<TestMaster>())
+            capture->StartRecording();
+        else
+            Log::Info("no capture-mode controller in this scene");
     }
 }

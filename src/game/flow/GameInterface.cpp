@@ -106,14 +106,15 @@ Result<void> ValidateInterfaceFile(SceneData& description) {
     GameSceneOptions options;
     options.interfaceData = &description;
     options.interfaceResult = &built;
-    auto checked = CheckOnScratchScene(options, [&](Scene& scene, GameControllers&) -> Result<void> {
-        if (!built) return built;
-        UiActions none; // the boot scene's canvas binds nothing
-        if (auto splash = BuildCanvas(description, "Splash", scene.CreateNode("Splash"), none);
-            !splash)
-            return MakeError(splash.error());
-        return {};
-    });
+    auto checked =
+        CheckOnScratchScene(options, [&](Scene& scene, GameControllers&) -> Result<void> {
+            if (!built) return built;
+            UiActions none; // the boot scene's canvas binds nothing
+            if (auto splash = BuildCanvas(description, "Splash", scene.CreateNode("Splash"), none);
+                !splash)
+                return MakeError(splash.error());
+            return {};
+        });
     if (!checked) return checked;
     return description.CheckAllUsed();
 }

@@ -63,8 +63,8 @@ Routine GameMaster::GameStateFlow() {
             RaiseRoundEvent(events.Spawning, "Spawning");
         } else {
             if (status.gameState != GameState::Setup && status.gameState != GameState::Exiting)
-                Log::Warning(std::string("round starts from state ") + GameStateName(status.gameState) +
-                             ": through the main menu");
+                Log::Warning(std::string("round starts from state ") +
+                             GameStateName(status.gameState) + ": through the main menu");
             SetGameState(GameState::MainMenu);
             RaiseRoundEvent(events.MainMenu, "MainMenu");
             co_await WaitUntil{[this] { return uiMaster_->uiState == UIState::MainMenu; }};
@@ -92,7 +92,8 @@ Routine GameMaster::GameStateFlow() {
         RaiseRoundEvent(events.Ended, "Ended");
 
         co_await WaitUntil{[this] {
-            return status.gameState == GameState::Replaying || status.gameState == GameState::Exiting;
+            return status.gameState == GameState::Replaying ||
+                   status.gameState == GameState::Exiting;
         }};
         RaiseRoundEvent(events.Reseting, "Reseting");
         colorMaster_->node().StartRoutine(colorMaster_->ColorShift(true, false));
@@ -109,7 +110,9 @@ Routine GameMaster::GameStateFlow() {
     }
 }
 
-void GameMaster::PlayButtonSound() { audioMaster_->PlaySound(SoundEffect::MainButton, 1, 1); }
+void GameMaster::PlayButtonSound() {
+    audioMaster_->PlaySound(SoundEffect::MainButton, 1, 1);
+}
 
 void GameMaster::StartingCall() {
     SetGameState(GameState::Starting);
@@ -128,6 +131,5 @@ void GameMaster::ExitingCall() {
 
 void GameMaster::Update() {
     if (status.gameState == GameState::Playing)
-        status.gameProgression =
-            Clamp01(float(dataMaster_->roundScore) / gameProgressionThreshold);
+        status.gameProgression = Clamp01(float(dataMaster_->roundScore) / gameProgressionThreshold);
 }

@@ -17,8 +17,10 @@ void BuildInterface(GameControllers& controllers, const GameSceneOptions& option
     SceneData* description = options.interfaceData ? options.interfaceData : DefaultInterfaceData();
     Result<void> built = description ? BuildGameInterface(*description, controllers)
                                      : Result<void>(MakeError("no interface description"));
-    if (options.interfaceResult) *options.interfaceResult = built;
-    else if (!built) Log::Error(built.error());
+    if (options.interfaceResult)
+        *options.interfaceResult = built;
+    else if (!built)
+        Log::Error(built.error());
 }
 } // namespace
 
@@ -28,7 +30,8 @@ GameControllers& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     Templates::SetPlayStarted(false);
     // The looks are built from their table as the objects are made, so it comes first.
     if (options.sceneData)
-        if (auto r = Apply(*options.sceneData, "Looks", LookData::Shared()); !r) Log::Error(r.error());
+        if (auto r = Apply(*options.sceneData, "Looks", LookData::Shared()); !r)
+            Log::Error(r.error());
     scene.AddSystem<PhysicsWorld>(scene); // the cave world: no gravity
 
     GameControllers& controllers = BuildControllers(scene, options);

@@ -13,8 +13,9 @@ Result<void> ApplySceneTables(SceneData& data, GameControllers& controllers) {
     return Apply(data, "Looks", LookData::Shared());
 }
 
-Result<void> CheckOnScratchScene(GameSceneOptions options,
-                                 const std::function<Result<void>(Scene&, GameControllers&)>& check) {
+Result<void>
+CheckOnScratchScene(GameSceneOptions options,
+                    const std::function<Result<void>(Scene&, GameControllers&)>& check) {
     Engine scratch;
     Result<void> result;
     scratch.RegisterScene("Game", [&](Scene& scene) {
@@ -28,8 +29,9 @@ Result<void> CheckOnScratchScene(GameSceneOptions options,
 }
 
 Result<void> ValidateSceneFile(SceneData& data) {
-    auto checked = CheckOnScratchScene(
-        {}, [&](Scene&, GameControllers& controllers) { return ApplySceneTables(data, controllers); });
+    auto checked = CheckOnScratchScene({}, [&](Scene&, GameControllers& controllers) {
+        return ApplySceneTables(data, controllers);
+    });
     if (!checked) return checked;
     return data.CheckAllUsed();
 }

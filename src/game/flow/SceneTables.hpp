@@ -21,8 +21,9 @@ Result<void> ValidateSceneFile(SceneData& data);
 
 // A game scene built on a scratch engine, its root inactive so nothing wakes or loads, for
 // checks that need the scene's objects; the result is what check returns.
-Result<void> CheckOnScratchScene(GameSceneOptions options,
-                                 const std::function<Result<void>(Scene&, GameControllers&)>& check);
+Result<void>
+CheckOnScratchScene(GameSceneOptions options,
+                    const std::function<Result<void>(Scene&, GameControllers&)>& check);
 
 // scene/<name> of the working folder or the source tree.
 std::string SceneFilePath(const std::string& name);

@@ -11,8 +11,8 @@
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/data/PlayerDataJson.hpp"
-#include "game/round/Chance.hpp"
 #include "game/menus/QuestView.hpp"
+#include "game/round/Chance.hpp"
 
 #include <algorithm>
 #include <cmath>

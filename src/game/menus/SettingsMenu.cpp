@@ -9,10 +9,10 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/WidgetLinks.hpp"
 #include "game/audio/AudioMaster.hpp"
-#include "game/menus/SettingsToggleButton.hpp"
 #include "game/cave/CameraShaker.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/menus/OnboardingHints.hpp"
+#include "game/menus/SettingsToggleButton.hpp"
 #include "game/theme/ColorMaster.hpp"
 
 void SettingsMenu::Describe(Schema& s) {

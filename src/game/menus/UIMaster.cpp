@@ -7,10 +7,10 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/WidgetLinks.hpp"
-#include "game/menus/SettingsMenu.hpp"
 #include "game/cave/MapGenerator.hpp"
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/PlayingMenu.hpp"
+#include "game/menus/SettingsMenu.hpp"
 #include "game/round/RoundEvents.hpp"
 #include "game/round/RoundStatus.hpp"
 

@@ -5,7 +5,9 @@
 
 #include <cmath>
 
-float Percentage(FloatRange r, float value) { return r.x + (r.y - r.x) * Clamp01(value); }
+float Percentage(FloatRange r, float value) {
+    return r.x + (r.y - r.x) * Clamp01(value);
+}
 
 float Percentage(IntRange r, float value) {
     return float(r.x) + (float(r.y) - float(r.x)) * Clamp01(value);
@@ -15,13 +17,21 @@ float InversePercentage(FloatRange r, float value) {
     return r.x + (r.y - r.x) * Clamp01(1.0f - value);
 }
 
-float RandRange(FloatRange r) { return Random::Range(r.x, r.y); }
+float RandRange(FloatRange r) {
+    return Random::Range(r.x, r.y);
+}
 
-int32_t RandRange(IntRange r) { return Random::Range(r.x, r.y); }
+int32_t RandRange(IntRange r) {
+    return Random::Range(r.x, r.y);
+}
 
-bool RandomBool() { return Random::Value() > 0.5f; }
+bool RandomBool() {
+    return Random::Value() > 0.5f;
+}
 
-int32_t RandomOne() { return Random::Value() > 0.5f ? -1 : 1; }
+int32_t RandomOne() {
+    return Random::Value() > 0.5f ? -1 : 1;
+}
 
 int64_t QuestRange(IntRange r, float value) {
     // Wrapping 32-bit difference, as the helper is defined; then single precision.

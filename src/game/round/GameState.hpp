@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // One list gives the values and their names.
-#define BITCAVE_GAME_STATES(X)                                                                    \
+#define BITCAVE_GAME_STATES(X)                                                                     \
     X(Setup) X(MainMenu) X(Starting) X(Playing) X(Ending) X(Ended) X(Replaying) X(Exiting)
 
 enum class GameState : int32_t {

@@ -14,5 +14,9 @@ template <size_t N> const char* NameOf(const char* const (&names)[N], int i) {
 }
 } // namespace
 
-const char* GameStateName(GameState state) { return NameOf(kGameStateNames, int(state)); }
-const char* UIStateName(UIState state) { return NameOf(kUIStateNames, int(state)); }
+const char* GameStateName(GameState state) {
+    return NameOf(kGameStateNames, int(state));
+}
+const char* UIStateName(UIState state) {
+    return NameOf(kUIStateNames, int(state));
+}

@@ -4,7 +4,8 @@
 #include <cstdint>
 
 // One list gives the values and their names.
-#define BITCAVE_UI_STATES(X) X(MainMenu) X(Starting) X(Playing) X(Ending) X(Ended) X(Replaying) X(Exiting)
+#define BITCAVE_UI_STATES(X)                                                                       \
+    X(MainMenu) X(Starting) X(Playing) X(Ending) X(Ended) X(Replaying) X(Exiting)
 
 enum class UIState : int32_t {
 #define BITCAVE_ENUM_VALUE(name) name,
