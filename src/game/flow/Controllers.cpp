@@ -71,6 +71,9 @@ ControllerRow Setup(ControllerRow row, int order, std::function<void(GameControl
     return row;
 }
 
+// The setup order, as the numbers below give it: colours, record, player, effects, spawner,
+// map generator, map master, interface, main menu, settings, in-round display, score screen,
+// quests, creature master, audio, advertising, round cycle.
 std::vector<ControllerRow> MakeTable() {
     std::vector<ControllerRow> t;
 
@@ -168,8 +171,8 @@ std::vector<ControllerRow> MakeTable() {
         c.uiMaster->Setup({c.gameMaster->events, c.gameMaster->status, *c.mainMenu, *c.settingsMenu,
                            *c.playingMenu, *c.mapGenerator});
     });
-    ui.bind = [](GameControllers& c, const Canvas& canvas, SceneData&) {
-        return c.uiMaster->BindWidgets(const_cast<Canvas&>(canvas));
+    ui.bind = [](GameControllers& c, Canvas& canvas, SceneData&) {
+        return c.uiMaster->BindWidgets(canvas);
     };
     ui.actions = [](UiActions& a, GameControllers& c) {
         GameControllers* g = &c;
@@ -194,7 +197,7 @@ std::vector<ControllerRow> MakeTable() {
             c.mainMenu->Setup({c.gameMaster->events, *c.player, *c.dataMaster, *c.uiMaster,
                                *c.audioMaster, *c.effectsMaster});
         });
-    mainMenu.bind = [](GameControllers& c, const Canvas& canvas, SceneData&) {
+    mainMenu.bind = [](GameControllers& c, Canvas& canvas, SceneData&) {
         return c.mainMenu->BindWidgets(canvas);
     };
     mainMenu.actions = [](UiActions& a, GameControllers& c) {
@@ -211,7 +214,7 @@ std::vector<ControllerRow> MakeTable() {
         Row("SettingsMenu", "SettingsMenu", &Field::settingsMenu), 10, [](GameControllers& c) {
             c.settingsMenu->Setup({*c.dataMaster, *c.audioMaster, c.colorMaster});
         });
-    settings.bind = [](GameControllers& c, const Canvas& canvas, SceneData& description) {
+    settings.bind = [](GameControllers& c, Canvas& canvas, SceneData& description) {
         return c.settingsMenu->BindWidgets(canvas, description);
     };
     settings.actions = [](UiActions& a, GameControllers& c) {
@@ -237,7 +240,7 @@ std::vector<ControllerRow> MakeTable() {
             c.playingMenu->Setup({gm.events, gm.status, *c.player, *c.dataMaster, *c.audioMaster,
                                   c.settingsMenu, c.creatureMaster, c.uiMaster});
         });
-    playing.bind = [](GameControllers& c, const Canvas& canvas, SceneData&) {
+    playing.bind = [](GameControllers& c, Canvas& canvas, SceneData&) {
         return c.playingMenu->BindWidgets(canvas);
     };
     playing.actions = [](UiActions& a, GameControllers& c) {
@@ -252,7 +255,7 @@ std::vector<ControllerRow> MakeTable() {
             c.scoreMenu->Setup({gm.events, gm.status, *c.dataMaster, *c.adMaster, *c.audioMaster,
                                 *c.uiMaster, *c.effectsMaster, *c.questMaster, *c.player});
         });
-    score.bind = [](GameControllers& c, const Canvas& canvas, SceneData&) {
+    score.bind = [](GameControllers& c, Canvas& canvas, SceneData&) {
         return c.scoreMenu->BindWidgets(canvas);
     };
     score.actions = [](UiActions& a, GameControllers& c) {
@@ -273,7 +276,7 @@ std::vector<ControllerRow> MakeTable() {
         master.hardQuestView = &master.node().CreateChild("HardQuest").AddComponent<QuestView>();
         b.controllers.questMaster = &master;
     };
-    quests.bind = [](GameControllers& c, const Canvas& canvas, SceneData&) {
+    quests.bind = [](GameControllers& c, Canvas& canvas, SceneData&) {
         return c.questMaster->BindWidgets(canvas);
     };
     t.push_back(quests);
@@ -367,7 +370,7 @@ void SetupControllers(GameControllers& controllers) {
     Templates::SetPlayStarted(true);
 }
 
-Result<void> BindControllerWidgets(GameControllers& controllers, const Canvas& canvas,
+Result<void> BindControllerWidgets(GameControllers& controllers, Canvas& canvas,
                                    SceneData& description) {
     for (const ControllerRow& row : ControllerTable())
         if (row.bind)

@@ -95,7 +95,7 @@ struct ControllerRow {
     int setupOrder = 0; // 0: no setup of its own
     std::function<void(GameControllers&)> setup;
     // Finds its widgets on the game's canvas; none: it has no screen.
-    std::function<Result<void>(GameControllers&, const Canvas&, SceneData& description)> bind;
+    std::function<Result<void>(GameControllers&, Canvas&, SceneData& description)> bind;
     // The operations it offers the interface description ("MainMenu.SwitchSkin(-1)").
     std::function<void(UiActions&, GameControllers&)> actions;
 };
@@ -110,7 +110,7 @@ Result<void> ApplyControllerTables(SceneData& data, GameControllers& controllers
 // Sets every controller up, in setup order.
 void SetupControllers(GameControllers& controllers);
 // Binds every screen's widgets; messages go through where.
-Result<void> BindControllerWidgets(GameControllers& controllers, const Canvas& canvas,
+Result<void> BindControllerWidgets(GameControllers& controllers, Canvas& canvas,
                                    SceneData& description);
 // Registers every row's interface operations.
 void RegisterControllerActions(UiActions& actions, GameControllers& controllers);
