@@ -3,7 +3,6 @@
 // master and effects master, a GameMaster asleep that only owns the round events and status,
 // creatures made on demand and a square cave room.
 
-#include "engine/Templates.hpp"
 #include "engine/TestScene.hpp"
 #include "engine/physics/ChainCollider2D.hpp"
 #include "engine/physics/PhysicsLayers.hpp"
@@ -31,7 +30,6 @@ struct CreatureRig {
 
     CreatureRig() {
         NameCreatureLayers();
-        Templates::SetPlayStarted(false);
         // Inactive: the round cycle never runs; it owns the round events and status.
         Node& holder = t.scene->CreateNode("GameMaster");
         holder.SetActive(false);

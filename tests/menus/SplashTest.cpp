@@ -1,5 +1,6 @@
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+#include "engine/scenedata/SceneData.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/flow/GameInterface.hpp"
@@ -8,8 +9,10 @@
 #include <gtest/gtest.h>
 
 TEST(SplashMaster, ThePanelShowsTheFirstHueAndIsLeftBehindWithTheBootScene) {
+    auto description = SceneData::LoadFile(DefaultInterfaceFile());
+    ASSERT_TRUE(description) << description.error();
     Engine engine;
-    engine.RegisterScene("Splash", [](Scene& s) { BuildSplashScene(s, DefaultInterfaceData()); });
+    engine.RegisterScene("Splash", [&](Scene& s) { BuildSplashScene(s, &*description); });
     engine.RegisterScene("Game", [](Scene&) {});
     engine.LoadSceneNow(0);
     auto* splash =
@@ -23,6 +26,10 @@ TEST(SplashMaster, ThePanelShowsTheFirstHueAndIsLeftBehindWithTheBootScene) {
         engine.Tick(1.0 / 60.0);
     engine.Tick(1.0 / 60.0);
     EXPECT_EQ(engine.scene()->name(), "Game");
-    EXPECT_EQ(splash->panelImage, nullptr) << "the panel went with the boot scene";
+    // Its work done, the controller goes too (a reload brings a new one), and the panel with
+    // the boot scene.
+    EXPECT_EQ(engine.persistent().FindIncludingInactive<SplashMaster>(), nullptr);
+    EXPECT_EQ(engine.persistent().FindIncludingInactive<Image>(), nullptr);
+    EXPECT_EQ(engine.scene()->FindIncludingInactive<Image>(), nullptr);
     Log::SetEnabled(true);
 }

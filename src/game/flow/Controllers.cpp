@@ -355,7 +355,7 @@ Result<void> ApplyControllerTables(SceneData& data, GameControllers& controllers
     return {};
 }
 
-void SetupControllers(GameControllers& controllers) {
+void SetupControllers(Scene& scene, GameControllers& controllers) {
     std::vector<const ControllerRow*> order;
     for (const ControllerRow& row : ControllerTable())
         if (row.setup) order.push_back(&row);
@@ -364,10 +364,11 @@ void SetupControllers(GameControllers& controllers) {
                          return a->setupOrder < b->setupOrder;
                      });
     // Pools fill now: templates may be made while the controllers set up.
-    Templates::SetPlayStarted(false);
+    Templates& templates = Templates::Of(scene);
+    templates.SetPlayStarted(false);
     for (const ControllerRow* row : order)
         row->setup(controllers);
-    Templates::SetPlayStarted(true);
+    templates.SetPlayStarted(true);
 }
 
 Result<void> BindControllerWidgets(GameControllers& controllers, Canvas& canvas,
@@ -385,7 +386,7 @@ void RegisterControllerActions(UiActions& actions, GameControllers& controllers)
 
 void ControllerSetup::Awake() {
     if (auto* controllers = scene().GetSystem<GameControllers>())
-        SetupControllers(*controllers);
+        SetupControllers(scene(), *controllers);
     else
         Log::Error("the game scene has no controller table");
 }

@@ -108,7 +108,7 @@ GameControllers& BuildControllers(Scene& scene, const GameSceneOptions& options)
 // Applies every row's table of the scene data.
 Result<void> ApplyControllerTables(SceneData& data, GameControllers& controllers);
 // Sets every controller up, in setup order.
-void SetupControllers(GameControllers& controllers);
+void SetupControllers(Scene& scene, GameControllers& controllers);
 // Binds every screen's widgets; messages go through where.
 Result<void> BindControllerWidgets(GameControllers& controllers, Canvas& canvas,
                                    SceneData& description);

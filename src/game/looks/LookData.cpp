@@ -334,8 +334,3 @@ void LookData::Describe(Schema& s) {
             t.Field(LookRoleName(LookRole(i)), materials[i]);
     });
 }
-
-LookData& LookData::Shared() {
-    static LookData data;
-    return data;
-}

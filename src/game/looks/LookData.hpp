@@ -134,6 +134,4 @@ struct LookData {
 
     LookData();
     void Describe(Schema& s);
-    // The looks of this run; [Looks] of the scene data fills them.
-    static LookData& Shared();
 };

@@ -94,7 +94,7 @@ bool SettingsMenu::reducedMotion() const {
 }
 
 void SettingsMenu::ApplyReducedMotion(bool on) {
-    if (CameraShaker* shaker = CameraShaker::Instance()) shaker->reducedMotion = on;
+    if (CameraShaker* shaker = CameraShaker::Of(scene())) shaker->reducedMotion = on;
     if (colorMaster) colorMaster->reducedMotion = on;
 }
 
