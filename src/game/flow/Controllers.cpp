@@ -340,6 +340,7 @@ const std::vector<ControllerRow>& ControllerTable() {
 
 GameControllers& BuildControllers(Scene& scene, const GameSceneOptions& options) {
     auto& controllers = scene.AddSystem<GameControllers>();
+    controllers.scene = &scene;
     std::map<std::string, Node*> nodes;
     for (const ControllerRow& row : ControllerTable()) {
         ControllerBuild build{scene, controllers, options, row.node, nodes};

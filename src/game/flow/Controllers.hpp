@@ -46,6 +46,7 @@ struct GameSceneOptions;
 
 // Every controller of one game scene; owned by the scene, filled as the rows are built.
 struct GameControllers : SceneSystem {
+    Scene* scene = nullptr; // the scene that owns them
     GameMaster* gameMaster = nullptr;
     DeveloperKeys* developerKeys = nullptr;
     TestMaster* testMaster = nullptr;

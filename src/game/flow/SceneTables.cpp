@@ -4,14 +4,13 @@
 #include "engine/scenedata/SceneData.hpp"
 #include "game/flow/Controllers.hpp"
 #include "game/flow/GameScene.hpp"
-#include "game/flow/GameMaster.hpp"
 #include "game/looks/LookMaterials.hpp"
 
 #include <filesystem>
 
 Result<void> ApplySceneTables(SceneData& data, GameControllers& controllers) {
     if (auto r = ApplyControllerTables(data, controllers); !r) return r;
-    return Apply(data, "Looks", LookBook::Of(controllers.gameMaster->scene()).looks);
+    return Apply(data, "Looks", LookBook::Of(*controllers.scene).looks);
 }
 
 Result<void>
