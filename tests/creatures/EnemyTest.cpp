@@ -4,7 +4,6 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "game/creatures/Enemy.hpp"
 #include "game/data/DataMaster.hpp"
-#include "game/menus/MainMenu.hpp"
 
 #include <gtest/gtest.h>
 
