@@ -5,6 +5,7 @@
 #include "engine/physics/CircleCollider2D.hpp"
 #include "game/cave/MeshGenerator.hpp"
 #include "game/creatures/Creature.hpp"
+#include "game/creatures/CreatureKinds.hpp"
 #include "game/creatures/CreatureMaster.hpp"
 #include "game/creatures/Enemy.hpp"
 #include "game/creatures/Player.hpp"
@@ -63,7 +64,7 @@ int SteeringBot::Choose(GameControllers& controllers) {
     for (Creature* c : cm.aliveCreatures) {
         if (!c->isActive()) continue;
         Mover m{c->node().WorldPosition(), {}, Radius(*c)};
-        if (c->creatureType == Creature::CreatureType::Enemy) {
+        if (KindOf(c->creatureType).Hunter()) {
             if (auto* e = c->node().GetComponent<Enemy>()) {
                 float speed = c->creatureStatus == Creature::CreatureStatus::Alive
                                   ? e->moveSpeed + c->energyMoveSpeedOutput

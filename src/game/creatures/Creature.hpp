@@ -6,7 +6,8 @@
 #include "engine/Event.hpp"
 #include "engine/Math.hpp"
 #include "engine/Routine.hpp"
-#include "game/looks/LookWearer.hpp"
+#include "game/creatures/CreatureKinds.hpp"
+#include "game/looks/CreatureCues.hpp"
 
 #include <cstdint>
 #include <string>
@@ -25,9 +26,10 @@ struct CreatureContext {
     EffectsMaster* effects; // none: no bursts
 };
 
-class Creature : public Component, public LookWearer {
+// The look's events (eatEvent, energizedEvent, denergizedEvent) come from CreatureCues.
+class Creature : public Component, public CreatureCues {
   public:
-    enum class CreatureType : int32_t { Player = 0, Enemy = 1, Bit = 2, Energy = 3 };
+    using CreatureType = ::CreatureType;
     enum class CreatureStatus : int32_t {
         Spawning = 0,   // digitizing in: cannot eat or be eaten
         Alive = 1,      // in play
@@ -48,7 +50,6 @@ class Creature : public Component, public LookWearer {
     float energyTurnSpeedOutput = 0; // degrees per second added to the base turn speed
     Digital* digital = nullptr;
 
-    // eatEvent, energizedEvent and denergizedEvent come with the look it wears.
     Event spawnEvent, crashEvent, eatenEvent, deadEvent, ateEnemy, ateBit, ateEnergy;
 
     CreatureGroup* parentGroup = nullptr;       // none for the player's creature

@@ -11,18 +11,6 @@
 
 #include <algorithm>
 
-const char* CreatureGroup::TemplateName(CreatureName name) {
-    switch (name) {
-    case CreatureName::Enemy:
-        return "Enemy";
-    case CreatureName::Bit:
-        return "Bit";
-    case CreatureName::Energy:
-        return "Energy";
-    }
-    return "Bit";
-}
-
 void CreatureGroup::Describe(Schema& s) {
     s.Field("spawnRange", spawnRange)
         .Within(0, 1000)
@@ -37,7 +25,7 @@ void CreatureGroup::Setup(const CreatureGroupContext& c) {
     player = c.player;
     spawned.clear();
     despawned.clear();
-    const char* name = TemplateName(creatureName);
+    const char* name = KindOf(creatureName).name;
     for (int32_t i = 0; i < spawnRange.y; ++i) {
         Node* instance = Templates::Of(scene()).Instantiate(name, &node());
         if (!instance) return; // logged by the registry
@@ -62,7 +50,7 @@ bool CreatureGroup::CanSpawn() const {
 
 void CreatureGroup::Spawn(Vec2 pos) {
     if (despawned.empty()) {
-        Log::Error(std::string("the ") + TemplateName(creatureName) + " pool is empty");
+        Log::Error(std::string("the ") + KindOf(creatureName).name + " pool is empty");
         return;
     }
     Creature* c = despawned.front();

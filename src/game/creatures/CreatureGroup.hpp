@@ -5,6 +5,7 @@
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
 #include "engine/Range.hpp"
+#include "game/creatures/CreatureKinds.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -28,7 +29,7 @@ struct CreatureGroupContext {
 
 class CreatureGroup : public Component {
   public:
-    enum class CreatureName : int32_t { Enemy = 0, Bit = 1, Energy = 2 };
+    using CreatureName = CreatureType; // the pool's kind; its row names the template
 
     CreatureName creatureName = CreatureName::Bit;
     std::vector<Creature*> spawned;   // out of the pool, in hand-out order
@@ -46,6 +47,4 @@ class CreatureGroup : public Component {
     // Callers test CanSpawn first.
     void Spawn(Vec2 pos);
     void Despawn(Creature& chosenSpawn);
-
-    static const char* TemplateName(CreatureName name);
 };

@@ -25,10 +25,13 @@ void CreatureMaster::Describe(Schema& s) {
     s.Field("growthCap", growthCap).Between(0, 1000);
     s.Field("creatureLayer", creatureLayer).NonEmpty();
     s.Field("absorbedLayer", absorbedLayer).NonEmpty();
-    s.Field("playerRadius", playerRadius).Between(0.01f, 5.0f); // world units
-    s.Field("enemyRadius", enemyRadius).Between(0.01f, 5.0f);
-    s.Field("bitRadius", bitRadius).Between(0.01f, 5.0f);
-    s.Field("energyRadius", energyRadius).Between(0.01f, 5.0f);
+    for (const CreatureKind& kind : CreatureKinds())
+        s.Field(kind.radiusKey, radii[size_t(kind.type)]).Between(0.01f, 5.0f); // world units
+}
+
+float CreatureMaster::Radius(CreatureType type) const {
+    size_t i = size_t(type);
+    return i < radii.size() ? radii[i] : KindOf(type).radius;
 }
 
 void CreatureMaster::Setup(const CreatureMasterContext& c) {

@@ -5,6 +5,7 @@
 #include "engine/Component.hpp"
 #include "engine/Range.hpp"
 #include "engine/Routine.hpp"
+#include "game/creatures/CreatureKinds.hpp"
 
 #include <cstdint>
 #include <string>
@@ -44,11 +45,10 @@ class CreatureMaster : public Component {
     std::string creatureLayer = "Creatures"; // drawing layer in play
     std::string absorbedLayer = "Absorbed";  // drawing layer while being eaten
 
-    // Collider radii of the kinds, before growth scaling.
-    float playerRadius = 0.16f; // units
-    float enemyRadius = 0.14f;  // units
-    float bitRadius = 0.12f;    // units
-    float energyRadius = 0.14f; // units
+    // Collider radii of the kinds, before growth scaling, by CreatureType; each kind's row
+    // names its key ("bitRadius") and default.
+    std::vector<float> radii = DefaultRadii(); // units
+    float Radius(CreatureType type) const;
 
     void Describe(Schema& s);
     void Setup(const CreatureMasterContext& context);

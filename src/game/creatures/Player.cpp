@@ -57,7 +57,7 @@ void Player::Setup(const PlayerContext& c) {
         return;
     }
     if (auto* collider = node().GetComponent<CircleCollider2D>())
-        collider->radius = creatureMaster->playerRadius;
+        collider->radius = creatureMaster->Radius(CreatureType::Player);
     creature->Setup({*creatureMaster, effectsMaster}, nullptr);
     creature->SetupBody();
     c.round.MainMenu += [this] { Spawn(); };

@@ -40,6 +40,22 @@ void MaskField(Schema& s, std::string_view key, uint32_t& mask, const char* ownL
             },
             "must name physics layers (Cave, Player, Enemy, Prey)");
 }
+// Hunters (the enemies) keep away from the player when they come, and come later.
+bool Hunts(const CreatureGroup& group) {
+    return KindOf(group.creatureName).Hunter();
+}
+
+// The rule of creatureGroups, naming the pooled kinds: must list only "Enemy", "Bit" and "Energy".
+std::string PooledKindsRule() {
+    std::vector<std::string> names;
+    for (const CreatureKind& kind : CreatureKinds())
+        if (kind.Pooled()) names.push_back("\"" + std::string(kind.name) + "\"");
+    std::string rule = "must list only ";
+    for (size_t i = 0; i < names.size(); ++i)
+        rule += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return rule;
+}
+
 // Holds while the game is paused: a pause stops spawning too.
 Routine WhilePaused(const Time* time) {
     if (time->timeScale <= 0) co_await WaitUntil{[time] { return time->timeScale > 0; }};
@@ -66,24 +82,24 @@ void SpawnMaster::Describe(Schema& s) {
         .Check(
             [](const std::vector<std::string>& v) {
                 for (auto& n : v)
-                    if (n != "Enemy" && n != "Bit" && n != "Energy") return false;
+                    if (const CreatureKind* kind = FindKind(n); !kind || !kind->Pooled())
+                        return false;
                 return true;
             },
-            "must list only \"Enemy\", \"Bit\" and \"Energy\"");
+            PooledKindsRule());
     MaskField(s, "preyMask", preyMask, "Prey");
     MaskField(s, "enemyMask", enemyMask, "Enemy");
     MaskField(s, "playerMask", playerMask, "Player");
-    if (enemyCreatureGroup) s.Table("enemyCreatureGroup", *enemyCreatureGroup);
-    if (bitCreatureGroup) s.Table("bitCreatureGroup", *bitCreatureGroup);
-    if (energyCreatureGroup) s.Table("energyCreatureGroup", *energyCreatureGroup);
+    for (CreatureGroup* group : pools)
+        s.Table(KindOf(group->creatureName).poolKey, *group);
 }
 
-void SpawnMaster::Setup(const SpawnMasterContext& c) {
-    status = &c.status;
-    mapMaster = c.map;
-    meshGenerator = c.mesh;
-    player = c.player;
-    dataMaster = c.data;
+void SpawnMaster::Setup(const SpawnMasterContext& context) {
+    status = &context.status;
+    mapMaster = context.map;
+    meshGenerator = context.mesh;
+    player = context.player;
+    dataMaster = context.data;
     world_ = PhysicsWorld::Find(scene());
     if (!world_) Log::Error("the spawner finds no physics world: every position looks free");
     // Unset masks fall back to the creatures' own layers.
@@ -94,29 +110,27 @@ void SpawnMaster::Setup(const SpawnMasterContext& c) {
     orLayer(enemyMask, "Enemy");
     orLayer(playerMask, "Player");
 
-    RegisterCreatureTemplates(c.creatures);
-    const CreatureGroupContext pool{c.status, c.creatures, c.effects, c.audio, c.player};
-    for (CreatureGroup* group : {enemyCreatureGroup, bitCreatureGroup, energyCreatureGroup})
+    RegisterCreatureTemplates(context.creatures);
+    const CreatureGroupContext pool{context.status, context.creatures, context.effects, context.audio, context.player};
+    for (CreatureGroup* group : pools)
         if (group) group->Setup(pool);
 
     creatureGroups.clear();
     for (const std::string& name : creatureGroupNames) {
-        CreatureGroup* group = name == "Enemy"    ? enemyCreatureGroup
-                               : name == "Bit"    ? bitCreatureGroup
-                               : name == "Energy" ? energyCreatureGroup
-                                                  : nullptr;
+        const CreatureKind* kind = FindKind(name);
+        CreatureGroup* group = kind ? Pool(kind->type) : nullptr;
         if (group)
             creatureGroups.push_back(group);
         else
             Log::Warning("the spawner has no group named " + name);
     }
 
-    c.round.Playing += [this] { Playing(); };
+    context.round.Playing += [this] { Playing(); };
     enemies.clear();
-    if (enemyCreatureGroup)
-        for (Creature* c : enemyCreatureGroup->despawned) {
+    for (CreatureGroup* group : pools)
+        for (Creature* c : group->despawned) {
             if (auto* e = c->node().GetComponent<Enemy>()) enemies.push_back(e);
-            if (c->digital) c->digital->telegraphTime = enemyTelegraphTime;
+            if (c->digital && Hunts(*group)) c->digital->telegraphTime = enemyTelegraphTime;
         }
 }
 
@@ -139,7 +153,7 @@ Routine SpawnMaster::SpawnInterval() {
         CreatureGroup& group =
             *creatureGroups[size_t(Random::Range(0, int32_t(creatureGroups.size())))];
         // The round opens with pickups only: the player learns to steer before anything hunts.
-        bool graced = &group == enemyCreatureGroup && time().time - playingSince_ < enemyGraceTime;
+        bool graced = Hunts(group) && time().time - playingSince_ < enemyGraceTime;
         if (!graced && group.CanSpawn()) {
             for (int attempt = 0; attempt < 5; ++attempt) {
                 if (ValidSpawnPos(group)) {
@@ -157,10 +171,17 @@ Routine SpawnMaster::SpawnInterval() {
 
 bool SpawnMaster::ValidSpawnPos(CreatureGroup& group) {
     spawnPos = mapMaster ? mapMaster->RandomMapPos() : Vec2{};
-    float playerSpacer = &group == enemyCreatureGroup ? playerSpacerEnemy : playerSpacerItem;
+    const bool hunter = Hunts(group);
+    float playerSpacer = hunter ? playerSpacerEnemy : playerSpacerItem;
     return NotTouchingCave(spawnPos, creatureSpacer) && NotTouchingPrey(spawnPos, creatureSpacer) &&
-           NotTouchingEnemy(spawnPos, creatureSpacer) && NotTouchingPlayer(spawnPos, playerSpacer) &&
-           (&group != enemyCreatureGroup || NotAheadOfPlayer(spawnPos));
+           NotTouchingEnemy(spawnPos, creatureSpacer) &&
+           NotTouchingPlayer(spawnPos, playerSpacer) && (!hunter || NotAheadOfPlayer(spawnPos));
+}
+
+CreatureGroup* SpawnMaster::Pool(CreatureType type) const {
+    for (CreatureGroup* group : pools)
+        if (group && group->creatureName == type) return group;
+    return nullptr;
 }
 
 bool SpawnMaster::NotAheadOfPlayer(Vec2 origin) const {

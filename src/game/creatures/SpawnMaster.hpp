@@ -6,6 +6,7 @@
 #include "engine/Math.hpp"
 #include "engine/Range.hpp"
 #include "engine/Routine.hpp"
+#include "game/creatures/CreatureKinds.hpp"
 
 #include <cstdint>
 #include <string>
@@ -52,6 +53,8 @@ class SpawnMaster : public Component {
     std::vector<CreatureGroup*> creatureGroups;
     std::vector<std::string> creatureGroupNames{"Bit", "Bit", "Bit", "Enemy",
                                                 "Energy"}; // read into creatureGroups at setup
+    std::vector<CreatureGroup*> pools; // one per pooled kind, in the order of the kinds' table
+    // The pools the game's rules name; every rule goes through the kinds' rows instead.
     CreatureGroup* enemyCreatureGroup = nullptr;
     CreatureGroup* bitCreatureGroup = nullptr;
     CreatureGroup* energyCreatureGroup = nullptr;
@@ -74,6 +77,8 @@ class SpawnMaster : public Component {
     bool NotTouchingPlayer(Vec2 origin, float radius) const;
     // False inside the cone the player is swimming into, out to enemyAheadReach.
     bool NotAheadOfPlayer(Vec2 origin) const;
+    // The pool of that kind; null when it has none.
+    CreatureGroup* Pool(CreatureType type) const;
 
   private:
     double playingSince_ = 0; // game clock at the round's Playing

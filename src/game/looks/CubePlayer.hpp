@@ -3,13 +3,13 @@
 
 #include "engine/Component.hpp"
 
-class LookWearer;
+class CreatureCues;
 class Node;
 
 class CubePlayer : public Component {
   public:
     Node* energizedMode = nullptr; // the part shown while energized
-    LookWearer* creature = nullptr; // on this object or an ancestor
+    CreatureCues* creature = nullptr; // on this object or an ancestor
 
     void Awake() override;
     void Start() override { Denergized(); }
