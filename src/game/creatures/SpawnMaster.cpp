@@ -111,7 +111,8 @@ void SpawnMaster::Setup(const SpawnMasterContext& context) {
     orLayer(playerMask, "Player");
 
     RegisterCreatureTemplates(context.creatures);
-    const CreatureGroupContext pool{context.status, context.creatures, context.effects, context.audio, context.player};
+    const CreatureGroupContext pool{context.status, context.creatures, context.effects,
+                                    context.audio, context.player};
     for (CreatureGroup* group : pools)
         if (group) group->Setup(pool);
 
