@@ -1,7 +1,10 @@
 #include "MenuFixture.hpp"
 
+#include "data/TempDir.hpp"
+
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/menus/SettingsMenu.hpp"
 #include "game/effects/EffectsMaster.hpp"
 #include "game/effects/PopupIcon.hpp"
 #include "game/menus/MainMenu.hpp"
@@ -95,7 +98,7 @@ TEST(MainMenu, AStoredCharacterOutsideTheStoreShowsTheFirst) {
     LogCapture log;
     GameControllers& c = *f.controllers;
     f.menu().Setup(
-        {f.gm->events, *c.player, *c.dataMaster, *c.uiMaster, *c.audioMaster, *c.effectsMaster});
+        {f.gm->events, *c.player, *c.dataMaster, *c.uiMaster, *c.audioMaster, *c.effectsMaster, c.settingsMenu});
     EXPECT_EQ(f.menu().currentCharacter, 0);
     EXPECT_TRUE(log.Contains("stored character 7 is not in the store"));
 }
@@ -116,19 +119,36 @@ TEST(MainMenu, TheMenuIsOnFromEveryResetAndOffOnceARoundIsReady) {
     EXPECT_EQ(f.gm->status.gameState, GameState::Replaying) << "its play button is out of reach";
 }
 
-TEST(MainMenu, ARefusedPurchaseShakesThePriceAndSettlesBack) {
-    Store f;
-    ASSERT_TRUE(f.ToMainMenu());
-    f.controllers->dataMaster->data.totalBits = 3;
-    f.Tap("storeRightButton");
-    RectTransform* price = f.menu().buyPriceText->node().GetComponent<RectTransform>();
-    ASSERT_NE(price, nullptr);
-    f.Tap("buyButton");
-    float widest = 0;
-    for (int i = 0; i < 40; ++i) {
-        f.Frame();
-        widest = std::max(widest, std::fabs(price->position.x));
+TEST(MainMenu, ARefusedPurchaseFlashesThePriceRedAndShakesItUnlessMotionIsReduced) {
+    for (bool calm : {false, true}) {
+        SCOPED_TRACE(calm ? "reduced motion" : "full motion");
+        TempDir dir;
+        Store f;
+        f.options.dataDir = dir.Path();
+        f.engine.LoadSceneNow(0);
+        ASSERT_TRUE(f.ToMainMenu());
+        if (calm) f.controllers->settingsMenu->EnableReducedMotion();
+        f.controllers->dataMaster->data.totalBits = 3;
+        f.Tap("storeRightButton");
+        Text& text = *f.menu().buyPriceText;
+        RectTransform* price = text.node().GetComponent<RectTransform>();
+        ASSERT_NE(price, nullptr);
+        const Color own = text.color;
+        f.Collect();
+        f.lines.clear();
+        f.Tap("buyButton");
+        EXPECT_EQ(f.Sounds("Error"), 1) << "the refusal is heard either way";
+        float widest = 0, reddest = 0;
+        for (int i = 0; i < 40; ++i) {
+            widest = std::max(widest, std::fabs(price->position.x));
+            reddest = std::max(reddest, text.color.r - text.color.g);
+            f.Frame();
+        }
+        EXPECT_EQ(widest > 5.0f, !calm) << "shakes only with full motion";
+        EXPECT_GT(reddest, 0.5f) << "the price flashes red";
+        EXPECT_EQ(price->position.x, 0.0f) << "and is back in place";
+        EXPECT_EQ(text.color, own) << "in its own colour";
+        EXPECT_EQ(f.menu().currentCharacter, 1);
+        EXPECT_FALSE(f.controllers->dataMaster->IsCharacterUnlocked(1));
     }
-    EXPECT_GT(widest, 5.0f) << "it shook";
-    EXPECT_EQ(price->position.x, 0.0f) << "and is back in place";
 }

@@ -129,3 +129,34 @@ TEST(OnboardingHints, ReducedMotionSharesTheFileAndABadValueLeavesItOff) {
     EXPECT_TRUE(again.reducedMotion());
     EXPECT_TRUE(again.Seen(Hint::Energy)) << "one file keeps both";
 }
+
+TEST(OnboardingHints, VibrationIsOnUnlessSwitchedOffAndOlderFilesKeepItOn) {
+    struct Case {
+        const char* text; // the settings file; nullptr: no file yet
+        bool on, warned;
+    };
+    const Case cases[] = {{nullptr, true, false},
+                          {"hint.bit = seen\nmotion.reduced = on\n", true, false}, // older file
+                          {"vibration = off\n", false, false},
+                          {"vibration=on\n", true, false},
+                          {"vibration = 0\n", true, true}};
+    for (const Case& c : cases) {
+        fs::path dir = Folder("vibration");
+        if (c.text) std::ofstream(dir / OnboardingHints::kFileName) << c.text;
+        LogCapture log;
+        OnboardingHints settings(dir.string());
+        const char* name = c.text ? c.text : "(no file)";
+        EXPECT_EQ(settings.vibration(), c.on) << name;
+        EXPECT_EQ(log.Contains("expected vibration = on|off"), c.warned) << name;
+    }
+    fs::path dir = Folder("vibration-write");
+    {
+        std::ofstream(dir / OnboardingHints::kFileName) << "hint.bit = seen\nmotion.reduced = on\n";
+        OnboardingHints settings(dir.string());
+        settings.SetVibration(false);
+    }
+    OnboardingHints again(dir.string());
+    EXPECT_FALSE(again.vibration());
+    EXPECT_TRUE(again.reducedMotion()) << "the older settings stay";
+    EXPECT_TRUE(again.Seen(Hint::Bit));
+}

@@ -216,7 +216,7 @@ TEST(PlayingMenu, ReducedMotionEndsARoundWithoutTheFlash) {
     EXPECT_NE(f.gm->status.gameState, GameState::Playing) << "the round still ended";
 }
 
-TEST(PlayingMenu, TheCountdownKeepsAwayFromTheCreatureAndMarksItsHeading) {
+TEST(PlayingMenu, ThePausedBadgeAndTheCountdownKeepAwayFromTheCreatureAndMarkItsHeading) {
     for (float y : {-2.0f, 2.0f}) {
         Round f;
         ASSERT_TRUE(f.ToPlaying());
@@ -224,6 +224,10 @@ TEST(PlayingMenu, TheCountdownKeepsAwayFromTheCreatureAndMarksItsHeading) {
         creature.SetWorldPosition({0, y});
         creature.rotation = -90; // heading right
         f.Tap("pauseButton");
+        RectTransform* paused = f.menu().pausedImage->GetComponent<RectTransform>();
+        ASSERT_NE(paused, nullptr);
+        EXPECT_EQ(paused->position.y > 100, y < 0) << "the paused badge keeps away as well";
+        EXPECT_EQ(paused->position.y < -100, y > 0);
         f.Tap("resumeButton");
         RectTransform* countdown = f.menu().countdownText->node().GetComponent<RectTransform>();
         ASSERT_NE(countdown, nullptr);

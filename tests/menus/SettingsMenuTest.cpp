@@ -6,6 +6,7 @@
 #include "game/cave/CameraMaster.hpp"
 #include "game/cave/CameraShaker.hpp"
 #include "game/data/SaveFile.hpp"
+#include "game/effects/EffectsMaster.hpp"
 #include "game/menus/OnboardingHints.hpp"
 #include "game/menus/SettingsMenu.hpp"
 #include "game/menus/SettingsToggleButton.hpp"
@@ -176,4 +177,37 @@ TEST(SettingsMenu, ReducedMotionIsKeptInTheSettingsFileAndStopsShakeFlashAndWide
               std::string::npos);
     again.controllers->cameraMaster->PlayerCrashCameraShake();
     EXPECT_TRUE(CameraShaker::Of(again.gm->scene())->shaking());
+}
+
+TEST(SettingsMenu, VibrationHasItsOwnToggleKeptInTheSettingsFile) {
+    TempDir dir;
+    {
+        SettingsFrom f(dir, true, true);
+        ASSERT_TRUE(f.ToMainMenu());
+        ASSERT_NE(f.menu().vibrationButton, nullptr);
+        EXPECT_TRUE(f.menu().vibration()) << "on on a first run";
+        EXPECT_EQ(f.canvas().Get<Image>("vibrationButtonImage")->picture, "VibrationOn");
+        f.Open();
+        f.Collect();
+        f.lines.clear();
+        f.Tap("vibrationButton");
+        EXPECT_FALSE(f.menu().vibration());
+        EXPECT_EQ(f.Sounds("ToggleOff"), 1);
+        EXPECT_EQ(f.canvas().Get<Image>("vibrationButtonImage")->picture, "VibrationOff");
+        EXPECT_NE(FileText(dir.File(OnboardingHints::kFileName)).find("vibration = off"),
+                  std::string::npos)
+            << "saved with the press";
+        f.controllers->player->creature->crashEvent.Raise();
+        EXPECT_EQ(f.Count("\"vibrate\""), 0) << "no buzz once it is off";
+    }
+    SettingsFrom again(dir, true, true);
+    ASSERT_TRUE(again.ToMainMenu());
+    EXPECT_FALSE(again.menu().vibration()) << "the choice outlives the run";
+    EXPECT_FALSE(again.controllers->effectsMaster->vibration);
+    again.Open();
+    again.Tap("vibrationButton");
+    again.Collect();
+    again.lines.clear();
+    again.controllers->player->creature->crashEvent.Raise();
+    EXPECT_EQ(again.Count("\"vibrate\""), 1) << "back on, the death buzzes";
 }

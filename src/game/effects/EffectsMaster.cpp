@@ -205,13 +205,17 @@ void EffectsMaster::Setup(const EffectsMasterContext& c) {
 
     c.round.Reset += [this] { Cleanup(); };
     if (c.playerAteEnergy)
-        *c.playerAteEnergy +=
-            [this] { engine().Vibrate(energyVibrationStrength, energyVibrationTime); };
+        *c.playerAteEnergy += [this] {
+            if (vibration) engine().Vibrate(energyVibrationStrength, energyVibrationTime);
+        };
     if (c.playerCrashed)
-        *c.playerCrashed +=
-            [this] { engine().Vibrate(deathVibrationStrength, deathVibrationTime); };
+        *c.playerCrashed += [this] {
+            if (vibration) engine().Vibrate(deathVibrationStrength, deathVibrationTime);
+        };
     if (c.playerEaten)
-        *c.playerEaten += [this] { engine().Vibrate(deathVibrationStrength, deathVibrationTime); };
+        *c.playerEaten += [this] {
+            if (vibration) engine().Vibrate(deathVibrationStrength, deathVibrationTime);
+        };
 }
 
 void EffectsMaster::RequestEatPop(Vec2 pos, const MeshRenderer* prey) {

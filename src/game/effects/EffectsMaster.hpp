@@ -72,8 +72,9 @@ class EffectsMaster : public Component {
     ParticleSettings explosionLook;
     ParticleSettings eatPopLook;
     // Vibration (where the platform has it): a firm buzz when the player's creature dies, a
-    // tick when it eats Energy. Kept apart from the sound and reduced-motion settings, as a
-    // phone's silent mode keeps its vibration.
+    // tick when it eats Energy. A setting of its own, apart from the sound and reduced-motion
+    // settings, as a phone's silent mode keeps its vibration.
+    bool vibration = true;                // the player's setting (SettingsMenu)
     float deathVibrationStrength = 0.8f;  // 0..1
     float deathVibrationTime = 0.22f;     // seconds
     float energyVibrationStrength = 0.4f; // 0..1

@@ -195,7 +195,7 @@ std::vector<ControllerRow> MakeTable() {
     ControllerRow mainMenu =
         Setup(Row("MainMenu", "MainMenu", &Field::mainMenu), 9, [](GameControllers& c) {
             c.mainMenu->Setup({c.gameMaster->events, *c.player, *c.dataMaster, *c.uiMaster,
-                               *c.audioMaster, *c.effectsMaster});
+                               *c.audioMaster, *c.effectsMaster, c.settingsMenu});
         });
     mainMenu.bind = [](GameControllers& c, Canvas& canvas, SceneData&) {
         return c.mainMenu->BindWidgets(canvas);
@@ -212,7 +212,7 @@ std::vector<ControllerRow> MakeTable() {
 
     ControllerRow settings = Setup(
         Row("SettingsMenu", "SettingsMenu", &Field::settingsMenu), 10, [](GameControllers& c) {
-            c.settingsMenu->Setup({*c.dataMaster, *c.audioMaster, c.colorMaster});
+            c.settingsMenu->Setup({*c.dataMaster, *c.audioMaster, c.colorMaster, c.effectsMaster});
         });
     settings.bind = [](GameControllers& c, Canvas& canvas, SceneData& description) {
         return c.settingsMenu->BindWidgets(canvas, description);
@@ -230,6 +230,9 @@ std::vector<ControllerRow> MakeTable() {
               [g] { g->settingsMenu->musicButton->ToggleButton(); });
         a.Add("SettingsMenu.motionButton.ToggleButton", [g] {
             if (g->settingsMenu->motionButton) g->settingsMenu->motionButton->ToggleButton();
+        });
+        a.Add("SettingsMenu.vibrationButton.ToggleButton", [g] {
+            if (g->settingsMenu->vibrationButton) g->settingsMenu->vibrationButton->ToggleButton();
         });
     };
     t.push_back(settings);

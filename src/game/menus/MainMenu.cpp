@@ -13,6 +13,7 @@
 #include "game/data/DataMaster.hpp"
 #include "game/data/PlayerData.hpp"
 #include "game/effects/EffectsMaster.hpp"
+#include "game/menus/SettingsMenu.hpp"
 #include "game/menus/UIMaster.hpp"
 #include "game/round/RoundEvents.hpp"
 
@@ -58,6 +59,7 @@ void MainMenu::Setup(const MainMenuContext& c) {
     uiMaster = &c.ui;
     audioMaster = &c.audio;
     effectsMaster = &c.effects;
+    settingsMenu = c.settings;
     c.round.Reset += [this] { TurnOn(); };
     c.round.MainMenu += [this] { DisplayButtons(); };
     c.round.Ready += [this] { TurnOff(); };
@@ -121,6 +123,7 @@ void MainMenu::TryUnlockCharacter() {
     if (dataMaster->data.totalBits <= price) {
         audioMaster->PlaySound(SoundEffect::Error, 1, 1);
         priceShake_.Stop();
+        SettlePrice();
         priceShake_ = node().StartRoutine(ShakePrice());
         return;
     }
@@ -133,14 +136,24 @@ void MainMenu::TryUnlockCharacter() {
 }
 
 Routine MainMenu::ShakePrice() {
-    RectTransform* price = buyPriceText ? buyPriceText->node().GetComponent<RectTransform>() : nullptr;
+    RectTransform* price =
+        buyPriceText ? buyPriceText->node().GetComponent<RectTransform>() : nullptr;
     if (!price) co_return;
+    if (!priceColor_) priceColor_ = buyPriceText->color;
+    const bool calm = settingsMenu && settingsMenu->reducedMotion();
     for (float t = 0; t < priceShakeTime; t += time().unscaledDeltaTime) {
         float fade = 1 - t / priceShakeTime;
-        price->position.x = priceShakeDistance * fade * std::sin(t * 2 * kPi * 14);
+        buyPriceText->color = LerpColor(*priceColor_, priceRefusedColor, fade);
+        if (!calm) price->position.x = priceShakeDistance * fade * std::sin(t * 2 * kPi * 14);
         co_await NextFrame{};
     }
-    price->position.x = 0;
+    SettlePrice();
+}
+
+void MainMenu::SettlePrice() {
+    if (!buyPriceText) return;
+    if (auto* price = buyPriceText->node().GetComponent<RectTransform>()) price->position.x = 0;
+    if (priceColor_) buyPriceText->color = *priceColor_;
 }
 
 void MainMenu::CharacterBought() {

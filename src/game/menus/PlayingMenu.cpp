@@ -134,7 +134,11 @@ void PlayingMenu::PlaceCountdown() {
     Vec2 anchor{at.x / screen.x, 1 - at.y / screen.y}; // y up, as the interface counts
     float scale = uiMaster && uiMaster->canvas ? uiMaster->canvas->scaleFactor() : 1;
     float height = screen.y / (scale > 0 ? scale : 1); // reference pixels
-    countdown->position.y = (anchor.y > 0.5f ? -1.0f : 1.0f) * countdownShift * height;
+    const float away = (anchor.y > 0.5f ? -1.0f : 1.0f) * countdownShift * height;
+    countdown->position.y = away;
+    // The paused badge and its resume button keep to that half too, clear of the creature.
+    if (auto* paused = pausedImage ? pausedImage->GetComponent<RectTransform>() : nullptr)
+        paused->position.y = away;
     Vec2 heading = Rotate({0, 1}, player->node().rotation);
     if (headingRing) {
         headingRing->SetAnchors(anchor, anchor);

@@ -61,7 +61,7 @@ class PlayingMenu : public Component {
     RectTransform* headingRing = nullptr; // optional: round the creature during the countdown
     RectTransform* headingDot = nullptr;  // optional: ahead of it, along its heading
     float headingDotReach = 120;          // reference pixels from the creature's centre
-    float countdownShift = 0.24f;         // fraction of the height the countdown moves away
+    float countdownShift = 0.24f;         // of the height: the countdown and paused badge move away
     float deathFlashAlpha = 0.55f; // its opacity at the start
     float deathFlashTime = 0.22f;  // seconds (real time) it takes to fade
     float hintSeconds = 2.8f;  // how long a hint about a new kind of creature stays

@@ -11,6 +11,7 @@
 #include "game/audio/AudioMaster.hpp"
 #include "game/cave/CameraShaker.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/effects/EffectsMaster.hpp"
 #include "game/menus/OnboardingHints.hpp"
 #include "game/menus/SettingsToggleButton.hpp"
 #include "game/theme/ColorMaster.hpp"
@@ -45,15 +46,24 @@ Result<void> SettingsMenu::BindWidgets(const Canvas& canvas, SceneData& descript
         motionButton->onSprite = "MotionReduced";
         motionButton->offSprite = "MotionFull";
     }
+    if (Node* vibrate = canvas.Find("vibrationButton")) {
+        vibrationButton = &vibrate->AddComponent<SettingsToggleButton>();
+        vibrationButton->buttonImageName = "vibrationButtonImage";
+        vibrationButton->onSprite = "VibrationOn";
+        vibrationButton->offSprite = "VibrationOff";
+    }
     auto looks = description.Apply("SettingsToggleButton", [&](Schema& s) {
         s.Table("soundButton", *soundButton);
         s.Table("musicButton", *musicButton);
         if (motionButton) s.Table("motionButton", *motionButton);
+        if (vibrationButton) s.Table("vibrationButton", *vibrationButton);
     });
     if (!looks) return looks;
     soundButton->buttonImage = w.Get<Image>(soundButton->buttonImageName);
     musicButton->buttonImage = w.Get<Image>(musicButton->buttonImageName);
     if (motionButton) motionButton->buttonImage = w.Get<Image>(motionButton->buttonImageName);
+    if (vibrationButton)
+        vibrationButton->buttonImage = w.Get<Image>(vibrationButton->buttonImageName);
     return w.Check();
 }
 
@@ -61,6 +71,7 @@ void SettingsMenu::Setup(const SettingsMenuContext& c) {
     dataMaster = &c.data;
     audioMaster = &c.audio;
     colorMaster = c.colors;
+    effectsMaster = c.effects;
     soundButton->onEvent += [this] { EnableSound(); };
     soundButton->offEvent += [this] { DisableSound(); };
     soundButton->Setup(dataMaster->data.sound, *dataMaster, *audioMaster);
@@ -74,6 +85,13 @@ void SettingsMenu::Setup(const SettingsMenuContext& c) {
         motionButton->Setup(settings_->reducedMotion(), *dataMaster, *audioMaster);
     } else {
         ApplyReducedMotion(settings_->reducedMotion());
+    }
+    if (vibrationButton) {
+        vibrationButton->onEvent += [this] { EnableVibration(); };
+        vibrationButton->offEvent += [this] { DisableVibration(); };
+        vibrationButton->Setup(settings_->vibration(), *dataMaster, *audioMaster);
+    } else {
+        ApplyVibration(settings_->vibration());
     }
 }
 
@@ -96,6 +114,24 @@ bool SettingsMenu::reducedMotion() const {
 void SettingsMenu::ApplyReducedMotion(bool on) {
     if (CameraShaker* shaker = CameraShaker::Of(scene())) shaker->reducedMotion = on;
     if (colorMaster) colorMaster->reducedMotion = on;
+}
+
+void SettingsMenu::EnableVibration() {
+    settings_->SetVibration(true);
+    ApplyVibration(true);
+}
+
+void SettingsMenu::DisableVibration() {
+    settings_->SetVibration(false);
+    ApplyVibration(false);
+}
+
+bool SettingsMenu::vibration() const {
+    return !settings_ || settings_->vibration();
+}
+
+void SettingsMenu::ApplyVibration(bool on) {
+    if (effectsMaster) effectsMaster->vibration = on;
 }
 
 void SettingsMenu::EnableSound() {
