@@ -4,10 +4,10 @@
 
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/menus/SettingsMenu.hpp"
 #include "game/effects/EffectsMaster.hpp"
 #include "game/effects/PopupIcon.hpp"
 #include "game/menus/MainMenu.hpp"
+#include "game/menus/SettingsMenu.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -97,8 +97,8 @@ TEST(MainMenu, AStoredCharacterOutsideTheStoreShowsTheFirst) {
     f.controllers->dataMaster->data.currentCharacter = 7;
     LogCapture log;
     GameControllers& c = *f.controllers;
-    f.menu().Setup(
-        {f.gm->events, *c.player, *c.dataMaster, *c.uiMaster, *c.audioMaster, *c.effectsMaster, c.settingsMenu});
+    f.menu().Setup({f.gm->events, *c.player, *c.dataMaster, *c.uiMaster, *c.audioMaster,
+                    *c.effectsMaster, c.settingsMenu});
     EXPECT_EQ(f.menu().currentCharacter, 0);
     EXPECT_TRUE(log.Contains("stored character 7 is not in the store"));
 }

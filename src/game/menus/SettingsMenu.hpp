@@ -26,7 +26,7 @@ class SettingsToggleButton;
 struct SettingsMenuContext {
     DataMaster& data;
     AudioMaster& audio;
-    ColorMaster* colors;     // reduced motion calms its drift
+    ColorMaster* colors;    // reduced motion calms its drift
     EffectsMaster* effects; // asks for the vibrations
 };
 
