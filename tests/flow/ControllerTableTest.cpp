@@ -40,9 +40,11 @@ TEST(ControllerTable, SetupOrderIsStrictAndTablesAreNamedOnce) {
     std::set<std::string> tables;
     for (const ControllerRow& row : ControllerTable()) {
         EXPECT_EQ(bool(row.setup), row.setupOrder > 0) << row.name;
-        if (row.setup)
+        if (row.setup) {
             EXPECT_TRUE(orders.insert(row.setupOrder).second) << row.name << " shares its order";
-        if (row.apply)
+        }
+        if (row.apply) {
             EXPECT_TRUE(tables.insert(row.name).second) << row.name << " is applied twice";
+        }
     }
 }
