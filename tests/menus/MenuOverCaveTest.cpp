@@ -37,8 +37,8 @@ TEST(MenuOverCave, TitleAboveTheCaveAndStoreControlsOverFloor) {
             f.Widget(name).SetActive(true);
         f.canvas().Layout();
 
-        MapGenerator& cave = *f.gm->mapGenerator;
-        const CaveView view = f.gm->cameraMaster->FittedView(cave, {screen.w, screen.h});
+        MapGenerator& cave = *f.controllers->mapGenerator;
+        const CaveView view = f.controllers->cameraMaster->FittedView(cave, {screen.w, screen.h});
         const float pixelsPerUnit = float(screen.h) / (2 * view.orthographicSize);
         // Screen pixels (y down) to world units.
         auto world = [&](Vec2 p) {

@@ -9,13 +9,13 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/WidgetLinks.hpp"
 #include "game/audio/AudioMaster.hpp"
-#include "game/audio/SettingsMenu.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/data/PlayerData.hpp"
 #include "game/effects/EffectsMaster.hpp"
-#include "game/flow/GameMaster.hpp"
-#include "game/flow/UIMaster.hpp"
+#include "game/menus/SettingsMenu.hpp"
+#include "game/menus/UIMaster.hpp"
+#include "game/round/RoundEvents.hpp"
 
 #include <cmath>
 #include <string>
@@ -53,14 +53,17 @@ Result<void> MainMenu::BindWidgets(const Canvas& canvas) {
     return w.Check();
 }
 
-void MainMenu::Setup(GameMaster& g) {
-    gm = &g;
-    player = g.player;
-    dataMaster = g.dataMaster;
-    uiMaster = g.uiMaster;
-    g.Reset += [this] { TurnOn(); };
-    g.MainMenu += [this] { DisplayButtons(); };
-    g.Ready += [this] { TurnOff(); };
+void MainMenu::Setup(const MainMenuContext& c) {
+    player = &c.player;
+    dataMaster = &c.data;
+    uiMaster = &c.ui;
+    audioMaster = &c.audio;
+    effectsMaster = &c.effects;
+    settingsMenu = c.settings;
+    c.round.Reset += [this] { TurnOn(); };
+    c.round.MainMenu += [this] { DisplayButtons(); };
+    c.round.Ready += [this] { TurnOff(); };
+    player->lookRequest += [this] { SetPlayerSkin(); };
     dataMaster->totalBitUpdate += [this] { TotalBitsUpdated(); };
     currentCharacter = dataMaster->data.currentCharacter;
     // A record from a longer store (or a damaged one) must not index past this one.
@@ -97,7 +100,7 @@ void MainMenu::TotalBitsUpdated() {
 }
 
 void MainMenu::SwitchSkin(int direction) {
-    gm->audioMaster->PlaySound(SoundEffect::StoreButton, 1, 1);
+    audioMaster->PlaySound(SoundEffect::StoreButton, 1, 1);
     int n = currentCharacter + direction;
     if (n < 0 || n >= int(characters.size())) {
         Log::Warning(std::to_string(n) + " is outside the bounds");
@@ -118,18 +121,18 @@ void MainMenu::SetPlayerSkin() {
 void MainMenu::TryUnlockCharacter() {
     int32_t price = characters[size_t(currentCharacter)].price;
     if (dataMaster->data.totalBits <= price) {
-        gm->audioMaster->PlaySound(SoundEffect::Error, 1, 1);
+        audioMaster->PlaySound(SoundEffect::Error, 1, 1);
         priceShake_.Stop();
         SettlePrice();
         priceShake_ = node().StartRoutine(ShakePrice());
         return;
     }
-    gm->effectsMaster->PopupIconBurst(PopupIconType::Purchase, buyButton->ScreenBounds());
+    effectsMaster->PopupIconBurst(PopupIconType::Purchase, buyButton->ScreenBounds());
     dataMaster->UnlockCharacter(currentCharacter, price);
     dataMaster->SetCharacter(currentCharacter);
     if (animator) animator->SetTrigger("Bought");
     uiMaster->ToggleBlockerPanel(true);
-    gm->audioMaster->PlaySound(SoundEffect::StorePurchase, 1, 1);
+    audioMaster->PlaySound(SoundEffect::StorePurchase, 1, 1);
 }
 
 Routine MainMenu::ShakePrice() {
@@ -137,7 +140,7 @@ Routine MainMenu::ShakePrice() {
         buyPriceText ? buyPriceText->node().GetComponent<RectTransform>() : nullptr;
     if (!price) co_return;
     if (!priceColor_) priceColor_ = buyPriceText->color;
-    const bool calm = gm && gm->settingsMenu && gm->settingsMenu->reducedMotion();
+    const bool calm = settingsMenu && settingsMenu->reducedMotion();
     for (float t = 0; t < priceShakeTime; t += time().unscaledDeltaTime) {
         float fade = 1 - t / priceShakeTime;
         buyPriceText->color = LerpColor(*priceColor_, priceRefusedColor, fade);

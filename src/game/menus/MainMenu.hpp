@@ -14,15 +14,28 @@
 #include <vector>
 
 class Animator;
+class AudioMaster;
 class Canvas;
 class DataMaster;
-class GameMaster;
+class EffectsMaster;
 class Node;
 class Player;
 class RectTransform;
 class Schema;
+class SettingsMenu;
 class Text;
 class UIMaster;
+struct RoundEvents;
+
+struct MainMenuContext {
+    RoundEvents& round;
+    Player& player; // wears the browsed character
+    DataMaster& data;
+    UIMaster& ui;
+    AudioMaster& audio;
+    EffectsMaster& effects;
+    SettingsMenu* settings; // with reduced motion a refused price only flashes
+};
 
 class MainMenu : public Component {
   public:
@@ -39,15 +52,17 @@ class MainMenu : public Component {
     Node* storeLeftButton = nullptr;
     Node* storeRightButton = nullptr;
     Animator* animator = nullptr; // the screen's own: trigger "Bought"
-    GameMaster* gm = nullptr;
     Player* player = nullptr;
     DataMaster* dataMaster = nullptr;
     UIMaster* uiMaster = nullptr;
+    AudioMaster* audioMaster = nullptr;
+    EffectsMaster* effectsMaster = nullptr;
+    SettingsMenu* settingsMenu = nullptr;
 
     void Describe(Schema& s);
     // Finds the screen's widgets by name.
     Result<void> BindWidgets(const Canvas& canvas);
-    void Setup(GameMaster& gm);
+    void Setup(const MainMenuContext& context);
 
     void TurnOn();
     void TurnOff();

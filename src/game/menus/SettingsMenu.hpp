@@ -12,8 +12,9 @@
 class Animator;
 class AudioMaster;
 class Canvas;
+class ColorMaster;
 class DataMaster;
-class GameMaster;
+class EffectsMaster;
 class Image;
 class Node;
 class OnboardingHints;
@@ -21,6 +22,13 @@ class RectTransform;
 class Schema;
 class SceneData;
 class SettingsToggleButton;
+
+struct SettingsMenuContext {
+    DataMaster& data;
+    AudioMaster& audio;
+    ColorMaster* colors;    // reduced motion calms its drift
+    EffectsMaster* effects; // asks for the vibrations
+};
 
 class SettingsMenu : public Component {
   public:
@@ -31,9 +39,10 @@ class SettingsMenu : public Component {
     RectTransform* settingsMenuCenterRect = nullptr;
     Image* settingsMenuImage = nullptr;
     Node* infoMenu = nullptr;
-    GameMaster* gm = nullptr;
     DataMaster* dataMaster = nullptr;
     AudioMaster* audioMaster = nullptr;
+    ColorMaster* colorMaster = nullptr;
+    EffectsMaster* effectsMaster = nullptr;
     std::string privacyPolicyUrl = "https://example.com/bitcave/privacy"; // http(s) only
     Node* settingsMenu = nullptr;                                         // the whole menu
     Animator* animator = nullptr;                                         // opens and closes it
@@ -42,7 +51,7 @@ class SettingsMenu : public Component {
     // Finds the widgets; the toggles' pictures come from the interface description's
     // [SettingsToggleButton] table.
     Result<void> BindWidgets(const Canvas& canvas, SceneData& description);
-    void Setup(GameMaster& gm);
+    void Setup(const SettingsMenuContext& context);
     ~SettingsMenu() override;
     // The settings file (first-run hints and reduced motion), shared with the in-round display.
     OnboardingHints& settings() { return *settings_; }

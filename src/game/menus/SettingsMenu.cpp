@@ -1,4 +1,4 @@
-#include "game/audio/SettingsMenu.hpp"
+#include "game/menus/SettingsMenu.hpp"
 
 #include "engine/Engine.hpp"
 #include "engine/Node.hpp"
@@ -9,12 +9,11 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/WidgetLinks.hpp"
 #include "game/audio/AudioMaster.hpp"
-#include "game/audio/SettingsToggleButton.hpp"
 #include "game/cave/CameraShaker.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/effects/EffectsMaster.hpp"
-#include "game/flow/GameMaster.hpp"
 #include "game/menus/OnboardingHints.hpp"
+#include "game/menus/SettingsToggleButton.hpp"
 #include "game/theme/ColorMaster.hpp"
 
 void SettingsMenu::Describe(Schema& s) {
@@ -68,28 +67,29 @@ Result<void> SettingsMenu::BindWidgets(const Canvas& canvas, SceneData& descript
     return w.Check();
 }
 
-void SettingsMenu::Setup(GameMaster& g) {
-    gm = &g;
-    dataMaster = g.dataMaster;
-    audioMaster = g.audioMaster;
+void SettingsMenu::Setup(const SettingsMenuContext& c) {
+    dataMaster = &c.data;
+    audioMaster = &c.audio;
+    colorMaster = c.colors;
+    effectsMaster = c.effects;
     soundButton->onEvent += [this] { EnableSound(); };
     soundButton->offEvent += [this] { DisableSound(); };
-    soundButton->Setup(dataMaster->data.sound, g);
+    soundButton->Setup(dataMaster->data.sound, *dataMaster, *audioMaster);
     musicButton->onEvent += [this] { EnableMusic(); };
     musicButton->offEvent += [this] { DisableMusic(); };
-    musicButton->Setup(dataMaster->data.music, g);
+    musicButton->Setup(dataMaster->data.music, *dataMaster, *audioMaster);
     settings_ = std::make_unique<OnboardingHints>(dataMaster->saveFolder);
     if (motionButton) {
         motionButton->onEvent += [this] { EnableReducedMotion(); };
         motionButton->offEvent += [this] { DisableReducedMotion(); };
-        motionButton->Setup(settings_->reducedMotion(), g);
+        motionButton->Setup(settings_->reducedMotion(), *dataMaster, *audioMaster);
     } else {
         ApplyReducedMotion(settings_->reducedMotion());
     }
     if (vibrationButton) {
         vibrationButton->onEvent += [this] { EnableVibration(); };
         vibrationButton->offEvent += [this] { DisableVibration(); };
-        vibrationButton->Setup(settings_->vibration(), g);
+        vibrationButton->Setup(settings_->vibration(), *dataMaster, *audioMaster);
     } else {
         ApplyVibration(settings_->vibration());
     }
@@ -113,7 +113,7 @@ bool SettingsMenu::reducedMotion() const {
 
 void SettingsMenu::ApplyReducedMotion(bool on) {
     if (CameraShaker* shaker = CameraShaker::Of(scene())) shaker->reducedMotion = on;
-    if (gm && gm->colorMaster) gm->colorMaster->reducedMotion = on;
+    if (colorMaster) colorMaster->reducedMotion = on;
 }
 
 void SettingsMenu::EnableVibration() {
@@ -131,7 +131,7 @@ bool SettingsMenu::vibration() const {
 }
 
 void SettingsMenu::ApplyVibration(bool on) {
-    if (gm && gm->effectsMaster) gm->effectsMaster->vibration = on;
+    if (effectsMaster) effectsMaster->vibration = on;
 }
 
 void SettingsMenu::EnableSound() {
