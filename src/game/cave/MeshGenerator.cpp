@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 MeshGenerator::Square::Square(ControlNode& tl, ControlNode& tr, ControlNode& br, ControlNode& bl)
     : topLeft(&tl), topRight(&tr), bottomRight(&br), bottomLeft(&bl), centreTop(&tl.right),
       centreRight(&br.above), centreBottom(&bl.right), centreLeft(&bl.above),
@@ -127,7 +131,28 @@ void MeshGenerator::GenerateMesh(const CaveGrid& map, float squareSize) {
     float halfX = float(map.width() / 2) * squareSize;
     float halfY = float(map.height() / 2) * squareSize;
     uvs.resize(vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i)
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Two vertices at a time: InverseLerp's subtraction, division and clamp (v < 0 gives 0, else
+    // v > 1 gives 1), so the same bits, signed zeros included.
+    if (halfX != 0 && halfY != 0) {
+        const __m128 from = _mm_setr_ps(-halfX, -halfY, -halfX, -halfY);
+        const __m128 span =
+            _mm_setr_ps(halfX - -halfX, halfY - -halfY, halfX - -halfX, halfY - -halfY);
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), ten = _mm_set1_ps(10.0f);
+        for (; i + 1 < vertices.size(); i += 2) {
+            __m128 t = _mm_div_ps(_mm_sub_ps(_mm_setr_ps(vertices[i].x, vertices[i].y,
+                                                         vertices[i + 1].x, vertices[i + 1].y),
+                                             from),
+                                  span);
+            __m128 above = _mm_cmpgt_ps(t, one);
+            t = _mm_or_ps(_mm_and_ps(above, one), _mm_andnot_ps(above, t));
+            t = _mm_andnot_ps(_mm_cmplt_ps(t, zero), t); // below 0: +0
+            _mm_storeu_ps(&uvs[i].x, _mm_mul_ps(ten, t));
+        }
+    }
+#endif
+    for (; i < vertices.size(); ++i)
         uvs[i] = {10 * InverseLerp(-halfX, halfX, vertices[i].x),
                   10 * InverseLerp(-halfY, halfY, vertices[i].y)};
 

@@ -6,6 +6,7 @@
 #include "engine/Math.hpp"
 #include "game/cave/CaveGrid.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -89,11 +90,16 @@ class MeshGenerator : public Component {
       public:
         void Clear();
         void Add(int vertexIndexKey, const Triangle& triangle) {
-            // The common case inline: a key with room left in its own slots.
+            // The common cases inline: a key with room left in its own slots, a new one
+            // included while the slots of the last cave still have room for it.
             const size_t key = size_t(vertexIndexKey);
-            if (vertexIndexKey >= 0 && key < usedKeys_) {
+            if (vertexIndexKey >= 0 && key < slots_.size()) {
                 Slot& slot = slots_[key];
-                if (slot.overflow < 0 && slot.count - 1 < kInline - 1) { // 1 to kInline - 1
+                if (slot.overflow < 0 && slot.count < kInline) {
+                    if (slot.count == 0) {
+                        ++keyCount_;
+                        usedKeys_ = std::max(usedKeys_, key + 1);
+                    }
                     inline_[key * kInline + slot.count++] = triangle;
                     return;
                 }
