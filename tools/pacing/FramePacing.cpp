@@ -6,6 +6,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
+#include "engine/StartupMarks.hpp"
 #include "engine/audio/AudioDevice.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/scenedata/SceneData.hpp"
@@ -40,6 +41,7 @@ double Ms(Clock::duration d) {
 
 int main(int argc, char** argv) {
     const auto start = Clock::now();
+    StartupMarks::Note("main");
     int frames = argc > 1 ? std::atoi(argv[1]) : 1560;
     const int warmUp = argc > 2 ? std::atoi(argv[2]) : 60;
     frames = std::max(frames, warmUp + 2);
@@ -48,10 +50,14 @@ int main(int argc, char** argv) {
     // As bitcave starts: the scene files are read on a worker while the window opens hidden.
     Options options;
     options.frames = frames;
-    auto loading =
-        std::async(std::launch::async, LoadSceneFiles, DefaultSceneFile(), DefaultInterfaceFile());
+    auto loading = std::async(std::launch::async, [] {
+        SceneFiles read = LoadSceneFiles(DefaultSceneFile(), DefaultInterfaceFile());
+        StartupMarks::Note("scene files read and checked");
+        return read;
+    });
     std::shared_ptr<OpenedWindow> window = OpenWindowHidden(options);
     SceneFiles files = loading.get();
+    StartupMarks::Note("scene files waited for");
     if (!files.error.empty()) {
         std::fprintf(stderr, "frame_pacing: %s\n", files.error.c_str());
         return 2;
@@ -69,6 +75,7 @@ int main(int argc, char** argv) {
 
     // The device outlives the engine, whose scenes give their sources back to it.
     std::unique_ptr<AudioDevice> audio = OpenAudioOrSilent(false);
+    StartupMarks::Note("audio device opened");
     Engine engine;
     engine.audioDevice = audio.get();
     SceneData* description = &*interfaceData;
@@ -76,6 +83,7 @@ int main(int argc, char** argv) {
                          [description](Scene& scene) { BuildSplashScene(scene, description); });
     engine.RegisterScene("Game", [&game](Scene& scene) { BuildGameScene(scene, game); });
     engine.LoadSceneNow(0);
+    StartupMarks::Note("first scene built");
 
     SceneRenderer renderer;
     renderer.layers.Set(GameDrawingLayers());
@@ -83,13 +91,21 @@ int main(int argc, char** argv) {
     drawn.reserve(size_t(frames));
     Clock::time_point gameDrawn{};
     AppHooks hooks;
+    hooks.beforeTick = [&drawn](Engine&, double dt) {
+        if (drawn.empty()) StartupMarks::Note("first input polled");
+        return dt;
+    };
     hooks.draw = [&](Engine& e, RenderDevice& device) {
         renderer.Render(device, e);
+        if (drawn.empty()) StartupMarks::Note("first frame drawn");
         drawn.push_back(Clock::now());
         if (gameDrawn == Clock::time_point{} && e.scene() && e.scene()->name() == "Game")
             gameDrawn = drawn.back();
     };
-    hooks.afterFrame = [&audio](Engine& e) { audio->Advance(e.time().unscaledDeltaTime); };
+    hooks.afterFrame = [&audio, &drawn](Engine& e) {
+        if (drawn.empty()) StartupMarks::Note("first tick");
+        audio->Advance(e.time().unscaledDeltaTime);
+    };
     hooks.window = window;
     int code = RunWindowed(engine, options, hooks);
     engine.audioDevice = nullptr;
@@ -110,7 +126,14 @@ int main(int argc, char** argv) {
         late += v > 20.0;
         off += std::abs(v - period) > 1.0;
     }
-    std::printf("first frame on screen: %.1f ms after start\n", Ms(drawn.front() - start));
+    // Shown once presented: under a software GL the drawing itself happens there.
+    Clock::time_point presented = drawn.front();
+    for (const StartupMarks::Mark& m : StartupMarks::Taken())
+        if (std::string(m.phase) == "first frame presented") presented = m.at;
+    std::printf("first frame on screen: %.1f ms after start (drawn at %.1f ms)\n",
+                Ms(presented - start), Ms(drawn.front() - start));
+    if (std::getenv("FRAME_PACING_PHASES"))
+        std::printf("%s", StartupMarks::Describe(start).c_str());
     if (gameDrawn != Clock::time_point{}) {
         // The longest gap around the game scene's arrival: its build (and sound) in one frame.
         double worst = 0;
