@@ -339,10 +339,34 @@ int OpenAlAudioDevice::OutputRate() const {
     return impl_->rate;
 }
 
-std::unique_ptr<AudioDevice> OpenAudioOrSilent(bool loopback, const char* deviceName) {
+namespace {
+AudioOpening::Opened OpenAudio(bool loopback, const char* deviceName) {
     auto device =
         loopback ? OpenAlAudioDevice::OpenLoopback() : OpenAlAudioDevice::Open(deviceName);
-    if (device) return std::move(device.value());
-    Log::Warning("no audio device: running silent (" + device.error() + ")");
+    if (device) return {std::move(device.value()), {}};
+    return {nullptr, device.error()};
+}
+
+std::unique_ptr<AudioDevice> OrSilent(AudioOpening::Opened opened) {
+    if (opened.device) return std::move(opened.device);
+    Log::Warning("no audio device: running silent (" + opened.error + ")");
     return std::make_unique<NullAudioDevice>();
+}
+} // namespace
+
+std::unique_ptr<AudioDevice> OpenAudioOrSilent(bool loopback, const char* deviceName) {
+    return OrSilent(OpenAudio(loopback, deviceName));
+}
+
+AudioOpening::AudioOpening(bool loopback)
+#ifdef __EMSCRIPTEN__
+    : opening_(std::async(std::launch::deferred, OpenAudio, loopback, nullptr)) {
+}
+#else
+    : opening_(std::async(std::launch::async, OpenAudio, loopback, nullptr)) {
+}
+#endif
+
+std::unique_ptr<AudioDevice> AudioOpening::Take() {
+    return OrSilent(opening_.get());
 }

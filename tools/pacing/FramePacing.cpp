@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     frames = std::max(frames, warmUp + 2);
     Log::SetEnabled(false);
 
-    // As bitcave starts: the scene files are read on a worker while the window opens hidden.
+    // As bitcave starts: the scene files are read and the sound device opened on workers while
+    // the window opens hidden.
     Options options;
     options.frames = frames;
     auto loading = std::async(std::launch::async, [] {
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
         StartupMarks::Note("scene files read and checked");
         return read;
     });
+    AudioOpening audioOpening(false);
     std::shared_ptr<OpenedWindow> window = OpenWindowHidden(options);
     SceneFiles files = loading.get();
     StartupMarks::Note("scene files waited for");
@@ -74,7 +76,7 @@ int main(int argc, char** argv) {
     game.dataDir = dataDir;
 
     // The device outlives the engine, whose scenes give their sources back to it.
-    std::unique_ptr<AudioDevice> audio = OpenAudioOrSilent(false);
+    std::unique_ptr<AudioDevice> audio = audioOpening.Take();
     StartupMarks::Note("audio device opened");
     Engine engine;
     engine.audioDevice = audio.get();
@@ -98,6 +100,10 @@ int main(int argc, char** argv) {
     hooks.draw = [&](Engine& e, RenderDevice& device) {
         renderer.Render(device, e);
         if (drawn.empty()) StartupMarks::Note("first frame drawn");
+        // FRAME_PACING_SHOTS=DIR keeps the first frame and the last as PNGs, to compare renderers.
+        if (const char* shots = std::getenv("FRAME_PACING_SHOTS");
+            shots && (drawn.empty() || drawn.size() + 1 == size_t(frames)))
+            (void)device.SavePng(std::string(shots) + (drawn.empty() ? "/first.png" : "/last.png"));
         drawn.push_back(Clock::now());
         if (gameDrawn == Clock::time_point{} && e.scene() && e.scene()->name() == "Game")
             gameDrawn = drawn.back();
