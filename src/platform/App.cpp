@@ -245,6 +245,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
             }
             BrowserPage::FitField(*l.engine, *l.window, *l.device);
             WindowedFrame(*l.engine, l.hooks, *l.window, *l.device, *l.pads, l.last);
+            if (l.frame == 0) l.pads->Start();
             ++l.frame;
         },
         loop, 0, 1);
@@ -257,7 +258,10 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
     bool vsync = true;
     while (!engine.quitRequested && (options.frames < 0 || frame < options.frames)) {
         WindowedFrame(engine, hooks, win, dev, *pads, last);
-        if (frame == 0) StartupMarks::Note("first frame presented");
+        if (frame == 0) {
+            StartupMarks::Note("first frame presented");
+            pads->Start(); // after the first frame, which need not wait for the controllers
+        }
         ++frame;
         if (engine.targetFrameRate > 0) {
             auto period = std::chrono::duration_cast<Clock::duration>(
