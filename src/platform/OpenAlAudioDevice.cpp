@@ -358,14 +358,16 @@ std::unique_ptr<AudioDevice> OpenAudioOrSilent(bool loopback, const char* device
     return OrSilent(OpenAudio(loopback, deviceName));
 }
 
-AudioOpening::AudioOpening(bool loopback)
+AudioOpening::AudioOpening(bool loopback, std::string deviceName) {
 #ifdef __EMSCRIPTEN__
-    : opening_(std::async(std::launch::deferred, OpenAudio, loopback, nullptr)) {
-}
+    const auto policy = std::launch::deferred;
 #else
-    : opening_(std::async(std::launch::async, OpenAudio, loopback, nullptr)) {
-}
+    const auto policy = std::launch::async;
 #endif
+    opening_ = std::async(policy, [loopback, name = std::move(deviceName)] {
+        return OpenAudio(loopback, name.empty() ? nullptr : name.c_str());
+    });
+}
 
 std::unique_ptr<AudioDevice> AudioOpening::Take() {
     return OrSilent(opening_.get());

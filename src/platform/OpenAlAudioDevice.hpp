@@ -57,8 +57,10 @@ std::unique_ptr<AudioDevice> OpenAudioOrSilent(bool loopback, const char* device
 // The browser build, without threads, opens it in Take.
 class AudioOpening {
   public:
-    explicit AudioOpening(bool loopback); // destroyed untaken, it waits and closes the device
-    std::unique_ptr<AudioDevice> Take();   // once
+    // deviceName: "" for the system's default output. Destroyed untaken, it waits for the
+    // worker and closes the device.
+    explicit AudioOpening(bool loopback, std::string deviceName = {});
+    std::unique_ptr<AudioDevice> Take(); // once
 
     struct Opened {
         std::unique_ptr<AudioDevice> device; // null: error says why
