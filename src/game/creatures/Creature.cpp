@@ -10,7 +10,6 @@
 #include "game/creatures/CreatureMaster.hpp"
 #include "game/effects/Digital.hpp"
 #include "game/effects/EffectsMaster.hpp"
-#include "game/flow/GameMaster.hpp"
 
 #include <algorithm>
 
@@ -26,11 +25,11 @@ void CollectShown(Node& node, std::vector<MeshRenderer*>& out) {
 }
 } // namespace
 
-void Creature::Setup(GameMaster& gm, CreatureGroup* group) {
+void Creature::Setup(const CreatureContext& c, CreatureGroup* group) {
     myTransform = &node();
     parentGroup = group;
-    effectsMaster = gm.effectsMaster;
-    creatureMaster = gm.creatureMaster;
+    effectsMaster = c.effects;
+    creatureMaster = &c.creatures;
     digital = node().GetComponent<Digital>();
     if (digital) {
         digital->digitized += [this] { Digitized(); };

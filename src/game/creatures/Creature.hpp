@@ -18,9 +18,13 @@ class CreatureGroup;
 class CreatureMaster;
 class Digital;
 class EffectsMaster;
-class GameMaster;
 class MeshRenderer;
 class Node;
+
+struct CreatureContext {
+    CreatureMaster& creatures;
+    EffectsMaster* effects; // none: no bursts
+};
 
 // The look's events (eatEvent, energizedEvent, denergizedEvent) come from CreatureCues.
 class Creature : public Component, public CreatureCues {
@@ -56,7 +60,7 @@ class Creature : public Component, public CreatureCues {
     float energyMoveVelocity = 0, energyTurnVelocity = 0; // smoothing state, kept across lives
 
     // Once, at scene setup, by the creature's owner (the player, or its pool).
-    void Setup(GameMaster& gm, CreatureGroup* group);
+    void Setup(const CreatureContext& context, CreatureGroup* group);
     // Takes the body and its shown renderers; again whenever the look changes.
     void SetupBody();
     void Spawn(Vec2 pos);

@@ -6,7 +6,8 @@
 #include "engine/scenedata/Schema.hpp"
 #include "game/creatures/Creature.hpp"
 #include "game/creatures/CreatureMaster.hpp"
-#include "game/flow/GameMaster.hpp"
+#include "game/round/Chance.hpp"
+#include "game/round/RoundStatus.hpp"
 
 #include <algorithm>
 
@@ -16,9 +17,12 @@ void CreatureGroup::Describe(Schema& s) {
         .Check([](const IntRange& r) { return r.x <= r.y; }, "must have minimum <= maximum");
 }
 
-void CreatureGroup::Setup(GameMaster& g) {
-    gm = &g;
-    creatureMaster = g.creatureMaster;
+void CreatureGroup::Setup(const CreatureGroupContext& c) {
+    status = &c.status;
+    creatureMaster = &c.creatures;
+    effectsMaster = c.effects;
+    audioMaster = c.audio;
+    player = c.player;
     spawned.clear();
     despawned.clear();
     const char* name = KindOf(creatureName).name;
@@ -30,7 +34,7 @@ void CreatureGroup::Setup(GameMaster& g) {
             Log::Error(std::string("template ") + name + " has no creature");
             return;
         }
-        creature->Setup(g, this);
+        creature->Setup({*creatureMaster, effectsMaster}, this);
         creature->SetupBody();
         // Pooled creatures wait inactive until they are spawned.
         instance->SetActive(false);
@@ -40,7 +44,7 @@ void CreatureGroup::Setup(GameMaster& g) {
 
 bool CreatureGroup::CanSpawn() const {
     if (despawned.empty()) return false;
-    float allowed = gm->Percentage(spawnRange, gm->gameProgression);
+    float allowed = Percentage(spawnRange, status->gameProgression);
     return allowed >= float(spawned.size() + 1);
 }
 

@@ -11,9 +11,21 @@
 #include <vector>
 
 class Creature;
+class AudioMaster;
 class CreatureMaster;
-class GameMaster;
+class EffectsMaster;
+class Player;
 class Schema;
+struct RoundStatus;
+
+// What the pool and its creatures use.
+struct CreatureGroupContext {
+    const RoundStatus& status; // the progression sizes the pool's share
+    CreatureMaster& creatures;
+    EffectsMaster* effects;
+    AudioMaster* audio;
+    Player* player; // the one enemies chase
+};
 
 class CreatureGroup : public Component {
   public:
@@ -23,11 +35,14 @@ class CreatureGroup : public Component {
     std::vector<Creature*> spawned;   // out of the pool, in hand-out order
     std::vector<Creature*> despawned; // in the pool; the first is handed out next
     IntRange spawnRange{1, 4}; // creatures allowed in play at progression 0 and 1; y = pool size
-    GameMaster* gm = nullptr;
+    const RoundStatus* status = nullptr;
     CreatureMaster* creatureMaster = nullptr;
+    EffectsMaster* effectsMaster = nullptr;
+    AudioMaster* audioMaster = nullptr; // for its enemies
+    Player* player = nullptr;           // for its enemies
 
     void Describe(Schema& s);
-    void Setup(GameMaster& gm);
+    void Setup(const CreatureGroupContext& context);
     bool CanSpawn() const;
     // Callers test CanSpawn first.
     void Spawn(Vec2 pos);

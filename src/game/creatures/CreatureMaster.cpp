@@ -6,7 +6,7 @@
 #include "game/creatures/Creature.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/effects/Digital.hpp"
-#include "game/flow/GameMaster.hpp"
+#include "game/round/RoundEvents.hpp"
 
 void CreatureMaster::Describe(Schema& s) {
     s.Field("absorbTime", absorbTime).Between(0.0f, 60.0f);
@@ -34,10 +34,10 @@ float CreatureMaster::Radius(CreatureType type) const {
     return i < radii.size() ? radii[i] : KindOf(type).radius;
 }
 
-void CreatureMaster::Setup(GameMaster& g) {
-    gm = &g;
-    effectsMaster = g.effectsMaster;
-    g.Ending += [this] { Ending(); };
+void CreatureMaster::Setup(const CreatureMasterContext& c) {
+    effectsMaster = c.effects;
+    player = c.player;
+    c.round.Ending += [this] { Ending(); };
 }
 
 void CreatureMaster::Ending() {
@@ -45,7 +45,7 @@ void CreatureMaster::Ending() {
 }
 
 Routine CreatureMaster::ExplodeCreatures() {
-    const Creature* playerCreature = gm && gm->player ? gm->player->creature : nullptr;
+    const Creature* playerCreature = player ? player->creature : nullptr;
     while (!aliveCreatures.empty()) {
         co_await WaitSeconds{0.1};
         // By index: a transition started here ends no sooner than the next frame, but the

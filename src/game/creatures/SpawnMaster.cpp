@@ -15,9 +15,11 @@
 #include "game/creatures/CreatureScene.hpp"
 #include "game/creatures/Enemy.hpp"
 #include "game/creatures/Player.hpp"
+#include "game/data/DataMaster.hpp"
 #include "game/effects/Digital.hpp"
-#include "game/flow/GameMaster.hpp"
-#include "game/menus/MainMenu.hpp"
+#include "game/round/Chance.hpp"
+#include "game/round/RoundEvents.hpp"
+#include "game/round/RoundStatus.hpp"
 
 #include <cmath>
 
@@ -92,9 +94,12 @@ void SpawnMaster::Describe(Schema& s) {
         s.Table(KindOf(group->creatureName).poolKey, *group);
 }
 
-void SpawnMaster::Setup(GameMaster& g) {
-    gm = &g;
-    mapMaster = g.mapMaster;
+void SpawnMaster::Setup(const SpawnMasterContext& context) {
+    status = &context.status;
+    mapMaster = context.map;
+    meshGenerator = context.mesh;
+    player = context.player;
+    dataMaster = context.data;
     world_ = PhysicsWorld::Find(scene());
     if (!world_) Log::Error("the spawner finds no physics world: every position looks free");
     // Unset masks fall back to the creatures' own layers.
@@ -105,9 +110,11 @@ void SpawnMaster::Setup(GameMaster& g) {
     orLayer(enemyMask, "Enemy");
     orLayer(playerMask, "Player");
 
-    if (g.creatureMaster) RegisterCreatureTemplates(*g.creatureMaster);
+    RegisterCreatureTemplates(context.creatures);
+    const CreatureGroupContext pool{context.status, context.creatures, context.effects,
+                                    context.audio, context.player};
     for (CreatureGroup* group : pools)
-        if (group) group->Setup(g);
+        if (group) group->Setup(pool);
 
     creatureGroups.clear();
     for (const std::string& name : creatureGroupNames) {
@@ -119,7 +126,7 @@ void SpawnMaster::Setup(GameMaster& g) {
             Log::Warning("the spawner has no group named " + name);
     }
 
-    g.Playing += [this] { Playing(); };
+    context.round.Playing += [this] { Playing(); };
     enemies.clear();
     for (CreatureGroup* group : pools)
         for (Creature* c : group->despawned) {
@@ -129,7 +136,7 @@ void SpawnMaster::Setup(GameMaster& g) {
 }
 
 void SpawnMaster::Playing() {
-    int character = gm->mainMenu ? gm->mainMenu->currentCharacter : 0;
+    int character = dataMaster ? dataMaster->data.currentCharacter : 0;
     for (Enemy* e : enemies)
         e->ChangeCreature(character);
     spawning_.Stop();
@@ -151,9 +158,9 @@ Routine SpawnMaster::SpawnInterval() {
         if (!graced && group.CanSpawn()) {
             for (int attempt = 0; attempt < 5; ++attempt) {
                 if (ValidSpawnPos(group)) {
-                    if (gm->gameState != GameState::Playing) co_return;
+                    if (status->gameState != GameState::Playing) co_return;
                     group.Spawn(spawnPos);
-                    co_await WaitSeconds{gm->RandRange(spawnInterval)};
+                    co_await WaitSeconds{RandRange(spawnInterval)};
                     break;
                 }
                 co_await NextPlayingFrame(&time());
@@ -179,19 +186,19 @@ CreatureGroup* SpawnMaster::Pool(CreatureType type) const {
 }
 
 bool SpawnMaster::NotAheadOfPlayer(Vec2 origin) const {
-    if (enemyAheadReach <= 0 || !gm || !gm->player || !gm->player->isActive()) return true;
-    const Node& player = gm->player->node();
-    Vec2 toSpawn = origin - player.position.xy();
+    if (enemyAheadReach <= 0 || !player || !player->isActive()) return true;
+    const Node& playerNode = player->node();
+    Vec2 toSpawn = origin - playerNode.position.xy();
     float distance = toSpawn.Length();
     if (distance > enemyAheadReach) return true;
     if (distance < 1e-4f) return false;
-    Vec2 heading = Rotate({0, 1}, player.rotation);
+    Vec2 heading = Rotate({0, 1}, playerNode.rotation);
     float cosine = Dot(toSpawn, heading) / distance;
     return cosine < std::cos(enemyAheadAngle * kDeg2Rad);
 }
 
 bool SpawnMaster::NotTouchingCave(Vec2 origin, float radius) const {
-    return !(gm && gm->meshGenerator && gm->meshGenerator->CircleTouchesCave(origin, radius));
+    return !(meshGenerator && meshGenerator->CircleTouchesCave(origin, radius));
 }
 
 bool SpawnMaster::NoneOnLayers(Vec2 origin, float radius, uint32_t mask) const {

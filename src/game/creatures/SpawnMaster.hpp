@@ -12,12 +12,31 @@
 #include <string>
 #include <vector>
 
+class AudioMaster;
 class CreatureGroup;
+class CreatureMaster;
+class DataMaster;
+class EffectsMaster;
 class Enemy;
-class GameMaster;
 class MapMaster;
+class MeshGenerator;
 class PhysicsWorld;
+class Player;
 class Schema;
+struct RoundEvents;
+struct RoundStatus;
+
+struct SpawnMasterContext {
+    RoundEvents& round;
+    const RoundStatus& status;
+    CreatureMaster& creatures;
+    EffectsMaster* effects;
+    AudioMaster* audio;
+    Player* player;
+    const DataMaster* data; // the record's character dresses the enemies
+    MapMaster* map;         // none: every spawn at the origin
+    MeshGenerator* mesh;    // none: no rock to keep clear of
+};
 
 class SpawnMaster : public Component {
   public:
@@ -41,11 +60,14 @@ class SpawnMaster : public Component {
     CreatureGroup* energyCreatureGroup = nullptr;
     std::vector<Enemy*> enemies;                          // every pooled enemy, in pool order
     uint32_t preyMask = 0, enemyMask = 0, playerMask = 0; // physics layer masks
-    GameMaster* gm = nullptr;
+    const RoundStatus* status = nullptr;
     MapMaster* mapMaster = nullptr;
+    MeshGenerator* meshGenerator = nullptr;
+    const Player* player = nullptr;
+    const DataMaster* dataMaster = nullptr;
 
     void Describe(Schema& s);
-    void Setup(GameMaster& gm);
+    void Setup(const SpawnMasterContext& context);
     void Playing();
     Routine SpawnInterval();
     bool ValidSpawnPos(CreatureGroup& group);
