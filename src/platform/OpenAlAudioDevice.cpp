@@ -358,17 +358,20 @@ std::unique_ptr<AudioDevice> OpenAudioOrSilent(bool loopback, const char* device
     return OrSilent(OpenAudio(loopback, deviceName));
 }
 
-AudioOpening::AudioOpening(bool loopback, std::string deviceName) {
 #ifdef __EMSCRIPTEN__
-    const auto policy = std::launch::deferred;
-#else
-    const auto policy = std::launch::async;
-#endif
-    opening_ = std::async(policy, [loopback, name = std::move(deviceName)] {
-        return OpenAudio(loopback, name.empty() ? nullptr : name.c_str());
-    });
+AudioOpening::AudioOpening(bool loopback, std::string deviceName)
+    : loopback_(loopback), deviceName_(std::move(deviceName)) {}
+
+std::unique_ptr<AudioDevice> AudioOpening::Take() {
+    return OrSilent(OpenAudio(loopback_, deviceName_.empty() ? nullptr : deviceName_.c_str()));
 }
+#else
+AudioOpening::AudioOpening(bool loopback, std::string deviceName)
+    : opening_(std::async(std::launch::async, [loopback, name = std::move(deviceName)] {
+          return OpenAudio(loopback, name.empty() ? nullptr : name.c_str());
+      })) {}
 
 std::unique_ptr<AudioDevice> AudioOpening::Take() {
     return OrSilent(opening_.get());
 }
+#endif

@@ -3,7 +3,9 @@
 
 #include "engine/audio/AudioDevice.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <future>
+#endif
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,5 +70,10 @@ class AudioOpening {
     };
 
   private:
+#ifdef __EMSCRIPTEN__
+    bool loopback_; // opened in Take
+    std::string deviceName_;
+#else
     std::future<Opened> opening_;
+#endif
 };
