@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
         std::error_code ec;
         if (std::filesystem::exists(beside, ec)) interfaceFile = beside.string();
     }
+    AudioOpening audioOpening(options.headless); // meanwhile, on a worker
     std::shared_ptr<OpenedWindow> window;
     SceneFiles files;
 #ifndef __EMSCRIPTEN__
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
     // Headless runs mix into memory so what was played can be checked; without any device
     // the game runs silent after one warning. The device outlives the engine and its scenes,
     // which give their sources back to it.
-    std::unique_ptr<AudioDevice> audio = OpenAudioOrSilent(options.headless);
+    std::unique_ptr<AudioDevice> audio = audioOpening.Take();
     Engine engine;
     (*tools)->AttachEngine(engine);
     engine.audioDevice = audio.get();
