@@ -64,14 +64,17 @@ void BM_MenuFrame(benchmark::State& state) {
     if (gm->status.gameState != GameState::MainMenu)
         state.SkipWithError("the main menu never came");
     bench::Samples samples;
+    bench::UploadBytes upload;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         frame();
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         samples.Add(s);
         state.SetIterationTime(s);
+        upload.Add(renderer.stats());
     }
     samples.Report(state);
+    upload.Report(state, renderer.layers);
     state.counters["triangles"] = renderer.stats().draw.triangles;
     engine.audioDevice = nullptr;
 }

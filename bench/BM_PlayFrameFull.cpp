@@ -105,6 +105,7 @@ void BM_PlayFrameFull(benchmark::State& state) {
     uint64_t seed = 1;
     auto round = std::make_unique<Round>(seed, game.get(), ui.get());
     bench::Samples samples, parts[3];
+    bench::UploadBytes upload;
     int rounds = 1, triangles = 0;
     for (auto _ : state) {
         if (round->Over()) {
@@ -115,8 +116,10 @@ void BM_PlayFrameFull(benchmark::State& state) {
         round->Play(samples, parts);
         state.SetIterationTime(samples.seconds.back());
         triangles = std::max(triangles, round->renderer.stats().draw.triangles);
+        upload.Add(round->renderer.stats());
     }
     samples.Report(state);
+    upload.Report(state, round->renderer.layers);
     state.counters["tick_median_us"] = parts[0].At(0.5) * 1e6;
     state.counters["tick_p99_us"] = parts[0].At(0.99) * 1e6;
     state.counters["sound_median_us"] = parts[1].At(0.5) * 1e6;

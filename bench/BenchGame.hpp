@@ -2,6 +2,7 @@
 // What the game benchmarks share: the shipped scene data loaded once (with pools scaled when
 // asked), frame-time samples reported as median and p99, and the process's peak memory.
 
+#include "engine/render/SceneRenderer.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "game/flow/GameInterface.hpp"
 #include "game/flow/SceneTables.hpp"
@@ -81,6 +82,29 @@ struct Samples {
         state.counters["p99_us"] = At(0.99) * 1e6;
         state.counters["max_us"] = At(1.0) * 1e6;
         state.counters["peak_MB"] = PeakMegabytes();
+    }
+};
+
+// Vertex bytes a GLES device would be sent per frame, in all and by drawing layer (KB, the mean
+// over the frames added).
+struct UploadBytes {
+    double total = 0, screenPass = 0;
+    std::vector<double> byLayer;
+    int frames = 0;
+    void Add(const SceneRenderStats& s) {
+        total += s.draw.uploadBytes;
+        screenPass += s.uploadBytesScreenPass;
+        byLayer.resize(std::max(byLayer.size(), s.uploadBytesByLayer.size()));
+        for (size_t i = 0; i < s.uploadBytesByLayer.size(); ++i)
+            byLayer[i] += s.uploadBytesByLayer[i];
+        ++frames;
+    }
+    void Report(benchmark::State& state, const DrawingLayers& layers) {
+        const double k = frames ? 1.0 / (1024.0 * frames) : 0.0;
+        state.counters["upload_KB"] = total * k;
+        state.counters["upload_KB_screen_pass"] = screenPass * k;
+        for (size_t i = 0; i < byLayer.size() && i < layers.names().size(); ++i)
+            if (byLayer[i] > 0) state.counters["upload_KB_" + layers.names()[i]] = byLayer[i] * k;
     }
 };
 

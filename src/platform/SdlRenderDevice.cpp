@@ -116,16 +116,49 @@ TextureId SdlRenderDevice::CreateTexture(int width, int height, TextureFormat fo
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    TextureId id = Keep(t, format);
+    int bpp = format == TextureFormat::Rgba8 ? 4 : 1;
+    if (pixels) UpdateTexture(id, {0, 0, width, height}, pixels, width * bpp);
+    return id;
+}
+
+TextureId SdlRenderDevice::Keep(SDL_Texture* texture, TextureFormat format) {
     size_t slot = 0;
     while (slot < textures_.size() && textures_[slot])
         ++slot;
     if (slot == textures_.size()) textures_.push_back(nullptr), formats_.push_back(format);
-    textures_[slot] = t;
+    textures_[slot] = texture;
     formats_[slot] = format;
-    TextureId id = static_cast<TextureId>(slot + 1);
-    int bpp = format == TextureFormat::Rgba8 ? 4 : 1;
-    if (pixels) UpdateTexture(id, {0, 0, width, height}, pixels, width * bpp);
-    return id;
+    return static_cast<TextureId>(slot + 1);
+}
+
+TextureId SdlRenderDevice::CreateTarget(int width, int height) {
+    if (!SDL_RenderTargetSupported(renderer_)) return kNoTexture;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                       width, height);
+    if (!t) {
+        Log::Warning(std::string("cannot create a target: ") + SDL_GetError());
+        return kNoTexture;
+    }
+    // Drawn texel for texel over the whole output: copied, neither blended nor filtered.
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    return Keep(t, TextureFormat::Rgba8);
+}
+
+bool SdlRenderDevice::BeginTarget(TextureId target, Color clear) {
+    SDL_Texture* t = Find(target);
+    if (!t || SDL_SetRenderTarget(renderer_, t) != 0) return false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    Rgba8 c = ToRgba8(clear);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+    return true;
+}
+
+void SdlRenderDevice::EndTarget() {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SdlRenderDevice::UpdateTexture(TextureId id, const PixelRect& rect, const uint8_t* pixels,

@@ -35,6 +35,9 @@ class SdlRenderDevice final : public RenderDevice {
     void SetClipRect(const PixelRect* clip) override;
     void DrawTriangles(const RenderVertex* vertices, int vertexCount, const uint32_t* indices,
                        int indexCount, TextureId texture) override;
+    TextureId CreateTarget(int width, int height) override;
+    bool BeginTarget(TextureId target, Color clear) override;
+    void EndTarget() override;
     Result<PixelImage> ReadPixels() override;
     Result<void> SavePng(const std::string& path) override;
 
@@ -46,6 +49,7 @@ class SdlRenderDevice final : public RenderDevice {
   private:
     SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface, float fieldAspect);
     SDL_Texture* Find(TextureId id) const;
+    TextureId Keep(SDL_Texture* texture, TextureFormat format);
     const uint8_t* ToRgba(const uint8_t* alpha, int width, int height, int pitch);
 
     SDL_Renderer* renderer_;

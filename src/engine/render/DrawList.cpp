@@ -39,6 +39,13 @@ void DrawList::Clear() {
     batches_.clear();
     clipped_ = false;
     stats_ = {};
+    stillOpen_ = false;
+    still_.clear();
+}
+
+void DrawList::BeginStill(Color clear) {
+    stillOpen_ = vertices_.size() == 0; // only the bottom of the frame
+    stillClear_ = clear;
 }
 
 void DrawList::SetClipRect(const PixelRect& rect) {
@@ -71,6 +78,14 @@ bool SameAffine(const Affine2& x, const Affine2& y) {
 void DrawList::AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& color,
                        const Texture* texture, DrawnVertices* reuse) {
     if (mesh.indices.empty() || color.a <= 0) return;
+    if (stillOpen_) {
+        if (reuse && reuse->keepPixels && !texture) {
+            still_.push_back({&mesh, mesh.revision, mesh.vertices.size(), toPixels, color, reuse,
+                              clipped_, clip_, fringeWidth});
+            return;
+        }
+        stillOpen_ = false;
+    }
     Batch& batch = BatchFor(texture);
     const uint32_t base = static_cast<uint32_t>(vertices_.size()) - batch.firstVertex;
     if (reuse && reuse->keepPixels && reuse->mesh == &mesh && reuse->revision == mesh.revision &&
@@ -245,9 +260,94 @@ void DrawList::AddIndices(const Mesh& mesh, uint32_t base, Batch& batch) {
     ++stats_.meshes;
     stats_.triangles += static_cast<int>(mesh.indices.size() / 3);
     stats_.vertices += static_cast<int>(mesh.vertices.size());
+    stats_.uploadBytes += static_cast<int>(mesh.indices.size()) * (batch.texture ? 20 : 12);
+}
+
+bool DrawList::StillMesh::SameAs(const StillMesh& o) const {
+    return mesh == o.mesh && revision == o.revision && vertexCount == o.vertexCount &&
+           SameAffine(toPixels, o.toPixels) && color == o.color && clipped == o.clipped &&
+           (!clipped || clip == o.clip) && fringeWidth == o.fringeWidth;
+}
+
+struct DrawList::KeptPicture {
+    std::shared_ptr<RenderDevice*> device; // the target's owner, while alive
+    TextureId target = kNoTexture;
+    Vec2i size;
+    bool valid = false; // the target shows meshes over clear
+    Color clear;
+    std::vector<StillMesh> meshes;
+    DrawList list; // builds the picture's vertices
+
+    void Release() {
+        if (device && *device && target != kNoTexture) (*device)->DestroyTexture(target);
+        device.reset();
+        target = kNoTexture;
+        valid = false;
+    }
+    ~KeptPicture() { Release(); }
+};
+
+void DrawList::SubmitStill(RenderDevice& device) {
+    if (!kept_) kept_ = std::make_shared<KeptPicture>();
+    KeptPicture& kept = *kept_;
+    const Vec2i size = device.OutputSize();
+    if (kept.device != device.lifetime() || !(kept.size == size)) {
+        kept.Release();
+        kept.device = device.lifetime();
+        kept.size = size;
+        kept.target = size.x > 0 && size.y > 0 ? device.CreateTarget(size.x, size.y) : kNoTexture;
+    }
+
+    // The whole output, texel for texel.
+    auto drawPicture = [&] {
+        const float w = float(size.x), h = float(size.y);
+        const RenderVertex quad[4] = {{{0, 0}, {}, {0, 0}},
+                                      {{w, 0}, {}, {1, 0}},
+                                      {{w, h}, {}, {1, 1}},
+                                      {{0, h}, {}, {0, 1}}};
+        static constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
+        device.DrawTriangles(quad, 4, kQuad, 6, kept.target);
+        ++stats_.batches;
+        stats_.uploadBytes += 6 * 20;
+    };
+    const bool same = kept.valid && kept.clear == stillClear_ &&
+                      kept.meshes.size() == still_.size() &&
+                      std::equal(still_.begin(), still_.end(), kept.meshes.begin(),
+                                 [](const StillMesh& a, const StillMesh& b) { return a.SameAs(b); });
+    if (same) {
+        drawPicture();
+        return;
+    }
+
+    DrawList& build = kept.list;
+    build.Clear();
+    for (const StillMesh& m : still_) {
+        if (m.clipped)
+            build.SetClipRect(m.clip);
+        else
+            build.ClearClipRect();
+        build.fringeWidth = m.fringeWidth;
+        build.AddMesh(*m.mesh, m.toPixels, m.color, nullptr, m.reuse);
+    }
+    kept.valid = kept.target != kNoTexture && device.BeginTarget(kept.target, stillClear_);
+    build.Submit(device);
+    if (kept.valid) {
+        device.EndTarget();
+        kept.clear = stillClear_;
+        kept.meshes = still_;
+        drawPicture();
+    }
+    const RenderStats& b = build.stats();
+    stats_.meshes += b.meshes;
+    stats_.triangles += b.triangles;
+    stats_.vertices += b.vertices;
+    stats_.batches += b.batches;
+    stats_.uploadBytes += b.uploadBytes;
 }
 
 void DrawList::Submit(RenderDevice& device) {
+    stillOpen_ = false;
+    if (!still_.empty()) SubmitStill(device);
     bool deviceClipped = false;
     PixelRect deviceClip;
     for (const Batch& b : batches_) {

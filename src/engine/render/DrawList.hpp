@@ -6,6 +6,7 @@
 #include "engine/render/PodArray.hpp"
 #include "engine/render/RenderDevice.hpp"
 
+#include <memory>
 #include <vector>
 
 class Texture;
@@ -15,6 +16,9 @@ struct RenderStats {
     int triangles = 0;
     int vertices = 0;
     int batches = 0; // device draw calls
+    // Vertex bytes a GLES device sends for the frame: it unrolls the indices, 12 bytes each
+    // (position, colour) or 20 when textured (and the uv).
+    int uploadBytes = 0;
 };
 
 // What a drawable keeps of its mesh between frames, so an unchanged part is not worked out
@@ -65,6 +69,14 @@ class DrawList {
     void AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& color = Color::White(),
                  const Texture* texture = nullptr, DrawnVertices* reuse = nullptr);
 
+    // The still bottom of the frame: from BeginStill on, untextured meshes whose drawables keep
+    // their pixels (a DrawnVertices with keepPixels) are held back; the first other mesh, or
+    // EndStill, ends it. A device with targets keeps their picture over the frame's clear
+    // colour and later frames draw it as one quad while the same meshes come with the same
+    // transforms and colours; other devices get them drawn first, as before.
+    void BeginStill(Color clear);
+    void EndStill() { stillOpen_ = false; }
+
     // Sends the batches to the device, uploading textures first where needed.
     void Submit(RenderDevice& device);
 
@@ -80,6 +92,21 @@ class DrawList {
     };
     Batch& BatchFor(const Texture* texture);
     void AddIndices(const Mesh& mesh, uint32_t base, Batch& batch); // and counts the mesh
+    void SubmitStill(RenderDevice& device);
+
+    struct StillMesh {
+        const Mesh* mesh;
+        uint32_t revision;
+        size_t vertexCount;
+        Affine2 toPixels;
+        Color color;
+        DrawnVertices* reuse;
+        bool clipped;
+        PixelRect clip;
+        float fringeWidth;
+        bool SameAs(const StillMesh& o) const; // all but reuse
+    };
+    struct KeptPicture; // the device's target and what it shows
 
     PodArray<RenderVertex> vertices_;
     PodArray<uint32_t> indices_;
@@ -87,4 +114,8 @@ class DrawList {
     bool clipped_ = false;
     PixelRect clip_;
     RenderStats stats_;
+    bool stillOpen_ = false;
+    Color stillClear_;
+    std::vector<StillMesh> still_;
+    std::shared_ptr<KeptPicture> kept_;
 };

@@ -44,6 +44,21 @@ class RenderDevice {
     virtual void DrawTriangles(const RenderVertex* vertices, int vertexCount,
                                const uint32_t* indices, int indexCount, TextureId texture) = 0;
 
+    // Pictures kept on the device between frames, so what holds still is not sent again.
+    // CreateTarget makes one of the given size (DestroyTexture frees it; it draws as a texture,
+    // texel for texel, replacing what lies beneath). A device without them returns kNoTexture.
+    virtual TextureId CreateTarget(int width, int height) {
+        (void)width, (void)height;
+        return kNoTexture;
+    }
+    // Sends the draws that follow into a target, cleared to clear first, until EndTarget.
+    // False when the device has no such target.
+    virtual bool BeginTarget(TextureId target, Color clear) {
+        (void)target, (void)clear;
+        return false;
+    }
+    virtual void EndTarget() {}
+
     // The frame drawn so far, as RGBA rows top to bottom.
     virtual Result<PixelImage> ReadPixels() = 0;
     virtual Result<void> SavePng(const std::string& path) = 0;

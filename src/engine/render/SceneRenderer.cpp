@@ -30,9 +30,13 @@ void SceneRenderer::Render(RenderDevice& device, std::initializer_list<const Sce
     Vec2i output = device.OutputSize();
     const bool letterboxed = !(field_ == PixelRect{0, 0, output.x, output.y});
 
-    stats_ = {};
+    stats_.drawables = stats_.culled = 0;
+    stats_.uploadBytesByLayer.assign(layers.names().size(), 0);
     list_.Clear();
-    device.BeginFrame(letterboxed ? letterboxColor : camera_.background);
+    const Color clear = letterboxed ? letterboxColor : camera_.background;
+    device.BeginFrame(clear);
+    // The backdrop and the world's bottom that holds still (the cave) can stay on the device.
+    list_.BeginStill(clear);
     if (letterboxed) {
         if (backdrop_.Empty())
             Shapes::FillRect(backdrop_, Bounds2::FromMinMax({0, 0}, {1, 1}), Color::White(), false);
@@ -40,20 +44,23 @@ void SceneRenderer::Render(RenderDevice& device, std::initializer_list<const Sce
         list_.AddMesh(
             backdrop_,
             Affine2::TRS({float(field_.x), float(field_.y)}, 0, {float(field_.w), float(field_.h)}),
-            camera_.background);
+            camera_.background, nullptr, &backdropDrawn_);
     }
 
     // World: through the camera, culled against what it sees (plus a fringe's width).
     float ppu = camera_.PixelsPerUnit(field_);
     Bounds2 seen = camera_.VisibleBounds(field_).Expanded(ppu > 0 ? 2.0f / ppu : 0.0f);
     Collect(scenes, DrawSpace::World, seen, camera_.WorldToPixelMatrix(field_), ppu);
+    list_.EndStill();
 
     // Screen: pixels from the field's corner.
     Bounds2 screen = Bounds2::FromMinMax({-2, -2}, {field_.w + 2.0f, field_.h + 2.0f});
     Collect(scenes, DrawSpace::Screen, screen,
             Affine2::TRS({float(field_.x), float(field_.y)}, 0, {1, 1}), 1.0f);
 
+    const int beforePass = list_.stats().uploadBytes;
     if (screenPass) screenPass(list_, field_);
+    stats_.uploadBytesScreenPass = list_.stats().uploadBytes - beforePass;
     list_.Submit(device);
     stats_.draw = list_.stats();
 }
@@ -82,6 +89,10 @@ void SceneRenderer::Collect(std::initializer_list<const Scene*> scenes, DrawSpac
         return a.sequence < b.sequence;
     });
     DrawContext context{list_, viewMatrix, pixelsPerUnit, cull ? pass_ : 0};
-    for (const Item& item : items_)
+    std::vector<int>& bytes = stats_.uploadBytesByLayer;
+    for (const Item& item : items_) {
+        const int before = list_.stats().uploadBytes;
         item.drawable->Draw(context);
+        if (size_t(item.layer) < bytes.size()) bytes[size_t(item.layer)] += list_.stats().uploadBytes - before;
+    }
 }

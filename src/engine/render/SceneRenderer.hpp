@@ -19,6 +19,8 @@ struct SceneRenderStats {
     RenderStats draw; // what reached the device
     int drawables = 0;
     int culled = 0; // outside the view
+    std::vector<int> uploadBytesByLayer; // world and screen drawables, by layer index
+    int uploadBytesScreenPass = 0;       // the interface pass
 };
 
 class SceneRenderer {
@@ -54,6 +56,7 @@ class SceneRenderer {
     std::vector<Item> items_;
     DrawList list_;
     Mesh backdrop_;
+    DrawnVertices backdropDrawn_;
     Camera camera_;
     PixelRect field_;
     SceneRenderStats stats_;
