@@ -1,5 +1,6 @@
 #pragma once
 // A render device that accepts everything and draws nothing: the benchmarks' CPU side only.
+// It keeps targets, as the game's SDL device does.
 
 #include "engine/render/RenderDevice.hpp"
 
@@ -15,6 +16,8 @@ class NullRenderDevice final : public RenderDevice {
     void DestroyTexture(TextureId) override {}
     void SetClipRect(const PixelRect*) override {}
     void DrawTriangles(const RenderVertex*, int, const uint32_t*, int, TextureId) override {}
+    TextureId CreateTarget(int, int) override { return 2; }
+    bool BeginTarget(TextureId, Color) override { return true; }
     Result<PixelImage> ReadPixels() override { return MakeError("null device"); }
     Result<void> SavePng(const std::string&) override { return MakeError("null device"); }
 
