@@ -1,16 +1,16 @@
-#include "GameTools.hpp"
+#include "tools/GameTools.hpp"
 
-#include "ReplayFile.hpp"
-#include "ReplayRecorder.hpp"
-#include "game/menus/OnboardingHints.hpp"
-#include "SceneWatcher.hpp"
 #include "engine/Engine.hpp"
 #include "engine/InputRecording.hpp"
 #include "engine/Log.hpp"
 #include "game/data/SaveFile.hpp"
 #include "game/flow/GameMaster.hpp"
+#include "game/menus/OnboardingHints.hpp"
 #include "platform/App.hpp"
 #include "platform/CommandLine.hpp"
+#include "tools/ReplayFile.hpp"
+#include "tools/ReplayRecorder.hpp"
+#include "tools/SceneWatcher.hpp"
 
 #include <cstdio>
 #include <filesystem>
