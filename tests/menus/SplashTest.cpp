@@ -21,8 +21,12 @@ TEST(SplashMaster, ThePanelShowsTheFirstHueAndIsLeftBehindWithTheBootScene) {
     EXPECT_NE(splash->panelImage->node().GetComponentInParent<Canvas>(), nullptr) << "drawn";
     for (int i = 0; i < 90 && engine.scene()->name() != "Game"; ++i)
         engine.Tick(1.0 / 60.0);
-    engine.Tick(1.0 / 60.0);
     EXPECT_EQ(engine.scene()->name(), "Game");
-    EXPECT_EQ(splash->panelImage, nullptr) << "the panel went with the boot scene";
+    EXPECT_EQ(engine.scene()->FindIncludingInactive<Image>(), nullptr);
+    EXPECT_EQ(engine.persistent().FindIncludingInactive<Image>(), nullptr)
+        << "the panel went with the boot scene";
+    engine.Tick(1.0 / 60.0);
+    // Its work done, the controller goes too (splash is gone now): a reload brings a new one.
+    EXPECT_EQ(engine.persistent().FindIncludingInactive<SplashMaster>(), nullptr);
     Log::SetEnabled(true);
 }
