@@ -90,7 +90,7 @@ void BM_DrawListAddMesh(benchmark::State& state) {
 BENCHMARK(BM_DrawListAddMesh);
 
 void BM_TextBuild(benchmark::State& state) {
-    auto font = Font::Shared();
+    auto font = Font::NewDefault();
     TextFormat f;
     f.size = 32;
     Mesh m;

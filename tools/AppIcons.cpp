@@ -13,6 +13,7 @@
 #include "game/creatures/Creature.hpp"
 #include "game/flow/GameView.hpp"
 #include "game/flow/SceneTables.hpp"
+#include "game/looks/LookMaterials.hpp"
 #include "game/looks/Looks.hpp"
 #include "game/theme/ColorMaster.hpp"
 #include "platform/HeadlessRenderDevice.hpp"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bitcave_icons: %s\n", data.error().c_str());
         return 2;
     }
-    if (auto r = ValidateSceneFile(*data); !r) { // this also reads the looks
+    if (auto r = ValidateSceneFile(*data); !r) {
         std::fprintf(stderr, "bitcave_icons: %s\n", r.error().c_str());
         return 2;
     }
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     Engine engine;
     engine.RegisterScene("Icons", [](Scene&) {});
     Scene& scene = engine.LoadSceneNow(0);
+    (void)LookBook::Of(scene).Read(*data); // checked above
     Node& themeNode = scene.CreateNode("theme");
     ColorMaster& theme = themeNode.AddComponent<ColorMaster>();
     if (auto r = Apply(*data, "ColorMaster", theme); !r) {

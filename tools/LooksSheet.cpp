@@ -125,14 +125,15 @@ class Sheet {
 
     void IconRow(int row) {
         RowLabel(row, "Interface", "pictures");
+        const IconSpecs& specs = LookBook::Of(scene_).looks.icons;
         std::vector<std::function<void(Mesh&)>> icons = {
-            BuildPauseIcon,
-            [](Mesh& m) { BuildSoundIcon(m, true); },
-            [](Mesh& m) { BuildSoundIcon(m, false); },
-            [](Mesh& m) { BuildMusicIcon(m, true); },
-            [](Mesh& m) { BuildMusicIcon(m, false); },
-            BuildBitIcon,
-            BuildStarIcon,
+            [&](Mesh& m) { BuildPauseIcon(m, specs); },
+            [&](Mesh& m) { BuildSoundIcon(m, specs, true); },
+            [&](Mesh& m) { BuildSoundIcon(m, specs, false); },
+            [&](Mesh& m) { BuildMusicIcon(m, specs, true); },
+            [&](Mesh& m) { BuildMusicIcon(m, specs, false); },
+            [&](Mesh& m) { BuildBitIcon(m, specs); },
+            [&](Mesh& m) { BuildStarIcon(m, specs); },
         };
         float size = (kColumns * (kCell + kGap) + 2 * kGap + kPlay - kGap * 6) / 7;
         Vec2 left = CellTopLeft(0, row);
@@ -289,7 +290,7 @@ int RunLooksSheet(const std::string& path) {
         std::fprintf(stderr, "--looks-sheet: %s\n", data.error().c_str());
         return 2;
     }
-    if (auto r = ValidateSceneFile(*data); !r) { // this also reads the looks
+    if (auto r = ValidateSceneFile(*data); !r) {
         std::fprintf(stderr, "--looks-sheet: %s\n", r.error().c_str());
         return 2;
     }
@@ -298,9 +299,11 @@ int RunLooksSheet(const std::string& path) {
     engine.RegisterScene("LooksSheet", [](Scene&) {});
     Scene& scene = engine.LoadSceneNow(0);
     Scene& themed = engine.persistent();
+    for (Scene* s : {&scene, &themed})
+        (void)LookBook::Of(*s).Read(*data); // checked above
     ColorMaster* theme = ThemeLooks(themed, *data);
 
-    const auto& characters = LookData::Shared().characters;
+    const auto& characters = LookBook::Of(scene).looks.characters;
     int rows = int(characters.size()) + 2;
     Sheet sheet(scene, themed, theme);
     int width = int(std::lround(sheet.width() * kUnit));

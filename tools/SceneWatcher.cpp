@@ -14,7 +14,6 @@
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/flow/UIMaster.hpp"
-#include "game/looks/LookData.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -138,9 +137,6 @@ void SceneWatcher::Poll() {
     auto sceneData = SceneData::LoadText(sceneText, scene_.path);
     if (!sceneData) why = sceneData.error();
     else if (auto r = ValidateSceneFile(*sceneData); !r) why = r.error();
-    // The check reads the looks into the shared table; the running ones go back.
-    if (auto running = SceneData::LoadText(scene_.running, scene_.path))
-        (void)Apply(*running, "Looks", LookData::Shared());
     std::optional<SceneData> interfaceData;
     if (why.empty()) {
         auto ui = SceneData::LoadText(interfaceText, interface_.path);

@@ -76,6 +76,11 @@ class Scene {
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
     }
+    // Every system of the type, in the order they were added.
+    template <typename T, typename F> void ForEachSystem(F&& f) const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) f(*t);
+    }
 
     // While a build scope is open, new components wait to wake until it closes, so a
     // whole tree is complete before any Awake runs.

@@ -1,43 +1,35 @@
 #include "engine/Templates.hpp"
 
 #include "engine/Log.hpp"
-#include "engine/Scene.hpp"
+#include "engine/Node.hpp"
 
 #include <cassert>
-#include <map>
 
-namespace {
-std::map<std::string, Templates::Builder>& Registry() {
-    static std::map<std::string, Templates::Builder> registry;
-    return registry;
+Templates& Templates::Of(Scene& scene) {
+    if (auto* templates = scene.GetSystem<Templates>()) return *templates;
+    return scene.AddSystem<Templates>(scene);
 }
-bool playStarted = false;
-} // namespace
 
-namespace Templates {
-void Register(const std::string& name, Builder builder) { Registry()[name] = std::move(builder); }
+void Templates::Register(const std::string& name, Builder builder) {
+    builders_[name] = std::move(builder);
+}
 
-bool Has(const std::string& name) { return Registry().count(name) > 0; }
+bool Templates::Has(const std::string& name) const {
+    return builders_.count(name) > 0;
+}
 
-Node* Instantiate(const std::string& name, Scene& scene, Node* parent) {
+Node* Templates::Instantiate(const std::string& name, Node* parent) {
 #ifdef BITCAVE_DEBUG
-    assert(!playStarted && "templates are instantiated at setup only");
+    assert(!playStarted_ && "templates are instantiated at setup only");
 #endif
-    if (playStarted) Log::Warning("template instantiated during play: " + name);
-    auto it = Registry().find(name);
-    if (it == Registry().end()) {
+    if (playStarted_) Log::Warning("template instantiated during play: " + name);
+    auto it = builders_.find(name);
+    if (it == builders_.end()) {
         Log::Error("no template named " + name);
         return nullptr;
     }
-    Scene::BuildScope scope(scene);
-    Node& root = parent ? parent->CreateChild(name) : scene.CreateNode(name);
+    Scene::BuildScope scope(*scene_);
+    Node& root = parent ? parent->CreateChild(name) : scene_->CreateNode(name);
     it->second(root);
     return &root;
 }
-
-void SetPlayStarted(bool started) { playStarted = started; }
-void Clear() {
-    Registry().clear();
-    playStarted = false;
-}
-} // namespace Templates

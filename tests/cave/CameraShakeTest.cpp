@@ -71,7 +71,7 @@ struct ShakerFixture : ::testing::Test {
 };
 
 TEST_F(ShakerFixture, CrashShakeMovesTheCameraAndPutsItBackExactly) {
-    ASSERT_EQ(CameraShaker::Instance(), shaker);
+    ASSERT_EQ(CameraShaker::Of(*t.scene), shaker);
     ASSERT_NE(view, nullptr);
     master->PlayerCrashCameraShake();
     EXPECT_TRUE(shaker->shaking());
@@ -106,6 +106,18 @@ TEST_F(ShakerFixture, PausedGameHoldsTheShake) {
     EXPECT_TRUE(shaker->shaking());
 }
 
+TEST(CameraShaker, EachSceneShakesItsOwnCamera) {
+    TestScene first, second;
+    Node& firstCamera = first.scene->CreateNode("Camera");
+    firstCamera.AddComponent<CameraMaster>();
+    Node& secondCamera = second.scene->CreateNode("Camera");
+    auto& master = secondCamera.AddComponent<CameraMaster>();
+    master.PlayerCrashCameraShake();
+    EXPECT_TRUE(secondCamera.GetComponent<CameraShaker>()->shaking());
+    EXPECT_FALSE(firstCamera.GetComponent<CameraShaker>()->shaking())
+        << "the scene woken first keeps its camera still";
+}
+
 TEST(CameraShaker, WithoutACameraShakesTheNodeAndRestoresItsPose) {
     TestScene t;
     Node& rig = t.scene->CreateNode("Rig");
@@ -129,10 +141,10 @@ TEST(CameraMaster, BringsItsCameraAndShakerAndOnlyWarnsWithoutOne) {
     ASSERT_NE(camera.GetComponent<CameraShaker>(), nullptr);
     ASSERT_NE(camera.GetComponent<CameraComponent>(), nullptr);
     EXPECT_EQ(camera.GetComponent<CameraComponent>()->orthographicSize, master.orthographicSize);
-    EXPECT_EQ(CameraShaker::Instance(), camera.GetComponent<CameraShaker>());
+    EXPECT_EQ(CameraShaker::Of(*t.scene), camera.GetComponent<CameraShaker>());
     t.scene->Destroy(camera);
     t.Frame();
-    ASSERT_EQ(CameraShaker::Instance(), nullptr);
+    ASSERT_EQ(CameraShaker::Of(*t.scene), nullptr);
     TestScene other;
     Node& bare = other.scene->CreateNode("Bare");
     bare.SetActive(false); // asleep: no shaker is added

@@ -36,6 +36,7 @@ TEST(MapGeneratorSizing, ZonesWidenTheSafeZoneByOneCell) {
     MapGenerator generator;
     generator.widthSafeZone = {0.25f, 0.75f};
     generator.heightSafeZone = {0.5f, 0.5f};
+    generator.openZoneScale = 1;      // the open zone is the whole safe zone
     generator.Setup(5, {1080, 1920}); // 12 x 20
     EXPECT_EQ(generator.widthZone, (FloatRange{2, 10}));
     EXPECT_EQ(generator.heightZone, (FloatRange{9, 11}));

@@ -3,7 +3,6 @@
 // master and effects master on a GameMaster that only carries references, creatures made on
 // demand and a square cave room.
 
-#include "engine/Templates.hpp"
 #include "engine/TestScene.hpp"
 #include "engine/physics/ChainCollider2D.hpp"
 #include "engine/physics/PhysicsLayers.hpp"
@@ -31,7 +30,6 @@ struct CreatureRig {
 
     CreatureRig() {
         NameCreatureLayers();
-        Templates::SetPlayStarted(false);
         // Inactive: its wiring never runs; it only hands out the two controllers.
         Node& holder = t.scene->CreateNode("GameMaster");
         holder.SetActive(false);

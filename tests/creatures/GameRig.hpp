@@ -67,13 +67,14 @@ struct GameRig {
         gm->gameProgression = 1;
         Creature* c = group.despawned.front();
         group.Spawn(pos);
-        RunUntil([&] { return c->creatureStatus == Creature::CreatureStatus::Alive; }, 120);
+        // An enemy first flickers in place for the spawner's telegraph time.
+        RunUntil([&] { return c->creatureStatus == Creature::CreatureStatus::Alive; }, 240);
         return *c;
     }
     // Brings a pickup in out of the way (inside the cave's always-open middle, away from the
     // player's spawn point), then puts it at pos, where it is touched next frame.
     Creature& Feed(CreatureGroup& group, Vec2 pos) {
-        Creature& c = BringAlive(group, {1.2f, -2.6f});
+        Creature& c = BringAlive(group, {0.8f, -1.9f});
         c.node().SetWorldPosition(pos);
         return c;
     }

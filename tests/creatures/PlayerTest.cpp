@@ -142,7 +142,7 @@ TEST(PlayerDeath, EveryDeathShakesTheCamera) {
     for (bool eaten : {false, true}) {
         GameRig game;
         ASSERT_TRUE(game.ToReady());
-        CameraShaker* shaker = CameraShaker::Instance();
+        CameraShaker* shaker = CameraShaker::Of(game.gm->scene());
         ASSERT_NE(shaker, nullptr);
         ASSERT_FALSE(shaker->shaking());
         Creature& c = game.creature();

@@ -91,7 +91,7 @@ TEST(Spawner, OverlapTestsSeeOnlyTheirLayersAndActiveCreatures) {
     ASSERT_TRUE(game.ToReady());
     SpawnMaster& s = game.spawner();
     Creature& bit = game.BringAlive(*s.bitCreatureGroup, {1, 2});
-    Creature& enemy = game.BringAlive(*s.enemyCreatureGroup, {-1, -3});
+    Creature& enemy = game.BringAlive(*s.enemyCreatureGroup, {-0.6f, -1.8f}); // in open cave
     game.Frame(); // the queries see the colliders where the last step put them
     Vec2 player = game.playerPos();
     EXPECT_FALSE(s.NotTouchingPlayer(player + Vec2{0.3f, 0}, 0.2f));

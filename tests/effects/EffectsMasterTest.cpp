@@ -56,7 +56,7 @@ TEST(EffectsMaster, APointTextLivesItsTransitionsAndHalfASecondThenIsFree) {
     ASSERT_TRUE(text->node().activeSelf());
     EXPECT_EQ(text->scoreText->text, "+3");
     EXPECT_EQ(text->scoreText->style, FontStyle::SmallCaps);
-    EXPECT_EQ(text->node().WorldPosition(), Vec2(1.5f, -2));
+    EXPECT_EQ(text->node().WorldPosition(), Vec2(1.5f, -2 + e.scoreTextOffset)); // above the eater
     EXPECT_EQ(text->digital->digitalState, Digital::DigitalState::Digitizing);
     EXPECT_EQ(t.InUse(e.digitizers), 1); // the burst it appears with
     EXPECT_EQ(e.GetScoreText(), e.scoreTexts[1]);
@@ -108,7 +108,10 @@ TEST(EffectsMaster, TextSizeFollowsTheValueUpToTheCap) {
 }
 
 TEST(EffectsMaster, WithEveryTextInUseTheRequestIsLoggedAndShowsNothing) {
-    EffectsScene t([](EffectsMaster& e) { e.scoreTextCount = 2; });
+    EffectsScene t([](EffectsMaster& e) {
+        e.scoreTextCount = 2;
+        e.scoreTextMergeTime = 0; // each request wants a text of its own
+    });
     t.effects->RequestScoreText({}, 1);
     t.effects->RequestScoreText({}, 2);
     LogCapture log;
@@ -182,6 +185,7 @@ TEST(EffectsMaster, BurstsThrowTheirCountOrAsManyAsAreFree) {
         e.popupIconRoundScoreAmount = 10;
         e.popupIconBestScoreAmount = 18;
         e.popupIconRewardAmount = 4;
+        e.rewardHomeTime = 0; // thrown like the others, not gathered into the counter
     });
     EffectsMaster& e = *t.effects;
     e.PopupIconBurst(PopupIconType::RoundScore, kButton);

@@ -25,7 +25,6 @@ struct EffectsScene : TestScene {
     // configure runs before the pools fill, as scene data would.
     explicit EffectsScene(const std::function<void(EffectsMaster&)>& configure = {}) {
         engine.input().SetScreenSize({540, 960});
-        Templates::Clear();
         {
             Scene::BuildScope scope(*scene);
             Node& gmNode = scene->CreateNode("GameMaster");
@@ -43,9 +42,8 @@ struct EffectsScene : TestScene {
         }
         colorMaster->Setup();
         effects->Setup(*gm);
-        Templates::SetPlayStarted(true);
+        Templates::Of(*scene).SetPlayStarted(true);
     }
-    ~EffectsScene() { Templates::SetPlayStarted(false); }
 
     template <class T> static int InUse(const std::vector<T*>& pool) {
         return int(std::count_if(pool.begin(), pool.end(),

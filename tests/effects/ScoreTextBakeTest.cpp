@@ -3,7 +3,7 @@
 
 #include "EffectsScene.hpp"
 #include "engine/render/CameraComponent.hpp"
-#include "engine/render/Font.hpp"
+#include "engine/render/SceneFont.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/render/TextRenderer.hpp"
 #include "game/effects/ScoreText.hpp"
@@ -15,8 +15,7 @@
 
 TEST(ScoreText, TheTransitionKeepsOneBakedSize) {
     EffectsScene t([](EffectsMaster& e) { e.scoreTextCount = 1; });
-    auto font = Font::Shared();
-    ASSERT_TRUE(font);
+    ASSERT_TRUE(SceneFont::Of(*t.scene));
     t.scene->CreateNode("Camera").AddComponent<CameraComponent>().orthographicSize = 5;
     HeadlessRenderDevice device(540, 960);
     SceneRenderer renderer;

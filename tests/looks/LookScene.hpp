@@ -5,11 +5,14 @@
 #include "engine/Engine.hpp"
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
-#include "engine/Templates.hpp"
 #include "engine/Time.hpp"
 #include "engine/render/Shapes.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/scenedata/SceneData.hpp"
 #include "game/creatures/Creature.hpp"
+#include "game/looks/LookMaterials.hpp"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -18,11 +21,15 @@ struct LookScene {
     Engine engine;
     Scene* scene = nullptr;
 
-    LookScene() {
+    // looks: scene data whose [Looks] the scene's looks are read from; none: the built-in ones.
+    explicit LookScene(SceneData* looks = nullptr) {
         Random::Seed(1234);
-        Templates::SetPlayStarted(false);
         engine.RegisterScene("Looks", [](Scene&) {});
         scene = &engine.LoadSceneNow(0);
+        if (looks) {
+            auto read = LookBook::Of(*scene).Read(*looks);
+            EXPECT_TRUE(read) << read.error();
+        }
     }
     void Frame() { engine.Tick(kStep); }
     void Frames(int n) {

@@ -29,12 +29,14 @@ namespace {
 class ShippedLooks : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        auto data = SceneData::LoadFile(DefaultSceneFile());
-        ASSERT_TRUE(data) << data.error();
-        auto checked = ValidateSceneFile(*data); // fills the looks
+        data_ = SceneData::LoadFile(DefaultSceneFile());
+        ASSERT_TRUE(data_) << data_.error();
+        auto checked = ValidateSceneFile(*data_);
         ASSERT_TRUE(checked) << checked.error();
     }
-    LookScene s;
+    static SceneData* Shipped() { return data_ ? &*data_ : nullptr; }
+    static inline Result<SceneData> data_ = MakeError("not loaded");
+    LookScene s{Shipped()};
 
     Node& Look(const std::function<void(Node&)>& build) {
         Node* body = nullptr;
@@ -45,7 +47,7 @@ class ShippedLooks : public testing::Test {
 };
 
 TEST_F(ShippedLooks, HoldTheFiveCharactersInStoreOrder) {
-    const auto& characters = LookData::Shared().characters;
+    const auto& characters = LookBook::Of(*s.scene).looks.characters;
     ASSERT_EQ(characters.size(), size_t(kCharacterCount));
     const char* names[] = {"Tiny Tim", "Noodle", "Yuuna", "El Robito", "Mr. Wobz"};
     for (int i = 0; i < kCharacterCount; ++i)
@@ -135,8 +137,8 @@ TEST_F(ShippedLooks, PickupsDrawOnTheirOwnLayer) {
 }
 
 // Mean brightness of what a look draws over a mid-grey floor, at play size.
-float Brightness(const std::function<void(Node&)>& build) {
-    LookScene s;
+float Brightness(SceneData* looks, const std::function<void(Node&)>& build) {
+    LookScene s{looks};
     Node& camera = s.scene->CreateNode("camera");
     auto& cam = camera.AddComponent<CameraComponent>();
     cam.orthographicSize = 0.5f;
@@ -163,8 +165,9 @@ float Brightness(const std::function<void(Node&)>& build) {
 
 TEST_F(ShippedLooks, PlayersReadBrighterThanTheirEnemies) {
     for (int character = 0; character < kCharacterCount; ++character) {
-        float player = Brightness([character](Node& b) { BuildPlayerLook(b, character); });
-        float enemy = Brightness([character](Node& b) { BuildEnemyLook(b, character); });
+        float player =
+            Brightness(Shipped(), [character](Node& b) { BuildPlayerLook(b, character); });
+        float enemy = Brightness(Shipped(), [character](Node& b) { BuildEnemyLook(b, character); });
         EXPECT_GT(player, 0.6f) << character;
         EXPECT_LT(enemy, 0.35f) << character;
     }
@@ -212,14 +215,15 @@ TEST_F(ShippedLooks, ATintedRoleFollowsItsSharedMaterial) {
 }
 
 TEST_F(ShippedLooks, InterfacePicturesFitTheirUnitBox) {
+    const IconSpecs& specs = LookBook::Of(*s.scene).looks.icons;
     std::vector<std::pair<const char*, std::function<void(Mesh&)>>> icons = {
-        {"pause", BuildPauseIcon},
-        {"sound on", [](Mesh& m) { BuildSoundIcon(m, true); }},
-        {"sound off", [](Mesh& m) { BuildSoundIcon(m, false); }},
-        {"music on", [](Mesh& m) { BuildMusicIcon(m, true); }},
-        {"music off", [](Mesh& m) { BuildMusicIcon(m, false); }},
-        {"bit", BuildBitIcon},
-        {"star", BuildStarIcon},
+        {"pause", [&](Mesh& m) { BuildPauseIcon(m, specs); }},
+        {"sound on", [&](Mesh& m) { BuildSoundIcon(m, specs, true); }},
+        {"sound off", [&](Mesh& m) { BuildSoundIcon(m, specs, false); }},
+        {"music on", [&](Mesh& m) { BuildMusicIcon(m, specs, true); }},
+        {"music off", [&](Mesh& m) { BuildMusicIcon(m, specs, false); }},
+        {"bit", [&](Mesh& m) { BuildBitIcon(m, specs); }},
+        {"star", [&](Mesh& m) { BuildStarIcon(m, specs); }},
     };
     std::vector<size_t> sizes;
     for (auto& [name, build] : icons) {

@@ -37,12 +37,13 @@ class ThreatContrast : public testing::Test {
     static void SetUpTestSuite() {
         data_ = SceneData::LoadFile(DefaultSceneFile());
         ASSERT_TRUE(data_) << data_.error();
-        auto checked = ValidateSceneFile(*data_); // fills the looks
+        auto checked = ValidateSceneFile(*data_);
         ASSERT_TRUE(checked) << checked.error();
     }
     static inline Result<SceneData> data_ = MakeError("not loaded");
+    static SceneData* Shipped() { return data_ ? &*data_ : nullptr; }
 
-    LookScene s;
+    LookScene s{Shipped()};
     ColorMaster* colorMaster = nullptr;
     CameraComponent* camera = nullptr;
 
@@ -76,7 +77,7 @@ class ThreatContrast : public testing::Test {
     }
 
     LookPixels Draw(const std::function<void(Node&)>& build, Color floor, bool hideHalo) {
-        LookScene look; // its own scene, sharing this theme's materials
+        LookScene look{Shipped()}; // its own scene, sharing this theme's materials
         LookBook& book = LookBook::Of(*look.scene);
         book.materials = LookBook::Of(*s.scene).materials;
         Node& cameraNode = look.scene->CreateNode("camera");
@@ -153,7 +154,7 @@ struct Worst {
 };
 
 TEST_F(ThreatContrast, EnemiesBitsAndEnergyStandOffTheFloorInEveryTheme) {
-    const auto& characters = LookData::Shared().characters;
+    const auto& characters = LookBook::Of(*s.scene).looks.characters;
     ASSERT_FALSE(characters.empty());
     for (bool recoloured : {false, true}) {
         if (recoloured) colorMaster->UpdateColours(); // the theme's computed greys
@@ -196,7 +197,7 @@ TEST_F(ThreatContrast, EnemiesBitsAndEnergyStandOffTheFloorInEveryTheme) {
 }
 
 TEST_F(ThreatContrast, RecolouringTheThemeReachesEnemiesBitsAndEnergy) {
-    LookScene look;
+    LookScene look{Shipped()};
     Node* body = nullptr;
     look.Holder(body);
     BuildEnemyLook(*body, 0);

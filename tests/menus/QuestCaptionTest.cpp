@@ -65,7 +65,7 @@ TEST(QuestCaption, AChipInTheEmptyShadeSitsBehindTheCaptionAtEveryFillAndHue) {
             Bounds2 chip = view->sliderTextChip->ScreenBounds();
             Bounds2 bar = view->slider->node().GetComponent<RectTransform>()->ScreenBounds();
             const float scale = chip.Size().y / 26.0f; // field pixels per reference pixel
-            const float textWidth = Font::Shared()->Measure(caption.text, format).x * scale;
+            const float textWidth = caption.ActiveFont()->Measure(caption.text, format).x * scale;
             EXPECT_GE(chip.Size().x, textWidth + 2 * scale) << caption.text;
             EXPECT_LE(chip.Size().x, bar.Size().x) << caption.text << ": inside the bar";
             EXPECT_NEAR(chip.Center().x, bar.Center().x, 1.0f);

@@ -158,7 +158,7 @@ TEST(SettingsMenu, ReducedMotionIsKeptInTheSettingsFileAndStopsShakeFlashAndWide
         EXPECT_TRUE(saved.sound);
         EXPECT_FALSE(saved.music) << "the player record keeps its own settings";
 
-        CameraShaker* shaker = CameraShaker::Instance();
+        CameraShaker* shaker = CameraShaker::Of(f.gm->scene());
         ASSERT_NE(shaker, nullptr);
         f.gm->cameraMaster->PlayerCrashCameraShake();
         EXPECT_FALSE(shaker->shaking()) << "no shake with reduced motion";
@@ -168,12 +168,12 @@ TEST(SettingsMenu, ReducedMotionIsKeptInTheSettingsFileAndStopsShakeFlashAndWide
     again.Frame();
     EXPECT_TRUE(again.menu().reducedMotion()) << "the choice outlives the run";
     EXPECT_TRUE(again.menu().motionButton->toggled);
-    EXPECT_TRUE(CameraShaker::Instance()->reducedMotion);
+    EXPECT_TRUE(CameraShaker::Of(again.gm->scene())->reducedMotion);
     ASSERT_TRUE(again.ToMainMenu());
     again.Open();
     again.Tap("motionButton");
     EXPECT_NE(FileText(dir.File(OnboardingHints::kFileName)).find("motion.reduced = off"),
               std::string::npos);
     again.gm->cameraMaster->PlayerCrashCameraShake();
-    EXPECT_TRUE(CameraShaker::Instance()->shaking());
+    EXPECT_TRUE(CameraShaker::Of(again.gm->scene())->shaking());
 }

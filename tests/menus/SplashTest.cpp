@@ -1,5 +1,6 @@
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+#include "engine/scenedata/SceneData.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/flow/GameInterface.hpp"
@@ -8,8 +9,10 @@
 #include <gtest/gtest.h>
 
 TEST(SplashMaster, ThePanelShowsTheFirstHueAndIsLeftBehindWithTheBootScene) {
+    auto description = SceneData::LoadFile(DefaultInterfaceFile());
+    ASSERT_TRUE(description) << description.error();
     Engine engine;
-    engine.RegisterScene("Splash", [](Scene& s) { BuildSplashScene(s, DefaultInterfaceData()); });
+    engine.RegisterScene("Splash", [&](Scene& s) { BuildSplashScene(s, &*description); });
     engine.RegisterScene("Game", [](Scene&) {});
     engine.LoadSceneNow(0);
     auto* splash =
@@ -21,12 +24,12 @@ TEST(SplashMaster, ThePanelShowsTheFirstHueAndIsLeftBehindWithTheBootScene) {
     EXPECT_NE(splash->panelImage->node().GetComponentInParent<Canvas>(), nullptr) << "drawn";
     for (int i = 0; i < 90 && engine.scene()->name() != "Game"; ++i)
         engine.Tick(1.0 / 60.0);
-    EXPECT_EQ(engine.scene()->name(), "Game");
-    EXPECT_EQ(engine.scene()->FindIncludingInactive<Image>(), nullptr);
-    EXPECT_EQ(engine.persistent().FindIncludingInactive<Image>(), nullptr)
-        << "the panel went with the boot scene";
     engine.Tick(1.0 / 60.0);
-    // Its work done, the controller goes too (splash is gone now): a reload brings a new one.
+    EXPECT_EQ(engine.scene()->name(), "Game");
+    // Its work done, the controller goes too (a reload brings a new one), and the panel with
+    // the boot scene.
     EXPECT_EQ(engine.persistent().FindIncludingInactive<SplashMaster>(), nullptr);
+    EXPECT_EQ(engine.persistent().FindIncludingInactive<Image>(), nullptr);
+    EXPECT_EQ(engine.scene()->FindIncludingInactive<Image>(), nullptr);
     Log::SetEnabled(true);
 }

@@ -122,4 +122,51 @@ TEST(SceneData, LoadFileReadsAFileAndNamesAMissingOne) {
               std::string("scene/missing.toml: cannot open (") + std::strerror(ENOENT) + ")");
 }
 
+TEST(SceneData, OverridesNameTheKeysTheFileChanges) {
+    Result<SceneData> data = SceneData::LoadText(R"(
+[Sample]
+fill = 45              # the default: not an override
+speed = 3
+names = ["a"]
+safeZone = [0.1, 0.9]
+tint = "#00ff00"
+
+[Sample.recipe]
+wave = "Saw"
+volume = 1
+
+[[Sample.rows]]
+name = "Cube"
+)",
+                                                 "scene/game.toml");
+    ASSERT_TRUE(data);
+    Sample s;
+    ASSERT_TRUE(Apply(*data, "Sample", s));
+    // Rows replace a default list and are listed as the list, never row by row.
+    EXPECT_EQ(data->Overrides(), (std::vector<std::string>{"Sample.speed", "Sample.tint",
+                                                           "Sample.rows", "Sample.recipe.wave"}));
+
+    // Applied again to the same object, the table's keys are replaced: only the rows stay,
+    // as rows that have no == cannot be told equal to a non-empty default.
+    ASSERT_TRUE(Apply(*data, "Sample", s));
+    EXPECT_EQ(data->Overrides(), (std::vector<std::string>{"Sample.rows"}));
+
+    // Rows of a list that starts empty and named tables are data the file supplies.
+    Result<SceneData> store = SceneData::LoadText(
+        "[Store]\nrows = [{ name = \"Cat\", price = 9 }]\n[Store.states.Idle]\nduration = 2\n",
+        "scene/game.toml");
+    ASSERT_TRUE(store);
+    std::vector<StoreRow> rows;
+    std::vector<float> durations;
+    ASSERT_TRUE(store->Apply("Store", [&](Schema& t) {
+        t.Field("rows", rows);
+        t.Each("states", [&](std::string_view, Schema& state) {
+            state.Field("duration", durations.emplace_back(0));
+        });
+    }));
+    EXPECT_EQ(rows.size(), 1u);
+    EXPECT_EQ(durations, (std::vector<float>{2}));
+    EXPECT_TRUE(store->Overrides().empty());
+}
+
 } // namespace

@@ -12,11 +12,6 @@
 #include <utility>
 
 namespace {
-std::vector<PhysicsWorld*>& Worlds() {
-    static std::vector<PhysicsWorld*> worlds;
-    return worlds;
-}
-
 Collider2D* ColliderOf(b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
 }
@@ -96,7 +91,6 @@ PhysicsWorld::PhysicsWorld(Scene& scene, PhysicsWorldSettings settings)
     settings_.velocityIterations = std::max(1, settings_.velocityIterations);
     settings_.positionIterations = std::max(1, settings_.positionIterations);
     impl_ = std::make_unique<Impl>(*this, ToMeters(settings_.gravity, metersPerUnit()));
-    Worlds().push_back(this);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -113,16 +107,15 @@ PhysicsWorld::~PhysicsWorld() {
         c->built_ = false;
     }
     impl_.reset();
-    std::erase(Worlds(), this);
 }
 
 PhysicsWorld* PhysicsWorld::Find(const Scene& scene, std::string_view name) {
-    PhysicsWorld* first = nullptr;
-    for (PhysicsWorld* w : Worlds()) {
-        if (w->scene_ != &scene) continue;
-        if (w->settings_.name == name) return w;
-        if (!first) first = w;
-    }
+    PhysicsWorld *first = nullptr, *named = nullptr;
+    scene.ForEachSystem<PhysicsWorld>([&](PhysicsWorld& w) {
+        if (!named && w.settings_.name == name) named = &w;
+        if (!first) first = &w;
+    });
+    if (named) return named;
     return name.empty() ? first : nullptr;
 }
 

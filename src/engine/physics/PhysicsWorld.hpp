@@ -45,8 +45,8 @@ class PhysicsWorld : public SceneSystem {
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // The world of this name in the scene; "" finds the world named "" or else the first
-    // world added to the scene.
+    // The world of this name among the scene's systems; "" finds the world named "" or else
+    // the first world added to the scene.
     static PhysicsWorld* Find(const Scene& scene, std::string_view name = {});
 
     const std::string& name() const { return settings_.name; }

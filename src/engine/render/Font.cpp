@@ -175,9 +175,13 @@ struct Font::Atlas {
     uint64_t lastUse = 0;
 };
 
-struct Font::Impl {
+struct Font::Faces {
     Face regular;
     std::unique_ptr<Face> bold;
+};
+
+struct Font::Impl {
+    std::shared_ptr<const Faces> faces; // read-only once loaded, so fonts may share them
     std::map<std::pair<int, bool>, Atlas> atlases;
     uint64_t useCounter = 0;
     uint32_t generation = 0;   // counts replaced atlas textures
@@ -186,7 +190,7 @@ struct Font::Impl {
     std::vector<Line> lines;
 
     const Face& FaceFor(FontStyle style) const {
-        return HasStyle(style, FontStyle::Bold) && bold ? *bold : regular;
+        return HasStyle(style, FontStyle::Bold) && faces->bold ? *faces->bold : faces->regular;
     }
 
     void Layout(std::string_view text, const TextFormat& format);
@@ -254,7 +258,7 @@ void Font::Impl::Layout(std::string_view text, const TextFormat& format) {
 }
 
 Font::Atlas* Font::Impl::AtlasFor(int pixelSize, bool useBold) {
-    auto key = std::make_pair(pixelSize, useBold && bold);
+    auto key = std::make_pair(pixelSize, useBold && faces->bold);
     auto found = atlases.find(key);
     if (found != atlases.end()) {
         found->second.lastUse = ++useCounter;
@@ -339,15 +343,17 @@ Font::~Font() = default;
 
 Result<std::shared_ptr<Font>> Font::Load(const std::string& regularPath,
                                          const std::string& boldPath) {
-    std::shared_ptr<Font> font(new Font());
-    if (auto r = font->impl_->regular.Init(regularPath); !r) return MakeError(r.error());
+    auto faces = std::make_shared<Faces>();
+    if (auto r = faces->regular.Init(regularPath); !r) return MakeError(r.error());
     if (!boldPath.empty()) {
         auto bold = std::make_unique<Face>();
         if (auto r = bold->Init(boldPath); r)
-            font->impl_->bold = std::move(bold);
+            faces->bold = std::move(bold);
         else
             Log::Warning(r.error() + "; bold text uses the regular face");
     }
+    std::shared_ptr<Font> font(new Font());
+    font->impl_->faces = std::move(faces);
     return font;
 }
 
@@ -372,17 +378,20 @@ void Font::SetExecutableDir(const std::string& dir) {
     ExecutableDirSetting() = dir;
 }
 
-std::shared_ptr<Font> Font::Shared() {
-    static std::shared_ptr<Font> font;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
+std::shared_ptr<Font> Font::NewDefault() {
+    // Only the faces are kept: a font with no atlas yet, never drawn with.
+    static const std::shared_ptr<const Font> faces = [] {
         auto loaded = LoadDefault(ExecutableDirSetting());
-        if (loaded)
-            font = std::move(loaded.value());
-        else
-            Log::Error(loaded.error());
-    }
+        if (loaded) return std::shared_ptr<const Font>(std::move(loaded.value()));
+        Log::Error(loaded.error());
+        return std::shared_ptr<const Font>();
+    }();
+    return faces ? faces->WithOwnAtlases() : nullptr;
+}
+
+std::shared_ptr<Font> Font::WithOwnAtlases() const {
+    std::shared_ptr<Font> font(new Font());
+    font->impl_->faces = impl_->faces;
     return font;
 }
 
@@ -428,8 +437,9 @@ std::shared_ptr<const Texture> Font::Build(std::string_view text, const TextForm
         if (!g.space && !atlas->baked[g.slot]) wanted |= GroupOf(g.slot);
     if (wanted != atlas->baked || !atlas->texture) {
         if (!wanted.any()) wanted = GroupOf(kMissingSlot);
-        if (!impl_->Bake(*atlas, bold && impl_->bold ? *impl_->bold : impl_->regular, baked,
-                         wanted))
+        if (!impl_->Bake(*atlas,
+                         bold && impl_->faces->bold ? *impl_->faces->bold : impl_->faces->regular,
+                         baked, wanted))
             return nullptr;
     }
     const float k = format.size / baked;

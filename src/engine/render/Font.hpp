@@ -46,9 +46,14 @@ class Font {
     // DejaVu Sans from the system font folder, else from next to the program (the browser
     // build bundles the files there).
     static Result<std::shared_ptr<Font>> LoadDefault(const std::string& executableDir = {});
-    // The default font, loaded on first use and kept; null (and logged once) when missing.
-    static std::shared_ptr<Font> Shared();
+    // A new font with atlases of its own on the default faces (LoadDefault's). The faces are
+    // read from disk once for the program and shared: they are never written after loading,
+    // so no user of one font can change what another draws. Null (and logged once) when
+    // missing.
+    static std::shared_ptr<Font> NewDefault();
     static void SetExecutableDir(const std::string& dir);
+    // A font on the same faces with no atlases yet: the atlases grow with what each one draws.
+    std::shared_ptr<Font> WithOwnAtlases() const;
 
     ~Font();
     Font(const Font&) = delete;
@@ -74,6 +79,7 @@ class Font {
 
   private:
     struct Face;
+    struct Faces;
     struct Atlas;
     struct Impl;
     Font();

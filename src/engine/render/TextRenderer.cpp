@@ -2,6 +2,7 @@
 
 #include "engine/Node.hpp"
 #include "engine/render/DrawList.hpp"
+#include "engine/render/SceneFont.hpp"
 #include "engine/render/Texture.hpp"
 
 namespace {
@@ -23,7 +24,7 @@ bool TextRenderer::Matches(const Layout& l) const {
 }
 
 Font* TextRenderer::ActiveFont() const {
-    return font ? font.get() : Font::Shared().get(); // the shared one lives for the program
+    return font ? font.get() : SceneFont::Of(scene()); // lives as long as the scene
 }
 
 TextFormat TextRenderer::FormatAt(float emPixels) const {

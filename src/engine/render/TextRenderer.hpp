@@ -21,7 +21,7 @@ class TextRenderer : public Drawable {
     TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;
     float lineSpacing = 1.0f;   // times the face's line height
     float wrapWidth = 0.0f;     // world units (pixels in screen space); 0 breaks only at '\n'
-    std::shared_ptr<Font> font; // null uses the shared default font
+    std::shared_ptr<Font> font; // null uses the scene's default font
     // Glyphs are baked at the size the text shows. With bakeUnscaled the node's own scale is
     // left out, so a scale tween stretches the baked glyphs instead of baking new sizes;
     // bakeStep rounds baked sizes to steps (pixels) so texts of many sizes share few atlases.

@@ -70,6 +70,7 @@ struct SceneData::Impl {
     std::string displayName;
     SceneNode root;
     std::vector<std::string> appliedTables;
+    std::vector<std::string> overrides;
 };
 
 SceneData::SceneData(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -124,6 +125,10 @@ Result<void> SceneData::Apply(std::string_view table,
                               const std::function<void(Schema&)>& describe) {
     Schema::Sink sink;
     sink.file = impl_->displayName;
+    auto& overrides = impl_->overrides;
+    const std::string prefix = std::string(table) + ".";
+    std::erase_if(overrides, [&](const std::string& k) { return k.starts_with(prefix); });
+    sink.overrides = &overrides;
     auto& applied = impl_->appliedTables;
     if (std::find(applied.begin(), applied.end(), table) == applied.end())
         applied.emplace_back(table);
@@ -140,6 +145,10 @@ Result<void> SceneData::Apply(std::string_view table,
     describe(schema);
     if (sink.failed) return MakeError(sink.message);
     return {};
+}
+
+const std::vector<std::string>& SceneData::Overrides() const {
+    return impl_->overrides;
 }
 
 Result<void> SceneData::CheckAllUsed() const {

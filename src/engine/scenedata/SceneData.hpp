@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Schema;
 
@@ -26,6 +27,12 @@ class SceneData {
     Result<void> Apply(std::string_view table, const std::function<void(Schema&)>& describe);
     // Once every class is applied: the first table or key in the file that nothing read.
     Result<void> CheckAllUsed() const;
+    // The keys whose value in the file differs from what their field held when applied (on a
+    // freshly built object: the code's default), as dotted paths ("GameMaster.adsEnabled").
+    // A list of rows counts as one key, listed when its default is not empty and differs (or
+    // its rows have no ==); the fields of rows and of named tables are the file's own data.
+    // Applying a table again replaces its keys.
+    const std::vector<std::string>& Overrides() const;
 
     const std::string& DisplayName() const;
     // The line of a table or key named by its dotted path ("Game.widgets.playButton.role"),

@@ -144,6 +144,7 @@ FieldRules<T> Schema::Field(std::string_view key, T& value) {
         Reject(p.at, name, p.index, p.rule);
         return {};
     }
+    if (!(read == value)) Overrode(name);
     value = std::move(read);
     return {this, &value, node, name};
 }
@@ -183,7 +184,7 @@ const SceneNode* Schema::TakeRows(std::string_view key, std::string_view& name) 
 
 Schema Schema::RowSchema(const SceneNode* rows, std::string_view name, size_t index) {
     return Schema(*sink_, &rows->items[index],
-                  JoinPath(path_, name) + "[" + std::to_string(index) + "]");
+                  JoinPath(path_, name) + "[" + std::to_string(index) + "]", true);
 }
 
 size_t Schema::ItemCount(const SceneNode* array) {
@@ -217,7 +218,7 @@ void Schema::Table(std::string_view key, const std::function<void(Schema&)>& des
         Reject(node, name, -1, "must be a table");
         return;
     }
-    Schema sub(*sink_, node, JoinPath(path_, name));
+    Schema sub(*sink_, node, JoinPath(path_, name), inList_);
     describe(sub);
 }
 
@@ -237,13 +238,17 @@ void Schema::Each(std::string_view key,
             group.Reject(&entry.value, entry.key, -1, "must be a table");
             continue;
         }
-        Schema sub(*sink_, &entry.value, JoinPath(group.path_, entry.key));
+        Schema sub(*sink_, &entry.value, JoinPath(group.path_, entry.key), true);
         describe(entry.key, sub);
     }
 }
 
 bool Schema::Has(std::string_view key) const {
     return table_ && table_->Find(key);
+}
+
+void Schema::Overrode(std::string_view name) {
+    if (!inList_ && sink_->overrides) sink_->overrides->push_back(JoinPath(path_, name));
 }
 
 void Schema::Reject(const SceneNode* at, std::string_view name, long index, std::string_view rule) {

@@ -5,6 +5,7 @@
 #include "engine/Math.hpp"
 #include "engine/Range.hpp"
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -163,7 +164,8 @@ class Schema {
     template <scenedata_detail::Readable T> FieldRules<T> Field(std::string_view key, T& value);
 
     // An array of tables; each row starts from Row{} and `describe(Schema&, Row&)` fills it.
-    // Given in the file, the rows replace the default rows.
+    // Given in the file, the rows replace the default rows. A list whose default is empty is
+    // data the file supplies, not an override; a row's fields never count as overrides.
     template <class Row, class Fn>
     FieldRules<std::vector<Row>> Field(std::string_view key, std::vector<Row>& rows, Fn&& describe);
     template <Describable Row>
@@ -196,8 +198,8 @@ class Schema {
   private:
     friend class SceneData;
     template <class> friend class FieldRules;
-    Schema(Sink& sink, const SceneNode* table, std::string path)
-        : sink_(&sink), table_(table), path_(std::move(path)) {}
+    Schema(Sink& sink, const SceneNode* table, std::string path, bool inList = false)
+        : sink_(&sink), table_(table), path_(std::move(path)), inList_(inList) {}
 
     // The value of `key` (marked as used), or null when absent; `name` gets the stored key.
     const SceneNode* Take(std::string_view key, std::string_view& name);
@@ -208,12 +210,15 @@ class Schema {
     static const SceneNode* Item(const SceneNode* array, size_t index);
     bool TakeEnum(std::string_view key, std::string_view& name, const SceneNode*& node,
                   const std::pair<std::string_view, int64_t>* names, size_t count, int64_t& out);
+    // Notes that the file gave `name` a value other than the one its field held.
+    void Overrode(std::string_view name);
     // Records "path.name[index]: rule (got value)" at the node's place; index < 0: none.
     void Reject(const SceneNode* at, std::string_view name, long index, std::string_view rule);
 
     Sink* sink_;
     const SceneNode* table_; // null: the table is not in the file
     std::string path_;
+    bool inList_; // inside a row of a list or a named table: values the file alone supplies
 };
 
 template <class T>
@@ -251,6 +256,11 @@ FieldRules<std::vector<Row>> Schema::Field(std::string_view key, std::vector<Row
         Schema row = RowSchema(node, name, i);
         describe(row, read[i]);
     }
+    if constexpr (std::equality_comparable<Row>) {
+        if (!rows.empty() && !(read == rows)) Overrode(name);
+    } else {
+        if (!rows.empty()) Overrode(name);
+    }
     rows = std::move(read);
     return {this, &rows, node, name};
 }
@@ -266,6 +276,7 @@ Schema::Enum(std::string_view key, E& value,
     const SceneNode* node = nullptr;
     int64_t read = 0;
     if (!TakeEnum(key, name, node, table.data(), table.size(), read)) return {};
+    if (E(read) != value) Overrode(name);
     value = E(read);
     return {this, &value, node, name};
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // "file:line: " or, with no known place, "file: ".
 inline std::string Where(std::string_view file, SourcePos at) {
@@ -19,6 +20,7 @@ struct Schema::Sink {
     bool failed = false;
     SourcePos pos;
     std::string message;
+    std::vector<std::string>* overrides = nullptr; // where Schema::Overrode notes its keys
 
     void Offer(SourcePos at, const std::string& what) {
         if (failed && !(at < pos)) return;

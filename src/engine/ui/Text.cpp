@@ -1,6 +1,7 @@
 #include "engine/ui/Text.hpp"
 
 #include "engine/render/DrawList.hpp"
+#include "engine/render/SceneFont.hpp"
 #include "engine/render/Texture.hpp"
 
 #include <cmath>
@@ -24,7 +25,7 @@ FontStyle Text::Style() const {
 }
 
 Font* Text::ActiveFont() const {
-    return font ? font.get() : Font::Shared().get();
+    return font ? font.get() : SceneFont::Of(scene());
 }
 
 void Text::Draw(DrawList& list, const Affine2& toPixels, const Bounds2& rect, float scale,

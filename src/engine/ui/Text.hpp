@@ -28,16 +28,17 @@ class Text : public Component {
     bool shrinkToFit = false;           // a text too big for its rect is drawn smaller
     Color shadowColor = Color::Clear(); // drawn under the text when not clear
     Vec2 shadowOffset{0, -6};           // reference pixels, y up
-    std::shared_ptr<Font> font;         // null: the shared default font
+    std::shared_ptr<Font> font;         // null: the scene's default font
 
     void SetText(std::string value) { text = std::move(value); }
     FontStyle Style() const;
 
     void Draw(DrawList& list, const Affine2& toPixels, const Bounds2& rect, float scale,
               float alpha);
+    // Its own font, or else the scene's; null when there is none.
+    Font* ActiveFont() const;
 
   private:
-    Font* ActiveFont() const;
     Mesh mesh_;
     std::shared_ptr<const Texture> atlas_;
     float meshScale_ = 1; // mesh units to layout pixels

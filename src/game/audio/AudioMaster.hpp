@@ -34,11 +34,11 @@ class AudioMaster : public Component {
     DataMaster* dataMaster = nullptr;
     AudioSourceHandle music;
     MusicRecipe musicRecipe;
-    float musicVolume = 0.5f;
+    float musicVolume = 1.0f;
     float masterVolume = 1.0f;
-    float enemySoundMultiplier = 0.4f; // enemies sound quieter than the player
-    float scorePitchIncrease = 0.05f;  // per tally step of the score screen
-    float rewardPitchIncrease = 0.04f; // per blip of the reward payout
+    float enemySoundMultiplier = 0.45f; // enemies sound quieter than the player
+    float scorePitchIncrease = 0.06f;   // per tally step of the score screen
+    float rewardPitchIncrease = 0.05f;  // per blip of the reward payout
     // Mastering for phone speakers (0 dB: full scale).
     float effectsPeakDb = -3;  // every effect clip's peak, after its limiter
     float effectsDriveDb = 4;  // how hard an effect is pushed into its limiter

@@ -95,7 +95,7 @@ bool SettingsMenu::reducedMotion() const {
 }
 
 void SettingsMenu::ApplyReducedMotion(bool on) {
-    if (CameraShaker* shaker = CameraShaker::Instance()) shaker->reducedMotion = on;
+    if (CameraShaker* shaker = CameraShaker::Of(scene())) shaker->reducedMotion = on;
     if (gm && gm->colorMaster) gm->colorMaster->reducedMotion = on;
 }
 

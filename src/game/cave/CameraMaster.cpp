@@ -33,7 +33,7 @@ void CameraMaster::Awake() {
 }
 
 void CameraMaster::PlayerCrashCameraShake() {
-    CameraShaker* shaker = CameraShaker::Instance();
+    CameraShaker* shaker = CameraShaker::Of(scene());
     if (!shaker) {
         Log::Warning("CameraMaster: no camera shaker in the scene");
         return;
@@ -68,7 +68,7 @@ void CameraMaster::FitCave(const MapGenerator& generator, Vec2i screen) {
 }
 
 void CameraMaster::PlayerEatenCameraShake() {
-    if (CameraShaker* shaker = CameraShaker::Instance())
+    if (CameraShaker* shaker = CameraShaker::Of(scene()))
         shaker->ShakeOnce(playerEatenMagnitude, playerCrashRoughness, playerCrashFadeIn,
                           playerEatenFadeOut);
 }

@@ -2,28 +2,19 @@
 
 #include "engine/Engine.hpp"
 #include "engine/Node.hpp"
+#include "engine/Scene.hpp"
 #include "engine/render/CameraComponent.hpp"
 #include "engine/scenedata/Schema.hpp"
 
 #include <algorithm>
-
-namespace {
-CameraShaker* sharedShaker = nullptr;
-}
 
 void CameraShaker::Describe(Schema& s) {
     s.Field("positionInfluence", positionInfluence).Between(0, 100);
     s.Field("rotationInfluence", rotationInfluence).Between(0, 100);
 }
 
-CameraShaker* CameraShaker::Instance() { return sharedShaker; }
-
-void CameraShaker::Awake() {
-    if (!sharedShaker) sharedShaker = this;
-}
-
-CameraShaker::~CameraShaker() {
-    if (sharedShaker == this) sharedShaker = nullptr;
+CameraShaker* CameraShaker::Of(const Scene& scene) {
+    return scene.Find<CameraShaker>();
 }
 
 void CameraShaker::ShakeOnce(float magnitude, float roughness, float fadeInTime,

@@ -9,18 +9,19 @@
 
 #include <vector>
 
+class Scene;
 class Schema;
 
 class CameraShaker : public Component {
   public:
-    Vec2 positionInfluence{0.1f, 0.1f}; // world units of offset per unit of magnitude
+    Vec2 positionInfluence{0.15f, 0.15f}; // world units of offset per unit of magnitude
     float rotationInfluence = 0.6f;     // degrees of roll per unit of magnitude
     bool reducedMotion = false;         // the player's comfort setting: no shakes start
 
     void Describe(Schema& s);
 
-    // The shared instance: the first shaker woken in a scene; null when there is none.
-    static CameraShaker* Instance();
+    // The scene's shaker: the first on an active object; null when there is none.
+    static CameraShaker* Of(const Scene& scene);
 
     // Starts one shake that runs by itself; several shakes add up.
     void ShakeOnce(float magnitude, float roughness, float fadeInTime, float fadeOutTime);
@@ -28,9 +29,7 @@ class CameraShaker : public Component {
     Vec2 offset() const { return offset_; }               // world units, this frame
     float rotationOffset() const { return rotationOffset_; } // degrees, this frame
 
-    void Awake() override;
     void Update() override;
-    ~CameraShaker() override;
 
   private:
     void Apply();

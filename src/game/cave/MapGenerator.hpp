@@ -31,14 +31,14 @@ class MapGenerator : public Component {
     int borderSize = 2;   // cells of solid wall padded round the grid before meshing (1 at least)
     FloatRange widthSafeZone{0.25f, 0.75f}; // fractions of the play-field width
     FloatRange heightSafeZone{0.2f, 0.8f};  // fractions of the play-field height
-    float openZoneScale = 1; // the forced floor: the safe zone shrunk about its centre by this
+    float openZoneScale = 0.7f; // the forced floor: the safe zone shrunk about its centre by this
     FloatRange widthZone;                   // forced-floor columns, exclusive bounds
     FloatRange heightZone;                  // forced-floor rows, exclusive bounds
     int smoothness = 4;                     // smoothing passes per generation
     std::string seed = "bitcave";
     bool useRandomSeed = true;     // a fresh seed from the game clock for every generation
     std::string seedSalt;          // joins every fresh seed (a run's --seed), never the scene's
-    float randomFillPercent = 48;  // percent chance that an undecided cell starts as wall
+    float randomFillPercent = 46;  // percent chance that an undecided cell starts as wall
     CaveGrid map;                  // the working grid, width x height
     MeshGenerator* meshGen = nullptr;
     GenerationTrace* trace = nullptr; // when set, every generation copies its stages here

@@ -35,7 +35,7 @@ void CreatureGroup::Setup(GameMaster& g) {
     despawned.clear();
     const char* name = TemplateName(creatureName);
     for (int32_t i = 0; i < spawnRange.y; ++i) {
-        Node* instance = Templates::Instantiate(name, scene(), &node());
+        Node* instance = Templates::Of(scene()).Instantiate(name, &node());
         if (!instance) return; // logged by the registry
         auto* creature = instance->GetComponentInChildren<Creature>(true);
         if (!creature) {

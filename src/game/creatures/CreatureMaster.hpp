@@ -17,20 +17,20 @@ class Schema;
 
 class CreatureMaster : public Component {
   public:
-    float absorbTime = 0.3f;                        // seconds an absorption lasts
-    float playerBaseMoveSpeed = 1.9f;               // units per second
+    float absorbTime = 0.12f;                       // seconds an absorption lasts
+    float playerBaseMoveSpeed = 1.7f;               // units per second
     float playerBaseTurnSpeed = 230;                // degrees per second at full deflection
     float playerChangeSpeed = 6;                    // deflection (-1 to 1) per second
-    FloatRange enemyBaseMoveSpeedRange{0.9f, 1.3f}; // units per second
-    FloatRange enemyBaseTurnSpeedRange{45, 75};     // degrees per second
+    FloatRange enemyBaseMoveSpeedRange{0.8f, 1.1f}; // units per second
+    FloatRange enemyBaseTurnSpeedRange{18, 30};     // degrees per second
     float enemyIncreaseMoveSpeed = 0.6f;            // units per second at full progression
     float energyTime = 0.6f;                        // seconds, smoothing of the speed bonuses
     float energizedMoveSpeedBoost = 0.15f;          // units per second per Energy eaten
     float energizedTurnSpeedBoost = 12;             // degrees per second per Energy eaten
-    float growthSize = 0.2f;                        // scale added per growth step
+    float growthSize = 0.07f;                       // scale added per growth step
     int32_t enemyGrowthBoost = 2;                   // growth for eating an enemy
     int32_t bitGrowthBoost = 1;                     // growth for eating a Bit
-    int32_t growthCap = 5;                          // the highest growth
+    int32_t growthCap = 4;                          // the highest growth
     GameMaster* gm = nullptr;
     EffectsMaster* effectsMaster = nullptr;
     std::vector<Creature*> aliveCreatures; // pooled creatures out of their pools, in hand-out order
@@ -38,8 +38,8 @@ class CreatureMaster : public Component {
     std::string absorbedLayer = "Absorbed";  // drawing layer while being eaten
 
     // Collider radii of the kinds, before growth scaling.
-    float playerRadius = 0.2f;  // units
-    float enemyRadius = 0.2f;   // units
+    float playerRadius = 0.16f; // units
+    float enemyRadius = 0.14f;  // units
     float bitRadius = 0.12f;    // units
     float energyRadius = 0.14f; // units
 

@@ -110,7 +110,7 @@ SpawnMaster& BuildSpawnerObject(Scene& scene) {
         g.spawnRange = range;
         return &g;
     };
-    spawner.enemyCreatureGroup = group(CreatureGroup::CreatureName::Enemy, {1, 5});
+    spawner.enemyCreatureGroup = group(CreatureGroup::CreatureName::Enemy, {1, 4});
     spawner.bitCreatureGroup = group(CreatureGroup::CreatureName::Bit, {3, 8});
     spawner.energyCreatureGroup = group(CreatureGroup::CreatureName::Energy, {1, 2});
     return spawner;
@@ -118,17 +118,18 @@ SpawnMaster& BuildSpawnerObject(Scene& scene) {
 
 void RegisterCreatureTemplates(const CreatureMaster& cm) {
     float enemyRadius = cm.enemyRadius, bitRadius = cm.bitRadius, energyRadius = cm.energyRadius;
-    Templates::Register("Enemy", [enemyRadius](Node& n) {
+    Templates& templates = Templates::Of(cm.scene());
+    templates.Register("Enemy", [enemyRadius](Node& n) {
         AddCreatureParts(n, Creature::CreatureType::Enemy, enemyRadius);
         auto& enemy = n.AddComponent<Enemy>();
         Node& body = n.CreateChild("Body");
         enemy.bodies = LookVariants(body, [](Node& v, int i) { BuildEnemyLook(v, i); });
     });
-    Templates::Register("Bit", [bitRadius](Node& n) {
+    templates.Register("Bit", [bitRadius](Node& n) {
         AddCreatureParts(n, Creature::CreatureType::Bit, bitRadius);
         BuildBitLook(n.CreateChild("Body"));
     });
-    Templates::Register("Energy", [energyRadius](Node& n) {
+    templates.Register("Energy", [energyRadius](Node& n) {
         AddCreatureParts(n, Creature::CreatureType::Energy, energyRadius);
         BuildEnergyLook(n.CreateChild("Body"));
     });

@@ -24,7 +24,7 @@ ParticleSettings Player::DefaultTrailLook() {
     t.maxParticles = 32;
     t.shapeSize = {0.18f, 0.18f, 0};
     t.directionRandomness = 1;
-    t.startColor = {1, 1, 1, 0.45f};
+    t.startColor = {1, 1, 1, 115 / 255.0f};
     t.startSize = {0.05f, 0.1f};
     t.startSpeed = {0.05f, 0.25f};
     t.startLifetime = {0.45f, 0.7f};

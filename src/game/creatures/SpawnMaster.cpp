@@ -23,8 +23,12 @@
 
 namespace {
 // A mask written as the names of its physics layers: ["Prey"].
-void MaskField(Schema& s, std::string_view key, uint32_t& mask) {
+// An unset mask (0) stands for the creatures' own layer, `ownLayer`.
+void MaskField(Schema& s, std::string_view key, uint32_t& mask, const char* ownLayer) {
     std::vector<std::string> names;
+    if (!mask) names.emplace_back(ownLayer);
+    for (int layer = 0; layer < PhysicsLayers::kCount; ++layer)
+        if (mask & PhysicsLayers::Bit(layer)) names.push_back(PhysicsLayers::NameOf(layer));
     s.Field(key, names)
         .Check(
             [&mask](const std::vector<std::string>& v) {
@@ -64,9 +68,9 @@ void SpawnMaster::Describe(Schema& s) {
                 return true;
             },
             "must list only \"Enemy\", \"Bit\" and \"Energy\"");
-    MaskField(s, "preyMask", preyMask);
-    MaskField(s, "enemyMask", enemyMask);
-    MaskField(s, "playerMask", playerMask);
+    MaskField(s, "preyMask", preyMask, "Prey");
+    MaskField(s, "enemyMask", enemyMask, "Enemy");
+    MaskField(s, "playerMask", playerMask, "Player");
     if (enemyCreatureGroup) s.Table("enemyCreatureGroup", *enemyCreatureGroup);
     if (bitCreatureGroup) s.Table("bitCreatureGroup", *bitCreatureGroup);
     if (energyCreatureGroup) s.Table("energyCreatureGroup", *energyCreatureGroup);

@@ -21,13 +21,13 @@ class Schema;
 class SpawnMaster : public Component {
   public:
     float creatureSpacer = 0.45f;          // units free of rock and creatures around a spawn
-    float playerSpacerEnemy = 2.6f;        // units free of the player around a new enemy
+    float playerSpacerEnemy = 3.6f;        // units free of the player around a new enemy
     float playerSpacerItem = 0.8f;         // units free of the player around a new pickup
     FloatRange spawnInterval{0.3f, 0.8f}; // seconds of pause after a spawn
-    float enemyGraceTime = 0;              // game seconds after Playing before any enemy comes
-    float enemyAheadReach = 0;             // units: no new enemy this near in front of the player
-    float enemyAheadAngle = 60;            // degrees either side of the player's heading
-    float enemyTelegraphTime = 0;          // seconds an enemy flickers in place before it forms
+    float enemyGraceTime = 6.0f;          // game seconds after Playing before any enemy comes
+    float enemyAheadReach = 3.6f;         // units: no new enemy this near in front of the player
+    float enemyAheadAngle = 55;           // degrees either side of the player's heading
+    float enemyTelegraphTime = 1.0f;      // seconds an enemy flickers in place before it forms
     Vec2 spawnPos;
     // The entries each turn chooses among, uniformly (a group listed twice comes twice as often).
     std::vector<CreatureGroup*> creatureGroups;

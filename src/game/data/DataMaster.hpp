@@ -28,10 +28,10 @@ class DataMaster : public Component {
 
     int64_t roundScore = 0;
     Event roundScoreUpdate, bestScoreUpdate, totalBitUpdate;
-    IntRange rateRoundCountdown{3, 6};   // rounds
-    IntRange rewardRoundCountdown{2, 4}; // rounds
-    IntRange adRoundCountdown{3, 5};     // rounds
-    IntRange adBitCountdown{40, 80};     // Bits eaten
+    IntRange rateRoundCountdown{4, 8};   // rounds
+    IntRange rewardRoundCountdown{2, 5}; // rounds
+    IntRange adRoundCountdown{3, 6};     // rounds
+    IntRange adBitCountdown{60, 120};    // Bits eaten
 
     DataMaster();
     ~DataMaster() override;

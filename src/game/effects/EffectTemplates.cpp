@@ -89,21 +89,19 @@ void BuildIcon(Node& root, std::shared_ptr<const Mesh> look, ShadeControlType ro
     root.AddComponent<PopupIcon>();
 }
 
-void RegisterOnce(const char* name, Templates::Builder builder) {
-    if (!Templates::Has(name)) Templates::Register(name, std::move(builder));
+void RegisterOnce(Templates& templates, const char* name, Templates::Builder builder) {
+    if (!templates.Has(name)) templates.Register(name, std::move(builder));
 }
 } // namespace
 
-void RegisterEffectTemplates() {
-    RegisterOnce("ScoreText", BuildScoreText);
-    RegisterOnce("Digitizer", [](Node& root) { BuildParticles(root, 10); });
-    RegisterOnce("DigitalExplosion", [](Node& root) { BuildParticles(root, 11); });
-    RegisterOnce("BitPopupIcon", [](Node& root) {
+void RegisterEffectTemplates(Templates& templates) {
+    RegisterOnce(templates, "ScoreText", BuildScoreText);
+    RegisterOnce(templates, "Digitizer", [](Node& root) { BuildParticles(root, 10); });
+    RegisterOnce(templates, "DigitalExplosion", [](Node& root) { BuildParticles(root, 11); });
+    RegisterOnce(templates, "BitPopupIcon", [](Node& root) {
         BuildIcon(root, BitIconMesh(), ShadeControlType::BitSpriteMain, Color(1.0f, 0.79f, 0.29f));
     });
-    RegisterOnce("StarPopupIcon",
-                 [](Node& root) {
-                     BuildIcon(root, StarIconMesh(), ShadeControlType::SpriteMain,
-                               Color(1.0f, 0.86f, 0.42f));
-                 });
+    RegisterOnce(templates, "StarPopupIcon", [](Node& root) {
+        BuildIcon(root, StarIconMesh(), ShadeControlType::SpriteMain, Color(1.0f, 0.86f, 0.42f));
+    });
 }

@@ -4,5 +4,7 @@
 
 inline constexpr const char* kInterfaceWorld = "Interface";
 
+class Templates;
+
 // Registers each of the five that is not registered yet (a scene may bring its own).
-void RegisterEffectTemplates();
+void RegisterEffectTemplates(Templates& templates);

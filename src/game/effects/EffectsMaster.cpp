@@ -107,7 +107,7 @@ void Fill(std::vector<T*>& pool, const char* templateName, Scene& scene, Node* p
           int32_t count) {
     pool.clear();
     for (int32_t i = 0; i < count; ++i) {
-        Node* copy = Templates::Instantiate(templateName, scene, parent);
+        Node* copy = Templates::Of(scene).Instantiate(templateName, parent);
         if (!copy) return; // logged by the registry
         T* item = copy->GetComponentInChildren<T>(true);
         if (!item) {
@@ -177,7 +177,7 @@ void EffectsMaster::Setup(GameMaster& master) {
     }
     PhysicsWorld::Find(scene(), kInterfaceWorld)->SetGravity({0, popupIconGravity * uiScale_});
 
-    RegisterEffectTemplates();
+    RegisterEffectTemplates(Templates::Of(scene()));
     Fill(scoreTexts, "ScoreText", scene(), &node(), scoreTextCount);
     Fill(digitizers, "Digitizer", scene(), &node(), digitizerCount);
     Fill(digitalExplosions, "DigitalExplosion", scene(), &node(), digitalExplosionCount);

@@ -40,11 +40,12 @@ class EffectsMaster : public Component {
     int32_t popupIconPurchaseAmount = 24;
     int32_t scoreMultiplierCap = 10;                  // value at which a text is at its largest
     FloatRange scoreTextSizeRange{0.42f, 0.7f};       // world units per em
-    float scoreTextRise = 0;       // world units per second the texts float up
-    float scoreTextOffset = 0;     // world units above the eater a text appears
-    float scoreTextMergeTime = 0;  // seconds: a point text this young takes the next points
+    float scoreTextRise = 0.9f;                       // world units per second the texts float up
+    float scoreTextOffset = 0.35f;                    // world units above the eater a text appears
+    float scoreTextMergeTime = 0.35f; // seconds: a point text this young takes the next points
     FloatRange scoreMultiplierSizeRange{0.55f, 0.9f}; // world units per em
-    Color scoreTextOutlineColor{0.05f, 0.05f, 0.06f, 0.8f}; // keeps texts readable over creatures
+    // Keeps texts readable over creatures: #0d0d0fcc.
+    Color scoreTextOutlineColor{13 / 255.0f, 13 / 255.0f, 15 / 255.0f, 204 / 255.0f};
     float scoreTextOutlineWidth = 0.045f;                   // ems
     Node* uiEffectsParent = nullptr;
     GameMaster* gm = nullptr;
@@ -90,9 +91,9 @@ class EffectsMaster : public Component {
     // A hit-stop: game time almost still for a moment of real time, so a death lands. Leaves
     // the time scale alone if anything else (a pause) changed it meanwhile.
     void HitStop();
-    float rewardHomeTime = 0;    // seconds reward Bits take to fly into the counter; 0: thrown
+    float rewardHomeTime = 0.45f; // seconds reward Bits take to fly into the counter; 0: thrown
     float rewardHomeRadius = 260; // reference pixels out from the counter they start
-    float hitStopTime = 0;         // real seconds; 0: none
+    float hitStopTime = 0.1f;     // real seconds; 0: none
     float hitStopScale = 0.02f;    // the time scale while it lasts
 
     // Interface pixels per reference pixel, from the field height at setup.

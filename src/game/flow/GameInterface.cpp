@@ -99,18 +99,6 @@ std::string DefaultInterfaceFile() {
     return SceneFilePath("ui.toml");
 }
 
-SceneData* DefaultInterfaceData() {
-    static std::unique_ptr<SceneData> data = [] {
-        auto loaded = SceneData::LoadFile(DefaultInterfaceFile());
-        if (!loaded) {
-            Log::Error(loaded.error());
-            return std::unique_ptr<SceneData>();
-        }
-        return std::make_unique<SceneData>(std::move(*loaded));
-    }();
-    return data.get();
-}
-
 Result<void> ValidateInterfaceFile(SceneData& description) {
     Result<void> built;
     GameSceneOptions options;

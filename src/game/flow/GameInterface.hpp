@@ -13,8 +13,6 @@ Result<void> BuildGameInterface(SceneData& description, GameMaster& gm);
 
 // scene/ui.toml of the source tree, or next to the executable.
 std::string DefaultInterfaceFile();
-// That file, read once; null (and an error logged) when it is missing or broken.
-SceneData* DefaultInterfaceData();
 
 // Builds the interface on a scratch game scene that never wakes and checks that every key of
 // the file was read, so a bad interface stops the game before it starts.

@@ -54,7 +54,7 @@ void GameMaster::Describe(Schema& s) {
 void GameMaster::Awake() {
     // Fixed order: the record is loaded before anyone reads it, the grid is sized before
     // the map master reads it, and this order is the order of every round event's handlers.
-    Templates::SetPlayStarted(false); // pools fill now
+    Templates::Of(scene()).SetPlayStarted(false); // pools fill now
     colorMaster->Setup();
     dataMaster->Setup(*this);
     player->Setup(*this);
@@ -71,7 +71,7 @@ void GameMaster::Awake() {
     creatureMaster->Setup(*this);
     audioMaster->Setup(*this);
     adMaster->Setup(*this);
-    Templates::SetPlayStarted(true);
+    Templates::Of(scene()).SetPlayStarted(true);
 }
 
 void GameMaster::Start() { node().StartRoutine(GameStateFlow()); }

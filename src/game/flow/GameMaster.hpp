@@ -38,7 +38,7 @@ class GameMaster : public Component {
 
     GameState gameState = GameState::Setup;
     float gameProgression = 0;            // 0..1, how far the round is towards the threshold
-    float gameProgressionThreshold = 100; // round score (points) at which progression is 1
+    float gameProgressionThreshold = 120; // round score (points) at which progression is 1
 
     // Controllers, set by the scene.
     DataMaster* dataMaster = nullptr;

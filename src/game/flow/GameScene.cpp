@@ -2,10 +2,9 @@
 
 #include "engine/Log.hpp"
 #include "engine/Scene.hpp"
-#include "engine/Templates.hpp"
 #include "game/capture/TestMaster.hpp"
 #include "game/flow/SceneTables.hpp"
-#include "game/looks/LookData.hpp"
+#include "game/looks/LookMaterials.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "game/ads/AdMaster.hpp"
 #include "game/ads/StandInAdService.hpp"
@@ -38,12 +37,10 @@
 #include "game/theme/ColorMaster.hpp"
 
 GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
-    // --- Capture mode and looks. Setup starts here, so looks built below may make their
-    // templates (a reloaded scene would find the flag left on by the last one's setup). ---
-    Templates::SetPlayStarted(false);
+    // --- Capture mode and looks. ---
     // The looks are built from their table as the objects are made, so it comes first.
     if (options.sceneData)
-        if (auto r = Apply(*options.sceneData, "Looks", LookData::Shared()); !r) Log::Error(r.error());
+        if (auto r = LookBook::Of(scene).Read(*options.sceneData); !r) Log::Error(r.error());
     BuildTestMaster(scene);
     // --- end of the capture mode block ---
 
@@ -118,11 +115,17 @@ GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options) {
         if (auto r = ApplySceneTables(*options.sceneData, gm); !r) Log::Error(r.error());
     mapGenerator.seedSalt = options.caveSeedSalt;
 
-    // Interface: the canvas and its screens on the UI object, from the interface description.
+    // Interface: the canvas and its screens on the UI object, from the interface description
+    // (without the caller's, scene/ui.toml read for this scene alone).
     {
-        SceneData* description = options.interfaceData ? options.interfaceData : DefaultInterfaceData();
+        Result<SceneData> own = MakeError("no interface description");
+        SceneData* description = options.interfaceData;
+        if (!description) {
+            own = SceneData::LoadFile(DefaultInterfaceFile());
+            if (own) description = &*own;
+        }
         Result<void> built = description ? BuildGameInterface(*description, gm)
-                                         : Result<void>(MakeError("no interface description"));
+                                         : Result<void>(MakeError(own.error()));
         if (options.interfaceResult) *options.interfaceResult = built;
         else if (!built) Log::Error(built.error());
     }

@@ -22,7 +22,7 @@
 #include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
-#include "game/looks/LookData.hpp"
+#include "game/looks/LookMaterials.hpp"
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/QuestMaster.hpp"
 #include "game/menus/ScoreMenu.hpp"
@@ -50,7 +50,7 @@ Result<void> ApplySceneTables(SceneData& data, GameMaster& gm) {
     if (auto r = Apply(data, "SpawnMaster", *gm.spawnMaster); !r) return r;
     if (auto* swipe = gm.scene().FindIncludingInactive<SwipeMaster>())
         if (auto r = Apply(data, "SwipeMaster", *swipe); !r) return r;
-    if (auto r = Apply(data, "Looks", LookData::Shared()); !r) return r;
+    if (auto r = Apply(data, "Looks", LookBook::Of(gm.scene()).looks); !r) return r;
     if (auto* capture = gm.scene().FindIncludingInactive<TestMaster>())
         if (auto r = Apply(data, "TestMaster", *capture); !r) return r;
     if (auto r = Apply(data, "ScoreMenu", *gm.scoreMenu); !r) return r;

@@ -121,16 +121,17 @@ struct IconSpecs {
     void Describe(Schema& s);
 };
 
+// A bite's crumbs: a few pale squares from the mouth's width, falling as they fade.
+ParticleSettings DefaultCrunchLook();
+
 struct LookData {
     std::vector<CharacterLooks> characters; // in store order
     LookSpec bit, energy;
     IconSpecs icons;
-    ParticleSettings crunch;                     // the crumbs a bite throws
+    ParticleSettings crunch = DefaultCrunchLook(); // the crumbs a bite throws
     std::array<Color, kLookRoleCount> materials; // each role's material at the start
     std::string effectsLayer = "Effects";        // the crumbs' drawing layer
 
     LookData();
     void Describe(Schema& s);
-    // The looks of this run; [Looks] of the scene data fills them.
-    static LookData& Shared();
 };

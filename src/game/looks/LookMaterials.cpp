@@ -4,17 +4,23 @@
 #include "engine/Scene.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "game/looks/LookData.hpp"
+#include "engine/scenedata/SceneData.hpp"
 
-LookMaterials::LookMaterials() {
-    const LookData& data = LookData::Shared();
+LookMaterials::LookMaterials(const LookData& looks) {
     for (int i = 0; i < kLookRoleCount; ++i)
-        byRole[size_t(i)] = std::make_shared<Material>(Material{data.materials[size_t(i)]});
+        byRole[size_t(i)] = std::make_shared<Material>(Material{looks.materials[size_t(i)]});
 }
 
 LookBook& LookBook::Of(Scene& scene) {
     if (auto* book = scene.FindIncludingInactive<LookBook>()) return *book;
     return scene.CreateNode("Looks").AddComponent<LookBook>();
+}
+
+Result<void> LookBook::Read(SceneData& data) {
+    Result<void> read = Apply(data, "Looks", looks);
+    for (int i = 0; i < kLookRoleCount; ++i) // what was read, even when a later value was bad
+        materials.byRole[size_t(i)]->color = looks.materials[size_t(i)];
+    return read;
 }
 
 void LookBook::Bind(LookRole role, std::shared_ptr<Material> material) {

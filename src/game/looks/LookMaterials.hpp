@@ -1,21 +1,24 @@
 #pragma once
-// The shared materials of the looks, one per role, and the scene's book that holds them. The
-// colour theme recolours a role by setting its material's colour, or swaps in its own shared
-// material with Bind; every part of that role follows.
+// The shared materials of the looks, one per role, and the scene's book that holds them with
+// the scene's looks. The colour theme recolours a role by setting its material's colour, or
+// swaps in its own shared material with Bind; every part of that role follows.
 
 #include "engine/Component.hpp"
+#include "engine/Result.hpp"
 #include "engine/render/Material.hpp"
+#include "game/looks/LookData.hpp"
 #include "game/looks/LookRole.hpp"
 
 #include <array>
 #include <memory>
 
 class Scene;
+class SceneData;
 
 struct LookMaterials {
     std::array<std::shared_ptr<Material>, kLookRoleCount> byRole;
 
-    LookMaterials(); // new materials in the colours of the scene data
+    explicit LookMaterials(const LookData& looks); // new materials in the looks' colours
     const std::shared_ptr<Material>& Get(LookRole role) const { return byRole[size_t(role)]; }
 };
 
@@ -27,10 +30,16 @@ class LookPart : public Component {
 
 class LookBook : public Component {
   public:
-    LookMaterials materials;
+    // The scene's looks: [Looks] of the scene data, read before the first look is built. Each
+    // scene has its own, so checking a scene file leaves the running game's looks alone.
+    LookData looks;
+    LookMaterials materials{looks};
 
     // The scene's book, made on first use.
     static LookBook& Of(Scene& scene);
+    // Reads [Looks] of data into looks; the roles' materials take its colours. At setup,
+    // before the theme binds materials of its own.
+    Result<void> Read(SceneData& data);
     // Makes material the one of role, for the parts built so far and for those to come.
     void Bind(LookRole role, std::shared_ptr<Material> material);
 };

@@ -137,8 +137,8 @@ LookSpec FallbackLook(bool enemy) {
     return look;
 }
 
-const LookSpec& CharacterLook(int character, bool enemy) {
-    const auto& characters = LookData::Shared().characters;
+const LookSpec& CharacterLook(const LookData& looks, int character, bool enemy) {
+    const auto& characters = looks.characters;
     if (character >= 0 && character < int(characters.size()))
         return enemy ? characters[size_t(character)].enemy : characters[size_t(character)].player;
     if (!characters.empty()) Log::Warning("no look for character " + std::to_string(character));
@@ -147,10 +147,11 @@ const LookSpec& CharacterLook(int character, bool enemy) {
 }
 
 void BuildCrunch(Node& root) {
-    const LookData& data = LookData::Shared();
+    const LookBook& book = LookBook::Of(root.scene());
+    const LookData& data = book.looks;
     auto& crunch = root.AddComponent<ParticleSystem>();
     crunch.settings = data.crunch;
-    crunch.material = LookBook::Of(root.scene()).materials.Get(LookRole::Effects);
+    crunch.material = book.materials.Get(LookRole::Effects);
     crunch.SetLayer(data.effectsLayer);
     crunch.order = 30;
     crunch.playOnEnable = false; // a look coming into view has bitten nothing
@@ -203,43 +204,41 @@ void BuildLook(Node& body, const LookSpec& look) {
 }
 
 void BuildPlayerLook(Node& body, int character) {
-    BuildLook(body, CharacterLook(character, false));
+    BuildLook(body, CharacterLook(LookBook::Of(body.scene()).looks, character, false));
 }
 
 void BuildEnemyLook(Node& body, int character) {
-    BuildLook(body, CharacterLook(character, true));
+    BuildLook(body, CharacterLook(LookBook::Of(body.scene()).looks, character, true));
 }
 
 void BuildBitLook(Node& body) {
-    BuildLook(body, LookData::Shared().bit);
+    BuildLook(body, LookBook::Of(body.scene()).looks.bit);
 }
 
 void BuildEnergyLook(Node& body) {
-    BuildLook(body, LookData::Shared().energy);
+    BuildLook(body, LookBook::Of(body.scene()).looks.energy);
 }
 
-void BuildPauseIcon(Mesh& mesh) {
-    TessellateShapes(mesh, LookData::Shared().icons.pause);
+void BuildPauseIcon(Mesh& mesh, const IconSpecs& icons) {
+    TessellateShapes(mesh, icons.pause);
 }
 
-void BuildSoundIcon(Mesh& mesh, bool on) {
-    const IconSpecs& icons = LookData::Shared().icons;
+void BuildSoundIcon(Mesh& mesh, const IconSpecs& icons, bool on) {
     TessellateShapes(mesh, on ? icons.soundOn : icons.soundOff);
 }
 
-void BuildMusicIcon(Mesh& mesh, bool on) {
-    const IconSpecs& icons = LookData::Shared().icons;
+void BuildMusicIcon(Mesh& mesh, const IconSpecs& icons, bool on) {
     TessellateShapes(mesh, on ? icons.musicOn : icons.musicOff);
 }
 
-void BuildBitIcon(Mesh& mesh) {
-    TessellateShapes(mesh, LookData::Shared().icons.bit);
+void BuildBitIcon(Mesh& mesh, const IconSpecs& icons) {
+    TessellateShapes(mesh, icons.bit);
 }
 
-void BuildStarIcon(Mesh& mesh) {
-    TessellateShapes(mesh, LookData::Shared().icons.star);
+void BuildStarIcon(Mesh& mesh, const IconSpecs& icons) {
+    TessellateShapes(mesh, icons.star);
 }
 
-void RegisterLookTemplates() {
-    if (!Templates::Has("Crunch")) Templates::Register("Crunch", BuildCrunch);
+void RegisterLookTemplates(Templates& templates) {
+    if (!templates.Has("Crunch")) templates.Register("Crunch", BuildCrunch);
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The looks of the characters, enemies and pickups, built as node trees of vector shapes from
-// the scene data ([Looks]), and the interface pictures as meshes. Each look builder fills the
-// given body node (the creature's first child, or one of its look variants) with the look's
-// parts; the animated parts carry their components.
+// the scene's looks (its LookBook, read from [Looks]), and the interface pictures as meshes.
+// Each look builder fills the given body node (the creature's first child, or one of its look
+// variants) with the look's parts; the animated parts carry their components.
 
 class Node;
+class Templates;
 struct Mesh;
 struct LookSpec;
+struct IconSpecs;
 
 constexpr int kCharacterCount = 5; // "Tiny Tim", "Noodle", "Yuuna", "El Robito", "Mr. Wobz"
 
@@ -21,11 +23,11 @@ void BuildLook(Node& body, const LookSpec& look);
 
 // Interface pictures: white shapes (the widget's colour tints them) in a box one unit across,
 // centred on the origin, y up as in the world (a screen-space widget flips y).
-void BuildPauseIcon(Mesh& mesh);
-void BuildSoundIcon(Mesh& mesh, bool on);
-void BuildMusicIcon(Mesh& mesh, bool on);
-void BuildBitIcon(Mesh& mesh);
-void BuildStarIcon(Mesh& mesh);
+void BuildPauseIcon(Mesh& mesh, const IconSpecs& icons);
+void BuildSoundIcon(Mesh& mesh, const IconSpecs& icons, bool on);
+void BuildMusicIcon(Mesh& mesh, const IconSpecs& icons, bool on);
+void BuildBitIcon(Mesh& mesh, const IconSpecs& icons);
+void BuildStarIcon(Mesh& mesh, const IconSpecs& icons);
 
 // The "Crunch" template (a mouth's crumbs); registering again changes nothing.
-void RegisterLookTemplates();
+void RegisterLookTemplates(Templates& templates);

@@ -27,8 +27,9 @@ void MouthSettings::Describe(Schema& s) {
 }
 
 ParticleSystem* Mouth::CreateCrunch(Node& mouthTransform) {
-    RegisterLookTemplates();
-    Node* crunch = Templates::Instantiate("Crunch", mouthTransform.scene(), &mouthTransform);
+    Templates& templates = Templates::Of(mouthTransform.scene());
+    RegisterLookTemplates(templates);
+    Node* crunch = templates.Instantiate("Crunch", &mouthTransform);
     return crunch ? crunch->GetComponent<ParticleSystem>() : nullptr;
 }
 

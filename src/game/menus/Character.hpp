@@ -12,6 +12,7 @@ struct Character {
     std::string characterName; // shown to the player
     Skin skin = Skin::Cube;
     int32_t price = 0; // Bits
+    bool operator==(const Character&) const = default;
 };
 
 // The store as it ships.

@@ -22,7 +22,7 @@ class Schema;
 class QuestMaster : public Component {
   public:
     float questProgression = 0;                       // 0..1, the last wealth scale computed
-    float questProgressionThreshold = 2000;           // Bits total at which the wealth scale is 1
+    float questProgressionThreshold = 2500;           // Bits total at which the wealth scale is 1
     int64_t rewardBaseValue = 25;                     // Bits per step of the reward-video offer
     IntRange rewardMultiplierRange{2, 10};            // steps of the offer, poorest to richest
     float bestScoreBaseValue = 10;                    // points a score quest asks beyond the best

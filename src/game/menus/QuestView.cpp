@@ -55,7 +55,7 @@ void QuestView::SetSliderText() {
 }
 
 void QuestView::FitChip() {
-    auto font = sliderText->font ? sliderText->font : Font::Shared();
+    Font* font = sliderText->ActiveFont();
     if (!sliderTextChip || !font) return;
     TextFormat format;
     format.size = sliderText->fontSize; // reference pixels, like the chip

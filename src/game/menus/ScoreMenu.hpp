@@ -30,8 +30,8 @@ class ScoreMenu : public Component {
   public:
     float scoreTallyInterval = 0.6f;        // seconds after the round score and the easy quest
     RectTransform* scoreMenuRect = nullptr; // the screen's root rectangle
-    float rewardTallyTime = 1.5f;           // seconds the reward count-up takes
-    float rewardTallyAmount = 12;           // blips during the count-up
+    float rewardTallyTime = 1.6f;           // seconds the reward count-up takes
+    float rewardTallyAmount = 14;           // blips during the count-up
     Text* roundScoreText = nullptr;
     Text* newBestScoreText = nullptr;
     Text* bestScoreText = nullptr;

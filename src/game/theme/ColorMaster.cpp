@@ -36,9 +36,10 @@ SplashMaster* FindSplash(const Engine& engine) {
 } // namespace
 
 ColorMaster::ColorMaster()
-    : mainShadeGroup(MakeGroup(ShadeGroupType::Main, 0.95f)),
-      secondaryShadeGroup(MakeGroup(ShadeGroupType::Secondary, 0.57f)),
-      backgroundShadeGroup(MakeGroup(ShadeGroupType::Background, 0.19f)),
+    // 95, 57 and 19 percent grey (shadeStart and shadeOffset), as 8-bit colours.
+    : mainShadeGroup(MakeGroup(ShadeGroupType::Main, 242 / 255.0f)),
+      secondaryShadeGroup(MakeGroup(ShadeGroupType::Secondary, 145 / 255.0f)),
+      backgroundShadeGroup(MakeGroup(ShadeGroupType::Background, 48 / 255.0f)),
       specialShadeGroup(MakeGroup(ShadeGroupType::Special, 1.0f)) {
     // Every role has a group by default: the main shade, the secondary when toggled.
     for (int32_t i = 0; i < kShadeControlTypeCount; ++i) {

@@ -24,9 +24,9 @@ class ColorMaster : public Component {
 
     PanelStatus panelStatus = PanelStatus::FadedIn; // toggled by every completed shift
     float panelHue = 0;                             // degrees, 0 <= h < 360
-    float panelSaturation = 55;                     // percent
+    float panelSaturation = 70;                     // percent
     float panelVisibility = 100;                    // percent (HSV value)
-    float panelAlpha = 10;                          // percent
+    float panelAlpha = 22;                          // percent
     int32_t shadeStart = 95;                        // percent grey of the main shade
     int32_t shadeOffset = -38;                      // percent grey from one shade group to the next
     ShadeGroup mainShadeGroup;
