@@ -10,10 +10,11 @@
 #include "engine/Random.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "game/cave/MapGenerator.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/flow/GameView.hpp"
-#include "game/flow/UIMaster.hpp"
+#include "game/menus/UIMaster.hpp"
 #include "platform/OpenAlAudioDevice.hpp"
 
 #include <chrono>
@@ -33,14 +34,16 @@ void BM_MenuFrame(benchmark::State& state) {
     Engine engine;
     engine.audioDevice = audio.get();
     engine.input().SetScreenSize({540, 960});
+    GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
     GameSceneOptions options;
     options.sceneData = game.get();
     options.interfaceData = ui.get();
     engine.RegisterScene("Game", [&](Scene& s) {
-        gm = &BuildGameScene(s, options);
-        gm->mapGenerator->useRandomSeed = false;
-        gm->mapGenerator->seed = "menu";
+        controllers = &BuildGameScene(s, options);
+        gm = controllers->gameMaster;
+        controllers->mapGenerator->useRandomSeed = false;
+        controllers->mapGenerator->seed = "menu";
     });
     engine.LoadSceneNow(0);
     SceneRenderer renderer;
@@ -52,13 +55,14 @@ void BM_MenuFrame(benchmark::State& state) {
         renderer.Render(device, engine);
     };
     // Up and settled: the menu reached and its opening animation over.
-    for (int i = 0; i < 600 && !(gm->uiMaster->uiState == UIState::MainMenu &&
-                                 gm->gameState == GameState::MainMenu);
+    for (int i = 0; i < 600 && !(controllers->uiMaster->uiState == UIState::MainMenu &&
+                                 gm->status.gameState == GameState::MainMenu);
          ++i)
         frame();
     for (int i = 0; i < 120; ++i)
         frame();
-    if (gm->gameState != GameState::MainMenu) state.SkipWithError("the main menu never came");
+    if (gm->status.gameState != GameState::MainMenu)
+        state.SkipWithError("the main menu never came");
     bench::Samples samples;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();

@@ -15,10 +15,11 @@
 #include "game/cave/MapGenerator.hpp"
 #include "game/creatures/Creature.hpp"
 #include "game/creatures/Player.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/flow/GameView.hpp"
-#include "game/flow/UIMaster.hpp"
+#include "game/menus/UIMaster.hpp"
 #include "platform/OpenAlAudioDevice.hpp"
 #include "tools/SteeringBot.hpp"
 
@@ -31,6 +32,7 @@ using Clock = std::chrono::steady_clock;
 struct Round {
     std::unique_ptr<AudioDevice> audio;
     Engine engine;
+    GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
     SteeringBot bot;
     SceneRenderer renderer;
@@ -48,13 +50,15 @@ struct Round {
         options.sceneData = game;
         options.interfaceData = ui;
         engine.RegisterScene("Game", [&, seed](Scene& s) {
-            gm = &BuildGameScene(s, options);
-            gm->mapGenerator->useRandomSeed = false;
-            gm->mapGenerator->seed = "bench-" + std::to_string(seed);
+            controllers = &BuildGameScene(s, options);
+            gm = controllers->gameMaster;
+            controllers->mapGenerator->useRandomSeed = false;
+            controllers->mapGenerator->seed = "bench-" + std::to_string(seed);
         });
         engine.LoadSceneNow(0);
         for (int i = 0; i < 600; ++i) {
-            if (gm->uiMaster->uiState == UIState::MainMenu && gm->gameState == GameState::MainMenu)
+            if (controllers->uiMaster->uiState == UIState::MainMenu &&
+                gm->status.gameState == GameState::MainMenu)
                 break;
             Frame();
         }
@@ -79,8 +83,8 @@ struct Round {
     // A second after the player's death, or very long.
     bool Over() const { return afterDeath >= 60 || engine.time().frameCount >= 60 * 300; }
     void Play(bench::Samples& samples, bench::Samples* parts) {
-        Player& player = *gm->player;
-        int direction = bot.Decide(*gm);
+        Player& player = *controllers->player;
+        int direction = bot.Decide(*controllers);
         player.LeftButtonDown(direction > 0);
         player.RightButtonDown(direction < 0);
         auto t0 = Clock::now();

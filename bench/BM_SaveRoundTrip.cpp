@@ -6,7 +6,7 @@
 #include "game/data/DataMaster.hpp"
 #include "game/data/PlayerDataCodec.hpp"
 #include "game/data/SaveFile.hpp"
-#include "game/flow/GameMaster.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/menus/QuestMaster.hpp"
 
@@ -113,18 +113,18 @@ void BM_SaveFrame(benchmark::State& state) {
     Log::SetEnabled(false);
     BenchFolder folder;
     Engine engine;
-    GameMaster* gm = nullptr;
+    GameControllers* controllers = nullptr;
     GameSceneOptions options;
     options.dataDir = folder.path;
-    engine.RegisterScene("Game", [&](Scene& s) { gm = &BuildGameScene(s, options); });
+    engine.RegisterScene("Game", [&](Scene& s) { controllers = &BuildGameScene(s, options); });
     engine.LoadSceneNow(0);
-    DataMaster& dm = *gm->dataMaster;
+    DataMaster& dm = *controllers->dataMaster;
     dm.FlushSaves();
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         dm.AddTotalBits(1);
         const auto start = Clock::now();
-        gm->questMaster->SaveQuests();
+        controllers->questMaster->SaveQuests();
         dm.SaveData();
         const auto end = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());

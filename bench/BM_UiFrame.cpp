@@ -7,30 +7,30 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/data/DataMaster.hpp"
-#include "game/flow/GameMaster.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameScene.hpp"
-#include "game/flow/UIMaster.hpp"
 #include "game/menus/PlayingMenu.hpp"
+#include "game/menus/UIMaster.hpp"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 struct InRound {
     Engine engine;
-    GameMaster* gm = nullptr;
+    GameControllers* controllers = nullptr;
     Canvas* canvas = nullptr;
     DrawList list;
 
     InRound() {
         engine.input().SetScreenSize({1080, 2400});
-        engine.RegisterScene("Game",
-                             [this](Scene& s) { gm = &BuildGameScene(s, GameSceneOptions{}); });
+        engine.RegisterScene(
+            "Game", [this](Scene& s) { controllers = &BuildGameScene(s, GameSceneOptions{}); });
         engine.LoadSceneNow(0);
         for (int i = 0; i < 10; ++i)
             engine.Tick(1.0 / 60.0);
-        canvas = gm->uiMaster->canvas;
+        canvas = controllers->uiMaster->canvas;
         // The in-round display up, with its prompt, as after the start control.
-        Animator::On(gm->uiMaster->node())->SetTrigger("Starting");
+        Animator::On(controllers->uiMaster->node())->SetTrigger("Starting");
         for (int i = 0; i < 40; ++i)
             engine.Tick(1.0 / 60.0);
     }
@@ -48,7 +48,8 @@ static void BM_UiFrame(benchmark::State& state) {
     InRound round;
     const bool scoring = state.range(0) != 0;
     for (auto _ : state) {
-        if (scoring) round.gm->dataMaster->AddRoundScore(1); // a new number to lay out each frame
+        if (scoring)
+            round.controllers->dataMaster->AddRoundScore(1); // a new number to lay out each frame
         round.Frame();
     }
     state.counters["triangles"] = double(round.list.stats().triangles);

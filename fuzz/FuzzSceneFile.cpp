@@ -7,6 +7,7 @@
 #include "engine/Random.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/scenedata/SceneData.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameInterface.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
@@ -28,15 +29,19 @@ SceneData* Shipped(const std::string& path) {
 void Play(SceneData& scene, SceneData& interface) {
     Random::Seed(7);
     Engine engine;
+    GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
     GameSceneOptions options;
     options.sceneData = &scene;
     options.interfaceData = &interface;
-    engine.RegisterScene("Game", [&](Scene& s) { gm = &BuildGameScene(s, options); });
+    engine.RegisterScene("Game", [&](Scene& s) {
+        controllers = &BuildGameScene(s, options);
+        gm = controllers->gameMaster;
+    });
     engine.LoadSceneNow(0);
     bool started = false;
     for (int frame = 0; frame < 90; ++frame) {
-        if (!started && gm->gameState == GameState::MainMenu) {
+        if (!started && gm->status.gameState == GameState::MainMenu) {
             gm->StartingCall();
             started = true;
         }

@@ -8,9 +8,10 @@
 #include "game/creatures/CreatureMaster.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
-#include "game/flow/UIMaster.hpp"
+#include "game/menus/UIMaster.hpp"
 #include "tools/SteeringBot.hpp"
 
 #include <algorithm>
@@ -22,20 +23,20 @@ BotRound PlayBotRound(uint64_t seed, SteeringBot& bot, const BotRoundOptions& op
     round.seed = seed;
     Random::Seed(seed);
     Engine engine;
-    GameMaster* gm = nullptr;
+    GameControllers* controllers = nullptr;
     GameSceneOptions scene;
     scene.sceneData = const_cast<SceneData*>(options.sceneData);
     engine.RegisterScene("Game", [&](Scene& s) {
-        gm = &BuildGameScene(s, scene);
+        controllers = &BuildGameScene(s, scene);
         // The seed picks the cave too.
-        gm->mapGenerator->useRandomSeed = false;
-        gm->mapGenerator->seed = "bot-" + std::to_string(seed);
+        controllers->mapGenerator->useRandomSeed = false;
+        controllers->mapGenerator->seed = "bot-" + std::to_string(seed);
     });
     engine.LoadSceneNow(0);
     const double step = 1.0 / 60.0;
     auto tick = [&] {
         engine.Tick(step);
-        if (options.afterFrame) options.afterFrame(engine, *gm);
+        if (options.afterFrame) options.afterFrame(engine, *controllers);
     };
     auto until = [&](auto done, int frames) {
         for (int i = 0; i < frames && !done(); ++i)
@@ -44,22 +45,24 @@ BotRound PlayBotRound(uint64_t seed, SteeringBot& bot, const BotRoundOptions& op
     };
     if (!until(
             [&] {
-                return gm->uiMaster->uiState == UIState::MainMenu &&
-                       gm->gameState == GameState::MainMenu;
+                return controllers->uiMaster->uiState == UIState::MainMenu &&
+                       controllers->gameMaster->status.gameState == GameState::MainMenu;
             },
             600))
         return round;
-    gm->StartingCall();
-    if (!until([&] { return gm->gameState == GameState::Playing; }, 600)) return round;
+    controllers->gameMaster->StartingCall();
+    if (!until([&] { return controllers->gameMaster->status.gameState == GameState::Playing; },
+               600))
+        return round;
 
-    Player& player = *gm->player;
+    Player& player = *controllers->player;
     Creature& creature = *player.creature;
     creature.crashEvent += [&] { round.end = BotRound::End::Crash; };
     creature.eatenEvent += [&] { round.end = BotRound::End::Eaten; };
     int startFrame = -1;
     const int maxFrames = int(options.maxSeconds / step);
     for (int frame = 0; frame < maxFrames + 600; ++frame) {
-        int direction = bot.Decide(*gm);
+        int direction = bot.Decide(*controllers);
         player.LeftButtonDown(direction > 0);
         player.RightButtonDown(direction < 0);
         tick();
@@ -69,7 +72,7 @@ BotRound PlayBotRound(uint64_t seed, SteeringBot& bot, const BotRoundOptions& op
         }
         double t = (frame - startFrame) * step;
         if (round.firstBitSeconds < 0 || round.firstEnemySeconds < 0)
-            for (Creature* c : gm->creatureMaster->aliveCreatures) {
+            for (Creature* c : controllers->creatureMaster->aliveCreatures) {
                 if (c->creatureType == Creature::CreatureType::Bit && round.firstBitSeconds < 0)
                     round.firstBitSeconds = t;
                 if (c->creatureType == Creature::CreatureType::Enemy && round.firstEnemySeconds < 0)
@@ -81,7 +84,7 @@ BotRound PlayBotRound(uint64_t seed, SteeringBot& bot, const BotRoundOptions& op
             break;
         }
     }
-    round.score = gm->dataMaster->roundScore;
+    round.score = controllers->dataMaster->roundScore;
     round.bits = player.bitsEarned;
     round.multiplier = player.multiplier;
     round.highestMultiplier = std::max(round.highestMultiplier, round.multiplier);

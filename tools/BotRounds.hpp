@@ -9,7 +9,7 @@
 #include <vector>
 
 class Engine;
-class GameMaster;
+struct GameControllers;
 class SceneData;
 class SteeringBot;
 
@@ -30,7 +30,7 @@ struct BotRoundOptions {
     const SceneData* sceneData = nullptr; // none: the code's defaults
     double maxSeconds = 240;              // a round still going then ends as TimeOut
     // Called once per frame after the tick (screenshots, checks).
-    std::function<void(Engine&, GameMaster&)> afterFrame;
+    std::function<void(Engine&, GameControllers&)> afterFrame;
 };
 
 BotRound PlayBotRound(uint64_t seed, SteeringBot& bot, const BotRoundOptions& options = {});

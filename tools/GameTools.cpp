@@ -4,6 +4,7 @@
 #include "engine/InputRecording.hpp"
 #include "engine/Log.hpp"
 #include "game/data/SaveFile.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/menus/OnboardingHints.hpp"
 #include "platform/App.hpp"
@@ -155,11 +156,11 @@ void GameTools::AttachEngine(Engine& engine) {
     if (impl_->recorder) impl_->recorder->Attach(engine);
 }
 
-void GameTools::AttachGameScene(Scene& scene, GameMaster& gm) {
+void GameTools::AttachGameScene(Scene& scene, GameControllers& controllers) {
     Impl& m = *impl_;
-    if (m.recorder) m.recorder->Watch(gm);
+    if (m.recorder) m.recorder->Watch(controllers);
     // Live reload only while playing for real: a replay must see the files it was made with.
-    if (!m.replay && (m.watchFlag || gm.pcTestMode)) {
+    if (!m.replay && (m.watchFlag || controllers.gameMaster->status.pcTestMode)) {
         if (!m.watcher) {
             m.watcher = std::make_unique<SceneWatcher>(m.start.sceneFile, m.start.interfaceFile,
                                                        m.start.sceneData, m.start.interfaceData);
@@ -167,7 +168,7 @@ void GameTools::AttachGameScene(Scene& scene, GameMaster& gm) {
                 if (m.recorder && m.engine) m.recorder->Stop(*m.engine);
             };
         }
-        m.watcher->Attach(scene, gm);
+        m.watcher->Attach(scene, controllers);
     }
 }
 

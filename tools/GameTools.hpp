@@ -10,7 +10,7 @@
 #include <string>
 
 class Engine;
-class GameMaster;
+struct GameControllers;
 class Scene;
 class SceneData;
 class Script;
@@ -35,7 +35,7 @@ class GameTools {
 
     void AttachEngine(Engine& engine);
     // Every time the game scene is built.
-    void AttachGameScene(Scene& scene, GameMaster& gm);
+    void AttachGameScene(Scene& scene, GameControllers& controllers);
     // Runs the game windowed or headless (or the replay) and returns the exit code.
     int Run(Engine& engine, const Options& options, Script* script, AppHooks hooks);
 

@@ -3,6 +3,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
 
 #include <algorithm>
@@ -28,14 +29,14 @@ void ReplayRecorder::Attach(Engine& engine) {
     engine.focusLost += [this] { input_.Add({InputEvent::Kind::FocusLost, 0, 0, {}}); };
 }
 
-void ReplayRecorder::Watch(GameMaster& gm) {
-    GameMaster* master = &gm;
-    gm.Reset += [this, master] {
+void ReplayRecorder::Watch(GameControllers& controllers) {
+    GameControllers* master = &controllers;
+    controllers.gameMaster->events.Reset += [this, master] {
         ++round_;
-        roundStart_ = master->engine().time().frameCount;
+        roundStart_ = master->gameMaster->engine().time().frameCount;
         roundEnded_ = false;
     };
-    gm.Ended += [this, master] {
+    controllers.gameMaster->events.Ended += [this, master] {
         roundEnded_ = true;
         roundScore_ = master->dataMaster->roundScore;
         roundBest_ = roundScore_ > 0 && roundScore_ >= master->dataMaster->GetBestScore();

@@ -9,7 +9,7 @@
 #include <string>
 
 class Engine;
-class GameMaster;
+struct GameControllers;
 
 class ReplayRecorder {
   public:
@@ -18,7 +18,7 @@ class ReplayRecorder {
     // header: seed, scene hash, screen, the record the run starts from.
     ReplayRecorder(std::string folder, ReplayFile header);
     void Attach(Engine& engine);        // records the engine's input from now on
-    void Watch(GameMaster& gm);         // each game scene built: its round events
+    void Watch(GameControllers& controllers);       // each game scene built: its round events
     double BeforeTick(Engine& engine, double step); // closes the frame's input
     void AfterFrame();                  // writes a finished round's replay
     // The run can no longer be replayed from its start (its scene values changed live).

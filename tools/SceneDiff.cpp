@@ -2,6 +2,7 @@
 
 #include "engine/scenedata/SceneNode.hpp"
 #include "engine/scenedata/TomlReader.hpp"
+#include "game/creatures/CreatureKinds.hpp"
 
 #include <map>
 
@@ -22,23 +23,30 @@ constexpr RebuildRule kRebuild[] = {
     {"Player.trail", "the wake's particle system is made at setup"},
     {"EffectsMaster.digitizerLook", "the effect pools are filled at setup"},
     {"EffectsMaster.explosionLook", "the effect pools are filled at setup"},
-    {"SpawnMaster.enemyCreatureGroup", "the creature pools are filled at setup"},
-    {"SpawnMaster.bitCreatureGroup", "the creature pools are filled at setup"},
-    {"SpawnMaster.energyCreatureGroup", "the creature pools are filled at setup"},
     {"SpawnMaster.preyMask", "collision layers are set at setup"},
     {"SpawnMaster.enemyMask", "collision layers are set at setup"},
     {"SpawnMaster.playerMask", "collision layers are set at setup"},
     {"CreatureMaster.creatureLayer", "collision layers are set at setup"},
     {"CreatureMaster.absorbedLayer", "collision layers are set at setup"},
-    {"CreatureMaster.playerRadius", "the colliders are made at setup"},
-    {"CreatureMaster.enemyRadius", "the colliders are made at setup"},
-    {"CreatureMaster.bitRadius", "the colliders are made at setup"},
-    {"CreatureMaster.energyRadius", "the colliders are made at setup"},
 };
 
 bool StartsWithKey(const std::string& key, std::string_view prefix) {
     if (key.rfind(prefix, 0) != 0) return false;
     return key.size() == prefix.size() || key[prefix.size()] == '.' || key[prefix.size()] == '[';
+}
+
+// Why a change to this key waits for a rebuild; null when it does not.
+const char* RebuildReason(const std::string& key) {
+    for (const RebuildRule& r : kRebuild)
+        if (StartsWithKey(key, r.prefix)) return r.why;
+    // Each creature kind's collider and pool.
+    for (const CreatureKind& kind : CreatureKinds()) {
+        if (StartsWithKey(key, std::string("CreatureMaster.") + kind.radiusKey))
+            return "the colliders are made at setup";
+        if (kind.Pooled() && StartsWithKey(key, std::string("SpawnMaster.") + kind.poolKey))
+            return "the creature pools are filled at setup";
+    }
+    return nullptr;
 }
 
 void Flatten(const SceneNode& node, const std::string& path, std::map<std::string, std::string>& out) {
@@ -69,12 +77,10 @@ Result<std::vector<SceneChange>> DiffSceneTexts(std::string_view before, std::st
     std::vector<SceneChange> changes;
     auto add = [&](const std::string& key, const std::string& x, const std::string& y) {
         SceneChange c{key, x, y, false, ""};
-        for (const RebuildRule& r : kRebuild)
-            if (StartsWithKey(key, r.prefix)) {
-                c.needsRebuild = true;
-                c.why = r.why;
-                break;
-            }
+        if (const char* why = RebuildReason(key)) {
+            c.needsRebuild = true;
+            c.why = why;
+        }
         // A key taken out keeps its running value until the scene is built again.
         if (y.empty() && !c.needsRebuild) {
             c.needsRebuild = true;

@@ -10,10 +10,11 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameInterface.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/SceneTables.hpp"
-#include "game/flow/UIMaster.hpp"
+#include "game/menus/UIMaster.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -75,8 +76,8 @@ SceneWatcher::SceneWatcher(std::string sceneFile, std::string interfaceFile, Sce
 
 SceneWatcher::~SceneWatcher() = default;
 
-void SceneWatcher::Attach(Scene& scene, GameMaster& gm) {
-    gm_ = &gm;
+void SceneWatcher::Attach(Scene& scene, GameControllers& controllers) {
+    controllers_ = &controllers;
     if (built_) { // a rebuild: it took the last valid files whole
         bool changed = scene_.running != validScene_ || interface_.running != validInterface_;
         scene_.running = validScene_;
@@ -92,11 +93,11 @@ void SceneWatcher::Attach(Scene& scene, GameMaster& gm) {
     node.AddComponent<SceneWatchProbe>().watcher = this;
     // Subscribed while the scene is built, before the controllers wire themselves on waking,
     // so the values are in place before the map master makes the round's cave.
-    GameMaster* master = &gm;
-    gm.Reset += [this, master] { ApplyPending(*master); };
+    GameControllers* master = &controllers;
+    controllers.gameMaster->events.Reset += [this, master] { ApplyPending(*master); };
     // The error line, on top of every screen.
     errorText_ = nullptr;
-    if (Canvas* canvas = gm.uiMaster->node().GetComponentInChildren<Canvas>(true)) {
+    if (Canvas* canvas = controllers.uiMaster->node().GetComponentInChildren<Canvas>(true)) {
         // A dark band across the top with the message in it, above every screen.
         Node& band = canvas->node().CreateChild("SceneWatchError");
         auto& bandRect = band.AddComponent<RectTransform>();
@@ -194,12 +195,13 @@ void SceneWatcher::Poll() {
     }
 }
 
-void SceneWatcher::ApplyPending(GameMaster& gm) {
+void SceneWatcher::ApplyPending(GameControllers& controllers) {
     if (pendingTables_.empty()) return;
     // Only the tables that changed, so nothing else is set back to its file value.
     std::string part = TablesText(pendingText_, pendingTables_);
     auto data = SceneData::LoadText(part, scene_.path);
-    Result<void> r = data ? ApplySceneTables(*data, gm) : Result<void>(Error{data.error()});
+    Result<void> r =
+        data ? ApplySceneTables(*data, controllers) : Result<void>(Error{data.error()});
     if (!r) {
         Say(LogLevel::Error, "scene watch: not applied: " + r.error());
     } else {

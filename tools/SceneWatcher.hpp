@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class GameMaster;
+struct GameControllers;
 class Scene;
 class SceneData;
 class Text;
@@ -26,11 +26,11 @@ class SceneWatcher {
     ~SceneWatcher();
 
     // Each game scene built: the file check on its frames, the Reset hook, the error line.
-    void Attach(Scene& scene, GameMaster& gm);
+    void Attach(Scene& scene, GameControllers& controllers);
     // Reads the files now and checks what changed (the scene's probe calls it twice a second).
     void Poll();
     // At the round's Reset: the checked changes go live.
-    void ApplyPending(GameMaster& gm);
+    void ApplyPending(GameControllers& controllers);
 
     const std::string& error() const { return error_; } // empty: the files are fine
     Text* errorLine() const { return errorText_; } // on screen while there is an error
@@ -53,5 +53,5 @@ class SceneWatcher {
     std::string validScene_, validInterface_; // the last texts that passed the check
     bool built_ = false;
     Text* errorText_ = nullptr;
-    GameMaster* gm_ = nullptr;
+    GameControllers* controllers_ = nullptr;
 };

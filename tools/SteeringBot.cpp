@@ -5,9 +5,11 @@
 #include "engine/physics/CircleCollider2D.hpp"
 #include "game/cave/MeshGenerator.hpp"
 #include "game/creatures/Creature.hpp"
+#include "game/creatures/CreatureKinds.hpp"
 #include "game/creatures/CreatureMaster.hpp"
 #include "game/creatures/Enemy.hpp"
 #include "game/creatures/Player.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
 
 #include <cmath>
@@ -29,10 +31,10 @@ float Radius(const Creature& c) {
 }
 } // namespace
 
-int SteeringBot::Decide(GameMaster& gm) {
-    int now = Choose(gm);
+int SteeringBot::Decide(GameControllers& controllers) {
+    int now = Choose(controllers);
     if (reaction <= 0) return now;
-    double t = gm.time().realTime;
+    double t = controllers.gameMaster->time().realTime;
     pending_.push_back({t, now});
     // A small tolerance so a delay of whole frames is not a frame late from rounding.
     while (!pending_.empty() && pending_.front().at <= t - double(reaction) + 1e-6) {
@@ -42,25 +44,27 @@ int SteeringBot::Decide(GameMaster& gm) {
     return held_;
 }
 
-int SteeringBot::Choose(GameMaster& gm) {
-    Player& player = *gm.player;
+int SteeringBot::Choose(GameControllers& controllers) {
+    Player& player = *controllers.player;
     Creature& creature = *player.creature;
     if (player.playerState == Player::PlayerState::Idle)
-        return gm.gameState == GameState::Playing ? 1 : 0; // the round starts at the first turn
+        return controllers.gameMaster->status.gameState == GameState::Playing
+                   ? 1
+                   : 0; // the round starts at the first turn
     if (!turns || !creature.isActive()) return 0;
     // The rock's own triangles answer without syncing the physics world, which the hundreds of
     // probes a frame would otherwise do each time.
-    const MeshGenerator* cave = gm.meshGenerator;
+    const MeshGenerator* cave = controllers.meshGenerator;
     if (!cave) return 0;
     auto rock = [cave](Vec2 at, float r) { return cave->CircleTouchesCave(at, r); };
-    const CreatureMaster& cm = *gm.creatureMaster;
+    const CreatureMaster& cm = *controllers.creatureMaster;
     const float radius = Radius(creature);
 
     std::vector<Mover> enemies, pickups;
     for (Creature* c : cm.aliveCreatures) {
         if (!c->isActive()) continue;
         Mover m{c->node().WorldPosition(), {}, Radius(*c)};
-        if (c->creatureType == Creature::CreatureType::Enemy) {
+        if (KindOf(c->creatureType).Hunter()) {
             if (auto* e = c->node().GetComponent<Enemy>()) {
                 float speed = c->creatureStatus == Creature::CreatureStatus::Alive
                                   ? e->moveSpeed + c->energyMoveSpeedOutput

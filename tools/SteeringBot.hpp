@@ -9,7 +9,7 @@
 
 #include <deque>
 
-class GameMaster;
+struct GameControllers;
 
 class SteeringBot {
   public:
@@ -29,10 +29,10 @@ class SteeringBot {
 
     // The control to hold this frame: +1 left, -1 right, 0 none. With a reaction time, the
     // choice made that long ago (nothing is held before the first choice is due).
-    int Decide(GameMaster& gm);
+    int Decide(GameControllers& controllers);
 
   private:
-    int Choose(GameMaster& gm);
+    int Choose(GameControllers& controllers);
     struct Choice {
         double at; // real seconds
         int direction;

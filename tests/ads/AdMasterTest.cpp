@@ -11,14 +11,16 @@ TEST(AdMaster, StartsTheServiceOnlyWhenAdsAreEnabled) {
         Engine engine;
         FakeAdService ads;
         ads.ready = true;
+        GameControllers* controllers = nullptr;
         GameMaster* gm = nullptr;
         engine.RegisterScene("Game", [&](Scene& s) {
-            gm = &BuildGameScene(s, {});
-            gm->adsEnabled = enabled;
-            gm->adMaster->service = &ads;
+            controllers = &BuildGameScene(s, {});
+            gm = controllers->gameMaster;
+            gm->status.adsEnabled = enabled;
+            controllers->adMaster->service = &ads;
         });
         engine.LoadSceneNow(0);
-        AdMaster& ad = *gm->adMaster;
+        AdMaster& ad = *controllers->adMaster;
         EXPECT_EQ(ads.gameId, enabled ? ad.gameId : "");
         EXPECT_EQ(ads.listener, enabled ? &ad : nullptr);
         EXPECT_EQ(ad.RewardAdReady(), enabled);
@@ -28,20 +30,22 @@ TEST(AdMaster, StartsTheServiceOnlyWhenAdsAreEnabled) {
 
 TEST(AdMaster, TheBuiltInServiceIsNotReadyBeforeItIsInitialized) {
     Engine engine;
+    GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
     engine.RegisterScene("Game", [&](Scene& s) {
-        gm = &BuildGameScene(s, {});
-        gm->adsEnabled = false;
+        controllers = &BuildGameScene(s, {});
+        gm = controllers->gameMaster;
+        gm->status.adsEnabled = false;
     });
     engine.LoadSceneNow(0);
-    auto* standIn = dynamic_cast<StandInAdService*>(gm->adMaster->service);
+    auto* standIn = dynamic_cast<StandInAdService*>(controllers->adMaster->service);
     ASSERT_NE(standIn, nullptr) << "the scene plugs in the stand-in";
     standIn->readyDelay = 0;
     for (int i = 0; i < 5; ++i)
         engine.Tick(1.0 / 60);
     EXPECT_FALSE(standIn->initialized());
     EXPECT_FALSE(standIn->IsReady("EarnBits"));
-    EXPECT_FALSE(gm->adMaster->RewardAdReady());
+    EXPECT_FALSE(controllers->adMaster->RewardAdReady());
 }
 
 TEST(AdMaster, FinishReportsAreLoggedPaidAndEndTheWait) {
@@ -69,12 +73,12 @@ TEST(AdMaster, FinishReportsAreLoggedPaidAndEndTheWait) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.placement) + " " + ShowResultName(c.result));
         GameFlowFixture f;
-        AdMaster& ad = *f.gm->adMaster;
+        AdMaster& ad = *f.controllers->adMaster;
         ad.adPlaying = true;
         LogCapture log;
         ad.OnAdFinished(c.placement, c.result);
         EXPECT_FALSE(ad.adPlaying);
-        EXPECT_EQ(f.gm->scoreMenu->earningRewardBits, c.rewarded);
+        EXPECT_EQ(f.controllers->scoreMenu->earningRewardBits, c.rewarded);
         if (!c.line) {
             EXPECT_TRUE(log.lines().empty());
             continue;
@@ -88,7 +92,7 @@ TEST(AdMaster, FinishReportsAreLoggedPaidAndEndTheWait) {
 TEST(AdMaster, OnlyTheTransitionVideoMakesTheCycleWait) {
     GameFlowFixture f;
     f.ads.ready = true;
-    AdMaster& ad = *f.gm->adMaster;
+    AdMaster& ad = *f.controllers->adMaster;
     ad.ShowRewardAd();
     EXPECT_FALSE(ad.adPlaying);
     ad.ShowTransitionAd();
@@ -108,13 +112,15 @@ TEST(AdMaster, OnlyTheTransitionVideoMakesTheCycleWait) {
 
 TEST(AdMaster, WithoutAServiceAShowFailsAtOnceInsteadOfHanging) {
     Engine engine;
+    GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
     engine.RegisterScene("Game", [&](Scene& s) {
-        gm = &BuildGameScene(s, {});
-        gm->adMaster->service = nullptr;
+        controllers = &BuildGameScene(s, {});
+        gm = controllers->gameMaster;
+        controllers->adMaster->service = nullptr;
     });
     engine.LoadSceneNow(0);
-    EXPECT_FALSE(gm->adMaster->TransitionAdReady());
-    gm->adMaster->ShowTransitionAd();
-    EXPECT_FALSE(gm->adMaster->adPlaying);
+    EXPECT_FALSE(controllers->adMaster->TransitionAdReady());
+    controllers->adMaster->ShowTransitionAd();
+    EXPECT_FALSE(controllers->adMaster->adPlaying);
 }

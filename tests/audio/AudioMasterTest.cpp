@@ -11,16 +11,18 @@ namespace {
 struct Audio {
     NullAudioDevice device;
     Engine engine;
+    GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
     explicit Audio(std::function<void(AudioMaster&)> tune = {}) {
         engine.audioDevice = &device;
         engine.RegisterScene("Game", [&](Scene& s) {
-            gm = &BuildGameScene(s, {});
-            if (tune) tune(*gm->audioMaster);
+            controllers = &BuildGameScene(s, {});
+            gm = controllers->gameMaster;
+            if (tune) tune(*controllers->audioMaster);
         });
         engine.LoadSceneNow(0);
     }
-    AudioMaster& audio() { return *gm->audioMaster; }
+    AudioMaster& audio() { return *controllers->audioMaster; }
     const NullAudioDevice::SourceState& Of(SoundEffect e) {
         for (auto& s : audio().sounds)
             if (s.effect == e) return *device.Source(s.source);
@@ -49,10 +51,10 @@ TEST(AudioMaster, SoundOffPlaysNothingAndMissingOrDuplicateEntries) {
         second.recipe.volume = 0.1f;
         m.sounds = {first, second}; // two EatBit entries, nothing else
     });
-    a.gm->dataMaster->data.sound = false;
+    a.controllers->dataMaster->data.sound = false;
     a.audio().PlaySound(SoundEffect::EatBit, 1, 1);
     EXPECT_EQ(a.device.Source(a.audio().sounds[0].source)->playCount, 0);
-    a.gm->dataMaster->data.sound = true;
+    a.controllers->dataMaster->data.sound = true;
     a.audio().PlaySound(SoundEffect::Crash, 1, 1); // no entry: ignored
     a.audio().PlaySound(SoundEffect::EatBit, 1, 1);
     EXPECT_EQ(a.device.Source(a.audio().sounds[0].source)->playCount, 1);

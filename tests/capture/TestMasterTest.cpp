@@ -52,13 +52,13 @@ struct Recording : GameFlowFixture {
         capture->switchInterval = 0.5f;
         capture->colours = {10, 50, 90, 130, 170};
         // The main menu is a still place to record from: no colour shift is running.
-        RunUntil([&] { return gm->gameState == GameState::MainMenu; });
+        RunUntil([&] { return gm->status.gameState == GameState::MainMenu; });
         Frames(60);
     }
     int ShownLook() {
         int shown = -1;
-        for (size_t i = 0; i < gm->player->bodies.size(); ++i)
-            if (gm->player->bodies[i]->activeSelf()) shown = shown < 0 ? int(i) : -2;
+        for (size_t i = 0; i < controllers->player->bodies.size(); ++i)
+            if (controllers->player->bodies[i]->activeSelf()) shown = shown < 0 ? int(i) : -2;
         return shown;
     }
 };
@@ -66,16 +66,18 @@ struct Recording : GameFlowFixture {
 TEST(RecordLoop, ShowsLooksOneToFourEachWithItsHueThenTheTitleCard) {
     Recording r;
     ASSERT_NE(r.capture, nullptr) << "the game scene holds the capture mode";
-    ColorMaster& colours = *r.gm->colorMaster;
+    ColorMaster& colours = *r.controllers->colorMaster;
     r.capture->StartRecording();
     EXPECT_EQ(colours.panelHue, 10.0f);
-    EXPECT_FALSE(r.gm->playingMenu->node().activeSelf()) << "the in-round display is hidden";
+    EXPECT_FALSE(r.controllers->playingMenu->node().activeSelf())
+        << "the in-round display is hidden";
     EXPECT_EQ(r.ShownLook(), 0);
     for (int look = 1; look <= 4; ++look) {
         ASSERT_TRUE(r.RunUntil([&] { return r.ShownLook() == look; }, 40)) << look;
-        EXPECT_EQ(r.gm->player->currentBodyTransform, r.gm->player->bodies[size_t(look)]);
+        EXPECT_EQ(r.controllers->player->currentBodyTransform,
+                  r.controllers->player->bodies[size_t(look)]);
         EXPECT_EQ(colours.panelHue, r.capture->colours[size_t(look)]);
-        for (Enemy* enemy : r.gm->spawnMaster->enemies)
+        for (Enemy* enemy : r.controllers->spawnMaster->enemies)
             EXPECT_EQ(enemy->currentBodyTransform, enemy->bodies[size_t(look)]);
     }
     EXPECT_EQ(r.Count("captureLook"), 4);

@@ -20,7 +20,7 @@ struct MapMasterFixture : ::testing::Test {
     MapMaster* master = nullptr;
 
     void SetUp() override {
-        // Asleep, so it wires nothing itself: the test hands it what the map master reads.
+        // Asleep: it only owns the round events and status the map master reads.
         Node& gmNode = t.scene->CreateNode("GameMaster");
         gmNode.SetActive(false);
         gm = &gmNode.AddComponent<GameMaster>();
@@ -33,8 +33,7 @@ struct MapMasterFixture : ::testing::Test {
         generator->widthSafeZone = widthSafe;
         generator->heightSafeZone = heightSafe;
         generator->Setup(); // the camera's size, the default 1080 x 1920 screen
-        gm->mapGenerator = generator;
-        master->Setup(*gm);
+        master->Setup({gm->events, gm->status, *generator, nullptr});
     }
 };
 
@@ -92,8 +91,8 @@ TEST_F(MapMasterFixture, ResetMakesANewMap) {
     Build({0.3f, 0.7f}, {0.3f, 0.7f});
     LogCapture log;
     bool generatingSeen = false;
-    gm->Reset += [&] { generatingSeen = master->generatingMap; }; // after the master's
-    gm->Reset.Raise();
+    gm->events.Reset += [&] { generatingSeen = master->generatingMap; }; // after the master's
+    gm->events.Reset.Raise();
     EXPECT_TRUE(log.Contains("NEW MAP MADE"));
     EXPECT_FALSE(master->generatingMap);
     EXPECT_FALSE(generatingSeen); // synchronous: done when the handler returns
@@ -114,7 +113,7 @@ TEST_F(MapMasterFixture, RightClickMakesAMapOnlyInDeveloperMode) {
     };
     rightClick();
     EXPECT_FALSE(log.Contains("NEW MAP MADE"));
-    gm->pcTestMode = true;
+    gm->status.pcTestMode = true;
     rightClick();
     EXPECT_TRUE(log.Contains("NEW MAP MADE"));
 }

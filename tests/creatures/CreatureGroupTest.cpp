@@ -13,7 +13,7 @@ struct GroupRig : CreatureRig {
         auto& g = t.scene->CreateNode("group").AddComponent<CreatureGroup>();
         g.creatureName = name;
         g.spawnRange = range;
-        g.Setup(*gm);
+        g.Setup({gm->status, *cm, em, nullptr, nullptr});
         return g;
     }
 };
@@ -33,7 +33,7 @@ TEST_F(CreatureGroupTest, FillsItsPoolOnceWithInactiveCreaturesOfItsKind) {
     }
     CreatureGroup& none = Group(CreatureGroup::CreatureName::Bit, {0, 0});
     EXPECT_TRUE(none.despawned.empty());
-    gm->gameProgression = 1;
+    gm->status.gameProgression = 1;
     EXPECT_FALSE(none.CanSpawn());
 }
 
@@ -51,12 +51,12 @@ TEST_F(CreatureGroupTest, CanSpawnFollowsProgressionInFloatingPoint) {
     };
     for (const Case& c : cases) {
         while (g.spawned.size() < c.inPlay) {
-            gm->gameProgression = 1;
+            gm->status.gameProgression = 1;
             g.Spawn({float(g.spawned.size()) * 2, 0});
         }
         while (g.spawned.size() > c.inPlay)
             g.spawned.back()->Death(true);
-        gm->gameProgression = c.progression;
+        gm->status.gameProgression = c.progression;
         EXPECT_EQ(g.CanSpawn(), c.can) << c.progression << " with " << c.inPlay << " in play";
     }
 }
@@ -88,7 +88,7 @@ TEST(CreatureClearing, EndingDeconstructsEveryPooledCreatureButNeverThePlayer) {
     ASSERT_TRUE(game.ToReady()); // the spawner has not started
     SpawnMaster& s = game.spawner();
     // Fill the cave well away from the player, then let them come alive.
-    game.gm->gameProgression = 1;
+    game.gm->status.gameProgression = 1;
     s.bitCreatureGroup->Spawn({1.5f, 3});
     s.energyCreatureGroup->Spawn({-1.5f, 3});
     game.Frames(3);
@@ -109,7 +109,7 @@ TEST(CreatureClearing, WithNothingInPlayTheClearingEndsAtOnce) {
     ASSERT_TRUE(game.ToReady());
     game.creatures().Ending();
     // Had it waited before looking, it would take this Bit too.
-    game.gm->gameProgression = 1;
+    game.gm->status.gameProgression = 1;
     game.spawner().bitCreatureGroup->Spawn({1.5f, 3});
     game.Frames(60);
     EXPECT_EQ(game.creatures().aliveCreatures.size(), 1u);

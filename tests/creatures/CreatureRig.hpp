@@ -1,7 +1,7 @@
 #pragma once
 // A small scene for creature rules: one physics world, the digitize timing, the creature
-// master and effects master on a GameMaster that only carries references, creatures made on
-// demand and a square cave room.
+// master and effects master, a GameMaster asleep that only owns the round events and status,
+// creatures made on demand and a square cave room.
 
 #include "engine/TestScene.hpp"
 #include "engine/physics/ChainCollider2D.hpp"
@@ -30,15 +30,13 @@ struct CreatureRig {
 
     CreatureRig() {
         NameCreatureLayers();
-        // Inactive: its wiring never runs; it only hands out the two controllers.
+        // Inactive: the round cycle never runs; it owns the round events and status.
         Node& holder = t.scene->CreateNode("GameMaster");
         holder.SetActive(false);
         gm = &holder.AddComponent<GameMaster>();
         cm = &t.scene->CreateNode("CreatureMaster").AddComponent<CreatureMaster>();
         em = &t.scene->CreateNode("EffectsMaster").AddComponent<EffectsMaster>();
         t.scene->CreateNode("DigitalMaster").AddComponent<DigitalMaster>();
-        gm->creatureMaster = cm;
-        gm->effectsMaster = em;
     }
 
     // A creature set up as its owner would, inactive until spawned.
@@ -46,7 +44,7 @@ struct CreatureRig {
         Node& n = t.scene->CreateNode(name);
         Creature& c = AddCreatureParts(n, type, radius);
         n.CreateChild("Body").CreateChild("Part").AddComponent<MeshRenderer>();
-        c.Setup(*gm, nullptr);
+        c.Setup({*cm, em}, nullptr);
         c.SetupBody();
         n.SetActive(false);
         return c;

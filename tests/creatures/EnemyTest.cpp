@@ -3,7 +3,7 @@
 #include "engine/Node.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "game/creatures/Enemy.hpp"
-#include "game/menus/MainMenu.hpp"
+#include "game/data/DataMaster.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST(EnemySpeeds, DrawnAtActivationFromTheRangesPlusProgression) {
         CreatureMaster& cm = game.creatures();
         CreatureGroup& g = *game.spawner().enemyCreatureGroup;
         for (int i = 0; i < 3; ++i) {
-            game.gm->gameProgression = progression;
+            game.gm->status.gameProgression = progression;
             Creature* c = g.despawned.front();
             g.Spawn({-2, float(i) * 2 - 2});
             Enemy& e = *c->node().GetComponent<Enemy>();
@@ -144,7 +144,7 @@ TEST(EnemyEating, EatsThePlayerAndGainsNothing) {
 TEST(EnemyLooks, EveryEnemyWearsTheChosenCharacterWhenPlayStarts) {
     EnemyRig game;
     ASSERT_TRUE(game.ready);
-    game.gm->mainMenu->currentCharacter = 3;
+    game.controllers->dataMaster->data.currentCharacter = 3; // the record holds the choice
     game.Turn(1);
     game.Frame();
     ASSERT_FALSE(game.spawner().enemies.empty());

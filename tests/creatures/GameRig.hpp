@@ -10,16 +10,18 @@
 #include "game/creatures/CreatureMaster.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/creatures/SpawnMaster.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/flow/SceneTables.hpp"
-#include "game/flow/UIMaster.hpp"
+#include "game/menus/UIMaster.hpp"
 
 #include <functional>
 #include <memory>
 
 struct GameRig {
     Engine engine;
+    GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
     GameSceneOptions options;
     std::unique_ptr<SceneData> sceneData;
@@ -27,7 +29,7 @@ struct GameRig {
 
     // shippedScene: play with the tuning of scene/game.toml instead of the code's defaults.
     explicit GameRig(bool shippedScene = false, uint64_t seed = 1,
-                     std::function<void(GameMaster&)> tune = {}) {
+                     std::function<void(GameControllers&)> tune = {}) {
         Random::Seed(seed);
         if (shippedScene) {
             auto loaded = SceneData::LoadFile(DefaultSceneFile());
@@ -35,8 +37,9 @@ struct GameRig {
             options.sceneData = sceneData.get();
         }
         engine.RegisterScene("Game", [this, tune](Scene& s) {
-            gm = &BuildGameScene(s, options);
-            if (tune) tune(*gm);
+            controllers = &BuildGameScene(s, options);
+            gm = controllers->gameMaster;
+            if (tune) tune(*controllers);
         });
         engine.LoadSceneNow(0);
     }
@@ -54,17 +57,17 @@ struct GameRig {
         return done();
     }
 
-    Player& player() { return *gm->player; }
-    Creature& creature() { return *gm->player->creature; }
-    SpawnMaster& spawner() { return *gm->spawnMaster; }
-    CreatureMaster& creatures() { return *gm->creatureMaster; }
+    Player& player() { return *controllers->player; }
+    Creature& creature() { return *controllers->player->creature; }
+    SpawnMaster& spawner() { return *controllers->spawnMaster; }
+    CreatureMaster& creatures() { return *controllers->creatureMaster; }
     Vec2 playerPos() { return player().node().WorldPosition(); }
 
     // Brings the group's next creature in at pos and waits until it is alive. A creature
     // that spawns onto another starts touching it while it cannot eat or be eaten, so
     // meals are set up by bringing creatures in apart and moving them together.
     Creature& BringAlive(CreatureGroup& group, Vec2 pos) {
-        gm->gameProgression = 1;
+        gm->status.gameProgression = 1;
         Creature* c = group.despawned.front();
         group.Spawn(pos);
         // An enemy first flickers in place for the spawner's telegraph time.
@@ -87,12 +90,12 @@ struct GameRig {
     // From wherever the cycle is to the main menu, start pressed, to the ready creature.
     bool ToReady() {
         if (!RunUntil([&] {
-                return gm->gameState == GameState::MainMenu &&
-                       gm->uiMaster->uiState == UIState::MainMenu;
+                return gm->status.gameState == GameState::MainMenu &&
+                       controllers->uiMaster->uiState == UIState::MainMenu;
             }))
             return false;
         gm->StartingCall();
-        return RunUntil([&] { return gm->gameState == GameState::Playing; });
+        return RunUntil([&] { return gm->status.gameState == GameState::Playing; });
     }
     // Ready, then the first turn: the spawner starts.
     bool ToPlaying(int direction = 1) {

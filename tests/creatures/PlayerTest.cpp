@@ -93,7 +93,9 @@ TEST(PlayerSteering, SwimsAtBaseSpeedPlusTheEnergyBonusAlongItsUpAxis) {
 
 TEST(PlayerKeys, ArrowsOverrideTheControlsInTestModeAndJoinThemOtherwise) {
     for (bool testMode : {false, true}) {
-        GameRig game(false, 1, [testMode](GameMaster& gm) { gm.pcTestMode = testMode; });
+        GameRig game(false, 1, [testMode](GameControllers& controllers) {
+            controllers.gameMaster->status.pcTestMode = testMode;
+        });
         ASSERT_TRUE(game.ToReady());
         Player& p = game.player();
         Input& in = game.engine.input();
@@ -116,7 +118,7 @@ TEST(PlayerScore, BitsPayTheMultiplierAndEnergyRaisesIt) {
     ASSERT_TRUE(game.ToReady());
     Player& p = game.player();
     Creature& c = game.creature();
-    DataMaster& data = *game.gm->dataMaster;
+    DataMaster& data = *game.controllers->dataMaster;
     int64_t bitsBefore = data.data.totalBits;
     EXPECT_EQ(p.multiplier, 1);
     // Two Energy pickups, then a Bit.
@@ -170,7 +172,7 @@ int PopsShown(const EffectsMaster& e) {
 TEST(PlayerFeel, ABitePopsAtContactAndEnergyAndDeathVibrate) {
     GameRig game;
     ASSERT_TRUE(game.ToReady());
-    EffectsMaster& effects = *game.gm->effectsMaster;
+    EffectsMaster& effects = *game.controllers->effectsMaster;
     ASSERT_FALSE(effects.eatPops.empty());
     Trace::CaptureStart();
     Creature& energy = game.Feed(*game.spawner().energyCreatureGroup, game.playerPos());
@@ -183,7 +185,7 @@ TEST(PlayerFeel, ABitePopsAtContactAndEnergyAndDeathVibrate) {
     ASSERT_EQ(buzz.size(), 1u);
     EXPECT_NE(buzz[0].find("\"seconds\":0.04"), std::string::npos) << buzz[0];
 
-    game.gm->dataMaster->data.sound = false; // vibration does not follow the sound setting
+    game.controllers->dataMaster->data.sound = false; // vibration does not follow the sound setting
     game.creature().crashEvent.Raise();
     buzz = Vibrations();
     ASSERT_EQ(buzz.size(), 1u);

@@ -9,8 +9,8 @@ using Status = Creature::CreatureStatus;
 
 namespace {
 // The player holds still so the distances to it are easy to check.
-void StillPlayer(GameMaster& gm) {
-    gm.creatureMaster->playerBaseMoveSpeed = 0;
+void StillPlayer(GameControllers& controllers) {
+    controllers.creatureMaster->playerBaseMoveSpeed = 0;
 }
 
 std::vector<Creature*> AllPooled(SpawnMaster& s) {
@@ -37,7 +37,7 @@ TEST(Spawner, PlacesNewcomersAwayFromRockThePlayerAndEachOther) {
             float spacer =
                 c->parentGroup == s.enemyCreatureGroup ? s.playerSpacerEnemy : s.playerSpacerItem;
             EXPECT_GT(Distance(at, game.playerPos()), spacer);
-            EXPECT_FALSE(game.gm->meshGenerator->CircleTouchesCave(at, s.creatureSpacer));
+            EXPECT_FALSE(game.controllers->meshGenerator->CircleTouchesCave(at, s.creatureSpacer));
             for (Creature* other : game.creatures().aliveCreatures) {
                 if (other == c || !other->isActive()) continue;
                 EXPECT_GT(Distance(at, other->node().WorldPosition()), s.creatureSpacer);
@@ -77,7 +77,7 @@ TEST(Spawner, StopsWhenTheRoundLeavesPlaying) {
     game.Frames(60);
     game.creature().Death(true);
     game.Frames(2); // Ending
-    ASSERT_NE(game.gm->gameState, GameState::Playing);
+    ASSERT_NE(game.gm->status.gameState, GameState::Playing);
     int spawned = 0;
     for (Creature* c : AllPooled(game.spawner()))
         c->spawnEvent += [&] { ++spawned; };

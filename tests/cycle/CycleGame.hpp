@@ -18,14 +18,15 @@
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/data/SaveFile.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameInterface.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/flow/SplashMaster.hpp"
-#include "game/flow/UIMaster.hpp"
 #include "game/menus/PlayingMenu.hpp"
 #include "game/menus/ScoreMenu.hpp"
+#include "game/menus/UIMaster.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,7 @@ struct CycleGame {
     std::optional<SceneData> data, ui;
     NullAudioDevice audio; // outlives the engine, as the program's device does
     Engine engine;
+    GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
     int builds = 0; // game scenes built (a reload builds another)
     uint64_t frame = 0;
@@ -48,7 +50,7 @@ struct CycleGame {
     LogCapture log;
 
     // `tune` runs on each built game scene before its set-up.
-    explicit CycleGame(uint64_t seed = 1, std::function<void(GameMaster&)> tune = {},
+    explicit CycleGame(uint64_t seed = 1, std::function<void(GameControllers&)> tune = {},
                        bool withSplash = false) {
         Random::Seed(seed);
         Trace::CaptureStart();
@@ -68,9 +70,10 @@ struct CycleGame {
         if (withSplash)
             engine.RegisterScene("Splash", [splash](Scene& s) { BuildSplashScene(s, splash); });
         engine.RegisterScene("Game", [this, options, tune](Scene& s) {
-            gm = &BuildGameScene(s, options);
+            controllers = &BuildGameScene(s, options);
+            gm = controllers->gameMaster;
             ++builds;
-            if (tune) tune(*gm);
+            if (tune) tune(*controllers);
         });
         engine.LoadSceneNow(0);
     }
@@ -120,12 +123,12 @@ struct CycleGame {
         return {x * s.x, y * s.y};
     }
     Vec2 WidgetAt(const std::string& name) {
-        Canvas& c = *gm->uiMaster->canvas;
+        Canvas& c = *controllers->uiMaster->canvas;
         c.Layout();
         return c.Get<RectTransform>(name)->ScreenCenter();
     }
     bool WidgetShown(const std::string& name) {
-        Canvas& c = *gm->uiMaster->canvas;
+        Canvas& c = *controllers->uiMaster->canvas;
         c.Layout();
         auto* rect = c.Get<RectTransform>(name);
         return rect && rect->Shown();
@@ -135,15 +138,15 @@ struct CycleGame {
         Touch(finger, at, TouchPhase::Ended);
     }
 
-    GameState state() const { return gm->gameState; }
-    UIState screen() const { return gm->uiMaster->uiState; }
-    Creature& creature() const { return *gm->player->creature; }
+    GameState state() const { return gm->status.gameState; }
+    UIState screen() const { return controllers->uiMaster->uiState; }
+    Creature& creature() const { return *controllers->player->creature; }
     int Logged(const std::string& needle) const {
         return int(std::count_if(log.lines().begin(), log.lines().end(),
                                  [&](auto& l) { return l.text.find(needle) != std::string::npos; }));
     }
     PlayerData Disk() const {
-        gm->dataMaster->FlushSaves(); // saves are written off the frame
+        controllers->dataMaster->FlushSaves(); // saves are written off the frame
         auto r = SaveFile::ReadRecord(folder.File(SaveFile::kFileName));
         EXPECT_TRUE(r) << r.error();
         return r ? *r : PlayerData{};

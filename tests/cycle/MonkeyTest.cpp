@@ -57,15 +57,15 @@ struct Monkey {
 
     explicit Monkey(uint64_t seed)
         : g(seed,
-            [](GameMaster& gm) {
+            [](GameControllers& controllers) {
                 // Short videos offered often, so the banner and the cards come up too.
-                if (auto* ads = dynamic_cast<StandInAdService*>(gm.adMaster->service)) {
+                if (auto* ads = dynamic_cast<StandInAdService*>(controllers.adMaster->service)) {
                     ads->readyDelay = 0.5f;
                     ads->videoTime = 1.5f;
                     ads->skipTime = 0.5f;
                 }
-                gm.dataMaster->rewardRoundCountdown = {0, 2};
-                gm.dataMaster->adRoundCountdown = {0, 2};
+                controllers.dataMaster->rewardRoundCountdown = {0, 2};
+                controllers.dataMaster->adRoundCountdown = {0, 2};
             }),
           dice(seed) {}
 
@@ -107,7 +107,7 @@ struct Monkey {
         }
         if (dice.Chance(keen ? 0.05f : 0.03f) && !fingersHeld.count(9)) { // straight at a control
             const char* name = keen ? "storeLeftButton" : kControls[dice.Below(int(std::size(kControls)))];
-            if (auto* rect = g.gm->uiMaster->canvas->Get<RectTransform>(name)) {
+            if (auto* rect = g.controllers->uiMaster->canvas->Get<RectTransform>(name)) {
                 in.TouchEvent(9, TouchPhase::Began, rect->ScreenCenter());
                 fingersHeld[9] = 1 + dice.Below(3);
             }
@@ -116,25 +116,29 @@ struct Monkey {
 
     void Frame() {
         const float scaleBefore = g.engine.timeScale();
-        const size_t outBefore = g.gm->creatureMaster->aliveCreatures.size();
+        const size_t outBefore = g.controllers->creatureMaster->aliveCreatures.size();
         const int resets = g.Events("Reset");
         const int endings = g.Events("Ending");
         if (dice.Chance(0.002f)) g.engine.focusLost.Raise(); // the app goes to the background
         g.Frame([this](Input& in) { Act(in); });
         const GameMaster& gm = *g.gm;
+        const GameControllers& controllers = *g.controllers;
         if (g.engine.timeScale() != scaleBefore) scaleChanged = g.frame;
 
         if (scaleBefore == 0 && g.engine.timeScale() == 0) {
-            ASSERT_LE(gm.creatureMaster->aliveCreatures.size(), outBefore)
+            ASSERT_LE(controllers.creatureMaster->aliveCreatures.size(), outBefore)
                 << "a creature came out while the game was paused";
         }
-        if (gm.gameState != lastState) lastState = gm.gameState, stateSince = g.frame;
+        if (gm.status.gameState != lastState) lastState = gm.status.gameState, stateSince = g.frame;
         // States nobody has to answer pass by themselves.
         uint64_t in = g.frame - stateSince;
-        if (gm.gameState == GameState::Ending) { ASSERT_LE(in, 60u) << "stuck ending the round"; }
-        if (gm.gameState == GameState::Starting || gm.gameState == GameState::Replaying ||
-            gm.gameState == GameState::Exiting) {
-            ASSERT_LE(in, 60u * 12) << "stuck in " << GameStateName(gm.gameState);
+        if (gm.status.gameState == GameState::Ending) {
+            ASSERT_LE(in, 60u) << "stuck ending the round";
+        }
+        if (gm.status.gameState == GameState::Starting ||
+            gm.status.gameState == GameState::Replaying ||
+            gm.status.gameState == GameState::Exiting) {
+            ASSERT_LE(in, 60u * 12) << "stuck in " << GameStateName(gm.status.gameState);
         }
         if (g.Events("Reset") > resets) lastReset = g.frame;
         ASSERT_LE(g.frame - lastReset, 60u * 120) << "no new round for two minutes of play";
@@ -168,7 +172,7 @@ struct Monkey {
         if (rounds > 0) { ASSERT_EQ(easyAll - easyLines, 1) << "one tally per round"; }
         easyLines = easyAll;
         ++rounds;
-        bestSeen = std::max(bestSeen, g.gm->scoreMenu->round.score);
+        bestSeen = std::max(bestSeen, g.controllers->scoreMenu->round.score);
     }
 };
 
@@ -182,7 +186,7 @@ void RunMonkey(uint64_t seed, int frames, int& rounds) {
                           << " / " << UIStateName(m.g.screen()) << ", time scale "
                           << m.g.engine.timeScale() << ", creature status "
                           << int(m.g.creature().creatureStatus) << ", paused "
-                          << int(m.g.gm->playingMenu->pauseState) << " since frame "
+                          << int(m.g.controllers->playingMenu->pauseState) << " since frame "
                           << m.scaleChanged;
             return;
         }

@@ -53,27 +53,30 @@ TEST(RoundCycle, APauseAsTheCreatureCrashesNeverHoldsTheRoundsEnd) {
         if (how == "button") g.Tap(g.WidgetAt("pauseButton"));
         // A pause that came first holds a live round; the player resumes it.
         g.Frames(30);
-        if (g.gm->playingMenu->pauseState == PlayingMenu::PauseState::Paused) {
+        if (g.controllers->playingMenu->pauseState == PlayingMenu::PauseState::Paused) {
             EXPECT_EQ(g.state(), GameState::Playing);
             g.Tap(g.WidgetAt("resumeButton"));
         }
         ASSERT_TRUE(g.ToScoreScreen());
         EXPECT_EQ(g.engine.timeScale(), 1.0f);
-        EXPECT_EQ(g.gm->playingMenu->pauseState, PlayingMenu::PauseState::UnPaused);
+        EXPECT_EQ(g.controllers->playingMenu->pauseState, PlayingMenu::PauseState::UnPaused);
         ASSERT_TRUE(g.RunUntil([&] { return g.Logged("HARD QUEST") > 0; }, 600)) << "tallied";
-        EXPECT_EQ(g.Disk().bestScore, g.gm->dataMaster->GetBestScore()) << "the round was saved";
+        EXPECT_EQ(g.Disk().bestScore, g.controllers->dataMaster->GetBestScore())
+            << "the round was saved";
     }
 }
 
 TEST(RoundCycle, ReplayOrHomeWaitsForTheScoreScreenAndItsTallyRunsOnce) {
     for (Key choice : {Key::Return, Key::Escape}) {
         SCOPED_TRACE(choice == Key::Return ? "again" : "home");
-        CycleGame g(3, [](GameMaster& gm) { gm.pcTestMode = true; });
+        CycleGame g(3, [](GameControllers& controllers) {
+            controllers.gameMaster->status.pcTestMode = true;
+        });
         ASSERT_TRUE(g.StartRound());
         for (int i = 0; i < 20; ++i) // V adds a point a frame while held
             g.Frame([](Input& in) { in.KeyEvent(Key::V, true); });
         g.KeyUp(Key::V);
-        const int64_t score = g.gm->dataMaster->GetRoundScore();
+        const int64_t score = g.controllers->dataMaster->GetRoundScore();
         ASSERT_GT(score, 0);
         g.creature().Explode();
         ASSERT_TRUE(g.RunUntil([&] { return g.state() == GameState::Ended; }));
@@ -85,11 +88,11 @@ TEST(RoundCycle, ReplayOrHomeWaitsForTheScoreScreenAndItsTallyRunsOnce) {
         g.Frames(2);
         g.Press(choice);
         EXPECT_NE(g.state(), GameState::Ended) << "the choice works once the screen is up";
-        ASSERT_TRUE(g.RunUntil([&] { return !g.gm->scoreMenu->FlowRunning(); }, 120))
+        ASSERT_TRUE(g.RunUntil([&] { return !g.controllers->scoreMenu->FlowRunning(); }, 120))
             << "an overtaken tally ends within a few frames";
         EXPECT_EQ(g.Disk().bestScore, score) << "the best score of a round left at once";
-        EXPECT_EQ(g.gm->questMaster->hardQuestView->quest->currentValue,
-                  std::min(score, g.gm->questMaster->hardQuestView->quest->targetValue))
+        EXPECT_EQ(g.controllers->questMaster->hardQuestView->quest->currentValue,
+                  std::min(score, g.controllers->questMaster->hardQuestView->quest->targetValue))
             << "the score quest counted the round's score, not the next round's zero";
         // The next round ends with one tally: one line per quest.
         ASSERT_TRUE(choice == Key::Return ? g.SwimOff() : g.StartRound());
@@ -117,7 +120,8 @@ TEST(RoundCycle, ThePlayControlDoesNothingBeforeTheMainMenuIsUp) {
 }
 
 TEST(RoundCycle, NothingSpawnsWhileTheGameIsPaused) {
-    CycleGame g(7, [](GameMaster& gm) { gm.pcTestMode = true; });
+    CycleGame g(
+        7, [](GameControllers& controllers) { controllers.gameMaster->status.pcTestMode = true; });
     ASSERT_TRUE(g.StartRound());
     // Progress raises the pools' live limits, so there is always something to spawn.
     for (int i = 0; i < 60; ++i)
@@ -127,20 +131,21 @@ TEST(RoundCycle, NothingSpawnsWhileTheGameIsPaused) {
     for (int i = 0; i < 40 && g.state() == GameState::Playing; ++i) {
         g.Frames(1 + i % 5);
         g.engine.focusLost.Raise(); // pauses a live round
-        if (g.gm->playingMenu->pauseState != PlayingMenu::PauseState::Paused) continue;
+        if (g.controllers->playingMenu->pauseState != PlayingMenu::PauseState::Paused) continue;
         ++pauses;
-        size_t out = g.gm->creatureMaster->aliveCreatures.size();
+        size_t out = g.controllers->creatureMaster->aliveCreatures.size();
         g.Frames(120);
-        EXPECT_EQ(g.gm->creatureMaster->aliveCreatures.size(), out) << "pause " << i;
-        g.gm->playingMenu->CancelPause();
+        EXPECT_EQ(g.controllers->creatureMaster->aliveCreatures.size(), out) << "pause " << i;
+        g.controllers->playingMenu->CancelPause();
     }
     EXPECT_GT(pauses, 5);
 }
 
 TEST(RoundCycle, TheEndOfARoundSendsEveryCreatureOffAtOnceAndClearsTheCave) {
-    CycleGame g(9, [](GameMaster& gm) {
-        gm.pcTestMode = true;
-        gm.creatureMaster->playerBaseMoveSpeed = 0; // it waits in the open while the pools fill
+    CycleGame g(9, [](GameControllers& controllers) {
+        controllers.gameMaster->status.pcTestMode = true;
+        controllers.creatureMaster->playerBaseMoveSpeed =
+            0; // it waits in the open while the pools fill
     });
     int measured = 0;
     for (int round = 0; round < 5; ++round) {
@@ -153,10 +158,10 @@ TEST(RoundCycle, TheEndOfARoundSendsEveryCreatureOffAtOnceAndClearsTheCave) {
         g.Frames(60 * 3);
         if (g.state() == GameState::Playing) { // else it has met its end already
             ++measured;
-            EXPECT_GT(g.gm->creatureMaster->aliveCreatures.size(), 1u);
+            EXPECT_GT(g.controllers->creatureMaster->aliveCreatures.size(), 1u);
             g.creature().Explode();
             std::vector<Creature*> alive;
-            for (Creature* c : g.gm->creatureMaster->aliveCreatures)
+            for (Creature* c : g.controllers->creatureMaster->aliveCreatures)
                 if (c->creatureStatus == Creature::CreatureStatus::Alive) alive.push_back(c);
             // The first pass comes after 0.1 s of game time (the death's hit-stop slows it)
             // and gives each a delay of at most 0.25 s.
@@ -165,8 +170,8 @@ TEST(RoundCycle, TheEndOfARoundSendsEveryCreatureOffAtOnceAndClearsTheCave) {
             for (Creature* c : alive)
                 EXPECT_NE(c->creatureStatus, Creature::CreatureStatus::Alive) << "still waiting";
             // Then a vanishing (0.21 s); one still appearing leaves at the pass after.
-            EXPECT_TRUE(
-                g.RunUntil([&] { return g.gm->creatureMaster->aliveCreatures.empty(); }, 32));
+            EXPECT_TRUE(g.RunUntil(
+                [&] { return g.controllers->creatureMaster->aliveCreatures.empty(); }, 32));
         }
         ASSERT_TRUE(g.ToScoreScreen());
         g.Press(Key::Return);
@@ -186,14 +191,14 @@ TEST(RoundCycle, AFingerOrKeyAlreadyDownSteersAsSoonAsTheControlsAreLive) {
         else g.Touch(3, g.At(0.2f, 0.97f), TouchPhase::Began);
         ASSERT_TRUE(g.RunUntil([&] { return g.Events("Playing") > 0; }, 120))
             << "the held control turned the creature";
-        EXPECT_GT(g.gm->player->targetDirection, 0);
+        EXPECT_GT(g.controllers->player->targetDirection, 0);
     }
 }
 
 TEST(RoundCycle, PopupIconsGoBackToTheirPoolOnceTheyHaveFallen) {
     CycleGame g(13);
     ASSERT_TRUE(g.RunUntil([&] { return g.screen() == UIState::MainMenu; }));
-    EffectsMaster& fx = *g.gm->effectsMaster;
+    EffectsMaster& fx = *g.controllers->effectsMaster;
     Bounds2 rect = Bounds2::FromMinMax({200, 100}, {340, 160});
     for (int blip = 0; blip < 12; ++blip) { // a reward count-up
         fx.PopupIconBurst(PopupIconType::Reward, rect);
@@ -206,7 +211,8 @@ TEST(RoundCycle, PopupIconsGoBackToTheirPoolOnceTheyHaveFallen) {
 }
 
 TEST(RoundCycle, CaptureModeHidesTheInRoundDisplayAndCannotBePausedIntoALock) {
-    CycleGame g(15, [](GameMaster& gm) { gm.pcTestMode = true; });
+    CycleGame g(
+        15, [](GameControllers& controllers) { controllers.gameMaster->status.pcTestMode = true; });
     ASSERT_TRUE(g.StartRound());
     g.Press(Key::P);
     g.Frames(2);
@@ -226,7 +232,9 @@ TEST(RoundCycle, CaptureModeHidesTheInRoundDisplayAndCannotBePausedIntoALock) {
 }
 
 TEST(RoundCycle, AReloadFromAPausedRoundComesBackToTheMenuAndLeavesNothingBehind) {
-    CycleGame g(17, [](GameMaster& gm) { gm.pcTestMode = true; }, true);
+    CycleGame g(
+        17, [](GameControllers& controllers) { controllers.gameMaster->status.pcTestMode = true; },
+        true);
     ASSERT_TRUE(g.RunUntil([&] { return g.builds == 1; }, 600));
     ASSERT_TRUE(g.StartRound());
     const int sources = g.audio.SourceCount(), clips = g.audio.ClipCount();

@@ -12,9 +12,9 @@
 #include "game/data/PlayerDataRanges.hpp"
 #include "game/data/SaveFile.hpp"
 #include "game/data/SaveNotice.hpp"
-#include "game/flow/GameMaster.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameScene.hpp"
-#include "game/flow/UIMaster.hpp"
+#include "game/menus/UIMaster.hpp"
 
 #include <gtest/gtest.h>
 
@@ -40,19 +40,21 @@ std::string ReadText(const std::string& path) {
 struct Game {
     std::string folder;
     Engine engine;
-    GameMaster* gm = nullptr;
+    GameControllers* controllers = nullptr;
     explicit Game(std::string dataDir, std::string folderProblem = {})
         : folder(std::move(dataDir)) {
         GameSceneOptions options;
         options.dataDir = folder;
         options.saveFolderProblem = folderProblem;
-        engine.RegisterScene("Game",
-                             [this, options](Scene& s) { gm = &BuildGameScene(s, options); });
+        engine.RegisterScene(
+            "Game", [this, options](Scene& s) { controllers = &BuildGameScene(s, options); });
         engine.LoadSceneNow(0);
     }
-    DataMaster& dm() { return *gm->dataMaster; }
+    DataMaster& dm() { return *controllers->dataMaster; }
     std::string File() const { return folder + "/" + SaveFile::kFileName; }
-    SaveNotice* Notice() { return gm->uiMaster->node().GetComponentInChildren<SaveNotice>(true); }
+    SaveNotice* Notice() {
+        return controllers->uiMaster->node().GetComponentInChildren<SaveNotice>(true);
+    }
     std::string NoticeText() {
         Text* text = Notice() ? Notice()->node().GetComponentInChildren<Text>(true) : nullptr;
         return text && Notice()->node().activeSelf() ? text->text : std::string();
@@ -81,8 +83,7 @@ TEST(DataMasterSaving, LedgerArithmeticStopsAtTheEndsInsteadOfWrapping) {
     dm.data.rewardRoundCountdown = kMin;
     dm.data.adRoundCountdown = kMin;
     dm.data.adBitCountdown = kMin + 3;
-    g.gm->player->bitsEarned = 10;
-    dm.Countdowns();
+    dm.Countdowns(10);
     EXPECT_EQ(dm.data.rateRoundCountdown, kMin);
     EXPECT_EQ(dm.data.rewardRoundCountdown, kMin);
     EXPECT_EQ(dm.data.adRoundCountdown, kMin);

@@ -1,8 +1,8 @@
+#include "game/data/DataMaster.hpp"
 #include "engine/Engine.hpp"
 #include "game/creatures/Player.hpp"
-#include "game/data/DataMaster.hpp"
 #include "game/data/SaveFile.hpp"
-#include "game/flow/GameMaster.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameScene.hpp"
 
 #include <gtest/gtest.h>
@@ -17,15 +17,15 @@ namespace {
 struct Ledger {
     fs::path folder;
     Engine engine;
-    GameMaster* gm = nullptr;
+    GameControllers* controllers = nullptr;
     explicit Ledger(const std::string& name, bool keep = false) {
         folder = fs::temp_directory_path() / ("bitcave-ledger-" + name);
         if (!keep) fs::remove_all(folder);
         GameSceneOptions options;
         options.dataDir = folder.string();
         engine.RegisterScene("Game", [this, options](Scene& s) {
-            gm = &BuildGameScene(s, options);
-            auto& dm = *gm->dataMaster;
+            controllers = &BuildGameScene(s, options);
+            auto& dm = *controllers->dataMaster;
             dm.rateRoundCountdown = {5, 6};
             dm.rewardRoundCountdown = {0, 1};
             dm.adRoundCountdown = {3, 4};
@@ -33,7 +33,7 @@ struct Ledger {
         });
         engine.LoadSceneNow(0);
     }
-    DataMaster& dm() { return *gm->dataMaster; }
+    DataMaster& dm() { return *controllers->dataMaster; }
     PlayerData OnDisk() {
         dm().FlushSaves();
         return *SaveFile::ReadRecord((folder / "playerData.kez").string());
@@ -87,9 +87,8 @@ TEST(DataMaster, GatesOpenOnceAndDrawTheirNextCountdown) {
 TEST(DataMaster, CountdownsUseTheRoundsBits) {
     Ledger l("countdowns");
     auto& d = l.dm().data;
-    l.gm->player->bitsEarned = 4;
     int64_t rate = d.rateRoundCountdown, bits = d.adBitCountdown;
-    l.dm().Countdowns();
+    l.dm().Countdowns(4);
     EXPECT_EQ(d.rateRoundCountdown, rate - 1);
     EXPECT_EQ(d.adBitCountdown, bits - 4);
 }

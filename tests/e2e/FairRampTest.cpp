@@ -14,6 +14,7 @@
 #include "game/creatures/CreatureGroup.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/creatures/SpawnMaster.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "tools/BotRounds.hpp"
@@ -54,19 +55,19 @@ TEST_F(FairRamp, EnemiesComeLateAndNeverInFrontOfThePlayer) {
         BotRoundOptions options;
         options.sceneData = &*data_;
         options.maxSeconds = 20;
-        options.afterFrame = [&](Engine&, GameMaster& gm) {
-            if (gm.gameState == GameState::Playing && playingSince < 0)
-                playingSince = gm.time().time;
+        options.afterFrame = [&](Engine&, GameControllers& controllers) {
+            if (controllers.gameMaster->status.gameState == GameState::Playing && playingSince < 0)
+                playingSince = controllers.gameMaster->time().time;
             if (playingSince < 0) return;
-            const SpawnMaster& spawner = *gm.spawnMaster;
+            const SpawnMaster& spawner = *controllers.spawnMaster;
             for (const Creature* c : spawner.enemyCreatureGroup->spawned) {
                 if (c->creatureStatus != Creature::CreatureStatus::Spawning) continue;
                 if (!seen.insert(c).second) continue;
                 ++enemies;
-                double after = gm.time().time - playingSince;
+                double after = controllers.gameMaster->time().time - playingSince;
                 firstEnemy = std::min(firstEnemy, after);
                 EXPECT_GE(after, spawner.enemyGraceTime - 1e-6) << "seed " << seed;
-                const Node& player = gm.player->node();
+                const Node& player = controllers.player->node();
                 Vec2 to = c->node().position.xy() - player.position.xy();
                 float distance = to.Length();
                 if (distance <= spawner.enemyAheadReach && distance > 0) {

@@ -15,12 +15,13 @@
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/data/SaveFile.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/flow/SceneTables.hpp"
-#include "game/flow/UIMaster.hpp"
 #include "game/menus/QuestMaster.hpp"
 #include "game/menus/ScoreMenu.hpp"
+#include "game/menus/UIMaster.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ struct Game {
     fs::path folder = fs::temp_directory_path() / "bitcave-e2e-rounds";
     std::optional<SceneData> data;
     Engine engine;
+    GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
     AdCard* card = nullptr;
     LogCapture log;
@@ -49,27 +51,28 @@ struct Game {
         options.dataDir = folder.string();
         engine.input().SetScreenSize({540, 960});
         engine.RegisterScene("Game", [this, options](Scene& s) {
-            gm = &BuildGameScene(s, options);
+            controllers = &BuildGameScene(s, options);
+            gm = controllers->gameMaster;
             // Short videos offered every round, a transition card whenever one is ready, and
             // easy quests that finish in a round or two.
-            auto* ads = dynamic_cast<StandInAdService*>(gm->adMaster->service);
+            auto* ads = dynamic_cast<StandInAdService*>(controllers->adMaster->service);
             ads->readyDelay = 0.2f;
             ads->videoTime = 1.5f;
             ads->skipTime = 0.5f;
-            DataMaster& dm = *gm->dataMaster;
+            DataMaster& dm = *controllers->dataMaster;
             dm.rewardRoundCountdown = {0, 1};
             dm.adRoundCountdown = {0, 1};
             dm.adBitCountdown = {0, 1};
             dm.rateRoundCountdown = {1000, 1001};
             // A round that ends against a wall eats no Bits: no Collect quests here.
-            for (QuestClass& row : gm->questMaster->questClasses) {
+            for (QuestClass& row : controllers->questMaster->questClasses) {
                 if (row.isHard) continue;
                 row.targetValueRange = {1, 2};
                 if (row.questType == QuestType::Collect) row.questType = QuestType::Rounds;
             }
         });
         engine.LoadSceneNow(0);
-        card = gm->adMaster->node().GetComponentInChildren<AdCard>(true);
+        card = controllers->adMaster->node().GetComponentInChildren<AdCard>(true);
     }
 
     void Frame() {
@@ -102,8 +105,8 @@ struct Game {
         engine.input().TouchEvent(7, TouchPhase::Ended, at);
         engine.Tick(1.0 / 60.0);
     }
-    DataMaster& dm() { return *gm->dataMaster; }
-    ScoreMenu& menu() { return *gm->scoreMenu; }
+    DataMaster& dm() { return *controllers->dataMaster; }
+    ScoreMenu& menu() { return *controllers->scoreMenu; }
     bool OfferShown() { return menu().BannerShows(menu().bitButton); }
     PlayerData Disk() {
         dm().FlushSaves();
@@ -142,18 +145,18 @@ TEST(Rounds, ManyRoundsWithReplaysExitsQuestsVideosAndSaves) {
     const int rounds = 8;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        if (round == 0 || g.gm->gameState == GameState::Exiting) {
+        if (round == 0 || g.gm->status.gameState == GameState::Exiting) {
             ASSERT_TRUE(g.RunUntil([&] {
-                return g.gm->gameState == GameState::MainMenu &&
-                       g.gm->uiMaster->uiState == UIState::MainMenu;
+                return g.gm->status.gameState == GameState::MainMenu &&
+                       g.controllers->uiMaster->uiState == UIState::MainMenu;
             }));
             g.Key(Key::Return); // the play control
         }
-        ASSERT_TRUE(g.RunUntil([&] { return g.gm->gameState == GameState::Playing; }));
+        ASSERT_TRUE(g.RunUntil([&] { return g.gm->status.gameState == GameState::Playing; }));
         g.Key(round % 2 ? Key::Right : Key::Left, 3 + round % 3 * 8);
         // Left alone the creature soon meets a wall.
-        ASSERT_TRUE(g.RunUntil([&] { return g.gm->gameState == GameState::Ended; }));
-        ASSERT_TRUE(g.RunUntil([&] { return g.gm->uiMaster->uiState == UIState::Ended; }));
+        ASSERT_TRUE(g.RunUntil([&] { return g.gm->status.gameState == GameState::Ended; }));
+        ASSERT_TRUE(g.RunUntil([&] { return g.controllers->uiMaster->uiState == UIState::Ended; }));
         ASSERT_TRUE(g.RunUntil([&] { return g.menu().QuestsSettled(); }));
         g.Frames(150); // celebrations, both bars, the save
         {
@@ -179,7 +182,8 @@ TEST(Rounds, ManyRoundsWithReplaysExitsQuestsVideosAndSaves) {
                 EXPECT_FALSE(g.card->shown());
                 g.Frames(60);
                 EXPECT_EQ(g.dm().GetTotalBits(), before) << "a skipped video pays nothing";
-                EXPECT_EQ(g.gm->gameState, GameState::Ended) << "the tap pressed nothing beneath";
+                EXPECT_EQ(g.gm->status.gameState, GameState::Ended)
+                    << "the tap pressed nothing beneath";
                 ++skipped;
             }
             SCOPED_TRACE(watch ? "after watching" : "after skipping");
@@ -190,13 +194,13 @@ TEST(Rounds, ManyRoundsWithReplaysExitsQuestsVideosAndSaves) {
         bool exit = round % 3 == 2;
         g.Key(exit ? Key::Escape : Key::Return);
         exit ? ++exits : ++replays;
-        EXPECT_EQ(g.gm->gameState, exit ? GameState::Exiting : GameState::Replaying);
+        EXPECT_EQ(g.gm->status.gameState, exit ? GameState::Exiting : GameState::Replaying);
         // Between rounds: a transition card whenever the ledger's gate opens.
         ASSERT_TRUE(
             g.RunUntil([&] { return g.card->shown() || g.Count("NEW MAP MADE") > round + 1; }));
         if (g.card->shown()) {
-            EXPECT_TRUE(g.gm->adMaster->adPlaying);
-            ASSERT_TRUE(g.RunUntil([&] { return !g.gm->adMaster->adPlaying; }));
+            EXPECT_TRUE(g.controllers->adMaster->adPlaying);
+            ASSERT_TRUE(g.RunUntil([&] { return !g.controllers->adMaster->adPlaying; }));
             ++transitions;
         }
     }

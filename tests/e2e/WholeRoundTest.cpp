@@ -24,21 +24,21 @@ struct Round : GameRig {
     int crashes = 0, eaten = 0;
 
     explicit Round(uint64_t seed)
-        : GameRig(true, seed, [seed](GameMaster& gm) {
-              gm.mapGenerator->useRandomSeed = false;
-              gm.mapGenerator->seed = "e2e-" + std::to_string(seed);
+        : GameRig(true, seed, [seed](GameControllers& controllers) {
+              controllers.mapGenerator->useRandomSeed = false;
+              controllers.mapGenerator->seed = "e2e-" + std::to_string(seed);
           }) {
         Trace::CaptureStart();
         Creature& c = creature();
         // After the player's own handlers, so the ledger has already counted.
         int64_t lastScore = 0;
         c.ateBit += [this, lastScore]() mutable {
-            int64_t now = gm->dataMaster->roundScore;
+            int64_t now = controllers->dataMaster->roundScore;
             scoreSteps.push_back(int(now - lastScore));
             multipliers.push_back(player().multiplier);
             lastScore = now;
         };
-        gm->Spawning += [this] { scoreSteps.clear(), multipliers.clear(); };
+        gm->events.Spawning += [this] { scoreSteps.clear(), multipliers.clear(); };
         c.crashEvent += [this] { ++crashes; };
         c.eatenEvent += [this] { ++eaten; };
     }
@@ -56,7 +56,7 @@ struct Round : GameRig {
     template <typename F> bool Play(F done, double maxSeconds) {
         for (int i = 0; i < int(maxSeconds * 60); ++i) {
             if (done()) return true;
-            Turn(bot.Decide(*gm));
+            Turn(bot.Decide(*controllers));
             Frame();
         }
         return done();
@@ -74,14 +74,14 @@ struct Round : GameRig {
 TEST(WholeRound, FromTheMainMenuThroughBitsAndEnergyToACrash) {
     Round r(22);
     ASSERT_TRUE(r.RunUntil([&] {
-        return r.gm->gameState == GameState::MainMenu &&
-               r.gm->uiMaster->uiState == UIState::MainMenu;
+        return r.gm->status.gameState == GameState::MainMenu &&
+               r.controllers->uiMaster->uiState == UIState::MainMenu;
     }));
     r.Frames(30);
     EXPECT_EQ(r.creature().creatureStatus, Status::Alive) << "shown in the main menu";
     EXPECT_EQ(r.playerPos(), r.player().spawnPos) << "and stays put";
     r.gm->StartingCall();
-    ASSERT_TRUE(r.RunUntil([&] { return r.gm->gameState == GameState::Playing; }));
+    ASSERT_TRUE(r.RunUntil([&] { return r.gm->status.gameState == GameState::Playing; }));
     r.Frames(30);
     EXPECT_EQ(r.player().playerState, Player::PlayerState::Idle) << "waits for the first turn";
     EXPECT_TRUE(r.creatures().aliveCreatures.empty()) << "nothing spawns before it";
@@ -107,9 +107,9 @@ TEST(WholeRound, FromTheMainMenuThroughBitsAndEnergyToACrash) {
     r.Collect();
     EXPECT_EQ(r.events, (std::vector<std::string>{"Reset", "MainMenu", "Starting", "Ready",
                                                   "Playing", "Ending"}));
-    EXPECT_EQ(r.gm->gameState, GameState::Ending);
+    EXPECT_EQ(r.gm->status.gameState, GameState::Ending);
     ASSERT_TRUE(r.RunUntil([&] { return r.AllPooled(); }, 120)) << "the cave is cleared";
-    ASSERT_TRUE(r.RunUntil([&] { return r.gm->gameState == GameState::Ended; }, 60));
+    ASSERT_TRUE(r.RunUntil([&] { return r.gm->status.gameState == GameState::Ended; }, 60));
 }
 
 TEST(WholeRound, AnEnemyEndsTheRoundAndAReplayStartsAFreshOne) {
@@ -119,20 +119,20 @@ TEST(WholeRound, AnEnemyEndsTheRoundAndAReplayStartsAFreshOne) {
     ASSERT_TRUE(r.Play([&] { return r.Dead(); }, 120));
     EXPECT_EQ(r.eaten, 1);
     EXPECT_EQ(r.crashes, 0);
-    ASSERT_TRUE(r.RunUntil([&] { return r.gm->gameState == GameState::Ended; }, 120));
+    ASSERT_TRUE(r.RunUntil([&] { return r.gm->status.gameState == GameState::Ended; }, 120));
     ASSERT_TRUE(r.RunUntil([&] { return r.AllPooled(); }, 120));
     r.Collect();
     EXPECT_EQ(r.events.back(), "Ended");
 
     r.gm->ReplayingCall();
-    ASSERT_TRUE(r.RunUntil([&] { return r.gm->gameState == GameState::Playing; }, 600));
+    ASSERT_TRUE(r.RunUntil([&] { return r.gm->status.gameState == GameState::Playing; }, 600));
     r.Collect();
     EXPECT_EQ(std::vector<std::string>(r.events.end() - 4, r.events.end()),
               (std::vector<std::string>{"Reseting", "Reset", "Spawning", "Ready"}));
     EXPECT_EQ(r.creature().creatureStatus, Status::Alive);
     EXPECT_EQ(r.player().multiplier, 1);
     EXPECT_EQ(r.player().bitsEarned, 0);
-    EXPECT_EQ(r.gm->dataMaster->roundScore, 0);
+    EXPECT_EQ(r.controllers->dataMaster->roundScore, 0);
     EXPECT_EQ(r.playerPos(), r.player().spawnPos);
     r.bot.enemyWeight = 30;
     ASSERT_TRUE(r.Play([&] { return r.player().bitsEarned >= 1; }, 30)) << "a second round plays";

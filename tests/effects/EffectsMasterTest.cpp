@@ -241,7 +241,7 @@ TEST(EffectsMaster, ResetHidesIconsStillInFlight) {
     t.effects->PopupIconBurst(PopupIconType::Quest, kButton);
     t.Frames(10);
     ASSERT_GT(Shown(*t.effects).size(), 0u);
-    t.gm->Reset.Raise();
+    t.gm->events.Reset.Raise();
     EXPECT_TRUE(Shown(*t.effects).empty());
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 // A tiny scene with the effect pools filled as the game fills them: a colour master, the
 // digitize timing, the effects master with its interface layer, and a GameMaster that never
-// wakes. The field is 540 x 960, the size the icon tuning is given for.
+// wakes (it owns the round events). The field is 540 x 960, the size the icon tuning is given for.
 
 #include "engine/Scene.hpp"
 #include "engine/Templates.hpp"
 #include "engine/TestScene.hpp"
 #include "game/effects/DigitalMaster.hpp"
-#include "game/effects/EffectsLayer.hpp"
 #include "game/effects/EffectsMaster.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/theme/ColorMaster.hpp"
+#include "game/theme/EffectsLayer.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -36,12 +36,10 @@ struct EffectsScene : TestScene {
             Node& interfaceEffects = scene->CreateNode("InterfaceEffects");
             layer = &interfaceEffects.AddComponent<EffectsLayer>();
             effects->uiEffectsParent = &interfaceEffects;
-            gm->colorMaster = colorMaster;
-            gm->effectsMaster = effects;
             if (configure) configure(*effects);
         }
         colorMaster->Setup();
-        effects->Setup(*gm);
+        effects->Setup({gm->events, colorMaster, nullptr, nullptr, nullptr});
         Templates::Of(*scene).SetPlayStarted(true);
     }
 

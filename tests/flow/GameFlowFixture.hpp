@@ -11,9 +11,10 @@
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/effects/Digital.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
-#include "game/flow/UIMaster.hpp"
+#include "game/menus/UIMaster.hpp"
 
 #include <algorithm>
 #include <string>
@@ -36,6 +37,7 @@ struct FakeAdService : AdService {
 
 struct GameFlowFixture {
     Engine engine;
+    GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
     FakeAdService ads;
     GameSceneOptions options;
@@ -43,9 +45,10 @@ struct GameFlowFixture {
     explicit GameFlowFixture(bool pcTestMode = false) {
         Trace::CaptureStart();
         engine.RegisterScene("Game", [this, pcTestMode](Scene& s) {
-            gm = &BuildGameScene(s, options);
-            gm->pcTestMode = pcTestMode;
-            gm->adMaster->service = &ads; // in place of the built-in stand-in
+            controllers = &BuildGameScene(s, options);
+            gm = controllers->gameMaster;
+            gm->status.pcTestMode = pcTestMode;
+            controllers->adMaster->service = &ads; // in place of the built-in stand-in
         });
         engine.LoadSceneNow(0);
         // The test decides when the player's creature comes alive: a finished digitize
@@ -68,7 +71,7 @@ struct GameFlowFixture {
         }
         return done();
     }
-    Creature& creature() { return *gm->player->creature; }
+    Creature& creature() { return *controllers->player->creature; }
     // Alive and Dead go through the creature's own handlers, as a transition and a death do.
     void SetCreature(Creature::CreatureStatus s) {
         if (s == Creature::CreatureStatus::Alive) creature().Digitized();
@@ -77,8 +80,8 @@ struct GameFlowFixture {
     }
     // Holds a steering control: +1 left, -1 right, 0 releases both.
     void Turn(int direction) {
-        gm->player->LeftButtonDown(direction > 0);
-        gm->player->RightButtonDown(direction < 0);
+        controllers->player->LeftButtonDown(direction > 0);
+        controllers->player->RightButtonDown(direction < 0);
     }
 
     // The round events raised, in order, since the last call.
@@ -105,13 +108,13 @@ struct GameFlowFixture {
 
     // Plays from wherever the cycle is to the score screen.
     void PlayRoundToEnded() {
-        RunUntil([&] { return gm->uiMaster->uiState == UIState::Playing; });
+        RunUntil([&] { return controllers->uiMaster->uiState == UIState::Playing; });
         SetCreature(Creature::CreatureStatus::Alive);
-        RunUntil([&] { return gm->gameState == GameState::Playing; });
+        RunUntil([&] { return gm->status.gameState == GameState::Playing; });
         Turn(1);
         Frame();
         SetCreature(Creature::CreatureStatus::Dead);
-        RunUntil([&] { return gm->gameState == GameState::Ended; });
+        RunUntil([&] { return gm->status.gameState == GameState::Ended; });
         Turn(0);
     }
 };

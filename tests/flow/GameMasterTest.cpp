@@ -1,7 +1,7 @@
 #include "GameFlowFixture.hpp"
 
 #include "engine/Log.hpp"
-#include "game/flow/UIMaster.hpp"
+#include "game/menus/UIMaster.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ TEST(GameStateFlow, FirstPassGoesThroughTheMainMenuAndARound) {
     // The scene's start runs the first step at once: Reset is raised in the first frame.
     f.Frame();
     EXPECT_EQ(f.TakeEvents(), (Events{"Reset"}));
-    ASSERT_TRUE(f.RunUntil([&] { return f.gm->gameState == GameState::MainMenu; }));
+    ASSERT_TRUE(f.RunUntil([&] { return f.gm->status.gameState == GameState::MainMenu; }));
     EXPECT_EQ(f.TakeEvents(), (Events{"MainMenu"}));
     EXPECT_EQ(f.Count("\"music\""), 1) << "only the audio setup starts the music on the first pass";
 
@@ -24,13 +24,13 @@ TEST(GameStateFlow, FirstPassGoesThroughTheMainMenuAndARound) {
     EXPECT_EQ(f.TakeEvents(), (Events{"Starting"}));
 
     // Ready needs both the in-round screen and a live creature.
-    ASSERT_TRUE(f.RunUntil([&] { return f.gm->uiMaster->uiState == UIState::Playing; }));
+    ASSERT_TRUE(f.RunUntil([&] { return f.controllers->uiMaster->uiState == UIState::Playing; }));
     f.Frames(5);
     EXPECT_TRUE(f.TakeEvents().empty());
     f.SetCreature(Status::Alive);
     f.Frame();
     EXPECT_EQ(f.TakeEvents(), (Events{"Ready"}));
-    EXPECT_EQ(f.gm->gameState, GameState::Playing);
+    EXPECT_EQ(f.gm->status.gameState, GameState::Playing);
 
     f.Frames(10);
     EXPECT_TRUE(f.TakeEvents().empty()) << "Playing waits for the first turn";
@@ -41,44 +41,48 @@ TEST(GameStateFlow, FirstPassGoesThroughTheMainMenuAndARound) {
     f.SetCreature(Status::Dead);
     f.Frame();
     EXPECT_EQ(f.TakeEvents(), (Events{"Ending"}));
-    EXPECT_EQ(f.gm->gameState, GameState::Ending);
+    EXPECT_EQ(f.gm->status.gameState, GameState::Ending);
     f.Frames(29);
-    EXPECT_EQ(f.gm->gameState, GameState::Ending);
+    EXPECT_EQ(f.gm->status.gameState, GameState::Ending);
     f.Frame(); // 0.5 s
-    EXPECT_EQ(f.gm->gameState, GameState::Ended);
+    EXPECT_EQ(f.gm->status.gameState, GameState::Ended);
     EXPECT_EQ(f.TakeEvents(), (Events{"Ended"}));
 }
 
 TEST(GameStateFlow, ReplayGoesStraightToSpawningAndRestartsTheMusic) {
     GameFlowFixture f;
-    f.RunUntil([&] { return f.gm->gameState == GameState::MainMenu; });
+    f.RunUntil([&] { return f.gm->status.gameState == GameState::MainMenu; });
     f.gm->StartingCall();
     f.PlayRoundToEnded();
     f.TakeEvents();
     int music = f.Count("\"music\":true");
 
     f.gm->ReplayingCall();
-    ASSERT_TRUE(f.RunUntil([&] { return f.gm->uiMaster->uiState == UIState::Playing &&
-                                        f.Count("\"event\":\"Spawning\"") > 0; }));
+    ASSERT_TRUE(f.RunUntil([&] {
+        return f.controllers->uiMaster->uiState == UIState::Playing &&
+               f.Count("\"event\":\"Spawning\"") > 0;
+    }));
     EXPECT_EQ(f.events, (Events{"Reseting", "Reset", "Spawning"}));
     EXPECT_EQ(f.Count("\"music\":true"), music + 1);
-    EXPECT_EQ(f.gm->gameState, GameState::Replaying) << "stays Replaying until Ready";
+    EXPECT_EQ(f.gm->status.gameState, GameState::Replaying) << "stays Replaying until Ready";
     f.events.clear();
     f.SetCreature(Status::Alive);
     f.Frame();
     EXPECT_EQ(f.TakeEvents(), (Events{"Ready"}));
-    EXPECT_EQ(f.gm->gameState, GameState::Playing);
+    EXPECT_EQ(f.gm->status.gameState, GameState::Playing);
 }
 
 TEST(GameStateFlow, ExitReturnsThroughTheMainMenu) {
     GameFlowFixture f;
-    f.RunUntil([&] { return f.gm->gameState == GameState::MainMenu; });
+    f.RunUntil([&] { return f.gm->status.gameState == GameState::MainMenu; });
     f.gm->StartingCall();
     f.PlayRoundToEnded();
     f.TakeEvents();
     f.gm->ExitingCall();
-    ASSERT_TRUE(f.RunUntil([&] { return f.gm->gameState == GameState::MainMenu &&
-                                        f.gm->uiMaster->uiState == UIState::MainMenu; }));
+    ASSERT_TRUE(f.RunUntil([&] {
+        return f.gm->status.gameState == GameState::MainMenu &&
+               f.controllers->uiMaster->uiState == UIState::MainMenu;
+    }));
     f.gm->StartingCall();
     f.Frame();
     EXPECT_EQ(f.TakeEvents(), (Events{"Reseting", "Reset", "MainMenu", "Starting"}));
@@ -94,27 +98,28 @@ TEST(GameStateFlow, TransitionAdIsShownAndWaitedForOnlyWhenReadyAndDue) {
     for (Case c : {Case{false, 0, false, 0}, Case{true, 2, false, 2}, Case{true, 0, true, -1}}) {
         GameFlowFixture f;
         f.ads.ready = c.ready;
-        f.RunUntil([&] { return f.gm->gameState == GameState::MainMenu; });
+        f.RunUntil([&] { return f.gm->status.gameState == GameState::MainMenu; });
         f.gm->StartingCall();
         f.PlayRoundToEnded();
-        f.gm->dataMaster->data.adRoundCountdown = c.roundCountdown;
-        f.gm->dataMaster->data.adBitCountdown = 0;
+        f.controllers->dataMaster->data.adRoundCountdown = c.roundCountdown;
+        f.controllers->dataMaster->data.adBitCountdown = 0;
         f.gm->ReplayingCall();
         f.TakeEvents();
         if (c.shown) {
             ASSERT_TRUE(f.RunUntil([&] { return !f.ads.shown.empty(); }));
             EXPECT_EQ(f.ads.shown.front(), "GameOverTransition");
-            EXPECT_TRUE(f.gm->adMaster->adPlaying);
+            EXPECT_TRUE(f.controllers->adMaster->adPlaying);
             f.Frames(60);
             EXPECT_EQ(f.TakeEvents(), (Events{"Reseting"})) << "waits for the advertisement";
-            f.gm->adMaster->adPlaying = false;
+            f.controllers->adMaster->adPlaying = false;
             f.Frame();
             EXPECT_EQ(f.TakeEvents(), (Events{"Reset"}));
-            EXPECT_GE(f.gm->dataMaster->data.adRoundCountdown, f.gm->dataMaster->adRoundCountdown.x);
+            EXPECT_GE(f.controllers->dataMaster->data.adRoundCountdown,
+                      f.controllers->dataMaster->adRoundCountdown.x);
         } else {
             ASSERT_TRUE(f.RunUntil([&] { return f.Count("\"event\":\"Spawning\"") > 0; }));
             EXPECT_TRUE(f.ads.shown.empty());
-            EXPECT_EQ(f.gm->dataMaster->data.adRoundCountdown, c.roundCountdownAfterwards)
+            EXPECT_EQ(f.controllers->dataMaster->data.adRoundCountdown, c.roundCountdownAfterwards)
                 << "a countdown is drawn only when the gate opens";
         }
     }
@@ -123,42 +128,44 @@ TEST(GameStateFlow, TransitionAdIsShownAndWaitedForOnlyWhenReadyAndDue) {
 TEST(GameStateFlow, ProgressionStartsAtZeroEachRoundAndIsCapped) {
     GameFlowFixture f;
     f.gm->gameProgressionThreshold = 50;
-    f.RunUntil([&] { return f.gm->gameState == GameState::MainMenu; });
+    f.RunUntil([&] { return f.gm->status.gameState == GameState::MainMenu; });
     f.gm->StartingCall();
-    f.RunUntil([&] { return f.gm->uiMaster->uiState == UIState::Playing; });
+    f.RunUntil([&] { return f.controllers->uiMaster->uiState == UIState::Playing; });
     f.SetCreature(Status::Alive);
-    f.RunUntil([&] { return f.gm->gameState == GameState::Playing; });
+    f.RunUntil([&] { return f.gm->status.gameState == GameState::Playing; });
     f.Frame();
-    EXPECT_EQ(f.gm->gameProgression, 0.0f);
-    f.gm->dataMaster->AddRoundScore(25);
+    EXPECT_EQ(f.gm->status.gameProgression, 0.0f);
+    f.controllers->dataMaster->AddRoundScore(25);
     f.Frame();
-    EXPECT_FLOAT_EQ(f.gm->gameProgression, 0.5f);
-    f.gm->dataMaster->AddRoundScore(500);
+    EXPECT_FLOAT_EQ(f.gm->status.gameProgression, 0.5f);
+    f.controllers->dataMaster->AddRoundScore(500);
     f.Frame();
-    EXPECT_FLOAT_EQ(f.gm->gameProgression, 1.0f);
+    EXPECT_FLOAT_EQ(f.gm->status.gameProgression, 1.0f);
 
     // Kept through the score screen, back to 0 on the next round's first playing frame.
     f.Turn(1);
     f.Frame();
     f.SetCreature(Status::Dead);
-    f.RunUntil([&] { return f.gm->gameState == GameState::Ended; });
-    EXPECT_FLOAT_EQ(f.gm->gameProgression, 1.0f);
+    f.RunUntil([&] { return f.gm->status.gameState == GameState::Ended; });
+    EXPECT_FLOAT_EQ(f.gm->status.gameProgression, 1.0f);
     f.gm->ReplayingCall();
-    f.RunUntil([&] { return f.gm->uiMaster->uiState == UIState::Playing &&
-                            f.Count("\"event\":\"Spawning\"") > 0; });
+    f.RunUntil([&] {
+        return f.controllers->uiMaster->uiState == UIState::Playing &&
+               f.Count("\"event\":\"Spawning\"") > 0;
+    });
     f.SetCreature(Status::Alive);
-    f.RunUntil([&] { return f.gm->gameState == GameState::Playing; });
+    f.RunUntil([&] { return f.gm->status.gameState == GameState::Playing; });
     f.Frame();
-    EXPECT_EQ(f.gm->gameProgression, 0.0f);
+    EXPECT_EQ(f.gm->status.gameProgression, 0.0f);
 }
 
 TEST(GameStateFlow, CallsPlayTheButtonSoundEvenWhenRepeated) {
     GameFlowFixture f;
-    f.RunUntil([&] { return f.gm->gameState == GameState::MainMenu; });
+    f.RunUntil([&] { return f.gm->status.gameState == GameState::MainMenu; });
     f.gm->StartingCall();
     f.gm->StartingCall();
     EXPECT_EQ(f.Count("\"sound\":\"MainButton\",\"volume\":1,\"pitch\":1"), 2);
-    EXPECT_EQ(f.gm->gameState, GameState::Starting);
+    EXPECT_EQ(f.gm->status.gameState, GameState::Starting);
 }
 
 TEST(DeveloperKeys, OnlyInTestModeAndHeldKeysActEveryFrame) {
@@ -174,7 +181,7 @@ TEST(DeveloperKeys, OnlyInTestModeAndHeldKeysActEveryFrame) {
         }
         in.KeyEvent(Key::V, false);
         in.KeyEvent(Key::N, false);
-        EXPECT_EQ(f.gm->dataMaster->roundScore, testMode ? 3 : 0);
-        EXPECT_EQ(f.gm->dataMaster->data.totalBits, testMode ? 3 : 0);
+        EXPECT_EQ(f.controllers->dataMaster->roundScore, testMode ? 3 : 0);
+        EXPECT_EQ(f.controllers->dataMaster->data.totalBits, testMode ? 3 : 0);
     }
 }

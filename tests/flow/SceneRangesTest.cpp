@@ -4,6 +4,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/scenedata/SceneData.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/flow/SceneTables.hpp"
@@ -84,14 +85,18 @@ creatureSpacer = 100.0
     auto checked = ValidateSceneFile(*data);
     ASSERT_TRUE(checked) << checked.error();
     Engine engine;
+    GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
     GameSceneOptions options;
     options.sceneData = &*data;
-    engine.RegisterScene("Game", [&](Scene& s) { gm = &BuildGameScene(s, options); });
+    engine.RegisterScene("Game", [&](Scene& s) {
+        controllers = &BuildGameScene(s, options);
+        gm = controllers->gameMaster;
+    });
     engine.LoadSceneNow(0);
     bool started = false;
     for (int frame = 0; frame < 240; ++frame) {
-        if (!started && gm->gameState == GameState::MainMenu) {
+        if (!started && gm->status.gameState == GameState::MainMenu) {
             gm->StartingCall();
             started = true;
         }

@@ -1,9 +1,9 @@
-// Threats read at a glance in every theme: each enemy's silhouette edge stands 3:1 off the cave
-// floor, Bits and Energy read off the floor too and apart from each other and the enemies,
-// sampled over every hue the colour master drifts through and both of its shade sets. The
-// looks' themed roles take the theme's shared materials, so recolouring reaches them.
+// Threats read at a glance in every theme, close up and at a phone's size: each enemy's
+// silhouette edge stands 3:1 off the cave floor, Bits and Energy read off the floor too and apart
+// from each other and the enemies, sampled over every hue the colour master drifts through and
+// both of its shade sets. The looks' themed roles take the theme's shared materials, so
+// recolouring reaches them.
 
-#include "theme/Contrast.hpp"
 #include "LookScene.hpp"
 #include "engine/render/CameraComponent.hpp"
 #include "engine/render/SceneRenderer.hpp"
@@ -15,6 +15,7 @@
 #include "game/looks/Looks.hpp"
 #include "game/theme/ColorMaster.hpp"
 #include "platform/HeadlessRenderDevice.hpp"
+#include "theme/Contrast.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ class ThreatContrast : public testing::Test {
     void SetUp() override {
         Node& cameraNode = s.scene->CreateNode("camera");
         camera = &cameraNode.AddComponent<CameraComponent>();
-        camera->orthographicSize = 0.5f; // a unit across 192 pixels, as on a phone
+        camera->orthographicSize = 0.5f;           // a unit across 192 pixels, as on a phone
         Node& themeNode = s.Asleep("ColorMaster"); // the scene's values before it wakes
         colorMaster = &themeNode.AddComponent<ColorMaster>();
         ASSERT_TRUE(Apply(*data_, "ColorMaster", *colorMaster));
@@ -76,13 +77,16 @@ class ThreatContrast : public testing::Test {
         return panels;
     }
 
-    LookPixels Draw(const std::function<void(Node&)>& build, Color floor, bool hideHalo) {
+    // pixelsPerUnit: 192 as in the looks sheet's close-ups, about 78 as a 540 x 960 phone shows
+    // a round.
+    LookPixels Draw(const std::function<void(Node&)>& build, Color floor, bool hideHalo,
+                    float pixelsPerUnit = 192) {
         LookScene look{Shipped()}; // its own scene, sharing this theme's materials
         LookBook& book = LookBook::Of(*look.scene);
         book.materials = LookBook::Of(*s.scene).materials;
         Node& cameraNode = look.scene->CreateNode("camera");
         auto& cam = cameraNode.AddComponent<CameraComponent>();
-        cam.orthographicSize = 0.5f;
+        cam.orthographicSize = 96 / pixelsPerUnit;
         cam.background = floor;
         Node* body = nullptr;
         look.Holder(body);
@@ -156,44 +160,49 @@ struct Worst {
 TEST_F(ThreatContrast, EnemiesBitsAndEnergyStandOffTheFloorInEveryTheme) {
     const auto& characters = LookBook::Of(*s.scene).looks.characters;
     ASSERT_FALSE(characters.empty());
-    for (bool recoloured : {false, true}) {
-        if (recoloured) colorMaster->UpdateColours(); // the theme's computed greys
-        for (const Color& floor : Floors()) {
-            std::vector<std::pair<std::string, LookPixels>> looks;
-            for (size_t c = 0; c < characters.size(); ++c)
-                looks.push_back({"enemy of " + characters[c].name,
-                                 Draw([c](Node& b) { BuildEnemyLook(b, int(c)); }, floor, false)});
-            LookPixels bit = Draw(BuildBitLook, floor, true);
-            LookPixels energy = Draw(BuildEnergyLook, floor, true);
-            auto check = [&](const std::string& name, const std::vector<Color>& pixels) {
-                ASSERT_GT(pixels.size(), 50u) << name;
-                Worst worst;
-                std::vector<Color> panels = Panels();
-                for (size_t i = 0; i < panels.size(); ++i) {
-                    double c = MedianContrast(pixels, floor, panels[i]);
-                    if (c < worst.contrast) worst = {c, int(i) * 3};
-                }
-                EXPECT_GE(worst.contrast, 3.0)
-                    << name << (recoloured ? " (recoloured)" : "") << ": "
-                    << worst.contrast << ":1 at hue " << worst.hue;
-                std::printf("  %-24s worst %.2f:1 (hue %3d, floor %.2f%s)\n", name.c_str(),
-                            worst.contrast, worst.hue, floor.r, recoloured ? ", recoloured" : "");
-            };
-            for (auto& [name, pixels] : looks)
-                check(name, pixels.edge);
-            check("Bit", bit.body);
-            check("Energy", energy.body);
+    for (float pixelsPerUnit : {192.0f, 78.0f})
+        for (bool recoloured : {false, true}) {
+            if (recoloured) colorMaster->UpdateColours(); // the theme's computed greys
+            for (const Color& floor : Floors()) {
+                std::vector<std::pair<std::string, LookPixels>> looks;
+                for (size_t c = 0; c < characters.size(); ++c)
+                    looks.push_back({"enemy of " + characters[c].name + " at " +
+                                         std::to_string(int(pixelsPerUnit)) + " px",
+                                     Draw([c](Node& b) { BuildEnemyLook(b, int(c)); }, floor, false,
+                                          pixelsPerUnit)});
+                LookPixels bit = Draw(BuildBitLook, floor, true, pixelsPerUnit);
+                LookPixels energy = Draw(BuildEnergyLook, floor, true, pixelsPerUnit);
+                auto check = [&](const std::string& name, const std::vector<Color>& pixels) {
+                    ASSERT_GT(pixels.size(), 50u) << name;
+                    Worst worst;
+                    std::vector<Color> panels = Panels();
+                    for (size_t i = 0; i < panels.size(); ++i) {
+                        double c = MedianContrast(pixels, floor, panels[i]);
+                        if (c < worst.contrast) worst = {c, int(i) * 3};
+                    }
+                    EXPECT_GE(worst.contrast, 3.0)
+                        << name << (recoloured ? " (recoloured)" : "") << ": " << worst.contrast
+                        << ":1 at hue " << worst.hue;
+                    std::printf("  %-24s worst %.2f:1 (hue %3d, floor %.2f%s)\n", name.c_str(),
+                                worst.contrast, worst.hue, floor.r,
+                                recoloured ? ", recoloured" : "");
+                };
+                for (auto& [name, pixels] : looks)
+                    check(name, pixels.edge);
+                const std::string at = " at " + std::to_string(int(pixelsPerUnit)) + " px";
+                check("Bit" + at, bit.body);
+                check("Energy" + at, energy.body);
 
-            // Bits, Energy and the enemies' rims each keep a hue of their own.
-            Color bitHue = Mean(bit.body), energyHue = Mean(energy.body);
-            EXPECT_GE(HueDistance(bitHue, energyHue), 60.0f);
-            for (auto& [name, pixels] : looks) {
-                Color rim = Mean(pixels.edge);
-                EXPECT_GE(HueDistance(rim, bitHue), 25.0f) << name;
-                EXPECT_GE(HueDistance(rim, energyHue), 60.0f) << name;
+                // Bits, Energy and the enemies' rims each keep a hue of their own.
+                Color bitHue = Mean(bit.body), energyHue = Mean(energy.body);
+                EXPECT_GE(HueDistance(bitHue, energyHue), 60.0f);
+                for (auto& [name, pixels] : looks) {
+                    Color rim = Mean(pixels.edge);
+                    EXPECT_GE(HueDistance(rim, bitHue), 25.0f) << name;
+                    EXPECT_GE(HueDistance(rim, energyHue), 60.0f) << name;
+                }
             }
         }
-    }
 }
 
 TEST_F(ThreatContrast, RecolouringTheThemeReachesEnemiesBitsAndEnergy) {
@@ -207,12 +216,18 @@ TEST_F(ThreatContrast, RecolouringTheThemeReachesEnemiesBitsAndEnergy) {
         bool themed;
     };
     const Case cases[] = {
-        {LookRole::EnemyMain, true},     {LookRole::EnemySecondary, true},
-        {LookRole::GhostEnemyMain, true}, {LookRole::BitMain, true},
-        {LookRole::BitOuterSecondary, true}, {LookRole::EnergyMain, true},
-        {LookRole::EnergySecondary, true}, {LookRole::Effects, true},
-        {LookRole::EnemyOutline, false}, {LookRole::Eye, false},
-        {LookRole::Ink, false},          {LookRole::PlayerMain, false},
+        {LookRole::EnemyMain, true},
+        {LookRole::EnemySecondary, true},
+        {LookRole::GhostEnemyMain, true},
+        {LookRole::BitMain, true},
+        {LookRole::BitOuterSecondary, true},
+        {LookRole::EnergyMain, true},
+        {LookRole::EnergySecondary, true},
+        {LookRole::Effects, true},
+        {LookRole::EnemyOutline, false},
+        {LookRole::Eye, false},
+        {LookRole::Ink, false},
+        {LookRole::PlayerMain, false},
     };
     const LookMaterials& themed = LookBook::Of(*s.scene).materials;
     colorMaster->shadeStart = 60;

@@ -1,10 +1,13 @@
 #include "MenuFixture.hpp"
 
+#include "data/TempDir.hpp"
+
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/effects/EffectsMaster.hpp"
 #include "game/effects/PopupIcon.hpp"
 #include "game/menus/MainMenu.hpp"
+#include "game/menus/SettingsMenu.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +16,7 @@
 
 namespace {
 struct Store : MenuFixture {
-    MainMenu& menu() { return *gm->mainMenu; }
+    MainMenu& menu() { return *controllers->mainMenu; }
     bool ShowsPlay() { return Widget("playButton").activeSelf(); }
     bool ShowsBuy() { return Widget("buyButton").activeSelf(); }
 };
@@ -48,10 +51,11 @@ TEST(MainMenu, ALockedEntryIsPreviewedWithItsPriceButNeverStored) {
     EXPECT_TRUE(f.ShowsBuy());
     EXPECT_FALSE(f.ShowsPlay());
     EXPECT_EQ(f.menu().buyPriceText->text, "250");
-    EXPECT_EQ(f.gm->dataMaster->data.currentCharacter, 0);
-    EXPECT_EQ(f.gm->player->currentBodyTransform, f.gm->player->bodies[1]) << "previewed";
+    EXPECT_EQ(f.controllers->dataMaster->data.currentCharacter, 0);
+    EXPECT_EQ(f.controllers->player->currentBodyTransform, f.controllers->player->bodies[1])
+        << "previewed";
     f.Press(Key::Return); // the buy button is the primary control now
-    EXPECT_EQ(f.gm->gameState, GameState::MainMenu) << "no round starts with a locked look";
+    EXPECT_EQ(f.gm->status.gameState, GameState::MainMenu) << "no round starts with a locked look";
     EXPECT_EQ(f.Sounds("Error"), 1);
 }
 
@@ -64,18 +68,18 @@ TEST(MainMenu, APurchaseNeedsStrictlyMoreBitsThanThePrice) {
     for (Case c : {Case{250, false, 250}, Case{251, true, 1}}) {
         Store f;
         ASSERT_TRUE(f.ToMainMenu());
-        f.gm->dataMaster->data.totalBits = c.bits;
+        f.controllers->dataMaster->data.totalBits = c.bits;
         f.Tap("storeRightButton"); // Noodle
         f.Tap("buyButton");
-        EXPECT_EQ(f.gm->dataMaster->IsCharacterUnlocked(1), c.bought) << c.bits;
-        EXPECT_EQ(f.gm->dataMaster->data.totalBits, c.left);
-        EXPECT_EQ(f.gm->dataMaster->data.currentCharacter, c.bought ? 1 : 0);
+        EXPECT_EQ(f.controllers->dataMaster->IsCharacterUnlocked(1), c.bought) << c.bits;
+        EXPECT_EQ(f.controllers->dataMaster->data.totalBits, c.left);
+        EXPECT_EQ(f.controllers->dataMaster->data.currentCharacter, c.bought ? 1 : 0);
         EXPECT_EQ(f.Sounds("StorePurchase"), c.bought ? 1 : 0);
         EXPECT_EQ(f.Sounds("Error"), c.bought ? 0 : 1);
         EXPECT_EQ(f.Widget("blockerPanel").activeSelf(), c.bought) << "raised while it celebrates";
         if (!c.bought) continue;
         EXPECT_EQ(f.menu().totalBitText->text, "1");
-        auto& icons = f.gm->effectsMaster->starPopupIcons;
+        auto& icons = f.controllers->effectsMaster->starPopupIcons;
         EXPECT_TRUE(std::any_of(icons.begin(), icons.end(), [](PopupIcon* i) {
             return i->node().activeSelf();
         })) << "icons burst from the buy button";
@@ -84,15 +88,17 @@ TEST(MainMenu, APurchaseNeedsStrictlyMoreBitsThanThePrice) {
         EXPECT_TRUE(f.ShowsPlay());
         EXPECT_FALSE(f.ShowsBuy());
         f.Press(Key::Space);
-        EXPECT_EQ(f.gm->gameState, GameState::Starting) << "the new character plays at once";
+        EXPECT_EQ(f.gm->status.gameState, GameState::Starting) << "the new character plays at once";
     }
 }
 
 TEST(MainMenu, AStoredCharacterOutsideTheStoreShowsTheFirst) {
     Store f;
-    f.gm->dataMaster->data.currentCharacter = 7;
+    f.controllers->dataMaster->data.currentCharacter = 7;
     LogCapture log;
-    f.menu().Setup(*f.gm);
+    GameControllers& c = *f.controllers;
+    f.menu().Setup({f.gm->events, *c.player, *c.dataMaster, *c.uiMaster, *c.audioMaster,
+                    *c.effectsMaster, c.settingsMenu});
     EXPECT_EQ(f.menu().currentCharacter, 0);
     EXPECT_TRUE(log.Contains("stored character 7 is not in the store"));
 }
@@ -104,28 +110,45 @@ TEST(MainMenu, TheMenuIsOnFromEveryResetAndOffOnceARoundIsReady) {
     f.Turn(1);
     f.Frame();
     f.SetCreature(Creature::CreatureStatus::Dead);
-    f.RunUntil([&] { return f.gm->gameState == GameState::Ended; });
+    f.RunUntil([&] { return f.gm->status.gameState == GameState::Ended; });
     f.gm->ReplayingCall();
     ASSERT_TRUE(f.RunUntil([&] { return f.Count("\"event\":\"Spawning\"") > 0; }));
     EXPECT_TRUE(f.Widget("mainMenuRect").activeSelf()) << "on at Reset";
     EXPECT_FALSE(f.Shown("mainMenuRect")) << "but not shown on a replay";
     f.Press(Key::Return);
-    EXPECT_EQ(f.gm->gameState, GameState::Replaying) << "its play button is out of reach";
+    EXPECT_EQ(f.gm->status.gameState, GameState::Replaying) << "its play button is out of reach";
 }
 
-TEST(MainMenu, ARefusedPurchaseShakesThePriceAndSettlesBack) {
-    Store f;
-    ASSERT_TRUE(f.ToMainMenu());
-    f.gm->dataMaster->data.totalBits = 3;
-    f.Tap("storeRightButton");
-    RectTransform* price = f.menu().buyPriceText->node().GetComponent<RectTransform>();
-    ASSERT_NE(price, nullptr);
-    f.Tap("buyButton");
-    float widest = 0;
-    for (int i = 0; i < 40; ++i) {
-        f.Frame();
-        widest = std::max(widest, std::fabs(price->position.x));
+TEST(MainMenu, ARefusedPurchaseFlashesThePriceRedAndShakesItUnlessMotionIsReduced) {
+    for (bool calm : {false, true}) {
+        SCOPED_TRACE(calm ? "reduced motion" : "full motion");
+        TempDir dir;
+        Store f;
+        f.options.dataDir = dir.Path();
+        f.engine.LoadSceneNow(0);
+        ASSERT_TRUE(f.ToMainMenu());
+        if (calm) f.controllers->settingsMenu->EnableReducedMotion();
+        f.controllers->dataMaster->data.totalBits = 3;
+        f.Tap("storeRightButton");
+        Text& text = *f.menu().buyPriceText;
+        RectTransform* price = text.node().GetComponent<RectTransform>();
+        ASSERT_NE(price, nullptr);
+        const Color own = text.color;
+        f.Collect();
+        f.lines.clear();
+        f.Tap("buyButton");
+        EXPECT_EQ(f.Sounds("Error"), 1) << "the refusal is heard either way";
+        float widest = 0, reddest = 0;
+        for (int i = 0; i < 40; ++i) {
+            widest = std::max(widest, std::fabs(price->position.x));
+            reddest = std::max(reddest, text.color.r - text.color.g);
+            f.Frame();
+        }
+        EXPECT_EQ(widest > 5.0f, !calm) << "shakes only with full motion";
+        EXPECT_GT(reddest, 0.5f) << "the price flashes red";
+        EXPECT_EQ(price->position.x, 0.0f) << "and is back in place";
+        EXPECT_EQ(text.color, own) << "in its own colour";
+        EXPECT_EQ(f.menu().currentCharacter, 1);
+        EXPECT_FALSE(f.controllers->dataMaster->IsCharacterUnlocked(1));
     }
-    EXPECT_GT(widest, 5.0f) << "it shook";
-    EXPECT_EQ(price->position.x, 0.0f) << "and is back in place";
 }

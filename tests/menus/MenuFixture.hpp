@@ -12,7 +12,7 @@
 struct MenuFixture : GameFlowFixture {
     static constexpr int kFinger = 1000;
 
-    Canvas& canvas() { return *gm->uiMaster->canvas; }
+    Canvas& canvas() { return *controllers->uiMaster->canvas; }
     Node& Widget(const std::string& name) { return *canvas().Find(name); }
     bool Shown(const std::string& name) {
         canvas().Layout();
@@ -47,24 +47,25 @@ struct MenuFixture : GameFlowFixture {
 
     bool ToMainMenu() {
         return RunUntil([&] {
-            return gm->gameState == GameState::MainMenu &&
-                   gm->uiMaster->uiState == UIState::MainMenu;
+            return gm->status.gameState == GameState::MainMenu &&
+                   controllers->uiMaster->uiState == UIState::MainMenu;
         });
     }
     // From the start to a round in progress, the creature alive and waiting to move.
     bool ToPlaying() {
         if (!ToMainMenu()) return false;
         gm->StartingCall();
-        if (!RunUntil([&] { return gm->uiMaster->uiState == UIState::Playing; })) return false;
+        if (!RunUntil([&] { return controllers->uiMaster->uiState == UIState::Playing; }))
+            return false;
         SetCreature(Creature::CreatureStatus::Alive);
-        return RunUntil([&] { return gm->gameState == GameState::Playing; });
+        return RunUntil([&] { return gm->status.gameState == GameState::Playing; });
     }
     // From the start through one round to the score screen, up.
     bool ToScoreScreen() {
         if (!ToMainMenu()) return false;
         gm->StartingCall();
         PlayRoundToEnded();
-        return RunUntil([&] { return gm->uiMaster->uiState == UIState::Ended; });
+        return RunUntil([&] { return controllers->uiMaster->uiState == UIState::Ended; });
     }
     // The animator triggers fired since the last call.
     std::vector<std::string> TakeTriggers() {

@@ -62,16 +62,16 @@ TEST(OnboardingHints, ABrokenLineIsNamedAndTheRestIsKept) {
 TEST(OnboardingHints, TheFirstBitOfARoundBringsItsHintOnce) {
     MenuFixture f;
     ASSERT_TRUE(f.ToPlaying());
-    PlayingMenu& menu = *f.gm->playingMenu;
+    PlayingMenu& menu = *f.controllers->playingMenu;
     ASSERT_NE(menu.hintText, nullptr);
     f.Frames(30);
     EXPECT_FALSE(menu.hintText->node().activeSelf()) << "nothing to explain yet";
-    f.gm->spawnMaster->bitCreatureGroup->Spawn({1, 1});
+    f.controllers->spawnMaster->bitCreatureGroup->Spawn({1, 1});
     ASSERT_TRUE(f.RunUntil([&] { return menu.hintText->node().activeSelf(); }, 5));
     EXPECT_EQ(menu.hintText->text, OnboardingHints::Text(Hint::Bit));
     f.Frames(int(menu.hintSeconds * 60) + 2);
     EXPECT_FALSE(menu.hintText->node().activeSelf()) << "gone after its time";
-    f.gm->spawnMaster->bitCreatureGroup->Spawn({-1, 1});
+    f.controllers->spawnMaster->bitCreatureGroup->Spawn({-1, 1});
     bool again = false;
     for (int i = 0; i < 60; ++i) {
         f.Frame();
@@ -85,19 +85,19 @@ TEST(OnboardingHints, TheFirstBitOfARoundBringsItsHintOnce) {
 TEST(OnboardingHints, ACreatureHintTakesOverFromTheTurnNudgeThenGivesItBack) {
     MenuFixture f;
     ASSERT_TRUE(f.ToPlaying());
-    PlayingMenu& menu = *f.gm->playingMenu;
-    f.gm->spawnMaster->node().SetActive(false); // only the creatures this test brings
-    f.gm->player->LeftButtonDown(true);         // one way only so far
+    PlayingMenu& menu = *f.controllers->playingMenu;
+    f.controllers->spawnMaster->node().SetActive(false); // only the creatures this test brings
+    f.controllers->player->LeftButtonDown(true);         // one way only so far
     f.Frames(2);
     ASSERT_TRUE(menu.hintText->node().activeSelf());
     EXPECT_EQ(menu.hintText->text, OnboardingHints::Text(Hint::TurnBothWays));
-    f.gm->spawnMaster->energyCreatureGroup->Spawn({1, 1});
+    f.controllers->spawnMaster->energyCreatureGroup->Spawn({1, 1});
     f.Frames(2);
     EXPECT_EQ(menu.hintText->text, OnboardingHints::Text(Hint::Energy));
     f.Frames(int(menu.hintSeconds * 60) + 2);
     EXPECT_EQ(menu.hintText->text, OnboardingHints::Text(Hint::TurnBothWays));
-    f.gm->player->LeftButtonDown(false);
-    f.gm->player->RightButtonDown(true);
+    f.controllers->player->LeftButtonDown(false);
+    f.controllers->player->RightButtonDown(true);
     f.Frames(2);
     EXPECT_FALSE(menu.hintText->node().activeSelf()) << "both ways done";
 }
@@ -128,4 +128,35 @@ TEST(OnboardingHints, ReducedMotionSharesTheFileAndABadValueLeavesItOff) {
     OnboardingHints again(dir.string());
     EXPECT_TRUE(again.reducedMotion());
     EXPECT_TRUE(again.Seen(Hint::Energy)) << "one file keeps both";
+}
+
+TEST(OnboardingHints, VibrationIsOnUnlessSwitchedOffAndOlderFilesKeepItOn) {
+    struct Case {
+        const char* text; // the settings file; nullptr: no file yet
+        bool on, warned;
+    };
+    const Case cases[] = {{nullptr, true, false},
+                          {"hint.bit = seen\nmotion.reduced = on\n", true, false}, // older file
+                          {"vibration = off\n", false, false},
+                          {"vibration=on\n", true, false},
+                          {"vibration = 0\n", true, true}};
+    for (const Case& c : cases) {
+        fs::path dir = Folder("vibration");
+        if (c.text) std::ofstream(dir / OnboardingHints::kFileName) << c.text;
+        LogCapture log;
+        OnboardingHints settings(dir.string());
+        const char* name = c.text ? c.text : "(no file)";
+        EXPECT_EQ(settings.vibration(), c.on) << name;
+        EXPECT_EQ(log.Contains("expected vibration = on|off"), c.warned) << name;
+    }
+    fs::path dir = Folder("vibration-write");
+    {
+        std::ofstream(dir / OnboardingHints::kFileName) << "hint.bit = seen\nmotion.reduced = on\n";
+        OnboardingHints settings(dir.string());
+        settings.SetVibration(false);
+    }
+    OnboardingHints again(dir.string());
+    EXPECT_FALSE(again.vibration());
+    EXPECT_TRUE(again.reducedMotion()) << "the older settings stay";
+    EXPECT_TRUE(again.Seen(Hint::Bit));
 }

@@ -4,9 +4,9 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/audio/SettingsMenu.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/menus/PlayingMenu.hpp"
+#include "game/menus/SettingsMenu.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ using Pause = PlayingMenu::PauseState;
 
 namespace {
 struct Round : MenuFixture {
-    PlayingMenu& menu() { return *gm->playingMenu; }
+    PlayingMenu& menu() { return *controllers->playingMenu; }
     std::string CountdownText() { return menu().countdownText->text; }
 };
 } // namespace
@@ -23,7 +23,7 @@ TEST(PlayingMenu, PauseIsRefusedOutsideAPlayingRound) {
     for (GameState state : {GameState::Starting, GameState::Ending, GameState::Ended}) {
         Round f;
         ASSERT_TRUE(f.ToPlaying());
-        f.gm->gameState = state;
+        f.gm->status.gameState = state;
         LogCapture log;
         f.Tap("pauseButton"); // the control is still outside its screen's state
         f.menu().PauseToggle(); // and the call itself refuses
@@ -112,10 +112,10 @@ TEST(PlayingMenu, TheScoreTextFollowsEveryAnnouncementAndBumps) {
     EXPECT_EQ(f.menu().roundScoreText->text, "0") << "the round's reset announcement";
     f.Frames(30);
     EXPECT_EQ(pop->CurrentState(), "Idle");
-    f.gm->dataMaster->AddRoundScore(7);
+    f.controllers->dataMaster->AddRoundScore(7);
     EXPECT_EQ(f.menu().roundScoreText->text, "7");
     EXPECT_EQ(pop->CurrentState(), "Pop");
-    f.gm->dataMaster->AddTotalBits(12);
+    f.controllers->dataMaster->AddTotalBits(12);
     EXPECT_EQ(f.menu().totalBitsText->text, "12");
 }
 
@@ -130,7 +130,7 @@ TEST(PlayingMenu, ThePromptShowsUntilTheFirstMoveOrTheRoundsEnd) {
             EXPECT_FALSE(f.Widget("promptButtonsParent").activeSelf()) << "the first turn";
             f.Touch(1, f.At("leftTurnButton"), false);
         } else {
-            f.gm->Ending.Raise(); // the round ends before the player has turned
+            f.gm->events.Ending.Raise(); // the round ends before the player has turned
             EXPECT_FALSE(f.Widget("promptButtonsParent").activeSelf());
         }
     }
@@ -139,7 +139,7 @@ TEST(PlayingMenu, ThePromptShowsUntilTheFirstMoveOrTheRoundsEnd) {
 TEST(PlayingMenu, TwoFingersHoldBothTurnControlsAndReleasingOneKeepsTheOther) {
     Round f;
     ASSERT_TRUE(f.ToPlaying());
-    Player& player = *f.gm->player;
+    Player& player = *f.controllers->player;
     Vec2 left = f.At("leftTurnButton"), right = f.At("rightTurnButton");
     f.Touch(1, left, true);
     f.Touch(2, right, true);
@@ -171,8 +171,8 @@ TEST(PlayingMenu, TheMultiplierBadgeShowsBesideTheScoreWhileAboveOne) {
                           {4, GameState::Ending, false, nullptr},
                           {1, GameState::Playing, false, nullptr}};
     for (const Step& s : steps) {
-        f.gm->player->multiplier = s.multiplier;
-        f.gm->gameState = s.state;
+        f.controllers->player->multiplier = s.multiplier;
+        f.gm->status.gameState = s.state;
         f.Frame();
         EXPECT_EQ(f.Shown("multiplierBadge"), s.shown) << s.multiplier;
         if (s.text) { EXPECT_EQ(f.menu().multiplierText->text, s.text); }
@@ -205,7 +205,7 @@ TEST(PlayingMenu, TheEndOfARoundFlashesBriefly) {
 TEST(PlayingMenu, ReducedMotionEndsARoundWithoutTheFlash) {
     Round f;
     ASSERT_TRUE(f.ToPlaying());
-    f.gm->settingsMenu->EnableReducedMotion();
+    f.controllers->settingsMenu->EnableReducedMotion();
     f.Turn(1);
     f.Frame();
     f.SetCreature(Creature::CreatureStatus::Dead);
@@ -213,17 +213,21 @@ TEST(PlayingMenu, ReducedMotionEndsARoundWithoutTheFlash) {
         f.Frame();
         ASSERT_FALSE(f.Widget("deathFlash").activeSelf()) << "frame " << i;
     }
-    EXPECT_NE(f.gm->gameState, GameState::Playing) << "the round still ended";
+    EXPECT_NE(f.gm->status.gameState, GameState::Playing) << "the round still ended";
 }
 
-TEST(PlayingMenu, TheCountdownKeepsAwayFromTheCreatureAndMarksItsHeading) {
+TEST(PlayingMenu, ThePausedBadgeAndTheCountdownKeepAwayFromTheCreatureAndMarkItsHeading) {
     for (float y : {-2.0f, 2.0f}) {
         Round f;
         ASSERT_TRUE(f.ToPlaying());
-        Node& creature = f.gm->player->node();
+        Node& creature = f.controllers->player->node();
         creature.SetWorldPosition({0, y});
         creature.rotation = -90; // heading right
         f.Tap("pauseButton");
+        RectTransform* paused = f.menu().pausedImage->GetComponent<RectTransform>();
+        ASSERT_NE(paused, nullptr);
+        EXPECT_EQ(paused->position.y > 100, y < 0) << "the paused badge keeps away as well";
+        EXPECT_EQ(paused->position.y < -100, y > 0);
         f.Tap("resumeButton");
         RectTransform* countdown = f.menu().countdownText->node().GetComponent<RectTransform>();
         ASSERT_NE(countdown, nullptr);

@@ -36,12 +36,12 @@ struct ShippedTheme : MenuFixture {
 TEST(QuestCaption, AChipInTheEmptyShadeSitsBehindTheCaptionAtEveryFillAndHue) {
     ShippedTheme f;
     ASSERT_TRUE(f.data) << f.data.error();
-    ColorMaster& theme = *f.gm->colorMaster;
+    ColorMaster& theme = *f.controllers->colorMaster;
     double worstChip = 99, worstFill = 99;
     for (const char* card : {"easy", "hard"}) {
         const std::string name = card;
-        QuestView* view =
-            name == "easy" ? f.gm->questMaster->easyQuestView : f.gm->questMaster->hardQuestView;
+        QuestView* view = name == "easy" ? f.controllers->questMaster->easyQuestView
+                                         : f.controllers->questMaster->hardQuestView;
         ASSERT_NE(view->sliderTextChip, nullptr) << card;
         Node& chipNode = view->sliderTextChip->node();
         const auto& siblings = chipNode.parent()->children();

@@ -18,8 +18,8 @@ const std::vector<QuestClass> kTable = {
     {QuestType::Best, true, {0, 100}, {100, 600}},
 };
 
-void Tune(GameMaster& gm) {
-    QuestMaster& q = *gm.questMaster;
+void Tune(GameControllers& controllers) {
+    QuestMaster& q = *controllers.questMaster;
     q.questClasses = kTable;
     q.questProgressionThreshold = 1000;
     q.rewardBaseValue = 25;
@@ -175,8 +175,8 @@ TEST(QuestMaster, ProgressOfAFinishedRoundByQuestType) {
         quest.questType = c.type;
         quest.currentValue = c.current;
         quest.targetValue = 1000;
-        f.gm->player->multiplier = c.multiplier;
-        f.gm->player->bitsEarned = c.bitsEarned;
+        f.controllers->player->multiplier = c.multiplier;
+        f.controllers->player->bitsEarned = c.bitsEarned;
         f.dm().roundScore = c.roundScore;
         EXPECT_EQ(f.qm().QuestProgressCheck(*f.qm().easyQuestView, f.qm().RoundSoFar()), c.progress)
             << int(c.type);

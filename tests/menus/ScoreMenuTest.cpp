@@ -89,7 +89,7 @@ TEST(ScoreMenu, CelebrationsSoundHigherEachTimeInTheirOrder) {
     *f.qm().hardQuestView->quest = {QuestType::Best, 0, 25, 300};
     f.PlayRound(30);
     f.Settle();
-    float step = f.gm->audioMaster->scorePitchIncrease;
+    float step = f.controllers->audioMaster->scorePitchIncrease;
     auto pitches = f.ScorePitches();
     ASSERT_EQ(pitches.size(), 4u);
     for (size_t i = 0; i < pitches.size(); ++i)
@@ -120,7 +120,7 @@ TEST(ScoreMenu, AZeroRoundHasNoBurstNoSoundAndNoWait) {
         f.qm().sliderIncreaseTime = 0;
         f.record().bestScore = 0;
         f.PlayRound(score);
-        f.RunUntil([&] { return f.gm->uiMaster->uiState == UIState::Ended; });
+        f.RunUntil([&] { return f.controllers->uiMaster->uiState == UIState::Ended; });
         int frames = 0;
         while (!f.log.Contains("EASY QUEST") && frames < 600)
             f.Frame(), ++frames;
@@ -154,7 +154,7 @@ TEST(ScoreMenu, TheRewardPaysOnlyForAVideoWatchedToTheEnd) {
         f.menu().BannerTapped();
         f.Frames(30); // the banner's "Tapped" animation, then its action
         EXPECT_EQ(f.ads.shown, (std::vector<std::string>{"EarnBits"}));
-        EXPECT_FALSE(f.gm->adMaster->adPlaying) << "the round cycle does not wait for it";
+        EXPECT_FALSE(f.controllers->adMaster->adPlaying) << "the round cycle does not wait for it";
         EXPECT_FALSE(Active(f.menu().topButtons));
         EXPECT_TRUE(f.log.Contains("Player watching reward ad"));
         EXPECT_EQ(f.Field("\"blocker\"", "blocker"), (std::vector<std::string>{"true"}));
@@ -236,7 +236,7 @@ TEST(ScoreMenu, TheScreenClosesAfterTheNextResetAndReplayAndExitBothWork) {
     f.Settle();
     EXPECT_EQ(f.menu().roundScoreText->text, "5");
     f.gm->ExitingCall();
-    ASSERT_TRUE(f.RunUntil([&] { return f.gm->gameState == GameState::MainMenu; }));
+    ASSERT_TRUE(f.RunUntil([&] { return f.gm->status.gameState == GameState::MainMenu; }));
     EXPECT_FALSE(f.menu().node().activeSelf());
 }
 
@@ -246,7 +246,7 @@ TEST(ScoreMenu, CaptureModeLeavesTheRoundUncounted) {
     f.PlayRound(7);
     f.Settle();
     f.gm->ReplayingCall();
-    f.gm->recordMode = true;
+    f.gm->status.recordMode = true;
     PlayerData before = f.record();
     f.PlayRound(12);
     f.Settle();

@@ -16,27 +16,27 @@ struct ScoreScreenFixture : GameFlowFixture {
     LogCapture log;
 
     ScoreScreenFixture() {
-        RunUntil([&] { return gm->gameState == GameState::MainMenu; });
+        RunUntil([&] { return gm->status.gameState == GameState::MainMenu; });
         gm->StartingCall();
     }
-    ScoreMenu& menu() { return *gm->scoreMenu; }
-    DataMaster& dm() { return *gm->dataMaster; }
-    QuestMaster& qm() { return *gm->questMaster; }
-    PlayerData& record() { return gm->dataMaster->data; }
+    ScoreMenu& menu() { return *controllers->scoreMenu; }
+    DataMaster& dm() { return *controllers->dataMaster; }
+    QuestMaster& qm() { return *controllers->questMaster; }
+    PlayerData& record() { return controllers->dataMaster->data; }
 
     // From wherever the cycle is until the round ends with these values; the score screen
     // has just opened.
     void PlayRound(int64_t score, int32_t bitsEarned = 0, int32_t multiplier = 1) {
-        RunUntil([&] { return gm->uiMaster->uiState == UIState::Playing; });
+        RunUntil([&] { return controllers->uiMaster->uiState == UIState::Playing; });
         SetCreature(Creature::CreatureStatus::Alive);
-        RunUntil([&] { return gm->gameState == GameState::Playing; });
+        RunUntil([&] { return gm->status.gameState == GameState::Playing; });
         Turn(1);
         Frame();
         dm().roundScore = score;
-        gm->player->bitsEarned = bitsEarned;
-        gm->player->multiplier = multiplier;
+        controllers->player->bitsEarned = bitsEarned;
+        controllers->player->multiplier = multiplier;
         SetCreature(Creature::CreatureStatus::Dead);
-        RunUntil([&] { return gm->gameState == GameState::Ending; });
+        RunUntil([&] { return gm->status.gameState == GameState::Ending; });
         Turn(0);
     }
     // Until the flow has saved and both bars have finished.

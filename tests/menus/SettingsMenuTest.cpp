@@ -3,12 +3,13 @@
 #include "data/TempDir.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/audio/AudioMaster.hpp"
-#include "game/audio/SettingsMenu.hpp"
-#include "game/audio/SettingsToggleButton.hpp"
 #include "game/cave/CameraMaster.hpp"
 #include "game/cave/CameraShaker.hpp"
 #include "game/data/SaveFile.hpp"
+#include "game/effects/EffectsMaster.hpp"
 #include "game/menus/OnboardingHints.hpp"
+#include "game/menus/SettingsMenu.hpp"
+#include "game/menus/SettingsToggleButton.hpp"
 #include "game/theme/ColorMaster.hpp"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,9 @@ struct Settings : MenuFixture {
         (void)SaveFile(dir.Path()).Save(record);
         return dir.Path();
     }
-    SettingsMenu& menu() { return *gm->settingsMenu; }
+    SettingsMenu& menu() { return *controllers->settingsMenu; }
     PlayerData Saved(const TempDir& dir) {
-        gm->dataMaster->FlushSaves();
+        controllers->dataMaster->FlushSaves();
         auto r = SaveFile::ReadRecord(dir.File(SaveFile::kFileName));
         return r ? *r : PlayerData{};
     }
@@ -43,7 +44,7 @@ struct SettingsFrom : Settings {
         options.dataDir = Prepare(dir, sound, music);
         Trace::CaptureTake();   // what the first scene wrote
         engine.LoadSceneNow(0); // again, with the save folder
-        gm->adMaster->service = &ads;
+        controllers->adMaster->service = &ads;
     }
 };
 } // namespace
@@ -55,7 +56,7 @@ TEST(SettingsMenu, ARecordWithSoundOffAndMusicOnStartsWithTheOffPictureAndMusicP
     EXPECT_FALSE(f.menu().soundButton->toggled);
     EXPECT_EQ(f.canvas().Get<Image>("soundButtonImage")->picture, "SoundOff");
     EXPECT_EQ(f.canvas().Get<Image>("musicButtonImage")->picture, "MusicOn");
-    EXPECT_TRUE(f.gm->audioMaster->MusicPlaying());
+    EXPECT_TRUE(f.controllers->audioMaster->MusicPlaying());
     EXPECT_EQ(f.Count("\"music\""), 1)
         << "the settings leave the music to the audio master's setup";
 }
@@ -68,7 +69,7 @@ TEST(SettingsMenu, EachToggleSavesAtOnceAndSwitchingSoundOffPlaysNoClick) {
     f.Collect();
     f.lines.clear();
     f.Tap("soundButton");
-    EXPECT_FALSE(f.gm->dataMaster->data.sound);
+    EXPECT_FALSE(f.controllers->dataMaster->data.sound);
     EXPECT_FALSE(f.Saved(dir).sound) << "saved with the press";
     EXPECT_EQ(f.Sounds("ToggleOff"), 0) << "the record already says no sound";
     f.Tap("soundButton");
@@ -76,11 +77,11 @@ TEST(SettingsMenu, EachToggleSavesAtOnceAndSwitchingSoundOffPlaysNoClick) {
     EXPECT_EQ(f.Sounds("ToggleOn"), 1);
 
     f.Tap("musicButton");
-    EXPECT_FALSE(f.gm->audioMaster->MusicPlaying()) << "stops at once";
+    EXPECT_FALSE(f.controllers->audioMaster->MusicPlaying()) << "stops at once";
     EXPECT_FALSE(f.Saved(dir).music);
     EXPECT_EQ(f.canvas().Get<Image>("musicButtonImage")->picture, "MusicOff");
     f.Tap("musicButton");
-    EXPECT_TRUE(f.gm->audioMaster->MusicPlaying());
+    EXPECT_TRUE(f.controllers->audioMaster->MusicPlaying());
     EXPECT_TRUE(f.Saved(dir).music);
 }
 
@@ -90,7 +91,7 @@ TEST(SettingsMenu, TheMenuCoversTheMainMenuAndClosesWithEscapeOrATapBeside) {
     f.Open();
     EXPECT_TRUE(f.Shown("settingsMenu"));
     f.Press(Key::Return);
-    EXPECT_EQ(f.gm->gameState, GameState::MainMenu) << "play is under the settings";
+    EXPECT_EQ(f.gm->status.gameState, GameState::MainMenu) << "play is under the settings";
     f.Press(Key::Escape);
     f.Frames(20);
     EXPECT_FALSE(f.Widget("settingsMenu").activeSelf());
@@ -160,9 +161,9 @@ TEST(SettingsMenu, ReducedMotionIsKeptInTheSettingsFileAndStopsShakeFlashAndWide
 
         CameraShaker* shaker = CameraShaker::Of(f.gm->scene());
         ASSERT_NE(shaker, nullptr);
-        f.gm->cameraMaster->PlayerCrashCameraShake();
+        f.controllers->cameraMaster->PlayerCrashCameraShake();
         EXPECT_FALSE(shaker->shaking()) << "no shake with reduced motion";
-        EXPECT_TRUE(f.gm->colorMaster->reducedMotion);
+        EXPECT_TRUE(f.controllers->colorMaster->reducedMotion);
     }
     SettingsFrom again(dir, true, false);
     again.Frame();
@@ -174,6 +175,39 @@ TEST(SettingsMenu, ReducedMotionIsKeptInTheSettingsFileAndStopsShakeFlashAndWide
     again.Tap("motionButton");
     EXPECT_NE(FileText(dir.File(OnboardingHints::kFileName)).find("motion.reduced = off"),
               std::string::npos);
-    again.gm->cameraMaster->PlayerCrashCameraShake();
+    again.controllers->cameraMaster->PlayerCrashCameraShake();
     EXPECT_TRUE(CameraShaker::Of(again.gm->scene())->shaking());
+}
+
+TEST(SettingsMenu, VibrationHasItsOwnToggleKeptInTheSettingsFile) {
+    TempDir dir;
+    {
+        SettingsFrom f(dir, true, true);
+        ASSERT_TRUE(f.ToMainMenu());
+        ASSERT_NE(f.menu().vibrationButton, nullptr);
+        EXPECT_TRUE(f.menu().vibration()) << "on on a first run";
+        EXPECT_EQ(f.canvas().Get<Image>("vibrationButtonImage")->picture, "VibrationOn");
+        f.Open();
+        f.Collect();
+        f.lines.clear();
+        f.Tap("vibrationButton");
+        EXPECT_FALSE(f.menu().vibration());
+        EXPECT_EQ(f.Sounds("ToggleOff"), 1);
+        EXPECT_EQ(f.canvas().Get<Image>("vibrationButtonImage")->picture, "VibrationOff");
+        EXPECT_NE(FileText(dir.File(OnboardingHints::kFileName)).find("vibration = off"),
+                  std::string::npos)
+            << "saved with the press";
+        f.controllers->player->creature->crashEvent.Raise();
+        EXPECT_EQ(f.Count("\"vibrate\""), 0) << "no buzz once it is off";
+    }
+    SettingsFrom again(dir, true, true);
+    ASSERT_TRUE(again.ToMainMenu());
+    EXPECT_FALSE(again.menu().vibration()) << "the choice outlives the run";
+    EXPECT_FALSE(again.controllers->effectsMaster->vibration);
+    again.Open();
+    again.Tap("vibrationButton");
+    again.Collect();
+    again.lines.clear();
+    again.controllers->player->creature->crashEvent.Raise();
+    EXPECT_EQ(again.Count("\"vibrate\""), 1) << "back on, the death buzzes";
 }

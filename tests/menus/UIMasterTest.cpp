@@ -1,9 +1,9 @@
 #include "MenuFixture.hpp"
 
 #include "engine/scenedata/SceneData.hpp"
-#include "game/audio/SettingsMenu.hpp"
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/PlayingMenu.hpp"
+#include "game/menus/SettingsMenu.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,17 @@ TEST(UIMaster, EachScreenReportsItselfOnceItIsUp) {
     EXPECT_FALSE(f.Shown("playingMenuRect"));
     f.gm->StartingCall();
     f.Frame();
-    EXPECT_EQ(f.gm->uiMaster->uiState, UIState::Starting) << "the move has begun";
-    ASSERT_TRUE(f.RunUntil([&] { return f.gm->uiMaster->uiState == UIState::Playing; }));
+    EXPECT_EQ(f.controllers->uiMaster->uiState, UIState::Starting) << "the move has begun";
+    ASSERT_TRUE(f.RunUntil([&] { return f.controllers->uiMaster->uiState == UIState::Playing; }));
     EXPECT_TRUE(f.Shown("playingMenuRect"));
     EXPECT_FALSE(f.Shown("mainMenuRect")) << "faded out by the time the display reports";
     f.SetCreature(Creature::CreatureStatus::Alive);
-    f.RunUntil([&] { return f.gm->gameState == GameState::Playing; });
+    f.RunUntil([&] { return f.gm->status.gameState == GameState::Playing; });
     f.Turn(1);
     f.Frame();
     f.SetCreature(Creature::CreatureStatus::Dead);
-    ASSERT_TRUE(f.RunUntil([&] { return f.gm->uiMaster->uiState == UIState::Ended; }));
-    EXPECT_EQ(f.gm->gameState, GameState::Ended);
+    ASSERT_TRUE(f.RunUntil([&] { return f.controllers->uiMaster->uiState == UIState::Ended; }));
+    EXPECT_EQ(f.gm->status.gameState, GameState::Ended);
     EXPECT_TRUE(f.Shown("scoreMenuRect"));
     EXPECT_FALSE(f.Shown("playingMenuRect"));
 }
@@ -45,7 +45,7 @@ TEST(UIMaster, AReplayFiresResetThenReplayingAndAnExitResetThenMainMenu) {
         else
             f.gm->ExitingCall();
         UIState reached = c.replay ? UIState::Playing : UIState::MainMenu;
-        ASSERT_TRUE(f.RunUntil([&] { return f.gm->uiMaster->uiState == reached; }));
+        ASSERT_TRUE(f.RunUntil([&] { return f.controllers->uiMaster->uiState == reached; }));
         f.Frames(30);
         EXPECT_EQ(f.TakeTriggers(), c.expected) << (c.replay ? "replay" : "exit");
     }
@@ -56,7 +56,7 @@ TEST(UIMaster, TheScoreScreensExitControlAlsoFiresExiting) {
     ASSERT_TRUE(f.ToScoreScreen());
     f.TakeTriggers();
     f.Press(Key::Escape); // the exit button's key
-    EXPECT_EQ(f.gm->gameState, GameState::Exiting);
+    EXPECT_EQ(f.gm->status.gameState, GameState::Exiting);
     ASSERT_TRUE(f.ToMainMenu());
     EXPECT_EQ(f.TakeTriggers(), (Triggers{"Exiting", "Reset", "MainMenu"}));
 }
@@ -64,16 +64,17 @@ TEST(UIMaster, TheScoreScreensExitControlAlsoFiresExiting) {
 TEST(UIMaster, TheBlockerIsAPlainSwitchAndCoversEveryControl) {
     MenuFixture f;
     ASSERT_TRUE(f.ToMainMenu());
-    f.gm->uiMaster->ToggleBlockerPanel(true);
-    f.gm->uiMaster->ToggleBlockerPanel(true);
+    f.controllers->uiMaster->ToggleBlockerPanel(true);
+    f.controllers->uiMaster->ToggleBlockerPanel(true);
     EXPECT_TRUE(f.Widget("blockerPanel").activeSelf());
     f.Tap("playButton");
     f.Press(Key::Return);
-    EXPECT_EQ(f.gm->gameState, GameState::MainMenu) << "neither the tap nor the key got through";
-    f.gm->uiMaster->ToggleBlockerPanel(false);
+    EXPECT_EQ(f.gm->status.gameState, GameState::MainMenu)
+        << "neither the tap nor the key got through";
+    f.controllers->uiMaster->ToggleBlockerPanel(false);
     EXPECT_FALSE(f.Widget("blockerPanel").activeSelf()) << "two raises and one lowering";
     f.Tap("playButton");
-    EXPECT_EQ(f.gm->gameState, GameState::Starting);
+    EXPECT_EQ(f.gm->status.gameState, GameState::Starting);
 }
 
 TEST(UIMaster, ThePanelsFitTheMapGeneratorsSafeZone) {
@@ -89,10 +90,10 @@ TEST(UIMaster, ThePanelsFitTheMapGeneratorsSafeZone) {
         Vec2 min, max;
     };
     const Case cases[] = {
-        {f.gm->mainMenu->mainMenuCenterRect, {0.2f, 0.3f}, {0.9f, 0.7f}},
-        {f.gm->settingsMenu->settingsMenuCenterRect, {0.2f, 0.3f}, {0.9f, 0.7f}},
-        {f.gm->playingMenu->playingMenuCenterRect, {0.2f, 0.1f}, {0.9f, 0.7f}},
-        {f.gm->uiMaster->scoreMenuRect, {0.2f, 0.1f}, {0.9f, 0.7f}},
+        {f.controllers->mainMenu->mainMenuCenterRect, {0.2f, 0.3f}, {0.9f, 0.7f}},
+        {f.controllers->settingsMenu->settingsMenuCenterRect, {0.2f, 0.3f}, {0.9f, 0.7f}},
+        {f.controllers->playingMenu->playingMenuCenterRect, {0.2f, 0.1f}, {0.9f, 0.7f}},
+        {f.controllers->uiMaster->scoreMenuRect, {0.2f, 0.1f}, {0.9f, 0.7f}},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(c.rect->anchorMin.x, c.min.x, 1e-6f) << c.rect->node().name;

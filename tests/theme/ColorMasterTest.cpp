@@ -4,10 +4,13 @@
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/SplashMaster.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 using Status = ColorMaster::PanelStatus;
@@ -173,12 +176,19 @@ TEST(ColorMaster, GreysAboveOneAreKept) {
 }
 
 TEST(ColorMaster, SetupTakesTheSplashHueAndRemovesTheSplash) {
+    const auto& table = ControllerTable();
+    auto row = std::find_if(table.begin(), table.end(), [](const ControllerRow& r) {
+        return std::string(r.name) == "ColorMaster";
+    });
+    ASSERT_NE(row, table.end());
     for (float splashHue : {200.5f, 360.0f}) {
         ThemeScene t;
         Node& splashNode = t.engine.persistent().CreateNode("Splash");
         splashNode.SetActive(false); // its boot steps are not under test
         splashNode.AddComponent<SplashMaster>().panelHue = splashHue;
-        t.colorMaster->Setup();
+        GameControllers controllers;
+        controllers.colorMaster = t.colorMaster;
+        row->setup(controllers); // as the game scene sets it up
         EXPECT_FLOAT_EQ(t.colorMaster->panelHue, splashHue == 360 ? 0 : splashHue);
         EXPECT_EQ(t.engine.persistent().FindIncludingInactive<SplashMaster>(), nullptr);
         EXPECT_EQ(t.camera->background, t.colorMaster->mainShadeGroup.shade);

@@ -1,19 +1,17 @@
 #pragma once
-// A tiny scene with a colour master, a camera, the interface's effects layer, a hue panel and
-// a GameMaster that never wakes (shade controls find the colour master through it).
+// A tiny scene with a colour master, a camera, the interface's effects layer and a hue panel
+// (shade controls find the colour master in the scene).
 
 #include "engine/Scene.hpp"
 #include "engine/TestScene.hpp"
 #include "engine/render/CameraComponent.hpp"
 #include "engine/ui/Image.hpp"
-#include "game/effects/EffectsLayer.hpp"
-#include "game/flow/GameMaster.hpp"
 #include "game/theme/ColorMaster.hpp"
+#include "game/theme/EffectsLayer.hpp"
 
 #include <functional>
 
 struct ThemeScene : TestScene {
-    GameMaster* gm = nullptr;
     ColorMaster* colorMaster = nullptr;
     CameraComponent* camera = nullptr;
     EffectsLayer* layer = nullptr;
@@ -22,14 +20,10 @@ struct ThemeScene : TestScene {
     // configure runs before anything wakes, as scene data would.
     explicit ThemeScene(const std::function<void(ColorMaster&)>& configure = {}) {
         Scene::BuildScope scope(*scene);
-        Node& gmNode = scene->CreateNode("GameMaster");
-        gmNode.SetActive(false);
-        gm = &gmNode.AddComponent<GameMaster>();
         camera = &scene->CreateNode("Camera").AddComponent<CameraComponent>();
         colorMaster = &scene->CreateNode("ColorMaster").AddComponent<ColorMaster>();
         layer = &scene->CreateNode("InterfaceEffects").AddComponent<EffectsLayer>();
         panel = &scene->CreateNode("HuePanel").AddComponent<Image>();
-        gm->colorMaster = colorMaster;
         colorMaster->uiEffectsParent = layer;
         colorMaster->huePanel = panel;
         colorMaster->mainCamera = camera;

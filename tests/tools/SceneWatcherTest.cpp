@@ -38,9 +38,9 @@ struct Watched {
         watcher = std::make_unique<SceneWatcher>((dir / "game.toml").string(), (dir / "ui.toml").string(),
                                                  &data, &ui);
         Log::SetEnabled(false);
-        rig = std::make_unique<GameRig>(true, 8, [this](GameMaster& gm) {
-            watcher->Attach(gm.scene(), gm);
-            gm.mapGenerator->trace = &cave;
+        rig = std::make_unique<GameRig>(true, 8, [this](GameControllers& controllers) {
+            watcher->Attach(controllers.gameMaster->scene(), controllers);
+            controllers.mapGenerator->trace = &cave;
         });
         Log::SetEnabled(true);
     }
@@ -57,9 +57,9 @@ struct Watched {
     // From a round in play to the next round's Reset: a crash, then the replay control.
     void ToNextReset() {
         rig->Turn(0);
-        ASSERT_TRUE(rig->RunUntil([&] { return gm().gameState == GameState::Ended; }, 1200));
+        ASSERT_TRUE(rig->RunUntil([&] { return gm().status.gameState == GameState::Ended; }, 1200));
         int resets = 0;
-        gm().Reset += [&resets] { ++resets; };
+        gm().events.Reset += [&resets] { ++resets; };
         gm().ReplayingCall();
         ASSERT_TRUE(rig->RunUntil([&] { return resets > 0; }, 600));
     }
@@ -75,15 +75,15 @@ TEST(SceneWatcher, AChangeWaitsForTheNextResetAndShapesThatRoundsCave) {
     EXPECT_TRUE(log.Contains("MapGenerator.randomFillPercent 46 -> 20: applies at the next round"));
     EXPECT_TRUE(w.watcher->pending());
     w.rig->Frames(30);
-    EXPECT_EQ(w.gm().mapGenerator->randomFillPercent, 46) << "never in a round";
+    EXPECT_EQ(w.rig->controllers->mapGenerator->randomFillPercent, 46) << "never in a round";
 
     w.ToNextReset();
     EXPECT_TRUE(log.Contains("scene watch: applied [MapGenerator] at Reset"));
-    EXPECT_EQ(w.gm().mapGenerator->randomFillPercent, 20);
+    EXPECT_EQ(w.rig->controllers->mapGenerator->randomFillPercent, 20);
     // The Reset's own cave was filled with the new value: made again from its seed, it is the
     // cave of 20 and not that of 48.
     CaveGrid made = w.cave.fill;
-    MapGenerator& gen = *w.gm().mapGenerator;
+    MapGenerator& gen = *w.rig->controllers->mapGenerator;
     gen.useRandomSeed = false;
     auto fillWith = [&](float percent) {
         gen.randomFillPercent = percent;
@@ -111,7 +111,7 @@ TEST(SceneWatcher, ABrokenFileKeepsTheRunningValuesAndShowsItsErrorUntilFixed) {
     EXPECT_EQ(w.watcher->errorLine()->text, error);
 
     w.ToNextReset();
-    EXPECT_EQ(w.gm().mapGenerator->randomFillPercent, 46) << "the running value stays";
+    EXPECT_EQ(w.rig->controllers->mapGenerator->randomFillPercent, 46) << "the running value stays";
     EXPECT_TRUE(line->ActiveInHierarchy()) << "until the file is fixed";
 
     w.Edit("randomFillPercent = 460", "randomFillPercent = 46");
@@ -133,9 +133,10 @@ TEST(SceneWatcher, ValuesMadeAtSetupAreNamedAndTheirTableWaitsForARebuild) {
                              "(the creature pools are filled at setup)"));
     EXPECT_TRUE(log.Contains("SpawnMaster.spawnInterval [0.3, 0.8] -> [0.2, 0.6]: waits with [SpawnMaster] for a rebuild"));
     w.ToNextReset();
-    EXPECT_EQ(w.gm().spawnMaster->enemyCreatureGroup->spawnRange, (IntRange{1, 4}));
-    EXPECT_FLOAT_EQ(w.gm().spawnMaster->spawnInterval.x, 0.3f);
-    EXPECT_FLOAT_EQ(w.gm().creatureMaster->absorbTime, 0.4f) << "the other table goes live";
+    EXPECT_EQ(w.rig->controllers->spawnMaster->enemyCreatureGroup->spawnRange, (IntRange{1, 4}));
+    EXPECT_FLOAT_EQ(w.rig->controllers->spawnMaster->spawnInterval.x, 0.3f);
+    EXPECT_FLOAT_EQ(w.rig->controllers->creatureMaster->absorbTime, 0.4f)
+        << "the other table goes live";
 
     // A rebuild takes the held values; the run is no longer the files it started with.
     int told = 0;

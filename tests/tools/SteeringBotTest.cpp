@@ -12,9 +12,9 @@
 
 TEST(SteeringBot, AReactionTimeHoldsTheSameChoicesThatMuchLater) {
     Log::SetEnabled(false);
-    GameRig rig(true, 5, [](GameMaster& gm) {
-        gm.mapGenerator->useRandomSeed = false;
-        gm.mapGenerator->seed = "reaction";
+    GameRig rig(true, 5, [](GameControllers& controllers) {
+        controllers.mapGenerator->useRandomSeed = false;
+        controllers.mapGenerator->seed = "reaction";
     });
     Log::SetEnabled(true);
     ASSERT_TRUE(rig.ToReady());
@@ -22,9 +22,9 @@ TEST(SteeringBot, AReactionTimeHoldsTheSameChoicesThatMuchLater) {
     slow.reaction = 0.1f; // six frames at the fixed step
     std::vector<int> now, late;
     for (int i = 0; i < 240; ++i) {
-        int d = quick.Decide(*rig.gm);
+        int d = quick.Decide(*rig.controllers);
         now.push_back(d);
-        late.push_back(slow.Decide(*rig.gm)); // sees the same game, is not played
+        late.push_back(slow.Decide(*rig.controllers)); // sees the same game, is not played
         rig.Turn(d);
         rig.Frame();
     }

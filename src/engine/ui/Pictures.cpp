@@ -69,6 +69,12 @@ void Note(Mesh& m, const Unit& u, float shift) {
     Poly(m, u, {{0.36f + x, 0.26f}, {0.78f + x, 0.16f}, {0.78f + x, 0.28f}, {0.36f + x, 0.38f}});
 }
 
+// An upright phone centred on x, its screen a darker facet.
+void Phone(Mesh& m, const Unit& u, float x) {
+    Round(m, u, x - 0.17f, 0.14f, x + 0.17f, 0.86f, 0.07f);
+    Round(m, u, x - 0.11f, 0.24f, x + 0.11f, 0.68f, 0.025f, kShade);
+}
+
 void ArrowHead(Mesh& m, const Unit& u, Vec2 tip, Vec2 dir, float length, float half) {
     Vec2 back = tip - dir * length, side{-dir.y * half, dir.x * half};
     Poly(m, u, {tip, back + side, back - side});
@@ -152,6 +158,18 @@ std::map<std::string, Pictures::Builder, std::less<>>& Registry() {
                 wave.push_back(u(x, 0.74f + 0.05f * std::sin((x - 0.14f) / 0.72f * 2 * kPi)));
             }
             Shapes::StrokePolyline(m, wave, u(0.07f), kInk, Shapes::LineCap::Round);
+        });
+        // Vibration: a phone between two buzz marks; off, the phone beside a cross.
+        add("VibrationOn", [](Mesh& m, const Unit& u) {
+            Phone(m, u, 0.5f);
+            Stroke(m, u, {{0.2f, 0.3f}, {0.12f, 0.4f}, {0.2f, 0.5f}, {0.12f, 0.6f}, {0.2f, 0.7f}},
+                   0.06f);
+            Stroke(m, u, {{0.8f, 0.3f}, {0.88f, 0.4f}, {0.8f, 0.5f}, {0.88f, 0.6f}, {0.8f, 0.7f}},
+                   0.06f);
+        });
+        add("VibrationOff", [](Mesh& m, const Unit& u) {
+            Phone(m, u, 0.4f);
+            Cross(m, u, {0.78f, 0.5f}, 0.1f, 0.08f);
         });
         add("Bit", [](Mesh& m, const Unit& u) {
             Poly(m, u, {{0.5f, 0.06f}, {0.94f, 0.5f}, {0.5f, 0.94f}, {0.06f, 0.5f}});

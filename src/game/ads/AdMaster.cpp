@@ -3,8 +3,7 @@
 #include "engine/Log.hpp"
 #include "engine/Trace.hpp"
 #include "engine/scenedata/Schema.hpp"
-#include "game/flow/GameMaster.hpp"
-#include "game/menus/ScoreMenu.hpp"
+#include "game/round/RoundStatus.hpp"
 
 const char* ShowResultName(ShowResult result) {
     switch (result) {
@@ -22,11 +21,8 @@ void AdMaster::Describe(Schema& s) {
     s.Field("gameId", gameId).NonEmpty();
 }
 
-void AdMaster::Setup(GameMaster& g) {
-    gm = &g;
-    dataMaster = g.dataMaster;
-    scoreMenu = g.scoreMenu;
-    if (!g.adsEnabled || !service) return; // never started: nothing is ever ready
+void AdMaster::Setup(const AdMasterContext& c) {
+    if (!c.status.adsEnabled || !service) return; // never started: nothing is ever ready
     service->SetListener(this);
     service->Initialize(gameId);
     initialized_ = true;
@@ -82,12 +78,10 @@ void AdMaster::OnAdFinished(const std::string& placementId, ShowResult result) {
         }
         // Only a video watched to the end pays; otherwise the score screen just lets go
         // of its input blocker, which nothing else would lower.
-        if (scoreMenu) {
-            if (result == ShowResult::Finished)
-                scoreMenu->RewardPlayer();
-            else
-                scoreMenu->RewardDeclined();
-        }
+        if (result == ShowResult::Finished)
+            rewardAdWatched.Raise();
+        else
+            rewardAdDeclined.Raise();
     } else if (placementId == transitionId) {
         switch (result) {
         case ShowResult::Failed:

@@ -4,30 +4,33 @@
 // the reward and into the end of the round cycle's wait.
 
 #include "engine/Component.hpp"
+#include "engine/Event.hpp"
 #include "game/ads/AdService.hpp"
 
 #include <string>
 
-class GameMaster;
 class DataMaster;
-class ScoreMenu;
 class Schema;
+struct RoundStatus;
+
+struct AdMasterContext {
+    const RoundStatus& status; // adsEnabled starts the service
+};
 
 class AdMaster : public Component, public AdListener {
   public:
     std::string rewardId = "EarnBits";
     std::string transitionId = "GameOverTransition";
     std::string gameId = "bitcave-standin"; // the game's identifier at the service
-    GameMaster* gm = nullptr;
-    DataMaster* dataMaster = nullptr;
-    ScoreMenu* scoreMenu = nullptr;
+    // The reward video's outcome: watched to the end pays, anything else is declined.
+    Event rewardAdWatched, rewardAdDeclined;
     // From asking for a transition video until the service reports any video finished.
     bool adPlaying = false;
     // Set by the scene (the built-in stand-in) before setup; none: nothing is ever ready.
     AdService* service = nullptr;
 
     void Describe(Schema& s);
-    void Setup(GameMaster& gm);
+    void Setup(const AdMasterContext& context);
     bool initialized() const { return initialized_; }
 
     bool RewardAdReady() const;

@@ -12,7 +12,6 @@
 #include "game/audio/RecipeSchema.hpp"
 #include "game/audio/SoundRecipes.hpp"
 #include "game/data/DataMaster.hpp"
-#include "game/flow/GameMaster.hpp"
 
 AudioMaster::AudioMaster() {
     // One entry per effect with the built-in recipe; the scene data replaces the list.
@@ -90,8 +89,8 @@ Result<PcmClip> AudioMaster::MasteredMusic() const {
     return clip;
 }
 
-void AudioMaster::Setup(GameMaster& gm) {
-    dataMaster = gm.dataMaster;
+void AudioMaster::Setup(const AudioMasterContext& c) {
+    dataMaster = &c.data;
     device_ = engine().audioDevice;
     if (!device_) {
         ownDevice_ = std::make_unique<NullAudioDevice>();

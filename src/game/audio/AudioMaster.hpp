@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-class GameMaster;
 class DataMaster;
 class Schema;
 
@@ -27,6 +26,10 @@ struct Sound {
 };
 
 class ClipSynthesizer;
+
+struct AudioMasterContext {
+    DataMaster& data; // the sound and music switches
+};
 
 class AudioMaster : public Component {
   public:
@@ -49,7 +52,7 @@ class AudioMaster : public Component {
     AudioMaster();
     ~AudioMaster() override;
     void Describe(Schema& s);
-    void Setup(GameMaster& gm);
+    void Setup(const AudioMasterContext& context);
     void Update() override;
 
     // The clips as they are played: synthesized, then mastered.

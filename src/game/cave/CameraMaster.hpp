@@ -20,7 +20,7 @@ class CameraMaster : public Component {
     float playerEatenMagnitude = 2;   // the shake when an enemy eats the player
     float playerEatenFadeOut = 0.45f; // seconds
     bool fitCave = true;              // false: the view is the sizing view, centred on 0
-    float topBarHeight = 210;         // interface reference pixels kept clear at the top
+    float topBarHeight = 330;         // interface reference pixels kept clear: bar and menu title
     float referenceWidth = 1080;      // the interface's reference width (it follows the width)
     float safeAreaTop = 0.03f;        // fraction of the screen height kept for a notch
     float safeAreaBottom = 0.015f;    // fraction of the screen height at the bottom edge

@@ -6,16 +6,14 @@
 #include "engine/Trace.hpp"
 #include "game/cave/CameraMaster.hpp"
 #include "game/cave/MapGenerator.hpp"
-#include "game/flow/GameMaster.hpp"
+#include "game/round/RoundEvents.hpp"
+#include "game/round/RoundStatus.hpp"
 
-void MapMaster::Setup(GameMaster& gameMaster) {
-    gm = &gameMaster;
-    mapGenerator = gm->mapGenerator;
-    gm->Reset += [this] { CreateNewMap(); };
-    if (!mapGenerator) {
-        Log::Error("MapMaster: the GameMaster has no map generator");
-        return;
-    }
+void MapMaster::Setup(const MapMasterContext& c) {
+    status = &c.status;
+    mapGenerator = &c.generator;
+    cameraMaster = c.camera;
+    c.round.Reset += [this] { CreateNewMap(); };
     worldHeight = 2 * CameraMaster::MainOrthographicSize(scene());
     worldWidth = worldHeight * mapGenerator->squareSize;
     // The same fractions of the field as the grid's forced floor, measured from its centre.
@@ -24,9 +22,9 @@ void MapMaster::Setup(GameMaster& gameMaster) {
     worldSafeWidth = {worldWidth * (w.x - 0.5f), worldWidth * (w.y - 0.5f)};
     worldSafeHeight = {worldHeight * (h.x - 0.5f), worldHeight * (h.y - 0.5f)};
     // The grid overshoots the sizing view; the camera widens to show all the reachable rock.
-    if (gm->cameraMaster) {
+    if (cameraMaster) {
         Vec2 screen = input().screenSize();
-        gm->cameraMaster->FitCave(*mapGenerator, {int(screen.x), int(screen.y)});
+        cameraMaster->FitCave(*mapGenerator, {int(screen.x), int(screen.y)});
     }
 }
 
@@ -49,5 +47,5 @@ Vec2 MapMaster::RandomMapPos() const {
 }
 
 void MapMaster::Update() {
-    if (gm && gm->pcTestMode && input().GetMouseButtonDown(1)) CreateNewMap();
+    if (status && status->pcTestMode && input().GetMouseButtonDown(1)) CreateNewMap();
 }

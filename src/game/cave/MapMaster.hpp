@@ -6,8 +6,17 @@
 #include "engine/Math.hpp"
 #include "engine/Range.hpp"
 
-class GameMaster;
+class CameraMaster;
 class MapGenerator;
+struct RoundEvents;
+struct RoundStatus;
+
+struct MapMasterContext {
+    RoundEvents& round;
+    const RoundStatus& status; // developer test mode: a new cave on the right mouse button
+    MapGenerator& generator;
+    CameraMaster* camera; // none: the camera is not fitted to the cave
+};
 
 class MapMaster : public Component {
   public:
@@ -15,12 +24,13 @@ class MapMaster : public Component {
     float worldHeight = 0;      // world units, the visible field
     FloatRange worldSafeWidth;  // world x (min, max), centred on 0
     FloatRange worldSafeHeight; // world y (min, max), centred on 0
-    GameMaster* gm = nullptr;
+    const RoundStatus* status = nullptr;
+    CameraMaster* cameraMaster = nullptr;
     MapGenerator* mapGenerator = nullptr;
     bool generatingMap = false; // true exactly while a cave is being generated
 
     // After the map generator's setup, whose sizing and safe zones it reads.
-    void Setup(GameMaster& gm);
+    void Setup(const MapMasterContext& context);
 
     void CreateNewMap();
     // A position inside the safe rectangle, x drawn first from the shared random source.

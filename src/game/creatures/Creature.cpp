@@ -10,7 +10,6 @@
 #include "game/creatures/CreatureMaster.hpp"
 #include "game/effects/Digital.hpp"
 #include "game/effects/EffectsMaster.hpp"
-#include "game/flow/GameMaster.hpp"
 
 #include <algorithm>
 
@@ -26,11 +25,11 @@ void CollectShown(Node& node, std::vector<MeshRenderer*>& out) {
 }
 } // namespace
 
-void Creature::Setup(GameMaster& gm, CreatureGroup* group) {
+void Creature::Setup(const CreatureContext& c, CreatureGroup* group) {
     myTransform = &node();
     parentGroup = group;
-    effectsMaster = gm.effectsMaster;
-    creatureMaster = gm.creatureMaster;
+    effectsMaster = c.effects;
+    creatureMaster = &c.creatures;
     digital = node().GetComponent<Digital>();
     if (digital) {
         digital->digitized += [this] { Digitized(); };
@@ -84,16 +83,15 @@ void Creature::SetSortingLayer(const std::string& layer) {
 bool Creature::CanEat(const Creature& prey) const {
     if (creatureStatus != CreatureStatus::Alive || prey.creatureStatus != CreatureStatus::Alive)
         return false;
-    switch (creatureType) {
-    case CreatureType::Player:
-        return prey.creatureType != CreatureType::Enemy;
-    case CreatureType::Enemy:
-        if (prey.creatureType != CreatureType::Enemy) return true;
+    switch (KindOf(creatureType).diet) {
+    case Diet::Nothing:
+        return false;
+    case Diet::Prey:
+        return !KindOf(prey.creatureType).Hunter();
+    case Diet::Anything:
+        if (!KindOf(prey.creatureType).Hunter()) return true;
         if (growth != prey.growth) return growth > prey.growth;
         return energy >= prey.energy;
-    case CreatureType::Bit:
-    case CreatureType::Energy:
-        return false;
     }
     return false;
 }
@@ -132,21 +130,10 @@ Routine Creature::BeingEaten(Creature* eater, uint32_t eaterLife) {
 }
 
 void Creature::EatCreature(Creature& prey) {
-    switch (prey.creatureType) {
-    case CreatureType::Energy:
-        energy += 1.0f;
-        ateEnergy.Raise();
-        energizedEvent.Raise();
-        break;
-    case CreatureType::Bit:
-        ateBit.Raise();
-        break;
-    case CreatureType::Enemy:
-        ateEnemy.Raise();
-        break;
-    case CreatureType::Player:
-        break; // an enemy gains nothing for the player
-    }
+    const CreatureKind& kind = KindOf(prey.creatureType);
+    energy += kind.energy;
+    if (kind.eaten) (this->*kind.eaten).Raise();
+    if (kind.energy > 0) energizedEvent.Raise();
     prey.eatenEvent.Raise();
     prey.Deconstructed();
 }

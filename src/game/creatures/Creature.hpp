@@ -6,6 +6,8 @@
 #include "engine/Event.hpp"
 #include "engine/Math.hpp"
 #include "engine/Routine.hpp"
+#include "game/creatures/CreatureKinds.hpp"
+#include "game/looks/CreatureCues.hpp"
 
 #include <cstdint>
 #include <string>
@@ -16,13 +18,18 @@ class CreatureGroup;
 class CreatureMaster;
 class Digital;
 class EffectsMaster;
-class GameMaster;
 class MeshRenderer;
 class Node;
 
-class Creature : public Component {
+struct CreatureContext {
+    CreatureMaster& creatures;
+    EffectsMaster* effects; // none: no bursts
+};
+
+// The look's events (eatEvent, energizedEvent, denergizedEvent) come from CreatureCues.
+class Creature : public Component, public CreatureCues {
   public:
-    enum class CreatureType : int32_t { Player = 0, Enemy = 1, Bit = 2, Energy = 3 };
+    using CreatureType = ::CreatureType;
     enum class CreatureStatus : int32_t {
         Spawning = 0,   // digitizing in: cannot eat or be eaten
         Alive = 1,      // in play
@@ -43,8 +50,7 @@ class Creature : public Component {
     float energyTurnSpeedOutput = 0; // degrees per second added to the base turn speed
     Digital* digital = nullptr;
 
-    Event spawnEvent, eatEvent, energizedEvent, denergizedEvent, crashEvent, eatenEvent, deadEvent,
-        ateEnemy, ateBit, ateEnergy;
+    Event spawnEvent, crashEvent, eatenEvent, deadEvent, ateEnemy, ateBit, ateEnergy;
 
     CreatureGroup* parentGroup = nullptr;       // none for the player's creature
     MeshRenderer* bodySpriteRenderer = nullptr; // sizes the crash explosion
@@ -54,7 +60,7 @@ class Creature : public Component {
     float energyMoveVelocity = 0, energyTurnVelocity = 0; // smoothing state, kept across lives
 
     // Once, at scene setup, by the creature's owner (the player, or its pool).
-    void Setup(GameMaster& gm, CreatureGroup* group);
+    void Setup(const CreatureContext& context, CreatureGroup* group);
     // Takes the body and its shown renderers; again whenever the look changes.
     void SetupBody();
     void Spawn(Vec2 pos);

@@ -6,21 +6,10 @@
 #include "engine/scenedata/Schema.hpp"
 #include "game/creatures/Creature.hpp"
 #include "game/creatures/CreatureMaster.hpp"
-#include "game/flow/GameMaster.hpp"
+#include "game/round/Chance.hpp"
+#include "game/round/RoundStatus.hpp"
 
 #include <algorithm>
-
-const char* CreatureGroup::TemplateName(CreatureName name) {
-    switch (name) {
-    case CreatureName::Enemy:
-        return "Enemy";
-    case CreatureName::Bit:
-        return "Bit";
-    case CreatureName::Energy:
-        return "Energy";
-    }
-    return "Bit";
-}
 
 void CreatureGroup::Describe(Schema& s) {
     s.Field("spawnRange", spawnRange)
@@ -28,12 +17,15 @@ void CreatureGroup::Describe(Schema& s) {
         .Check([](const IntRange& r) { return r.x <= r.y; }, "must have minimum <= maximum");
 }
 
-void CreatureGroup::Setup(GameMaster& g) {
-    gm = &g;
-    creatureMaster = g.creatureMaster;
+void CreatureGroup::Setup(const CreatureGroupContext& c) {
+    status = &c.status;
+    creatureMaster = &c.creatures;
+    effectsMaster = c.effects;
+    audioMaster = c.audio;
+    player = c.player;
     spawned.clear();
     despawned.clear();
-    const char* name = TemplateName(creatureName);
+    const char* name = KindOf(creatureName).name;
     for (int32_t i = 0; i < spawnRange.y; ++i) {
         Node* instance = Templates::Of(scene()).Instantiate(name, &node());
         if (!instance) return; // logged by the registry
@@ -42,7 +34,7 @@ void CreatureGroup::Setup(GameMaster& g) {
             Log::Error(std::string("template ") + name + " has no creature");
             return;
         }
-        creature->Setup(g, this);
+        creature->Setup({*creatureMaster, effectsMaster}, this);
         creature->SetupBody();
         // Pooled creatures wait inactive until they are spawned.
         instance->SetActive(false);
@@ -52,13 +44,13 @@ void CreatureGroup::Setup(GameMaster& g) {
 
 bool CreatureGroup::CanSpawn() const {
     if (despawned.empty()) return false;
-    float allowed = gm->Percentage(spawnRange, gm->gameProgression);
+    float allowed = Percentage(spawnRange, status->gameProgression);
     return allowed >= float(spawned.size() + 1);
 }
 
 void CreatureGroup::Spawn(Vec2 pos) {
     if (despawned.empty()) {
-        Log::Error(std::string("the ") + TemplateName(creatureName) + " pool is empty");
+        Log::Error(std::string("the ") + KindOf(creatureName).name + " pool is empty");
         return;
     }
     Creature* c = despawned.front();

@@ -5,32 +5,46 @@
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
 #include "engine/Range.hpp"
+#include "game/creatures/CreatureKinds.hpp"
 
 #include <cstdint>
 #include <vector>
 
 class Creature;
+class AudioMaster;
 class CreatureMaster;
-class GameMaster;
+class EffectsMaster;
+class Player;
 class Schema;
+struct RoundStatus;
+
+// What the pool and its creatures use.
+struct CreatureGroupContext {
+    const RoundStatus& status; // the progression sizes the pool's share
+    CreatureMaster& creatures;
+    EffectsMaster* effects;
+    AudioMaster* audio;
+    Player* player; // the one enemies chase
+};
 
 class CreatureGroup : public Component {
   public:
-    enum class CreatureName : int32_t { Enemy = 0, Bit = 1, Energy = 2 };
+    using CreatureName = CreatureType; // the pool's kind; its row names the template
 
     CreatureName creatureName = CreatureName::Bit;
     std::vector<Creature*> spawned;   // out of the pool, in hand-out order
     std::vector<Creature*> despawned; // in the pool; the first is handed out next
     IntRange spawnRange{1, 4}; // creatures allowed in play at progression 0 and 1; y = pool size
-    GameMaster* gm = nullptr;
+    const RoundStatus* status = nullptr;
     CreatureMaster* creatureMaster = nullptr;
+    EffectsMaster* effectsMaster = nullptr;
+    AudioMaster* audioMaster = nullptr; // for its enemies
+    Player* player = nullptr;           // for its enemies
 
     void Describe(Schema& s);
-    void Setup(GameMaster& gm);
+    void Setup(const CreatureGroupContext& context);
     bool CanSpawn() const;
     // Callers test CanSpawn first.
     void Spawn(Vec2 pos);
     void Despawn(Creature& chosenSpawn);
-
-    static const char* TemplateName(CreatureName name);
 };

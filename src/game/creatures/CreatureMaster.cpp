@@ -6,7 +6,7 @@
 #include "game/creatures/Creature.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/effects/Digital.hpp"
-#include "game/flow/GameMaster.hpp"
+#include "game/round/RoundEvents.hpp"
 
 void CreatureMaster::Describe(Schema& s) {
     s.Field("absorbTime", absorbTime).Between(0.0f, 60.0f);
@@ -25,16 +25,19 @@ void CreatureMaster::Describe(Schema& s) {
     s.Field("growthCap", growthCap).Between(0, 1000);
     s.Field("creatureLayer", creatureLayer).NonEmpty();
     s.Field("absorbedLayer", absorbedLayer).NonEmpty();
-    s.Field("playerRadius", playerRadius).Between(0.01f, 5.0f); // world units
-    s.Field("enemyRadius", enemyRadius).Between(0.01f, 5.0f);
-    s.Field("bitRadius", bitRadius).Between(0.01f, 5.0f);
-    s.Field("energyRadius", energyRadius).Between(0.01f, 5.0f);
+    for (const CreatureKind& kind : CreatureKinds())
+        s.Field(kind.radiusKey, radii[size_t(kind.type)]).Between(0.01f, 5.0f); // world units
 }
 
-void CreatureMaster::Setup(GameMaster& g) {
-    gm = &g;
-    effectsMaster = g.effectsMaster;
-    g.Ending += [this] { Ending(); };
+float CreatureMaster::Radius(CreatureType type) const {
+    size_t i = size_t(type);
+    return i < radii.size() ? radii[i] : KindOf(type).radius;
+}
+
+void CreatureMaster::Setup(const CreatureMasterContext& c) {
+    effectsMaster = c.effects;
+    player = c.player;
+    c.round.Ending += [this] { Ending(); };
 }
 
 void CreatureMaster::Ending() {
@@ -42,7 +45,7 @@ void CreatureMaster::Ending() {
 }
 
 Routine CreatureMaster::ExplodeCreatures() {
-    const Creature* playerCreature = gm && gm->player ? gm->player->creature : nullptr;
+    const Creature* playerCreature = player ? player->creature : nullptr;
     while (!aliveCreatures.empty()) {
         co_await WaitSeconds{0.1};
         // By index: a transition started here ends no sooner than the next frame, but the

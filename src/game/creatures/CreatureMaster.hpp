@@ -5,6 +5,7 @@
 #include "engine/Component.hpp"
 #include "engine/Range.hpp"
 #include "engine/Routine.hpp"
+#include "game/creatures/CreatureKinds.hpp"
 
 #include <cstdint>
 #include <string>
@@ -12,8 +13,15 @@
 
 class Creature;
 class EffectsMaster;
-class GameMaster;
+class Player;
 class Schema;
+struct RoundEvents;
+
+struct CreatureMasterContext {
+    RoundEvents& round;
+    EffectsMaster* effects;
+    const Player* player; // its creature is spared when the cave is cleared
+};
 
 class CreatureMaster : public Component {
   public:
@@ -31,20 +39,19 @@ class CreatureMaster : public Component {
     int32_t enemyGrowthBoost = 2;                   // growth for eating an enemy
     int32_t bitGrowthBoost = 1;                     // growth for eating a Bit
     int32_t growthCap = 4;                          // the highest growth
-    GameMaster* gm = nullptr;
     EffectsMaster* effectsMaster = nullptr;
+    const Player* player = nullptr;
     std::vector<Creature*> aliveCreatures; // pooled creatures out of their pools, in hand-out order
     std::string creatureLayer = "Creatures"; // drawing layer in play
     std::string absorbedLayer = "Absorbed";  // drawing layer while being eaten
 
-    // Collider radii of the kinds, before growth scaling.
-    float playerRadius = 0.16f; // units
-    float enemyRadius = 0.14f;  // units
-    float bitRadius = 0.12f;    // units
-    float energyRadius = 0.14f; // units
+    // Collider radii of the kinds, before growth scaling, by CreatureType; each kind's row
+    // names its key ("bitRadius") and default.
+    std::vector<float> radii = DefaultRadii(); // units
+    float Radius(CreatureType type) const;
 
     void Describe(Schema& s);
-    void Setup(GameMaster& gm);
+    void Setup(const CreatureMasterContext& context);
     void Ending();
     Routine ExplodeCreatures();
 };

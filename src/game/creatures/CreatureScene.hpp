@@ -1,6 +1,7 @@
 #pragma once
-// The creatures' part of the game scene: the physics layers, the player's object, the
-// spawner with its three groups, and the templates the groups fill their pools from.
+// The creatures' part of the game scene, built from the table of kinds: the physics layers,
+// the player's object, the spawner with a group per pooled kind, and the templates the
+// groups fill their pools from.
 
 #include "game/creatures/Creature.hpp"
 
@@ -18,9 +19,13 @@ void NameCreatureLayers();
 // given radius on its kind's layer, the digitize transition and the creature.
 Creature& AddCreatureParts(Node& node, Creature::CreatureType type, float radius);
 
-// The player's object: the creature with its body, physics, transition and five looks.
+// A whole creature of a kind on node: its parts, its steering and its look under the body.
+Creature& BuildCreature(Node& node, const CreatureKind& kind, float radius);
+
+// The player's object: its kind's creature with the wake behind it.
 Player& BuildPlayerObject(Scene& scene);
-// The spawner's object with one child per group ("Enemy", "Bit", "Energy").
+// The spawner's object with one child and pool per pooled kind ("Enemy", "Bit", "Energy").
 SpawnMaster& BuildSpawnerObject(Scene& scene);
-// "Enemy", "Bit" and "Energy", sized by the creature master's radii.
+// The templates of the pooled kinds ("Enemy", "Bit", "Energy"), sized by the creature
+// master's radii.
 void RegisterCreatureTemplates(const CreatureMaster& creatureMaster);

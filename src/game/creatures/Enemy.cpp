@@ -5,24 +5,27 @@
 #include "engine/Node.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/creatures/Creature.hpp"
+#include "game/creatures/CreatureGroup.hpp"
 #include "game/creatures/CreatureMaster.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/creatures/ShowLook.hpp"
-#include "game/flow/GameMaster.hpp"
+#include "game/round/Chance.hpp"
+#include "game/round/RoundStatus.hpp"
 
 #include <cmath>
 
 void Enemy::Awake() {
-    gm = scene().FindIncludingInactive<GameMaster>();
+    const CreatureGroup* group = node().GetComponentInParent<CreatureGroup>();
     myTransform = &node();
     creature = node().GetComponentInChildren<Creature>(true);
-    if (!gm || !creature) {
-        Log::Error("enemy " + node().name + " needs a GameMaster in the scene and a creature");
+    if (!group || !group->creatureMaster || !creature) {
+        Log::Error("enemy " + node().name + " needs a set-up pool above it and a creature");
         return;
     }
-    creatureMaster = gm->creatureMaster;
-    audioMaster = gm->audioMaster;
-    targetTransform = gm->player ? &gm->player->node() : nullptr;
+    status = group->status;
+    creatureMaster = group->creatureMaster;
+    audioMaster = group->audioMaster;
+    targetTransform = group->player ? &group->player->node() : nullptr;
     creature->ateEnemy += [this] { AteEnemy(); };
     creature->ateBit += [this] { AteBit(); };
     creature->ateEnergy += [this] { AteEnergy(); };
@@ -32,9 +35,9 @@ void Enemy::Awake() {
 void Enemy::OnEnable() {
     if (!creatureMaster) return;
     FaceTarget();
-    moveSpeed = gm->RandRange(creatureMaster->enemyBaseMoveSpeedRange) +
-                creatureMaster->enemyIncreaseMoveSpeed * gm->gameProgression;
-    turnSpeed = gm->RandRange(creatureMaster->enemyBaseTurnSpeedRange);
+    moveSpeed = RandRange(creatureMaster->enemyBaseMoveSpeedRange) +
+                creatureMaster->enemyIncreaseMoveSpeed * status->gameProgression;
+    turnSpeed = RandRange(creatureMaster->enemyBaseTurnSpeedRange);
     node().rotation = deg;
 }
 

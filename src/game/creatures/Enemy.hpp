@@ -9,8 +9,8 @@
 class AudioMaster;
 class Creature;
 class CreatureMaster;
-class GameMaster;
 class Node;
+struct RoundStatus;
 
 class Enemy : public Component {
   public:
@@ -19,7 +19,7 @@ class Enemy : public Component {
     Creature* creature = nullptr;
     std::vector<Node*> bodies; // look variants by character index
     Node* currentBodyTransform = nullptr;
-    GameMaster* gm = nullptr;
+    const RoundStatus* status = nullptr;
     CreatureMaster* creatureMaster = nullptr;
     AudioMaster* audioMaster = nullptr;
     float moveSpeed = 0; // units per second, drawn at each activation
@@ -27,7 +27,7 @@ class Enemy : public Component {
     float deg = 0;       // degrees: the rotation that points the front (-Y) at the target
     Vec3 toTarget;
 
-    void Awake() override;    // takes its references and listens to its creature
+    void Awake() override;    // takes its references from its pool and listens to its creature
     void OnEnable() override; // draws this life's speeds and faces the target
     void Update() override;   // the chase
     void FaceTarget();

@@ -12,8 +12,8 @@
 #include "game/creatures/ShowLook.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/effects/EffectsMaster.hpp"
-#include "game/flow/GameMaster.hpp"
-#include "game/menus/MainMenu.hpp"
+#include "game/round/RoundEvents.hpp"
+#include "game/round/RoundStatus.hpp"
 
 // A faint wake of squares left behind in the cave as the creature swims.
 ParticleSettings Player::DefaultTrailLook() {
@@ -38,12 +38,13 @@ void Player::Describe(Schema& s) {
     s.Table("trail", [this](Schema& t) { trailLook.Describe(t); });
 }
 
-void Player::Setup(GameMaster& g) {
-    gm = &g;
-    creatureMaster = g.creatureMaster;
-    audioMaster = g.audioMaster;
-    effectsMaster = g.effectsMaster;
-    dataMaster = g.dataMaster;
+void Player::Setup(const PlayerContext& c) {
+    creatureMaster = &c.creatures;
+    audioMaster = &c.audio;
+    effectsMaster = &c.effects;
+    dataMaster = &c.data;
+    cameraMaster = c.camera;
+    status = &c.status;
     myTransform = &node();
     if (Node* trail = node().FindChild("Trail")) trailPS = trail->GetComponent<ParticleSystem>();
     if (trailPS) {
@@ -56,12 +57,12 @@ void Player::Setup(GameMaster& g) {
         return;
     }
     if (auto* collider = node().GetComponent<CircleCollider2D>())
-        collider->radius = creatureMaster->playerRadius;
-    creature->Setup(g, nullptr);
+        collider->radius = creatureMaster->Radius(CreatureType::Player);
+    creature->Setup({*creatureMaster, effectsMaster}, nullptr);
     creature->SetupBody();
-    g.MainMenu += [this] { Spawn(); };
-    g.Spawning += [this] { Spawn(); };
-    g.Playing += [this] { WaitToMove(); };
+    c.round.MainMenu += [this] { Spawn(); };
+    c.round.Spawning += [this] { Spawn(); };
+    c.round.Playing += [this] { WaitToMove(); };
     creature->ateBit += [this] { AteBit(); };
     creature->ateEnergy += [this] { AteEnergy(); };
     creature->eatenEvent += [this] { Eaten(); };
@@ -74,8 +75,8 @@ void Player::Spawn() {
     playerState = PlayerState::Idle;
     if (trailPS) trailPS->Stop(); // the last round's wake stays behind
     node().rotation = 0;
-    if (gm->mainMenu)
-        gm->mainMenu->SetPlayerSkin();
+    if (lookRequest.size())
+        lookRequest.Raise();
     else
         ChangeCreature(dataMaster ? dataMaster->data.currentCharacter : 0);
     leftButtonDown = rightButtonDown = false;
@@ -110,7 +111,7 @@ float Player::GetTurnSpeed() const {
 
 void Player::ReadKeys(bool& left, bool& right) const {
     const Input& in = input();
-    if (gm->pcTestMode) {
+    if (status->pcTestMode) {
         // The developer mode's arrows replace the on-screen controls (D is a developer key).
         left = in.GetKey(Key::Left);
         right = in.GetKey(Key::Right);
@@ -123,9 +124,9 @@ void Player::ReadKeys(bool& left, bool& right) const {
 
 void Player::Update() {
     float dt = time().deltaTime;
-    if (gm->pcTestMode) ReadKeys(leftButtonDown, rightButtonDown);
+    if (status->pcTestMode) ReadKeys(leftButtonDown, rightButtonDown);
     bool left = leftButtonDown, right = rightButtonDown;
-    if (!gm->pcTestMode) ReadKeys(left, right);
+    if (!status->pcTestMode) ReadKeys(left, right);
     targetDirection = left ? 1 : (right ? -1 : 0);
     currentAngle =
         MoveTowards(currentAngle, float(targetDirection), creatureMaster->playerChangeSpeed * dt);
@@ -160,12 +161,12 @@ void Player::AteEnergy() {
 
 void Player::Eaten() {
     audioMaster->PlaySound(SoundEffect::EatPlayer, 1, 1);
-    if (gm->cameraMaster) gm->cameraMaster->PlayerEatenCameraShake(); // every death is felt
+    if (cameraMaster) cameraMaster->PlayerEatenCameraShake(); // every death is felt
     effectsMaster->HitStop();
 }
 
 void Player::Crashed() {
     audioMaster->PlaySound(SoundEffect::Crash, 1, 1);
-    if (gm->cameraMaster) gm->cameraMaster->PlayerCrashCameraShake();
+    if (cameraMaster) cameraMaster->PlayerCrashCameraShake();
     effectsMaster->HitStop();
 }

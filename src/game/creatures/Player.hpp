@@ -11,13 +11,25 @@
 #include <vector>
 
 class AudioMaster;
+class CameraMaster;
 class Creature;
 class CreatureMaster;
 class DataMaster;
 class EffectsMaster;
-class GameMaster;
 class Node;
 class Schema;
+struct RoundEvents;
+struct RoundStatus;
+
+struct PlayerContext {
+    RoundEvents& round;
+    const RoundStatus& status; // developer test mode steers by keys and mouse
+    CreatureMaster& creatures;
+    AudioMaster& audio;
+    EffectsMaster& effects;
+    DataMaster& data;
+    CameraMaster* camera; // none: no shake
+};
 
 class Player : public Component {
   public:
@@ -32,20 +44,24 @@ class Player : public Component {
     ParticleSettings trailLook = DefaultTrailLook();
     Vec2 spawnPos{0, 0}; // world units
     Event playerMoved;   // the creature starts swimming
+    // Raised at every spawn so the store shows its chosen look (ChangeCreature); with nobody
+    // listening the record's character is shown.
+    Event lookRequest;
     bool leftButtonDown = false, rightButtonDown = false;
     int32_t targetDirection = 0; // +1 left held, -1 only right held, 0 none
     float currentAngle = 0;      // steering deflection: -1 full right to +1 full left
     int32_t multiplier = 1;      // points per Bit
     int32_t bitsEarned = 0;      // Bits eaten since spawn
-    GameMaster* gm = nullptr;
     CreatureMaster* creatureMaster = nullptr;
     AudioMaster* audioMaster = nullptr;
     EffectsMaster* effectsMaster = nullptr;
     DataMaster* dataMaster = nullptr;
+    CameraMaster* cameraMaster = nullptr;
+    const RoundStatus* status = nullptr;
 
     static ParticleSettings DefaultTrailLook();
     void Describe(Schema& s);
-    void Setup(GameMaster& gm);
+    void Setup(const PlayerContext& context);
     void Spawn();
     // Shows look creatureIndex and spawns the creature anew (the store's preview).
     void ChangeCreature(int creatureIndex);

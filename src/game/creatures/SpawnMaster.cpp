@@ -15,9 +15,11 @@
 #include "game/creatures/CreatureScene.hpp"
 #include "game/creatures/Enemy.hpp"
 #include "game/creatures/Player.hpp"
+#include "game/data/DataMaster.hpp"
 #include "game/effects/Digital.hpp"
-#include "game/flow/GameMaster.hpp"
-#include "game/menus/MainMenu.hpp"
+#include "game/round/Chance.hpp"
+#include "game/round/RoundEvents.hpp"
+#include "game/round/RoundStatus.hpp"
 
 #include <cmath>
 
@@ -38,6 +40,22 @@ void MaskField(Schema& s, std::string_view key, uint32_t& mask, const char* ownL
             },
             "must name physics layers (Cave, Player, Enemy, Prey)");
 }
+// Hunters (the enemies) keep away from the player when they come, and come later.
+bool Hunts(const CreatureGroup& group) {
+    return KindOf(group.creatureName).Hunter();
+}
+
+// The rule of creatureGroups, naming the pooled kinds: must list only "Enemy", "Bit" and "Energy".
+std::string PooledKindsRule() {
+    std::vector<std::string> names;
+    for (const CreatureKind& kind : CreatureKinds())
+        if (kind.Pooled()) names.push_back("\"" + std::string(kind.name) + "\"");
+    std::string rule = "must list only ";
+    for (size_t i = 0; i < names.size(); ++i)
+        rule += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return rule;
+}
+
 // Holds while the game is paused: a pause stops spawning too.
 Routine WhilePaused(const Time* time) {
     if (time->timeScale <= 0) co_await WaitUntil{[time] { return time->timeScale > 0; }};
@@ -64,21 +82,24 @@ void SpawnMaster::Describe(Schema& s) {
         .Check(
             [](const std::vector<std::string>& v) {
                 for (auto& n : v)
-                    if (n != "Enemy" && n != "Bit" && n != "Energy") return false;
+                    if (const CreatureKind* kind = FindKind(n); !kind || !kind->Pooled())
+                        return false;
                 return true;
             },
-            "must list only \"Enemy\", \"Bit\" and \"Energy\"");
+            PooledKindsRule());
     MaskField(s, "preyMask", preyMask, "Prey");
     MaskField(s, "enemyMask", enemyMask, "Enemy");
     MaskField(s, "playerMask", playerMask, "Player");
-    if (enemyCreatureGroup) s.Table("enemyCreatureGroup", *enemyCreatureGroup);
-    if (bitCreatureGroup) s.Table("bitCreatureGroup", *bitCreatureGroup);
-    if (energyCreatureGroup) s.Table("energyCreatureGroup", *energyCreatureGroup);
+    for (CreatureGroup* group : pools)
+        s.Table(KindOf(group->creatureName).poolKey, *group);
 }
 
-void SpawnMaster::Setup(GameMaster& g) {
-    gm = &g;
-    mapMaster = g.mapMaster;
+void SpawnMaster::Setup(const SpawnMasterContext& context) {
+    status = &context.status;
+    mapMaster = context.map;
+    meshGenerator = context.mesh;
+    player = context.player;
+    dataMaster = context.data;
     world_ = PhysicsWorld::Find(scene());
     if (!world_) Log::Error("the spawner finds no physics world: every position looks free");
     // Unset masks fall back to the creatures' own layers.
@@ -89,33 +110,33 @@ void SpawnMaster::Setup(GameMaster& g) {
     orLayer(enemyMask, "Enemy");
     orLayer(playerMask, "Player");
 
-    if (g.creatureMaster) RegisterCreatureTemplates(*g.creatureMaster);
-    for (CreatureGroup* group : {enemyCreatureGroup, bitCreatureGroup, energyCreatureGroup})
-        if (group) group->Setup(g);
+    RegisterCreatureTemplates(context.creatures);
+    const CreatureGroupContext pool{context.status, context.creatures, context.effects,
+                                    context.audio, context.player};
+    for (CreatureGroup* group : pools)
+        if (group) group->Setup(pool);
 
     creatureGroups.clear();
     for (const std::string& name : creatureGroupNames) {
-        CreatureGroup* group = name == "Enemy"    ? enemyCreatureGroup
-                               : name == "Bit"    ? bitCreatureGroup
-                               : name == "Energy" ? energyCreatureGroup
-                                                  : nullptr;
+        const CreatureKind* kind = FindKind(name);
+        CreatureGroup* group = kind ? Pool(kind->type) : nullptr;
         if (group)
             creatureGroups.push_back(group);
         else
             Log::Warning("the spawner has no group named " + name);
     }
 
-    g.Playing += [this] { Playing(); };
+    context.round.Playing += [this] { Playing(); };
     enemies.clear();
-    if (enemyCreatureGroup)
-        for (Creature* c : enemyCreatureGroup->despawned) {
+    for (CreatureGroup* group : pools)
+        for (Creature* c : group->despawned) {
             if (auto* e = c->node().GetComponent<Enemy>()) enemies.push_back(e);
-            if (c->digital) c->digital->telegraphTime = enemyTelegraphTime;
+            if (c->digital && Hunts(*group)) c->digital->telegraphTime = enemyTelegraphTime;
         }
 }
 
 void SpawnMaster::Playing() {
-    int character = gm->mainMenu ? gm->mainMenu->currentCharacter : 0;
+    int character = dataMaster ? dataMaster->data.currentCharacter : 0;
     for (Enemy* e : enemies)
         e->ChangeCreature(character);
     spawning_.Stop();
@@ -133,13 +154,13 @@ Routine SpawnMaster::SpawnInterval() {
         CreatureGroup& group =
             *creatureGroups[size_t(Random::Range(0, int32_t(creatureGroups.size())))];
         // The round opens with pickups only: the player learns to steer before anything hunts.
-        bool graced = &group == enemyCreatureGroup && time().time - playingSince_ < enemyGraceTime;
+        bool graced = Hunts(group) && time().time - playingSince_ < enemyGraceTime;
         if (!graced && group.CanSpawn()) {
             for (int attempt = 0; attempt < 5; ++attempt) {
                 if (ValidSpawnPos(group)) {
-                    if (gm->gameState != GameState::Playing) co_return;
+                    if (status->gameState != GameState::Playing) co_return;
                     group.Spawn(spawnPos);
-                    co_await WaitSeconds{gm->RandRange(spawnInterval)};
+                    co_await WaitSeconds{RandRange(spawnInterval)};
                     break;
                 }
                 co_await NextPlayingFrame(&time());
@@ -151,26 +172,33 @@ Routine SpawnMaster::SpawnInterval() {
 
 bool SpawnMaster::ValidSpawnPos(CreatureGroup& group) {
     spawnPos = mapMaster ? mapMaster->RandomMapPos() : Vec2{};
-    float playerSpacer = &group == enemyCreatureGroup ? playerSpacerEnemy : playerSpacerItem;
+    const bool hunter = Hunts(group);
+    float playerSpacer = hunter ? playerSpacerEnemy : playerSpacerItem;
     return NotTouchingCave(spawnPos, creatureSpacer) && NotTouchingPrey(spawnPos, creatureSpacer) &&
-           NotTouchingEnemy(spawnPos, creatureSpacer) && NotTouchingPlayer(spawnPos, playerSpacer) &&
-           (&group != enemyCreatureGroup || NotAheadOfPlayer(spawnPos));
+           NotTouchingEnemy(spawnPos, creatureSpacer) &&
+           NotTouchingPlayer(spawnPos, playerSpacer) && (!hunter || NotAheadOfPlayer(spawnPos));
+}
+
+CreatureGroup* SpawnMaster::Pool(CreatureType type) const {
+    for (CreatureGroup* group : pools)
+        if (group && group->creatureName == type) return group;
+    return nullptr;
 }
 
 bool SpawnMaster::NotAheadOfPlayer(Vec2 origin) const {
-    if (enemyAheadReach <= 0 || !gm || !gm->player || !gm->player->isActive()) return true;
-    const Node& player = gm->player->node();
-    Vec2 toSpawn = origin - player.position.xy();
+    if (enemyAheadReach <= 0 || !player || !player->isActive()) return true;
+    const Node& playerNode = player->node();
+    Vec2 toSpawn = origin - playerNode.position.xy();
     float distance = toSpawn.Length();
     if (distance > enemyAheadReach) return true;
     if (distance < 1e-4f) return false;
-    Vec2 heading = Rotate({0, 1}, player.rotation);
+    Vec2 heading = Rotate({0, 1}, playerNode.rotation);
     float cosine = Dot(toSpawn, heading) / distance;
     return cosine < std::cos(enemyAheadAngle * kDeg2Rad);
 }
 
 bool SpawnMaster::NotTouchingCave(Vec2 origin, float radius) const {
-    return !(gm && gm->meshGenerator && gm->meshGenerator->CircleTouchesCave(origin, radius));
+    return !(meshGenerator && meshGenerator->CircleTouchesCave(origin, radius));
 }
 
 bool SpawnMaster::NoneOnLayers(Vec2 origin, float radius, uint32_t mask) const {

@@ -6,17 +6,37 @@
 #include "engine/Math.hpp"
 #include "engine/Range.hpp"
 #include "engine/Routine.hpp"
+#include "game/creatures/CreatureKinds.hpp"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class AudioMaster;
 class CreatureGroup;
+class CreatureMaster;
+class DataMaster;
+class EffectsMaster;
 class Enemy;
-class GameMaster;
 class MapMaster;
+class MeshGenerator;
 class PhysicsWorld;
+class Player;
 class Schema;
+struct RoundEvents;
+struct RoundStatus;
+
+struct SpawnMasterContext {
+    RoundEvents& round;
+    const RoundStatus& status;
+    CreatureMaster& creatures;
+    EffectsMaster* effects;
+    AudioMaster* audio;
+    Player* player;
+    const DataMaster* data; // the record's character dresses the enemies
+    MapMaster* map;         // none: every spawn at the origin
+    MeshGenerator* mesh;    // none: no rock to keep clear of
+};
 
 class SpawnMaster : public Component {
   public:
@@ -33,16 +53,21 @@ class SpawnMaster : public Component {
     std::vector<CreatureGroup*> creatureGroups;
     std::vector<std::string> creatureGroupNames{"Bit", "Bit", "Bit", "Enemy",
                                                 "Energy"}; // read into creatureGroups at setup
+    std::vector<CreatureGroup*> pools; // one per pooled kind, in the order of the kinds' table
+    // The pools the game's rules name; every rule goes through the kinds' rows instead.
     CreatureGroup* enemyCreatureGroup = nullptr;
     CreatureGroup* bitCreatureGroup = nullptr;
     CreatureGroup* energyCreatureGroup = nullptr;
     std::vector<Enemy*> enemies;                          // every pooled enemy, in pool order
     uint32_t preyMask = 0, enemyMask = 0, playerMask = 0; // physics layer masks
-    GameMaster* gm = nullptr;
+    const RoundStatus* status = nullptr;
     MapMaster* mapMaster = nullptr;
+    MeshGenerator* meshGenerator = nullptr;
+    const Player* player = nullptr;
+    const DataMaster* dataMaster = nullptr;
 
     void Describe(Schema& s);
-    void Setup(GameMaster& gm);
+    void Setup(const SpawnMasterContext& context);
     void Playing();
     Routine SpawnInterval();
     bool ValidSpawnPos(CreatureGroup& group);
@@ -52,6 +77,8 @@ class SpawnMaster : public Component {
     bool NotTouchingPlayer(Vec2 origin, float radius) const;
     // False inside the cone the player is swimming into, out to enemyAheadReach.
     bool NotAheadOfPlayer(Vec2 origin) const;
+    // The pool of that kind; null when it has none.
+    CreatureGroup* Pool(CreatureType type) const;
 
   private:
     double playingSince_ = 0; // game clock at the round's Playing

@@ -8,9 +8,8 @@
 #include "game/data/Saturating.hpp"
 #include "game/data/SaveFile.hpp"
 #include "game/data/SaveWriter.hpp"
+#include "game/round/Chance.hpp"
 
-#include "game/creatures/Player.hpp"
-#include "game/flow/GameMaster.hpp"
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -41,17 +40,16 @@ DataMaster::~DataMaster() {
     writer_.reset(); // the last save reaches the disk before the scene goes
 }
 
-void DataMaster::Setup(GameMaster& g) {
-    gm = &g;
+void DataMaster::Setup(const DataMasterContext& c) {
     if (!saveFolder.empty()) {
         saveFile_ = std::make_unique<SaveFile>(saveFolder);
         writer_ = std::make_unique<SaveWriter>(*saveFile_);
         // The player may never come back: what was earned goes to disk now.
         scene().focusLost += [this] { FlushSaves(); };
     }
-    g.Reset += [this] { ResetValues(); };
-    g.Starting += [this] { ResetValues(); };
-    g.Spawning += [this] { ResetValues(); };
+    c.round.Reset += [this] { ResetValues(); };
+    c.round.Starting += [this] { ResetValues(); };
+    c.round.Spawning += [this] { ResetValues(); };
     LoadData();
 }
 
@@ -206,11 +204,11 @@ void DataMaster::SetHardQuest(std::shared_ptr<Quest> quest) {
     SaveData();
 }
 
-void DataMaster::Countdowns() {
+void DataMaster::Countdowns(int32_t bitsEarned) {
     data.rateRoundCountdown = SaturatingSub(data.rateRoundCountdown, 1);
     data.rewardRoundCountdown = SaturatingSub(data.rewardRoundCountdown, 1);
     data.adRoundCountdown = SaturatingSub(data.adRoundCountdown, 1);
-    data.adBitCountdown = SaturatingSub(data.adBitCountdown, gm->player->bitsEarned);
+    data.adBitCountdown = SaturatingSub(data.adBitCountdown, bitsEarned);
 }
 
 // The gates are used up when they open: a true answer draws the next countdown.
@@ -220,7 +218,9 @@ bool DataMaster::CanShowRate() {
     return true;
 }
 
-void DataMaster::ResetRateCountdown() { data.rateRoundCountdown = gm->RandRange(rateRoundCountdown); }
+void DataMaster::ResetRateCountdown() {
+    data.rateRoundCountdown = RandRange(rateRoundCountdown);
+}
 
 bool DataMaster::CanShowReward() {
     if (data.rewardRoundCountdown > 0) return false;
@@ -229,7 +229,7 @@ bool DataMaster::CanShowReward() {
 }
 
 void DataMaster::ResetRewardCountdown() {
-    data.rewardRoundCountdown = gm->RandRange(rewardRoundCountdown);
+    data.rewardRoundCountdown = RandRange(rewardRoundCountdown);
 }
 
 bool DataMaster::CanShowAd() {
@@ -239,6 +239,6 @@ bool DataMaster::CanShowAd() {
 }
 
 void DataMaster::ResetAdCountdown() {
-    data.adRoundCountdown = gm->RandRange(adRoundCountdown);
-    data.adBitCountdown = gm->RandRange(adBitCountdown);
+    data.adRoundCountdown = RandRange(adRoundCountdown);
+    data.adBitCountdown = RandRange(adBitCountdown);
 }

@@ -6,20 +6,24 @@
 #include "engine/Event.hpp"
 #include "engine/Range.hpp"
 #include "game/data/PlayerData.hpp"
+#include "game/round/RoundEvents.hpp"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class GameMaster;
 class Schema;
 class SaveFile;
 class SaveWriter;
 
+// What the ledger listens to.
+struct DataMasterContext {
+    RoundEvents& round;
+};
+
 class DataMaster : public Component {
   public:
     PlayerData data;
-    GameMaster* gm = nullptr;
     std::string saveFolder; // empty: the record lives in memory only (tests, tools)
     // Why progress cannot be saved now (for the interface notice); empty once a save succeeds.
     // Set before Setup when there is no save folder at all.
@@ -36,7 +40,7 @@ class DataMaster : public Component {
     DataMaster();
     ~DataMaster() override;
     void Describe(Schema& s);
-    void Setup(GameMaster& gm);
+    void Setup(const DataMasterContext& context);
     void Update() override; // hands the writer's outcome to the log and the notice
     void LoadData();
     // Encodes the record at once; the durable write happens on the save writer's thread.
@@ -72,7 +76,8 @@ class DataMaster : public Component {
     void SetEasyQuest(std::shared_ptr<Quest> quest);
     void SetHardQuest(std::shared_ptr<Quest> quest);
 
-    void Countdowns();
+    // One round ended in which bitsEarned Bits were eaten.
+    void Countdowns(int32_t bitsEarned);
     bool CanShowRate();
     void ResetRateCountdown();
     bool CanShowReward();

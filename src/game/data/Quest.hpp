@@ -1,7 +1,7 @@
 #pragma once
 // One quest in progress: the record the quest cards show and the player record stores.
 
-#include "game/menus/QuestType.hpp"
+#include "game/data/QuestType.hpp"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "engine/render/Material.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshRenderer.hpp"
-#include "game/creatures/Creature.hpp"
+#include "game/looks/CreatureCues.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -13,9 +13,9 @@
 std::vector<Color> CreaturePalette(const MeshRenderer& body, size_t count) {
     // The whole look: from the creature's own object down.
     const Node* root = &body.node();
-    while (root->parent() && !root->GetComponent<Creature>())
+    while (root->parent() && !root->GetComponent<CreatureCues>())
         root = root->parent();
-    if (!root->GetComponent<Creature>()) root = &body.node();
+    if (!root->GetComponent<CreatureCues>()) root = &body.node();
     // Colours weighed by the area they cover, in steps of 1/8 per channel so near shades pool.
     std::map<int, std::pair<float, Color>> tally;
     for (const MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>()) {

@@ -11,13 +11,12 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/TextRenderer.hpp"
 #include "engine/scenedata/Schema.hpp"
-#include "game/creatures/Creature.hpp"
-#include "game/creatures/Player.hpp"
 #include "game/effects/CreaturePalette.hpp"
 #include "game/effects/EffectTemplates.hpp"
 #include "game/effects/PopupIcon.hpp"
 #include "game/effects/ScoreText.hpp"
-#include "game/flow/GameMaster.hpp"
+#include "game/round/Chance.hpp"
+#include "game/round/RoundEvents.hpp"
 #include "game/theme/ShadeControl.hpp"
 
 #include <algorithm>
@@ -161,9 +160,8 @@ void EffectsMaster::Describe(Schema& s) {
     s.Field("energyVibrationTime", energyVibrationTime).Between(0.0f, 2.0f);
 }
 
-void EffectsMaster::Setup(GameMaster& master) {
-    gm = &master;
-    colorMaster = master.colorMaster;
+void EffectsMaster::Setup(const EffectsMasterContext& c) {
+    colorMaster = c.colors;
     if (!uiEffectsParent) uiEffectsParent = &node();
 
     // Icons fly in a world of their own, in interface pixels with y down.
@@ -205,12 +203,19 @@ void EffectsMaster::Setup(GameMaster& master) {
         }
     burst_.reserve(bitPopupIcons.size() + starPopupIcons.size());
 
-    master.Reset += [this] { Cleanup(); };
-    if (Creature* c = master.player ? master.player->creature : nullptr) {
-        c->ateEnergy += [this] { engine().Vibrate(energyVibrationStrength, energyVibrationTime); };
-        c->crashEvent += [this] { engine().Vibrate(deathVibrationStrength, deathVibrationTime); };
-        c->eatenEvent += [this] { engine().Vibrate(deathVibrationStrength, deathVibrationTime); };
-    }
+    c.round.Reset += [this] { Cleanup(); };
+    if (c.playerAteEnergy)
+        *c.playerAteEnergy += [this] {
+            if (vibration) engine().Vibrate(energyVibrationStrength, energyVibrationTime);
+        };
+    if (c.playerCrashed)
+        *c.playerCrashed += [this] {
+            if (vibration) engine().Vibrate(deathVibrationStrength, deathVibrationTime);
+        };
+    if (c.playerEaten)
+        *c.playerEaten += [this] {
+            if (vibration) engine().Vibrate(deathVibrationStrength, deathVibrationTime);
+        };
 }
 
 void EffectsMaster::RequestEatPop(Vec2 pos, const MeshRenderer* prey) {
@@ -245,7 +250,7 @@ void EffectsMaster::ShowText(Vec2 pos, int32_t value, FloatRange sizes, bool mul
             if (t && t->isActive() && !t->multiplier &&
                 time().time - t->shownAt <= double(scoreTextMergeTime)) {
                 const float f = Clamp01(float(t->value + value) / float(scoreMultiplierCap));
-                t->Merge(value, gm->Percentage(sizes, f));
+                t->Merge(value, Percentage(sizes, f));
                 return;
             }
     ScoreText* text = GetScoreText();
@@ -255,7 +260,7 @@ void EffectsMaster::ShowText(Vec2 pos, int32_t value, FloatRange sizes, bool mul
     }
     const float f = Clamp01(float(value) / float(scoreMultiplierCap));
     text->riseSpeed = scoreTextRise;
-    text->Spawn(pos, value, gm->Percentage(sizes, f), multiplier);
+    text->Spawn(pos, value, Percentage(sizes, f), multiplier);
 }
 
 ScoreText* EffectsMaster::GetScoreText() const {

@@ -14,12 +14,22 @@
 #include <vector>
 
 class ColorMaster;
-class GameMaster;
+class Event;
 class Node;
 class PopupIcon;
 class Schema;
 class ScoreText;
 class MeshRenderer;
+struct RoundEvents;
+
+struct EffectsMasterContext {
+    RoundEvents& round;
+    ColorMaster* colors;
+    // The player's creature's moments that vibrate the phone; none: no vibration.
+    Event* playerAteEnergy;
+    Event* playerCrashed;
+    Event* playerEaten;
+};
 
 class EffectsMaster : public Component {
   public:
@@ -48,7 +58,6 @@ class EffectsMaster : public Component {
     Color scoreTextOutlineColor{13 / 255.0f, 13 / 255.0f, 15 / 255.0f, 204 / 255.0f};
     float scoreTextOutlineWidth = 0.045f;                   // ems
     Node* uiEffectsParent = nullptr;
-    GameMaster* gm = nullptr;
     ColorMaster* colorMaster = nullptr;
 
     // Pool sizes.
@@ -63,8 +72,9 @@ class EffectsMaster : public Component {
     ParticleSettings explosionLook;
     ParticleSettings eatPopLook;
     // Vibration (where the platform has it): a firm buzz when the player's creature dies, a
-    // tick when it eats Energy. Kept apart from the sound and reduced-motion settings, as a
-    // phone's silent mode keeps its vibration.
+    // tick when it eats Energy. A setting of its own, apart from the sound and reduced-motion
+    // settings, as a phone's silent mode keeps its vibration.
+    bool vibration = true;                // the player's setting (SettingsMenu)
     float deathVibrationStrength = 0.8f;  // 0..1
     float deathVibrationTime = 0.22f;     // seconds
     float energyVibrationStrength = 0.4f; // 0..1
@@ -74,7 +84,7 @@ class EffectsMaster : public Component {
 
     EffectsMaster();
     void Describe(Schema& s);
-    void Setup(GameMaster& gm);
+    void Setup(const EffectsMasterContext& context);
 
     void RequestScoreText(Vec2 pos, int32_t value);
     void RequestMultiplierText(Vec2 pos, int32_t multiplier);

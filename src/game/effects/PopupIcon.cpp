@@ -1,12 +1,12 @@
 #include "game/effects/PopupIcon.hpp"
 
+#include "engine/Input.hpp"
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
-#include "engine/Input.hpp"
 #include "engine/Time.hpp"
 #include "engine/physics/RigidBody2D.hpp"
 #include "engine/render/MeshRenderer.hpp"
-#include "game/effects/EffectsLayer.hpp"
+#include "game/theme/EffectsLayer.hpp"
 
 #include <algorithm>
 

@@ -9,17 +9,12 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiActions.hpp"
 #include "engine/ui/UiDescription.hpp"
-#include "game/audio/SettingsMenu.hpp"
 #include "game/data/SaveNotice.hpp"
-#include "game/flow/GameMaster.hpp"
+#include "game/flow/Controllers.hpp"
 #include "game/flow/GameScene.hpp"
-#include "game/flow/InterfaceActions.hpp"
 #include "game/flow/SceneTables.hpp"
-#include "game/flow/UIMaster.hpp"
-#include "game/menus/MainMenu.hpp"
-#include "game/menus/PlayingMenu.hpp"
-#include "game/menus/QuestMaster.hpp"
-#include "game/menus/ScoreMenu.hpp"
+#include "game/menus/SettingsMenu.hpp"
+#include "game/menus/UIMaster.hpp"
 #include "game/theme/ColorMaster.hpp"
 #include "game/theme/ShadeControl.hpp"
 
@@ -66,32 +61,27 @@ std::string InterfaceErrorWithLine(const SceneData& description, std::string mes
     return file + ":" + (line ? std::to_string(line) + ":" : std::string()) + " " + message;
 }
 
-Result<void> BuildGameInterface(SceneData& description, GameMaster& gm) {
-    UiActions actions;
-    RegisterInterfaceActions(actions, gm);
-    auto canvas = BuildCanvas(description, "Game", gm.uiMaster->node(), actions);
+Result<void> BuildGameInterface(SceneData& description, GameControllers& c) {
+    UiActions actions; // the operations each controller offers the interface
+    RegisterControllerActions(actions, c);
+    auto canvas = BuildCanvas(description, "Game", c.uiMaster->node(), actions);
     if (!canvas) return MakeError(canvas.error());
     // Messages name the file and a line, as the scene data's own do.
     auto where = [&](Result<void> r) -> Result<void> {
         return r ? r : MakeError(InterfaceErrorWithLine(description, r.error()));
     };
-    if (auto r = where(gm.uiMaster->BindWidgets(**canvas)); !r) return r;
-    if (auto r = where(gm.mainMenu->BindWidgets(**canvas)); !r) return r;
-    if (auto r = where(gm.settingsMenu->BindWidgets(**canvas, description)); !r) return r;
-    if (auto r = where(gm.playingMenu->BindWidgets(**canvas)); !r) return r;
-    if (auto r = where(gm.scoreMenu->BindWidgets(**canvas)); !r) return r;
-    if (auto r = where(gm.questMaster->BindWidgets(**canvas)); !r) return r;
-    if (auto r = where(AttachShadeControls(gm.uiMaster->node())); !r) return r;
+    if (auto r = where(BindControllerWidgets(c, **canvas, description)); !r) return r;
+    if (auto r = where(AttachShadeControls(c.uiMaster->node())); !r) return r;
     // The theme's hue panel lies over every screen; the settings card takes its darkest shade.
     if (Image* hue = (*canvas)->Get<Image>("huePanel"))
-        gm.colorMaster->huePanel = hue;
+        c.colorMaster->huePanel = hue;
     else
         return where(MakeError("the theme needs a widget \"huePanel\" with an Image"));
-    gm.colorMaster->settingsMenuImage = gm.settingsMenu->settingsMenuImage;
+    c.colorMaster->settingsMenuImage = c.settingsMenu->settingsMenuImage;
     // Optional: an interface without it still plays, the log still tells.
     Text* noticeText = (*canvas)->Get<Text>("saveNoticeText");
     if (Node* notice = noticeText ? noticeText->node().parent() : nullptr)
-        notice->AddComponent<SaveNotice>().Setup(*gm.dataMaster, *noticeText);
+        notice->AddComponent<SaveNotice>().Setup(*c.dataMaster, *noticeText);
     return {};
 }
 
@@ -104,14 +94,15 @@ Result<void> ValidateInterfaceFile(SceneData& description) {
     GameSceneOptions options;
     options.interfaceData = &description;
     options.interfaceResult = &built;
-    auto checked = CheckOnScratchScene(options, [&](Scene& scene, GameMaster&) -> Result<void> {
-        if (!built) return built;
-        UiActions none; // the boot scene's canvas binds nothing
-        if (auto splash = BuildCanvas(description, "Splash", scene.CreateNode("Splash"), none);
-            !splash)
-            return MakeError(splash.error());
-        return {};
-    });
+    auto checked =
+        CheckOnScratchScene(options, [&](Scene& scene, GameControllers&) -> Result<void> {
+            if (!built) return built;
+            UiActions none; // the boot scene's canvas binds nothing
+            if (auto splash = BuildCanvas(description, "Splash", scene.CreateNode("Splash"), none);
+                !splash)
+                return MakeError(splash.error());
+            return {};
+        });
     if (!checked) return checked;
     return description.CheckAllUsed();
 }

@@ -6,10 +6,10 @@
 
 #include <string>
 
-class GameMaster;
 class SceneData;
+struct GameControllers;
 
-Result<void> BuildGameInterface(SceneData& description, GameMaster& gm);
+Result<void> BuildGameInterface(SceneData& description, GameControllers& controllers);
 
 // scene/ui.toml of the source tree, or next to the executable.
 std::string DefaultInterfaceFile();

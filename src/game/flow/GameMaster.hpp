@@ -1,73 +1,42 @@
 #pragma once
-// GameMaster: wires every controller of the game scene, runs the round cycle and carries
-// the range and chance helpers.
+// GameMaster: runs the round cycle. It raises the round events, keeps the round's status and
+// takes the interface's start, replay and exit calls.
 
 #include "engine/Component.hpp"
-#include "engine/Event.hpp"
-#include "engine/Range.hpp"
 #include "engine/Routine.hpp"
-#include "game/flow/GameState.hpp"
+#include "game/round/RoundEvents.hpp"
+#include "game/round/RoundStatus.hpp"
 
-#include <cstdint>
 #include <string_view>
 
-class DataMaster;
 class AdMaster;
-class CameraMaster;
 class AudioMaster;
-class Player;
-class UIMaster;
-class MainMenu;
-class SettingsMenu;
-class PlayingMenu;
-class ScoreMenu;
-class QuestMaster;
-class MapMaster;
-class MapGenerator;
-class MeshGenerator;
-class SpawnMaster;
-class CreatureMaster;
-class EffectsMaster;
 class ColorMaster;
+class DataMaster;
+class MapMaster;
+class Player;
 class Schema;
+class UIMaster;
+
+// What the round cycle waits on and starts.
+struct GameMasterContext {
+    MapMaster& map;
+    ColorMaster& colors;
+    AudioMaster& audio;
+    DataMaster& data;
+    UIMaster& ui;
+    Player& player;
+    AdMaster& ads;
+};
 
 class GameMaster : public Component {
   public:
-    // Round events, in field order.
-    Event Reseting, Reset, Spawning, MainMenu, Starting, Ready, Playing, Ending, Ended;
-
-    GameState gameState = GameState::Setup;
-    float gameProgression = 0;            // 0..1, how far the round is towards the threshold
+    RoundEvents events;
+    RoundStatus status;
     float gameProgressionThreshold = 120; // round score (points) at which progression is 1
 
-    // Controllers, set by the scene.
-    DataMaster* dataMaster = nullptr;
-    AdMaster* adMaster = nullptr;
-    CameraMaster* cameraMaster = nullptr;
-    AudioMaster* audioMaster = nullptr;
-    Player* player = nullptr;
-    UIMaster* uiMaster = nullptr;
-    ::MainMenu* mainMenu = nullptr;
-    SettingsMenu* settingsMenu = nullptr;
-    PlayingMenu* playingMenu = nullptr;
-    ScoreMenu* scoreMenu = nullptr;
-    QuestMaster* questMaster = nullptr;
-    MapMaster* mapMaster = nullptr;
-    MapGenerator* mapGenerator = nullptr;
-    MeshGenerator* meshGenerator = nullptr;
-    SpawnMaster* spawnMaster = nullptr;
-    CreatureMaster* creatureMaster = nullptr;
-    EffectsMaster* effectsMaster = nullptr;
-    ColorMaster* colorMaster = nullptr;
-
-    bool pcTestMode = false; // developer keys and mouse
-    bool adsEnabled = true;  // start the advertising service
-    bool recordMode = false; // capture mode: the score screen does nothing
-
     void Describe(Schema& s);
-
-    // Creation-time wiring, in its fixed order.
-    void Awake() override;
+    void Setup(const GameMasterContext& context);
     // Starts the round cycle.
     void Start() override;
     void Update() override;
@@ -81,18 +50,15 @@ class GameMaster : public Component {
 
     void SetGameState(GameState state);
 
-    // Range and chance helpers.
-    float Percentage(FloatRange range, float value) const;
-    float Percentage(IntRange range, float value) const;
-    float InversePercentage(FloatRange range, float value) const;
-    float RandRange(FloatRange range) const;
-    int32_t RandRange(IntRange range) const;
-    bool RandomBool() const;
-    int32_t RandomOne() const;
-    int64_t QuestRange(IntRange range, float value) const;
-
   private:
     void RaiseRoundEvent(Event& event, std::string_view name);
-    void DeveloperKeys();
     void PlayButtonSound();
+
+    MapMaster* mapMaster_ = nullptr;
+    ColorMaster* colorMaster_ = nullptr;
+    AudioMaster* audioMaster_ = nullptr;
+    DataMaster* dataMaster_ = nullptr;
+    UIMaster* uiMaster_ = nullptr;
+    Player* player_ = nullptr;
+    AdMaster* adMaster_ = nullptr;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Builds the game scene: every controller on its object, wired to the GameMaster, with
-// the scene data's tuning applied before anything wakes.
+// Builds the game scene: every controller of the controller table on its object, with the
+// scene data's tuning applied before anything wakes, and the interface on top.
 
 #include "engine/Result.hpp"
 
@@ -8,7 +8,7 @@
 
 class Scene;
 class SceneData;
-class GameMaster;
+struct GameControllers;
 
 struct GameSceneOptions {
     SceneData* sceneData = nullptr; // none: every default
@@ -19,4 +19,4 @@ struct GameSceneOptions {
     std::string caveSeedSalt; // the run's --seed: joins every fresh cave seed
 };
 
-GameMaster& BuildGameScene(Scene& scene, const GameSceneOptions& options);
+GameControllers& BuildGameScene(Scene& scene, const GameSceneOptions& options);

@@ -58,3 +58,9 @@ void BuildSplashScene(Scene& scene, SceneData* description) {
     auto& splash = scene.CreateNode("Splash").AddComponent<SplashMaster>();
     splash.panelImage = panel;
 }
+
+SplashMaster* FindSplash(const Engine& engine) {
+    if (const Scene* current = engine.scene())
+        if (auto* s = current->FindIncludingInactive<SplashMaster>()) return s;
+    return engine.persistent().FindIncludingInactive<SplashMaster>();
+}

@@ -23,7 +23,10 @@ class SplashMaster : public Component {
     Routine LoadGame();
 };
 
+class Engine;
 class Scene;
+// The splash controller still alive (in the current or the persistent scene), or none.
+SplashMaster* FindSplash(const Engine& engine);
 // The boot scene: the splash controller and its canvas, from the interface description's
 // [Splash] table (a plain tinted panel without one).
 void BuildSplashScene(Scene& scene, SceneData* description);

@@ -1,10 +1,10 @@
 #include "game/looks/CubePlayer.hpp"
 
 #include "engine/Node.hpp"
-#include "game/creatures/Creature.hpp"
+#include "game/looks/CreatureCues.hpp"
 
 void CubePlayer::Awake() {
-    creature = node().GetComponentInParent<Creature>();
+    creature = node().GetComponentInParent<CreatureCues>();
     if (!creature) return; // a look shown on its own (the store preview, the looks sheet)
     creature->energizedEvent += [this] { Energized(); };
     creature->denergizedEvent += [this] { Denergized(); };

@@ -3,13 +3,13 @@
 
 #include "engine/Component.hpp"
 
-class Creature;
+class CreatureCues;
 class Node;
 
 class CubePlayer : public Component {
   public:
     Node* energizedMode = nullptr; // the part shown while energized
-    Creature* creature = nullptr;  // on this object or an ancestor
+    CreatureCues* creature = nullptr; // on this object or an ancestor
 
     void Awake() override;
     void Start() override { Denergized(); }

@@ -317,6 +317,8 @@ ParticleSettings DefaultCrunchLook() {
 LookData::LookData() {
     materials.fill(Color::White());
     bit.layer = energy.layer = "Pickups";
+    bit.scale = 1.4f; // drawn larger than their pick-up circles, so they read at phone size
+    energy.scale = 1.3f;
 }
 
 void LookData::Describe(Schema& s) {

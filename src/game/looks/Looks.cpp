@@ -219,6 +219,38 @@ void BuildEnergyLook(Node& body) {
     BuildLook(body, LookBook::Of(body.scene()).looks.energy);
 }
 
+namespace {
+struct CreatureLook {
+    const char* name;
+    void (*build)(Node& body, int character);
+};
+constexpr CreatureLook kCreatureLooks[] = {
+    {"Player", BuildPlayerLook},
+    {"Enemy", BuildEnemyLook},
+    {"Bit", [](Node& body, int) { BuildBitLook(body); }},
+    {"Energy", [](Node& body, int) { BuildEnergyLook(body); }},
+};
+const CreatureLook* FindCreatureLook(std::string_view look) {
+    for (const CreatureLook& l : kCreatureLooks)
+        if (look == l.name) return &l;
+    return nullptr;
+}
+} // namespace
+
+bool BuildCreatureLook(Node& body, std::string_view look, int character) {
+    const CreatureLook* found = FindCreatureLook(look);
+    if (!found) {
+        Log::Error("no creature look named " + std::string(look));
+        return false;
+    }
+    found->build(body, character);
+    return true;
+}
+
+bool HasCreatureLook(std::string_view look) {
+    return FindCreatureLook(look) != nullptr;
+}
+
 void BuildPauseIcon(Mesh& mesh, const IconSpecs& icons) {
     TessellateShapes(mesh, icons.pause);
 }

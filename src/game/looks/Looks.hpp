@@ -4,6 +4,8 @@
 // Each look builder fills the given body node (the creature's first child, or one of its look
 // variants) with the look's parts; the animated parts carry their components.
 
+#include <string_view>
+
 class Node;
 class Templates;
 struct Mesh;
@@ -16,6 +18,10 @@ void BuildPlayerLook(Node& body, int character);
 void BuildEnemyLook(Node& body, int character);
 void BuildBitLook(Node& body);
 void BuildEnergyLook(Node& body);
+// A creature kind's look by its name ("Player", "Enemy", "Bit", "Energy"); character picks
+// the variant of the looks that have one per character. False, with an error, for no such look.
+bool BuildCreatureLook(Node& body, std::string_view look, int character);
+bool HasCreatureLook(std::string_view look);
 
 // Builds one look's parts straight under body. Parts that a component moves should sit under
 // a container part: the look's turn and size go into its top parts only.

@@ -5,7 +5,7 @@
 #include "engine/Templates.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/scenedata/Schema.hpp"
-#include "game/creatures/Creature.hpp"
+#include "game/looks/CreatureCues.hpp"
 #include "game/looks/Looks.hpp"
 #include "game/looks/ShiftLeg.hpp"
 
@@ -39,7 +39,7 @@ void Mouth::Awake() {
     if (jaw) restScale_ = jaw->scale;
     if (!crunchPS) crunchPS = mouthTransform->GetComponentInChildren<ParticleSystem>(true);
     if (!crunchPS) crunchPS = CreateCrunch(*mouthTransform);
-    creature = node().GetComponentInParent<Creature>();
+    creature = node().GetComponentInParent<CreatureCues>();
     if (creature) creature->eatEvent += [this] { Eat(); };
 }
 

@@ -5,7 +5,7 @@
 #include "engine/Math.hpp"
 #include "engine/Routine.hpp"
 
-class Creature;
+class CreatureCues;
 class ParticleSystem;
 class Node;
 class Schema;
@@ -23,7 +23,7 @@ struct MouthSettings {
 class Mouth : public Component, public MouthSettings {
   public:
     Node* mouthTransform = nullptr;     // where the crumbs sit: this object unless set
-    Creature* creature = nullptr;       // on this object or an ancestor
+    CreatureCues* creature = nullptr;   // on this object or an ancestor
     Node* jaw = nullptr;                // the part the bite moves: the child "jaw" unless set
     ParticleSystem* crunchPS = nullptr; // the "Crunch" made at creation
 

@@ -13,8 +13,9 @@
 #include "game/data/DataMaster.hpp"
 #include "game/data/PlayerData.hpp"
 #include "game/effects/EffectsMaster.hpp"
-#include "game/flow/GameMaster.hpp"
-#include "game/flow/UIMaster.hpp"
+#include "game/menus/SettingsMenu.hpp"
+#include "game/menus/UIMaster.hpp"
+#include "game/round/RoundEvents.hpp"
 
 #include <cmath>
 #include <string>
@@ -52,14 +53,17 @@ Result<void> MainMenu::BindWidgets(const Canvas& canvas) {
     return w.Check();
 }
 
-void MainMenu::Setup(GameMaster& g) {
-    gm = &g;
-    player = g.player;
-    dataMaster = g.dataMaster;
-    uiMaster = g.uiMaster;
-    g.Reset += [this] { TurnOn(); };
-    g.MainMenu += [this] { DisplayButtons(); };
-    g.Ready += [this] { TurnOff(); };
+void MainMenu::Setup(const MainMenuContext& c) {
+    player = &c.player;
+    dataMaster = &c.data;
+    uiMaster = &c.ui;
+    audioMaster = &c.audio;
+    effectsMaster = &c.effects;
+    settingsMenu = c.settings;
+    c.round.Reset += [this] { TurnOn(); };
+    c.round.MainMenu += [this] { DisplayButtons(); };
+    c.round.Ready += [this] { TurnOff(); };
+    player->lookRequest += [this] { SetPlayerSkin(); };
     dataMaster->totalBitUpdate += [this] { TotalBitsUpdated(); };
     currentCharacter = dataMaster->data.currentCharacter;
     // A record from a longer store (or a damaged one) must not index past this one.
@@ -96,7 +100,7 @@ void MainMenu::TotalBitsUpdated() {
 }
 
 void MainMenu::SwitchSkin(int direction) {
-    gm->audioMaster->PlaySound(SoundEffect::StoreButton, 1, 1);
+    audioMaster->PlaySound(SoundEffect::StoreButton, 1, 1);
     int n = currentCharacter + direction;
     if (n < 0 || n >= int(characters.size())) {
         Log::Warning(std::to_string(n) + " is outside the bounds");
@@ -117,28 +121,39 @@ void MainMenu::SetPlayerSkin() {
 void MainMenu::TryUnlockCharacter() {
     int32_t price = characters[size_t(currentCharacter)].price;
     if (dataMaster->data.totalBits <= price) {
-        gm->audioMaster->PlaySound(SoundEffect::Error, 1, 1);
+        audioMaster->PlaySound(SoundEffect::Error, 1, 1);
         priceShake_.Stop();
+        SettlePrice();
         priceShake_ = node().StartRoutine(ShakePrice());
         return;
     }
-    gm->effectsMaster->PopupIconBurst(PopupIconType::Purchase, buyButton->ScreenBounds());
+    effectsMaster->PopupIconBurst(PopupIconType::Purchase, buyButton->ScreenBounds());
     dataMaster->UnlockCharacter(currentCharacter, price);
     dataMaster->SetCharacter(currentCharacter);
     if (animator) animator->SetTrigger("Bought");
     uiMaster->ToggleBlockerPanel(true);
-    gm->audioMaster->PlaySound(SoundEffect::StorePurchase, 1, 1);
+    audioMaster->PlaySound(SoundEffect::StorePurchase, 1, 1);
 }
 
 Routine MainMenu::ShakePrice() {
-    RectTransform* price = buyPriceText ? buyPriceText->node().GetComponent<RectTransform>() : nullptr;
+    RectTransform* price =
+        buyPriceText ? buyPriceText->node().GetComponent<RectTransform>() : nullptr;
     if (!price) co_return;
+    if (!priceColor_) priceColor_ = buyPriceText->color;
+    const bool calm = settingsMenu && settingsMenu->reducedMotion();
     for (float t = 0; t < priceShakeTime; t += time().unscaledDeltaTime) {
         float fade = 1 - t / priceShakeTime;
-        price->position.x = priceShakeDistance * fade * std::sin(t * 2 * kPi * 14);
+        buyPriceText->color = LerpColor(*priceColor_, priceRefusedColor, fade);
+        if (!calm) price->position.x = priceShakeDistance * fade * std::sin(t * 2 * kPi * 14);
         co_await NextFrame{};
     }
-    price->position.x = 0;
+    SettlePrice();
+}
+
+void MainMenu::SettlePrice() {
+    if (!buyPriceText) return;
+    if (auto* price = buyPriceText->node().GetComponent<RectTransform>()) price->position.x = 0;
+    if (priceColor_) buyPriceText->color = *priceColor_;
 }
 
 void MainMenu::CharacterBought() {

@@ -3,24 +3,39 @@
 // wrap-around), preview each on the player's creature, play an unlocked one, buy a locked one
 // for strictly more Bits than its price.
 
+#include "engine/Color.hpp"
 #include "engine/Component.hpp"
 #include "engine/Result.hpp"
 #include "engine/Routine.hpp"
 #include "game/menus/Character.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class Animator;
+class AudioMaster;
 class Canvas;
 class DataMaster;
-class GameMaster;
+class EffectsMaster;
 class Node;
 class Player;
 class RectTransform;
 class Schema;
+class SettingsMenu;
 class Text;
 class UIMaster;
+struct RoundEvents;
+
+struct MainMenuContext {
+    RoundEvents& round;
+    Player& player; // wears the browsed character
+    DataMaster& data;
+    UIMaster& ui;
+    AudioMaster& audio;
+    EffectsMaster& effects;
+    SettingsMenu* settings; // with reduced motion a refused price only flashes
+};
 
 class MainMenu : public Component {
   public:
@@ -37,15 +52,17 @@ class MainMenu : public Component {
     Node* storeLeftButton = nullptr;
     Node* storeRightButton = nullptr;
     Animator* animator = nullptr; // the screen's own: trigger "Bought"
-    GameMaster* gm = nullptr;
     Player* player = nullptr;
     DataMaster* dataMaster = nullptr;
     UIMaster* uiMaster = nullptr;
+    AudioMaster* audioMaster = nullptr;
+    EffectsMaster* effectsMaster = nullptr;
+    SettingsMenu* settingsMenu = nullptr;
 
     void Describe(Schema& s);
     // Finds the screen's widgets by name.
     Result<void> BindWidgets(const Canvas& canvas);
-    void Setup(GameMaster& gm);
+    void Setup(const MainMenuContext& context);
 
     void TurnOn();
     void TurnOff();
@@ -56,11 +73,16 @@ class MainMenu : public Component {
     void SetPlayerSkin();
     void TryUnlockCharacter();
     void CharacterBought();
-    // A refused purchase shakes the price sideways, dying away.
+    // A refused purchase flashes the price red and shakes it sideways, both dying away; with
+    // reduced motion the price only flashes.
     Routine ShakePrice();
-    float priceShakeTime = 0.35f;     // seconds
-    float priceShakeDistance = 18.0f; // reference pixels at the start
+    float priceShakeTime = 0.35f;                // seconds
+    float priceShakeDistance = 18.0f;            // reference pixels at the start
+    Color priceRefusedColor{0.86f, 0.1f, 0.14f}; // the price's flash, on the gold button
 
   private:
+    // Puts the price back where and as it was.
+    void SettlePrice();
     RoutineHandle priceShake_;
+    std::optional<Color> priceColor_; // the price's own colour, taken at the first refusal
 };

@@ -8,6 +8,7 @@
 namespace {
 constexpr const char* kKeys[] = {"hint.bit", "hint.energy", "hint.enemy", "hint.turnBothWays"};
 constexpr const char* kReducedMotionKey = "motion.reduced";
+constexpr const char* kVibrationKey = "vibration";
 constexpr const char* kTexts[] = {
     "EAT BITS: POINTS AND CURRENCY",
     "ENERGY: FASTER, AND MORE POINTS PER BIT",
@@ -47,12 +48,12 @@ void OnboardingHints::Load() {
         size_t eq = line.find('=');
         std::string key = Trim(line.substr(0, eq)),
                     value = eq == std::string::npos ? "" : Trim(line.substr(eq + 1));
-        if (key == kReducedMotionKey) {
+        if (key == kReducedMotionKey || key == kVibrationKey) {
             if (value != "on" && value != "off")
                 Log::Warning(path_ + ":" + std::to_string(number) + ": ignored \"" + line +
-                             "\" (expected " + kReducedMotionKey + " = on|off)");
+                             "\" (expected " + key + " = on|off)");
             else
-                reducedMotion_ = value == "on";
+                (key == kVibrationKey ? vibration_ : reducedMotion_) = value == "on";
             continue;
         }
         bool known = false;
@@ -79,6 +80,12 @@ void OnboardingHints::SetReducedMotion(bool on) {
     Save();
 }
 
+void OnboardingHints::SetVibration(bool on) {
+    if (vibration_ == on) return;
+    vibration_ = on;
+    Save();
+}
+
 void OnboardingHints::Save() const {
     if (path_.empty()) return;
     const std::string temp = path_ + ".tmp";
@@ -88,6 +95,7 @@ void OnboardingHints::Save() const {
         for (size_t i = 0; i < seen_.size(); ++i)
             out << kKeys[i] << " = " << (seen_[i] ? "seen" : "new") << "\n";
         out << kReducedMotionKey << " = " << (reducedMotion_ ? "on" : "off") << "\n";
+        out << kVibrationKey << " = " << (vibration_ ? "on" : "off") << "\n";
         if (!out) {
             Log::Warning("cannot write " + temp + "; the hints may show again");
             return;

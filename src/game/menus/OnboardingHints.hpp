@@ -1,6 +1,6 @@
 #pragma once
-// OnboardingHints: which first-run hints the player has already seen, and the comfort setting
-// (reduced motion), kept in a small settings file of its own beside the player record
+// OnboardingHints: which first-run hints the player has already seen, and the comfort settings
+// (reduced motion, vibration), kept in a small settings file of its own beside the player record
 // ("settings.txt"), so each hint shows once and the setting outlives the run. The player
 // record's format stays as it is.
 
@@ -26,6 +26,10 @@ class OnboardingHints {
     bool reducedMotion() const { return reducedMotion_; }
     // Writes the file when it changes.
     void SetReducedMotion(bool on);
+    // Vibration on death and on eating Energy; on unless the player switched it off (files from
+    // before the setting keep it on).
+    bool vibration() const { return vibration_; }
+    void SetVibration(bool on);
 
   private:
     void Load();
@@ -33,4 +37,5 @@ class OnboardingHints {
     std::string path_;
     std::array<bool, size_t(Hint::Count)> seen_{};
     bool reducedMotion_ = false;
+    bool vibration_ = true;
 };

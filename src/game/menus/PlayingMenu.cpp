@@ -15,13 +15,14 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/WidgetLinks.hpp"
 #include "game/audio/AudioMaster.hpp"
-#include "game/audio/SettingsMenu.hpp"
 #include "game/creatures/Creature.hpp"
 #include "game/creatures/CreatureMaster.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
-#include "game/flow/GameMaster.hpp"
-#include "game/flow/UIMaster.hpp"
+#include "game/menus/SettingsMenu.hpp"
+#include "game/menus/UIMaster.hpp"
+#include "game/round/RoundEvents.hpp"
+#include "game/round/RoundStatus.hpp"
 
 #include <string>
 
@@ -46,15 +47,19 @@ Result<void> PlayingMenu::BindWidgets(const Canvas& canvas) {
     return w.Check();
 }
 
-void PlayingMenu::Setup(GameMaster& g) {
-    gm = &g;
-    player = g.player;
-    dataMaster = g.dataMaster;
-    g.Reset += [this] { ShowButtonsPrompt(); };
-    g.Ending += [this] {
+void PlayingMenu::Setup(const PlayingMenuContext& c) {
+    status = &c.status;
+    player = &c.player;
+    dataMaster = &c.data;
+    audioMaster = &c.audio;
+    settingsMenu = c.settings;
+    creatureMaster = c.creatures;
+    uiMaster = c.ui;
+    c.round.Reset += [this] { ShowButtonsPrompt(); };
+    c.round.Ending += [this] {
         HideButtonsPrompt();
         CancelPause();
-        bool calm = gm->settingsMenu && gm->settingsMenu->reducedMotion();
+        bool calm = settingsMenu && settingsMenu->reducedMotion();
         if (deathFlash && !calm) node().StartRoutine(FlashDeath());
     };
     dataMaster->roundScoreUpdate += [this] { RoundScoreUpdated(); };
@@ -62,8 +67,8 @@ void PlayingMenu::Setup(GameMaster& g) {
     player->playerMoved += [this] { HideButtonsPrompt(); };
     roundScoreAnimator = Animator::On(roundScoreText->node());
     // One settings file, one owner: the settings menu's, else one of its own.
-    if (g.settingsMenu && g.settingsMenu->isSetUp()) {
-        hints_ = &g.settingsMenu->settings();
+    if (settingsMenu && settingsMenu->isSetUp()) {
+        hints_ = &settingsMenu->settings();
     } else {
         ownHints_ = std::make_unique<OnboardingHints>(dataMaster->saveFolder);
         hints_ = ownHints_.get();
@@ -72,9 +77,9 @@ void PlayingMenu::Setup(GameMaster& g) {
 }
 
 void PlayingMenu::Update() {
-    if (hintText && hints_ && player && gm) UpdateHints();
+    if (hintText && hints_ && player && status) UpdateHints();
     if (!multiplierBadge || !player) return;
-    bool inRound = gm && gm->gameState == GameState::Playing;
+    bool inRound = status && status->gameState == GameState::Playing;
     int32_t m = inRound ? player->multiplier : 1;
     if (m == shownMultiplier_) return;
     shownMultiplier_ = m;
@@ -85,11 +90,11 @@ void PlayingMenu::Update() {
 void PlayingMenu::UpdateHints() {
     using Hint = OnboardingHints::Hint;
     int want = -1;
-    if (gm->gameState == GameState::Playing) {
+    if (status->gameState == GameState::Playing) {
         hintLeft_ -= time().deltaTime;
         // Each kind of creature explained once, when the first of it comes into the cave.
-        if (hintLeft_ <= 0 && gm->creatureMaster)
-            for (const Creature* c : gm->creatureMaster->aliveCreatures) {
+        if (hintLeft_ <= 0 && creatureMaster)
+            for (const Creature* c : creatureMaster->aliveCreatures) {
                 Hint h = c->creatureType == Creature::CreatureType::Bit      ? Hint::Bit
                          : c->creatureType == Creature::CreatureType::Energy ? Hint::Energy
                          : c->creatureType == Creature::CreatureType::Enemy  ? Hint::Enemy
@@ -127,9 +132,13 @@ void PlayingMenu::PlaceCountdown() {
     PixelRect field{0, 0, int(screen.x), int(screen.y)};
     Vec2 at = cam->ToCamera().WorldToPixel(player->node().WorldPosition(), field);
     Vec2 anchor{at.x / screen.x, 1 - at.y / screen.y}; // y up, as the interface counts
-    float scale = gm->uiMaster && gm->uiMaster->canvas ? gm->uiMaster->canvas->scaleFactor() : 1;
+    float scale = uiMaster && uiMaster->canvas ? uiMaster->canvas->scaleFactor() : 1;
     float height = screen.y / (scale > 0 ? scale : 1); // reference pixels
-    countdown->position.y = (anchor.y > 0.5f ? -1.0f : 1.0f) * countdownShift * height;
+    const float away = (anchor.y > 0.5f ? -1.0f : 1.0f) * countdownShift * height;
+    countdown->position.y = away;
+    // The paused badge and its resume button keep to that half too, clear of the creature.
+    if (auto* paused = pausedImage ? pausedImage->GetComponent<RectTransform>() : nullptr)
+        paused->position.y = away;
     Vec2 heading = Rotate({0, 1}, player->node().rotation);
     if (headingRing) {
         headingRing->SetAnchors(anchor, anchor);
@@ -176,8 +185,8 @@ void PlayingMenu::ShowPausedOverlay() {
 }
 
 void PlayingMenu::PauseToggle() {
-    if (gm->gameState != GameState::Playing) {
-        Log::Error(std::string("Can't Pause In State: ") + GameStateName(gm->gameState));
+    if (status->gameState != GameState::Playing) {
+        Log::Error(std::string("Can't Pause In State: ") + GameStateName(status->gameState));
         return;
     }
     if (!isActive()) { // hidden (capture mode): no overlay and no countdown could resume it
@@ -208,7 +217,7 @@ Routine PlayingMenu::UnPauseGame() {
     pausedImage->SetActive(false);
     countdownText->node().SetActive(true);
     PlaceCountdown();
-    AudioMaster* audio = gm->audioMaster;
+    AudioMaster* audio = audioMaster;
     audio->PlaySound(SoundEffect::ToggleOff, 1, 1);
     countdownText->SetText("3");
     co_await WaitRealSeconds{1};
@@ -234,7 +243,7 @@ void PlayingMenu::CancelPause() {
 }
 
 void PlayingMenu::FocusLost() {
-    if (gm->gameState != GameState::Playing) return;
+    if (status->gameState != GameState::Playing) return;
     if (pauseState == PauseState::UnPaused) {
         PauseToggle();
     } else if (countdown_.IsRunning()) {

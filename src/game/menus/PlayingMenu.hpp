@@ -12,15 +12,31 @@
 #include <memory>
 
 class Animator;
+class AudioMaster;
 class Canvas;
+class CreatureMaster;
 class DataMaster;
-class GameMaster;
 class Image;
 class Node;
 class Panel;
 class Player;
 class RectTransform;
+class SettingsMenu;
 class Text;
+class UIMaster;
+struct RoundEvents;
+struct RoundStatus;
+
+struct PlayingMenuContext {
+    RoundEvents& round;
+    const RoundStatus& status; // pausing belongs to play
+    Player& player;
+    DataMaster& data;
+    AudioMaster& audio;
+    SettingsMenu* settings;    // its settings file and reduced motion; none: a file of its own
+    CreatureMaster* creatures; // what is in the cave, for the hints
+    UIMaster* ui;              // its canvas's scale
+};
 
 class PlayingMenu : public Component {
   public:
@@ -45,16 +61,20 @@ class PlayingMenu : public Component {
     RectTransform* headingRing = nullptr; // optional: round the creature during the countdown
     RectTransform* headingDot = nullptr;  // optional: ahead of it, along its heading
     float headingDotReach = 120;          // reference pixels from the creature's centre
-    float countdownShift = 0.24f;         // fraction of the height the countdown moves away
+    float countdownShift = 0.24f;         // of the height: the countdown and paused badge move away
     float deathFlashAlpha = 0.55f; // its opacity at the start
     float deathFlashTime = 0.22f;  // seconds (real time) it takes to fade
     float hintSeconds = 2.8f;  // how long a hint about a new kind of creature stays
-    GameMaster* gm = nullptr;
+    const RoundStatus* status = nullptr;
     Player* player = nullptr;
     DataMaster* dataMaster = nullptr;
+    AudioMaster* audioMaster = nullptr;
+    SettingsMenu* settingsMenu = nullptr;
+    CreatureMaster* creatureMaster = nullptr;
+    UIMaster* uiMaster = nullptr;
 
     Result<void> BindWidgets(const Canvas& canvas);
-    void Setup(GameMaster& gm);
+    void Setup(const PlayingMenuContext& context);
 
     void ShowButtonsPrompt();
     void HideButtonsPrompt();

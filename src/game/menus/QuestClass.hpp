@@ -2,7 +2,7 @@
 // QuestClass: one row of the quest template table.
 
 #include "engine/Range.hpp"
-#include "game/menus/QuestType.hpp"
+#include "game/data/QuestType.hpp"
 
 class Schema;
 

@@ -11,8 +11,8 @@
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/data/PlayerDataJson.hpp"
-#include "game/flow/GameMaster.hpp"
 #include "game/menus/QuestView.hpp"
+#include "game/round/Chance.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -92,9 +92,9 @@ Result<void> QuestMaster::BindWidgets(const Canvas& canvas) {
     return {};
 }
 
-void QuestMaster::Setup(GameMaster& g) {
-    gm = &g;
-    dataMaster = g.dataMaster;
+void QuestMaster::Setup(const QuestMasterContext& c) {
+    dataMaster = &c.data;
+    player = c.player;
     // The cards may wake only when first shown; they need this already.
     for (QuestView* view : {easyQuestView, hardQuestView})
         view->questMaster = this;
@@ -193,19 +193,20 @@ Quest QuestMaster::MakeQuest(const QuestClass& chosen) {
     float f;
     if (chosen.questType == QuestType::Best) {
         // The minimum raised by a random multiple of the best score, capped at the maximum.
-        float r = gm->RandRange(bestScoreQuestBoostRange);
+        float r = RandRange(bestScoreQuestBoostRange);
         float span = float(chosen.targetValueRange.y - chosen.targetValueRange.x);
         f = Clamp01((r * float(dataMaster->GetBestScore()) + bestScoreBaseValue) / span);
     } else {
         f = GetQuestProgression();
     }
-    quest.targetValue = gm->QuestRange(chosen.targetValueRange, f);
-    quest.rewardValue = gm->QuestRange(chosen.rewardValueRange, f);
+    quest.targetValue = QuestRange(chosen.targetValueRange, f);
+    quest.rewardValue = QuestRange(chosen.rewardValueRange, f);
     return quest;
 }
 
 RoundResults QuestMaster::RoundSoFar() const {
-    return {dataMaster->GetRoundScore(), gm->player->bitsEarned, gm->player->multiplier};
+    if (!player) return {dataMaster->GetRoundScore(), 0, 1};
+    return {dataMaster->GetRoundScore(), player->bitsEarned, player->multiplier};
 }
 
 int64_t QuestMaster::QuestProgressCheck(const QuestView& view, const RoundResults& round) const {
@@ -228,5 +229,5 @@ int64_t QuestMaster::QuestProgressCheck(const QuestView& view, const RoundResult
 }
 
 int64_t QuestMaster::GetRewardOffer() {
-    return gm->QuestRange(rewardMultiplierRange, GetQuestProgression()) * rewardBaseValue;
+    return QuestRange(rewardMultiplierRange, GetQuestProgression()) * rewardBaseValue;
 }

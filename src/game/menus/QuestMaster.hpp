@@ -13,11 +13,16 @@
 #include <string>
 #include <vector>
 
-class GameMaster;
 class Canvas;
 class DataMaster;
+class Player;
 class QuestView;
 class Schema;
+
+struct QuestMasterContext {
+    DataMaster& data;
+    const Player* player; // the round's Bits and multiplier; none: nothing eaten
+};
 
 class QuestMaster : public Component {
   public:
@@ -31,13 +36,13 @@ class QuestMaster : public Component {
     QuestView* easyQuestView = nullptr;
     QuestView* hardQuestView = nullptr;
     float sliderIncreaseTime = 1.0f; // seconds a card's bar takes to move
-    GameMaster* gm = nullptr;
     DataMaster* dataMaster = nullptr;
+    const Player* player = nullptr;
 
     void Describe(Schema& s);
     // Puts a card on each of the score screen's quest widgets.
     Result<void> BindWidgets(const Canvas& canvas);
-    void Setup(GameMaster& gm);
+    void Setup(const QuestMasterContext& context);
 
     float GetQuestProgression();
     void SaveQuests();

@@ -12,12 +12,14 @@
 #include "engine/ui/WidgetLinks.hpp"
 #include "game/ads/AdMaster.hpp"
 #include "game/audio/AudioMaster.hpp"
+#include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/effects/EffectsMaster.hpp"
-#include "game/flow/GameMaster.hpp"
-#include "game/flow/UIMaster.hpp"
 #include "game/menus/QuestMaster.hpp"
 #include "game/menus/QuestView.hpp"
+#include "game/menus/UIMaster.hpp"
+#include "game/round/RoundEvents.hpp"
+#include "game/round/RoundStatus.hpp"
 
 #include <cmath>
 
@@ -76,16 +78,19 @@ Result<void> ScoreMenu::BindWidgets(const Canvas& canvas) {
     return w.Check();
 }
 
-void ScoreMenu::Setup(GameMaster& g) {
-    gm = &g;
-    dataMaster = g.dataMaster;
-    adMaster = g.adMaster;
-    audioMaster = g.audioMaster;
-    uiMaster = g.uiMaster;
-    effectsMaster = g.effectsMaster;
-    questMaster = g.questMaster;
-    g.Reset += [this] { ReadyToTurnOff(); };
-    g.Ending += [this] { Ending(); };
+void ScoreMenu::Setup(const ScoreMenuContext& c) {
+    status = &c.status;
+    player = &c.player;
+    dataMaster = &c.data;
+    adMaster = &c.ads;
+    audioMaster = &c.audio;
+    uiMaster = &c.ui;
+    effectsMaster = &c.effects;
+    questMaster = &c.quests;
+    c.round.Reset += [this] { ReadyToTurnOff(); };
+    c.round.Ending += [this] { Ending(); };
+    adMaster->rewardAdWatched += [this] { RewardPlayer(); };
+    adMaster->rewardAdDeclined += [this] { RewardDeclined(); };
     dataMaster->bestScoreUpdate += [this] { BestScoreUpdated(); };
     dataMaster->totalBitUpdate += [this] { TotalBitsUpdated(); };
     scoreMenuAnimator = scoreMenuRect ? Animator::On(scoreMenuRect->node()) : nullptr;
@@ -128,7 +133,7 @@ Routine ScoreMenu::ScoreMenuFlow() {
 }
 
 Routine ScoreMenu::Flow(RoundResults results, uint32_t screen, RoutineHandle earlier) {
-    if (gm->recordMode) co_return; // capture mode: the screen stays as it is
+    if (status->recordMode) co_return; // capture mode: the screen stays as it is
     if (earlier.IsRunning()) {
         RoutineHandle* last = &earlier;
         co_await WaitUntil{[last] { return !last->IsRunning(); }};
@@ -138,7 +143,7 @@ Routine ScoreMenu::Flow(RoundResults results, uint32_t screen, RoutineHandle ear
     RoundScoreUpdated();
     scorePitchVolume = 1.0f;
     dataMaster->UpdateValues();
-    dataMaster->Countdowns();
+    dataMaster->Countdowns(player->bitsEarned);
     Show(NodeOf(newBestScoreText), false);
     questMaster->UpdateQuestViews();
 
@@ -204,7 +209,7 @@ Routine ScoreMenu::Flow(RoundResults results, uint32_t screen, RoutineHandle ear
 
 bool ScoreMenu::Hurried(uint32_t screen) const {
     if (screen != screens_) return true;
-    return gm->gameState != GameState::Ending && gm->gameState != GameState::Ended;
+    return status->gameState != GameState::Ending && status->gameState != GameState::Ended;
 }
 
 Routine ScoreMenu::Pause(float seconds, uint32_t screen) {

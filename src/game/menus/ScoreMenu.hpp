@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <string>
 
-class GameMaster;
 class DataMaster;
 class AdMaster;
 class Animator;
@@ -20,11 +19,26 @@ class Canvas;
 class AudioMaster;
 class UIMaster;
 class EffectsMaster;
+class Player;
 class QuestMaster;
 class QuestView;
 class RectTransform;
 class Schema;
 class Text;
+struct RoundEvents;
+struct RoundStatus;
+
+struct ScoreMenuContext {
+    RoundEvents& round;
+    const RoundStatus& status; // hurries the tally once the cycle moves on; capture mode
+    DataMaster& data;
+    AdMaster& ads; // its reward video pays through this screen
+    AudioMaster& audio;
+    UIMaster& ui;
+    EffectsMaster& effects;
+    QuestMaster& quests;
+    const Player& player; // its Bits this life run the ledger's countdowns
+};
 
 class ScoreMenu : public Component {
   public:
@@ -45,7 +59,8 @@ class ScoreMenu : public Component {
     Node* rateButton = nullptr; // rating request, inside the banner
     Text* rewardButtonText = nullptr;
     std::string bundleID = "https://example.com/bitcave/rate"; // the rating page
-    GameMaster* gm = nullptr;
+    const RoundStatus* status = nullptr;
+    const Player* player = nullptr;
     DataMaster* dataMaster = nullptr;
     AdMaster* adMaster = nullptr;
     AudioMaster* audioMaster = nullptr;
@@ -60,7 +75,7 @@ class ScoreMenu : public Component {
 
     void Describe(Schema& s);
     Result<void> BindWidgets(const Canvas& canvas);
-    void Setup(GameMaster& gm);
+    void Setup(const ScoreMenuContext& context);
 
     void Ending();
     void RoundScoreUpdated();

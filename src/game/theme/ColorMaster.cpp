@@ -6,10 +6,8 @@
 #include "engine/render/CameraComponent.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "engine/ui/Image.hpp"
-#include "game/effects/EffectsLayer.hpp"
-#include "game/flow/GameMaster.hpp"
-#include "game/flow/SplashMaster.hpp"
 #include "game/looks/LookMaterials.hpp"
+#include "game/theme/EffectsLayer.hpp"
 #include "game/theme/LookTheme.hpp"
 
 #include <cmath>
@@ -26,12 +24,6 @@ float WrapHue(float h) {
 
 ShadeGroup MakeGroup(ShadeGroupType type, float grey) {
     return {type, std::make_shared<Material>(Material{Grey(grey)}), Grey(grey)};
-}
-
-SplashMaster* FindSplash(const Engine& engine) {
-    if (const Scene* current = engine.scene())
-        if (auto* s = current->FindIncludingInactive<SplashMaster>()) return s;
-    return engine.persistent().FindIncludingInactive<SplashMaster>();
 }
 } // namespace
 
@@ -104,15 +96,12 @@ void ColorMaster::PrepareShades() {
     }
 }
 
-void ColorMaster::Setup() {
+void ColorMaster::Setup(std::optional<float> splashHue) {
     PrepareShades();
-    if (!gm) gm = scene().FindIncludingInactive<GameMaster>();
     if (!mainCamera) mainCamera = CameraComponent::Main(scene());
 
-    // The boot splash's hue carries over; the splash has done its work.
-    if (SplashMaster* splash = FindSplash(engine())) {
-        panelHue = WrapHue(splash->panelHue); // the splash may draw 360 itself
-        splash->node().scene().Destroy(splash->node());
+    if (splashHue) {
+        panelHue = WrapHue(*splashHue); // the splash may draw 360 itself
     } else {
         panelHue = static_cast<float>(Random::Range(0, 360));
     }

@@ -9,11 +9,11 @@
 #include "game/theme/ShadeGroup.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class CameraComponent;
 class EffectsLayer;
-class GameMaster;
 class Image;
 class Node;
 class Schema;
@@ -43,7 +43,6 @@ class ColorMaster : public Component {
     Image* huePanel = nullptr;
     CameraComponent* mainCamera = nullptr; // the scene's main camera when not given
     EffectsLayer* uiEffectsParent = nullptr;
-    GameMaster* gm = nullptr;           // the scene's GameMaster when not given
     Image* settingsMenuImage = nullptr; // the settings menu's backdrop, when there is one
 
     ColorMaster();
@@ -52,7 +51,8 @@ class ColorMaster : public Component {
     // Gives the shade materials their colours and the control groups their stored records,
     // before any shade control of the scene asks for one.
     void Awake() override;
-    void Setup();
+    // splashHue: the boot splash's hue, which carries over; none: a random one.
+    void Setup(std::optional<float> splashHue = std::nullopt);
 
     // One transition, a step per frame; ends by toggling panelStatus.
     Routine ColorShift(bool fadeOut, bool noHueShift);

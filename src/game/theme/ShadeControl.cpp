@@ -7,12 +7,10 @@
 #include "engine/render/TextRenderer.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/flow/GameMaster.hpp"
 #include "game/theme/ColorMaster.hpp"
 
 void ShadeControl::Setup() {
-    gm = scene().FindIncludingInactive<GameMaster>();
-    colorMaster = gm ? gm->colorMaster : nullptr;
+    colorMaster = scene().FindIncludingInactive<ColorMaster>();
     controlGroup.reset();
     if (colorMaster) {
         if (const ShadeControlGroup* g =

@@ -8,7 +8,6 @@
 #include <optional>
 
 class ColorMaster;
-class GameMaster;
 
 class ShadeControl : public Component {
   public:
@@ -16,7 +15,6 @@ class ShadeControl : public Component {
     // A copy of the role's group, taken once at setup; none when the role has no group.
     std::optional<ShadeControlGroup> controlGroup;
     bool useMainGroup = true;
-    GameMaster* gm = nullptr;
     ColorMaster* colorMaster = nullptr;
 
     ShadeControl() = default;

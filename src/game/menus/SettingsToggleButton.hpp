@@ -9,7 +9,6 @@
 
 class AudioMaster;
 class DataMaster;
-class GameMaster;
 class Image;
 class Schema;
 
@@ -27,7 +26,7 @@ class SettingsToggleButton : public Component {
     std::string buttonImageName;
     void Describe(Schema& s);
 
-    void Setup(bool startToggle, GameMaster& gm);
+    void Setup(bool startToggle, DataMaster& data, AudioMaster& audio);
     void SetButton();
     void ToggleButton();
 };

@@ -1,7 +1,7 @@
 #pragma once
-// SettingsMenu: the sound, music and reduced-motion toggles (each saved at once), the
+// SettingsMenu: the sound, music, reduced-motion and vibration toggles (each saved at once), the
 // information panel and the privacy page, opened in the browser. Sound and music live in the
-// player record; reduced motion in the settings file beside it (OnboardingHints).
+// player record; reduced motion and vibration in the settings file beside it (OnboardingHints).
 
 #include "engine/Component.hpp"
 #include "engine/Result.hpp"
@@ -12,8 +12,9 @@
 class Animator;
 class AudioMaster;
 class Canvas;
+class ColorMaster;
 class DataMaster;
-class GameMaster;
+class EffectsMaster;
 class Image;
 class Node;
 class OnboardingHints;
@@ -22,17 +23,26 @@ class Schema;
 class SceneData;
 class SettingsToggleButton;
 
+struct SettingsMenuContext {
+    DataMaster& data;
+    AudioMaster& audio;
+    ColorMaster* colors;    // reduced motion calms its drift
+    EffectsMaster* effects; // asks for the vibrations
+};
+
 class SettingsMenu : public Component {
   public:
     SettingsToggleButton* soundButton = nullptr;
     SettingsToggleButton* musicButton = nullptr;
-    SettingsToggleButton* motionButton = nullptr; // reduced motion; optional in the interface
+    SettingsToggleButton* motionButton = nullptr;    // reduced motion; optional in the interface
+    SettingsToggleButton* vibrationButton = nullptr; // optional in the interface too
     RectTransform* settingsMenuCenterRect = nullptr;
     Image* settingsMenuImage = nullptr;
     Node* infoMenu = nullptr;
-    GameMaster* gm = nullptr;
     DataMaster* dataMaster = nullptr;
     AudioMaster* audioMaster = nullptr;
+    ColorMaster* colorMaster = nullptr;
+    EffectsMaster* effectsMaster = nullptr;
     std::string privacyPolicyUrl = "https://example.com/bitcave/privacy"; // http(s) only
     Node* settingsMenu = nullptr;                                         // the whole menu
     Animator* animator = nullptr;                                         // opens and closes it
@@ -41,7 +51,7 @@ class SettingsMenu : public Component {
     // Finds the widgets; the toggles' pictures come from the interface description's
     // [SettingsToggleButton] table.
     Result<void> BindWidgets(const Canvas& canvas, SceneData& description);
-    void Setup(GameMaster& gm);
+    void Setup(const SettingsMenuContext& context);
     ~SettingsMenu() override;
     // The settings file (first-run hints and reduced motion), shared with the in-round display.
     OnboardingHints& settings() { return *settings_; }
@@ -54,6 +64,9 @@ class SettingsMenu : public Component {
     void EnableReducedMotion();
     void DisableReducedMotion();
     bool reducedMotion() const;
+    void EnableVibration();
+    void DisableVibration();
+    bool vibration() const;
     void ToggleSettingsMenu(bool toggled);
     void ToggleInfoMenu(bool toggle);
     void OpenPrivacyPolicy();
@@ -62,5 +75,7 @@ class SettingsMenu : public Component {
     bool MusicReady() const;
     // Tells the camera shake and the colour drift.
     void ApplyReducedMotion(bool on);
+    // Tells the effects master, which asks for the vibrations.
+    void ApplyVibration(bool on);
     std::unique_ptr<OnboardingHints> settings_;
 };

@@ -1,4 +1,4 @@
-#include "game/flow/UIMaster.hpp"
+#include "game/menus/UIMaster.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
@@ -7,11 +7,12 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/WidgetLinks.hpp"
-#include "game/audio/SettingsMenu.hpp"
 #include "game/cave/MapGenerator.hpp"
-#include "game/flow/GameMaster.hpp"
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/PlayingMenu.hpp"
+#include "game/menus/SettingsMenu.hpp"
+#include "game/round/RoundEvents.hpp"
+#include "game/round/RoundStatus.hpp"
 
 Result<void> UIMaster::BindWidgets(Canvas& c) {
     canvas = &c;
@@ -21,18 +22,18 @@ Result<void> UIMaster::BindWidgets(Canvas& c) {
     return w.Check();
 }
 
-void UIMaster::Setup(GameMaster& g) {
-    gm = &g;
-    mainMenu = g.mainMenu;
-    settingsMenu = g.settingsMenu;
-    playingMenu = g.playingMenu;
-    scoreMenu = g.scoreMenu;
-    g.MainMenu += [this] { MainMenu(); };
-    g.Starting += [this] { Starting(); };
-    g.Ending += [this] { Ending(); };
-    g.Ended += [this] { Ended(); };
-    g.Reseting += [this] { Reseting(); };
-    g.Spawning += [this] { Replaying(); };
+void UIMaster::Setup(const UIMasterContext& c) {
+    status = &c.status;
+    mainMenu = &c.mainMenu;
+    settingsMenu = &c.settingsMenu;
+    playingMenu = &c.playingMenu;
+    mapGenerator = &c.map;
+    c.round.MainMenu += [this] { MainMenu(); };
+    c.round.Starting += [this] { Starting(); };
+    c.round.Ending += [this] { Ending(); };
+    c.round.Ended += [this] { Ended(); };
+    c.round.Reseting += [this] { Reseting(); };
+    c.round.Spawning += [this] { Replaying(); };
     animator = Animator::On(node());
     if (canvas) canvas->screenUp = [this](std::string_view screen) { return ScreenUp(screen); };
     FitToSafeZone();
@@ -42,11 +43,11 @@ bool UIMaster::ScreenUp(std::string_view screen) const {
     if (screen != UIStateName(uiState)) return false;
     switch (uiState) {
     case UIState::MainMenu: // also up at the first frame, before the cycle has raised MainMenu
-        return gm->gameState == GameState::MainMenu;
+        return status->gameState == GameState::MainMenu;
     case UIState::Playing: // from Ready until the round ends
-        return gm->gameState == GameState::Playing;
+        return status->gameState == GameState::Playing;
     case UIState::Ended: // until replay or exit is chosen
-        return gm->gameState == GameState::Ended;
+        return status->gameState == GameState::Ended;
     default:
         return true;
     }
@@ -54,8 +55,8 @@ bool UIMaster::ScreenUp(std::string_view screen) const {
 
 void UIMaster::FitToSafeZone() {
     // The map generator's scene values (fractions of the field), not the zones it computed.
-    const FloatRange& w = gm->mapGenerator->widthSafeZone;
-    const FloatRange& h = gm->mapGenerator->heightSafeZone;
+    const FloatRange& w = mapGenerator->widthSafeZone;
+    const FloatRange& h = mapGenerator->heightSafeZone;
     auto fit = [](RectTransform* r, Vec2 min, Vec2 max) {
         if (r) r->SetAnchors(min, max);
     };

@@ -5,35 +5,46 @@
 
 #include "engine/Component.hpp"
 #include "engine/Result.hpp"
-#include "game/flow/UIState.hpp"
+#include "game/round/UIState.hpp"
 
 #include <string_view>
 
 class Animator;
 class Canvas;
-class GameMaster;
 class MainMenu;
+class MapGenerator;
 class Node;
 class PlayingMenu;
 class RectTransform;
 class ScoreMenu;
 class SettingsMenu;
+struct RoundEvents;
+struct RoundStatus;
+
+struct UIMasterContext {
+    RoundEvents& round;
+    const RoundStatus& status; // which screen's controls may act
+    ::MainMenu& mainMenu;
+    SettingsMenu& settingsMenu;
+    PlayingMenu& playingMenu;
+    const MapGenerator& map; // its safe zone fits the menus
+};
 
 class UIMaster : public Component {
   public:
     UIState uiState = UIState::MainMenu;
     Node* blockerPanel = nullptr;
     Animator* animator = nullptr;
-    GameMaster* gm = nullptr;
+    const RoundStatus* status = nullptr;
     ::MainMenu* mainMenu = nullptr;
     SettingsMenu* settingsMenu = nullptr;
     PlayingMenu* playingMenu = nullptr;
-    ScoreMenu* scoreMenu = nullptr;
+    const MapGenerator* mapGenerator = nullptr;
     Canvas* canvas = nullptr;               // the interface, on this object
     RectTransform* scoreMenuRect = nullptr; // the score screen's root
 
     Result<void> BindWidgets(Canvas& canvas);
-    void Setup(GameMaster& gm);
+    void Setup(const UIMasterContext& context);
     void SetUIState(UIState state);
     // A screen's controls may act: the animation has reported it and the round cycle is in
     // the state that screen serves.

@@ -1,11 +1,10 @@
-#include "game/audio/SettingsToggleButton.hpp"
+#include "game/menus/SettingsToggleButton.hpp"
 
 #include "engine/scenedata/Schema.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Pictures.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/data/DataMaster.hpp"
-#include "game/flow/GameMaster.hpp"
 
 void SettingsToggleButton::Describe(Schema& s) {
     auto isPicture = [](const std::string& p) { return Pictures::Has(p); };
@@ -14,9 +13,9 @@ void SettingsToggleButton::Describe(Schema& s) {
     s.Field("buttonImage", buttonImageName).NonEmpty();
 }
 
-void SettingsToggleButton::Setup(bool startToggle, GameMaster& gm) {
-    dataMaster = gm.dataMaster;
-    audioMaster = gm.audioMaster;
+void SettingsToggleButton::Setup(bool startToggle, DataMaster& data, AudioMaster& audio) {
+    dataMaster = &data;
+    audioMaster = &audio;
     toggled = startToggle;
     SetButton();
 }

@@ -1,4 +1,4 @@
-#include "game/audio/SettingsMenu.hpp"
+#include "game/menus/SettingsMenu.hpp"
 
 #include "engine/Engine.hpp"
 #include "engine/Node.hpp"
@@ -9,11 +9,11 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/WidgetLinks.hpp"
 #include "game/audio/AudioMaster.hpp"
-#include "game/audio/SettingsToggleButton.hpp"
 #include "game/cave/CameraShaker.hpp"
 #include "game/data/DataMaster.hpp"
-#include "game/flow/GameMaster.hpp"
+#include "game/effects/EffectsMaster.hpp"
 #include "game/menus/OnboardingHints.hpp"
+#include "game/menus/SettingsToggleButton.hpp"
 #include "game/theme/ColorMaster.hpp"
 
 void SettingsMenu::Describe(Schema& s) {
@@ -46,35 +46,52 @@ Result<void> SettingsMenu::BindWidgets(const Canvas& canvas, SceneData& descript
         motionButton->onSprite = "MotionReduced";
         motionButton->offSprite = "MotionFull";
     }
+    if (Node* vibrate = canvas.Find("vibrationButton")) {
+        vibrationButton = &vibrate->AddComponent<SettingsToggleButton>();
+        vibrationButton->buttonImageName = "vibrationButtonImage";
+        vibrationButton->onSprite = "VibrationOn";
+        vibrationButton->offSprite = "VibrationOff";
+    }
     auto looks = description.Apply("SettingsToggleButton", [&](Schema& s) {
         s.Table("soundButton", *soundButton);
         s.Table("musicButton", *musicButton);
         if (motionButton) s.Table("motionButton", *motionButton);
+        if (vibrationButton) s.Table("vibrationButton", *vibrationButton);
     });
     if (!looks) return looks;
     soundButton->buttonImage = w.Get<Image>(soundButton->buttonImageName);
     musicButton->buttonImage = w.Get<Image>(musicButton->buttonImageName);
     if (motionButton) motionButton->buttonImage = w.Get<Image>(motionButton->buttonImageName);
+    if (vibrationButton)
+        vibrationButton->buttonImage = w.Get<Image>(vibrationButton->buttonImageName);
     return w.Check();
 }
 
-void SettingsMenu::Setup(GameMaster& g) {
-    gm = &g;
-    dataMaster = g.dataMaster;
-    audioMaster = g.audioMaster;
+void SettingsMenu::Setup(const SettingsMenuContext& c) {
+    dataMaster = &c.data;
+    audioMaster = &c.audio;
+    colorMaster = c.colors;
+    effectsMaster = c.effects;
     soundButton->onEvent += [this] { EnableSound(); };
     soundButton->offEvent += [this] { DisableSound(); };
-    soundButton->Setup(dataMaster->data.sound, g);
+    soundButton->Setup(dataMaster->data.sound, *dataMaster, *audioMaster);
     musicButton->onEvent += [this] { EnableMusic(); };
     musicButton->offEvent += [this] { DisableMusic(); };
-    musicButton->Setup(dataMaster->data.music, g);
+    musicButton->Setup(dataMaster->data.music, *dataMaster, *audioMaster);
     settings_ = std::make_unique<OnboardingHints>(dataMaster->saveFolder);
     if (motionButton) {
         motionButton->onEvent += [this] { EnableReducedMotion(); };
         motionButton->offEvent += [this] { DisableReducedMotion(); };
-        motionButton->Setup(settings_->reducedMotion(), g);
+        motionButton->Setup(settings_->reducedMotion(), *dataMaster, *audioMaster);
     } else {
         ApplyReducedMotion(settings_->reducedMotion());
+    }
+    if (vibrationButton) {
+        vibrationButton->onEvent += [this] { EnableVibration(); };
+        vibrationButton->offEvent += [this] { DisableVibration(); };
+        vibrationButton->Setup(settings_->vibration(), *dataMaster, *audioMaster);
+    } else {
+        ApplyVibration(settings_->vibration());
     }
 }
 
@@ -96,7 +113,25 @@ bool SettingsMenu::reducedMotion() const {
 
 void SettingsMenu::ApplyReducedMotion(bool on) {
     if (CameraShaker* shaker = CameraShaker::Of(scene())) shaker->reducedMotion = on;
-    if (gm && gm->colorMaster) gm->colorMaster->reducedMotion = on;
+    if (colorMaster) colorMaster->reducedMotion = on;
+}
+
+void SettingsMenu::EnableVibration() {
+    settings_->SetVibration(true);
+    ApplyVibration(true);
+}
+
+void SettingsMenu::DisableVibration() {
+    settings_->SetVibration(false);
+    ApplyVibration(false);
+}
+
+bool SettingsMenu::vibration() const {
+    return !settings_ || settings_->vibration();
+}
+
+void SettingsMenu::ApplyVibration(bool on) {
+    if (effectsMaster) effectsMaster->vibration = on;
 }
 
 void SettingsMenu::EnableSound() {
