@@ -110,11 +110,11 @@ uint64_t RunSeed(const Options& options) {
 
 // Builds the engine with its two scenes and runs the game through the tools until it ends.
 int Play(const Options& options, SceneData& interfaceData, GameSceneOptions& game, GameTools& tools,
-         Script* script, std::shared_ptr<OpenedWindow> window) {
+         Script* script, std::shared_ptr<OpenedWindow> window, AudioOpening& audioOpening) {
     // Headless runs mix into memory so what was played can be checked; without any device
     // the game runs silent after one warning. The device outlives the engine and its scenes,
     // which give their sources back to it.
-    std::unique_ptr<AudioDevice> audio = OpenAudioOrSilent(options.headless);
+    std::unique_ptr<AudioDevice> audio = audioOpening.Take();
     Engine engine;
     tools.AttachEngine(engine);
     engine.audioDevice = audio.get();
@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
 
     std::string sceneFile = options.sceneFile.empty() ? DefaultSceneFile() : options.sceneFile;
     std::string interfaceFile = InterfaceFileFor(options, sceneFile);
+    AudioOpening audioOpening(options.headless); // meanwhile, on a worker
     std::shared_ptr<OpenedWindow> window;
     SceneFiles files = LoadSceneFilesAndWindow(options, sceneFile, interfaceFile, window);
     if (!files.error.empty()) return Fail(files.error);
@@ -178,5 +179,5 @@ int main(int argc, char** argv) {
     // brings back the seed of the run it recorded, and with it the same caves.
     game.caveSeedSalt = "/" + std::to_string(start.seed);
     return Play(options, *files.interface, game, **tools, script->has_value() ? &**script : nullptr,
-                window);
+                window, audioOpening);
 }

@@ -3,6 +3,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/Script.hpp"
+#include "engine/StartupMarks.hpp"
 #include "platform/BrowserPage.hpp"
 #include "platform/DisplayCheck.hpp"
 #include "platform/FramePacer.hpp"
@@ -166,8 +167,10 @@ Result<OpenedWindow> OpenWindow(const Options& options, bool hidden) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     auto window = SdlWindow::Create("Bitcave", options.screen.x, options.screen.y, hidden);
     if (!window) return MakeError(window.error());
+    StartupMarks::Note("window made");
     auto device = SdlRenderDevice::CreateForWindow(**window);
     if (!device) return MakeError(device.error());
+    StartupMarks::Note("renderer made");
     OpenedWindow opened;
     opened.window = std::move(*window);
     opened.device = std::move(*device);
@@ -177,7 +180,9 @@ Result<OpenedWindow> OpenWindow(const Options& options, bool hidden) {
 
 std::shared_ptr<OpenedWindow> OpenWindowHidden(const Options& options) {
     VideoHold video;
+    StartupMarks::Note("video started");
     if (!CheckDisplay()) return nullptr;
+    StartupMarks::Note("display checked");
     auto opened = OpenWindow(options, true);
     return opened ? std::make_shared<OpenedWindow>(std::move(*opened)) : nullptr;
 }
@@ -187,6 +192,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
     if (hooks.window && hooks.window->window) {
         opened = std::move(*hooks.window);
         opened.window->Show();
+        StartupMarks::Note("window shown");
     } else {
         VideoHold video;
         if (auto display = CheckDisplay(); !display) {
@@ -239,6 +245,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
             }
             BrowserPage::FitField(*l.engine, *l.window, *l.device);
             WindowedFrame(*l.engine, l.hooks, *l.window, *l.device, *l.pads, l.last);
+            if (l.frame == 0) l.pads->Start();
             ++l.frame;
         },
         loop, 0, 1);
@@ -251,6 +258,10 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
     bool vsync = true;
     while (!engine.quitRequested && (options.frames < 0 || frame < options.frames)) {
         WindowedFrame(engine, hooks, win, dev, *pads, last);
+        if (frame == 0) {
+            StartupMarks::Note("first frame presented");
+            pads->Start(); // after the first frame, which need not wait for the controllers
+        }
         ++frame;
         if (engine.targetFrameRate > 0) {
             auto period = std::chrono::duration_cast<Clock::duration>(

@@ -339,10 +339,39 @@ int OpenAlAudioDevice::OutputRate() const {
     return impl_->rate;
 }
 
-std::unique_ptr<AudioDevice> OpenAudioOrSilent(bool loopback, const char* deviceName) {
+namespace {
+AudioOpening::Opened OpenAudio(bool loopback, const char* deviceName) {
     auto device =
         loopback ? OpenAlAudioDevice::OpenLoopback() : OpenAlAudioDevice::Open(deviceName);
-    if (device) return std::move(device.value());
-    Log::Warning("no audio device: running silent (" + device.error() + ")");
+    if (device) return {std::move(device.value()), {}};
+    return {nullptr, device.error()};
+}
+
+std::unique_ptr<AudioDevice> OrSilent(AudioOpening::Opened opened) {
+    if (opened.device) return std::move(opened.device);
+    Log::Warning("no audio device: running silent (" + opened.error + ")");
     return std::make_unique<NullAudioDevice>();
 }
+} // namespace
+
+std::unique_ptr<AudioDevice> OpenAudioOrSilent(bool loopback, const char* deviceName) {
+    return OrSilent(OpenAudio(loopback, deviceName));
+}
+
+#ifdef __EMSCRIPTEN__
+AudioOpening::AudioOpening(bool loopback, std::string deviceName)
+    : loopback_(loopback), deviceName_(std::move(deviceName)) {}
+
+std::unique_ptr<AudioDevice> AudioOpening::Take() {
+    return OrSilent(OpenAudio(loopback_, deviceName_.empty() ? nullptr : deviceName_.c_str()));
+}
+#else
+AudioOpening::AudioOpening(bool loopback, std::string deviceName)
+    : opening_(std::async(std::launch::async, [loopback, name = std::move(deviceName)] {
+          return OpenAudio(loopback, name.empty() ? nullptr : name.c_str());
+      })) {}
+
+std::unique_ptr<AudioDevice> AudioOpening::Take() {
+    return OrSilent(opening_.get());
+}
+#endif

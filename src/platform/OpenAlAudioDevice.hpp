@@ -3,7 +3,11 @@
 
 #include "engine/audio/AudioDevice.hpp"
 
+#ifndef __EMSCRIPTEN__
+#include <future>
+#endif
 #include <memory>
+#include <string>
 #include <vector>
 
 class OpenAlAudioDevice final : public AudioDevice {
@@ -49,3 +53,27 @@ class OpenAlAudioDevice final : public AudioDevice {
 // What a run plays through: the system's output (or a loopback device for headless runs).
 // When that cannot be opened, one warning is logged and a silent null device is returned.
 std::unique_ptr<AudioDevice> OpenAudioOrSilent(bool loopback, const char* deviceName = nullptr);
+
+// OpenAudioOrSilent on a worker, so the device (milliseconds to open) is ready by the time the
+// window is: Take gives it on the calling thread, where the warning of a silent run is logged.
+// The browser build, without threads, opens it in Take.
+class AudioOpening {
+  public:
+    // deviceName: "" for the system's default output. Destroyed untaken, it waits for the
+    // worker and closes the device.
+    explicit AudioOpening(bool loopback, std::string deviceName = {});
+    std::unique_ptr<AudioDevice> Take(); // once
+
+    struct Opened {
+        std::unique_ptr<AudioDevice> device; // null: error says why
+        std::string error;
+    };
+
+  private:
+#ifdef __EMSCRIPTEN__
+    bool loopback_; // opened in Take
+    std::string deviceName_;
+#else
+    std::future<Opened> opening_;
+#endif
+};

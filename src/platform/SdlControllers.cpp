@@ -39,8 +39,12 @@ ControllerKeys::Button FromSdl(uint8_t button) {
 }
 } // namespace
 
-SdlControllers::SdlControllers(Input& input) : keys_(input) {
-    // Controllers already plugged in arrive as "added" events on the first poll.
+SdlControllers::SdlControllers(Input& input) : keys_(input) {}
+
+void SdlControllers::Start() {
+    if (started_) return;
+    started_ = true;
+    // Controllers already plugged in arrive as "added" events on the next poll.
     ready_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!ready_) Log::Info(std::string("no game controllers: ") + SDL_GetError());
 }

@@ -18,6 +18,9 @@ class SdlControllers : public Haptics {
     SdlControllers(const SdlControllers&) = delete;
     SdlControllers& operator=(const SdlControllers&) = delete;
 
+    // Starts SDL's controller support (a few milliseconds: its device scan and mapping table),
+    // so the window's first frame need not wait for it. Before, there are no controllers.
+    void Start();
     // Takes the controller events (hot-plug, buttons, axes); false for any other event.
     bool Handle(const SDL_Event& e);
     // Focus lost: whatever the controllers hold lets go, like the keyboard's keys.
@@ -30,5 +33,6 @@ class SdlControllers : public Haptics {
     ControllerKeys keys_;
     std::map<int, _SDL_GameController*> open_; // by joystick instance id
     int lastUsed_ = -1;                        // the one that rumbles
+    bool started_ = false;
     bool ready_ = false;
 };

@@ -155,3 +155,23 @@ TEST(OpenAudioOrSilent, FallsBackToTheNullDeviceWithOneWarning) {
     EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
     EXPECT_TRUE(log.Contains("no audio device: running silent"));
 }
+
+TEST(AudioOpening, GivesWhatOpenAudioOrSilentGives) {
+    {
+        LogCapture log;
+        AudioOpening opening(false, "no such output device");
+        auto device = opening.Take();
+        EXPECT_NE(dynamic_cast<NullAudioDevice*>(device.get()), nullptr);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.Contains("no audio device: running silent"));
+    }
+    {
+        AudioOpening opening(true);
+        auto device = opening.Take();
+        auto* loopback = dynamic_cast<OpenAlAudioDevice*>(device.get());
+        if (!loopback) GTEST_SKIP() << "OpenAL loopback unavailable";
+        EXPECT_TRUE(loopback->IsLoopback());
+        EXPECT_EQ(loopback->RenderLoopback(64).size(), 64u);
+    }
+    AudioOpening untaken(true); // closes what it opened
+}

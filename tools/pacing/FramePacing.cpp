@@ -6,6 +6,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
+#include "engine/StartupMarks.hpp"
 #include "engine/audio/AudioDevice.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/scenedata/SceneData.hpp"
@@ -40,18 +41,25 @@ double Ms(Clock::duration d) {
 
 int main(int argc, char** argv) {
     const auto start = Clock::now();
+    StartupMarks::Note("main");
     int frames = argc > 1 ? std::atoi(argv[1]) : 1560;
     const int warmUp = argc > 2 ? std::atoi(argv[2]) : 60;
     frames = std::max(frames, warmUp + 2);
     Log::SetEnabled(false);
 
-    // As bitcave starts: the scene files are read on a worker while the window opens hidden.
+    // As bitcave starts: the scene files are read and the sound device opened on workers while
+    // the window opens hidden.
     Options options;
     options.frames = frames;
-    auto loading =
-        std::async(std::launch::async, LoadSceneFiles, DefaultSceneFile(), DefaultInterfaceFile());
+    auto loading = std::async(std::launch::async, [] {
+        SceneFiles read = LoadSceneFiles(DefaultSceneFile(), DefaultInterfaceFile());
+        StartupMarks::Note("scene files read and checked");
+        return read;
+    });
+    AudioOpening audioOpening(false);
     std::shared_ptr<OpenedWindow> window = OpenWindowHidden(options);
     SceneFiles files = loading.get();
+    StartupMarks::Note("scene files waited for");
     if (!files.error.empty()) {
         std::fprintf(stderr, "frame_pacing: %s\n", files.error.c_str());
         return 2;
@@ -68,7 +76,8 @@ int main(int argc, char** argv) {
     game.dataDir = dataDir;
 
     // The device outlives the engine, whose scenes give their sources back to it.
-    std::unique_ptr<AudioDevice> audio = OpenAudioOrSilent(false);
+    std::unique_ptr<AudioDevice> audio = audioOpening.Take();
+    StartupMarks::Note("audio device opened");
     Engine engine;
     engine.audioDevice = audio.get();
     SceneData* description = &*interfaceData;
@@ -76,6 +85,7 @@ int main(int argc, char** argv) {
                          [description](Scene& scene) { BuildSplashScene(scene, description); });
     engine.RegisterScene("Game", [&game](Scene& scene) { BuildGameScene(scene, game); });
     engine.LoadSceneNow(0);
+    StartupMarks::Note("first scene built");
 
     SceneRenderer renderer;
     renderer.layers.Set(GameDrawingLayers());
@@ -83,13 +93,25 @@ int main(int argc, char** argv) {
     drawn.reserve(size_t(frames));
     Clock::time_point gameDrawn{};
     AppHooks hooks;
+    hooks.beforeTick = [&drawn](Engine&, double dt) {
+        if (drawn.empty()) StartupMarks::Note("first input polled");
+        return dt;
+    };
     hooks.draw = [&](Engine& e, RenderDevice& device) {
         renderer.Render(device, e);
+        if (drawn.empty()) StartupMarks::Note("first frame drawn");
+        // FRAME_PACING_SHOTS=DIR keeps the first frame and the last as PNGs, to compare renderers.
+        if (const char* shots = std::getenv("FRAME_PACING_SHOTS");
+            shots && (drawn.empty() || drawn.size() + 1 == size_t(frames)))
+            (void)device.SavePng(std::string(shots) + (drawn.empty() ? "/first.png" : "/last.png"));
         drawn.push_back(Clock::now());
         if (gameDrawn == Clock::time_point{} && e.scene() && e.scene()->name() == "Game")
             gameDrawn = drawn.back();
     };
-    hooks.afterFrame = [&audio](Engine& e) { audio->Advance(e.time().unscaledDeltaTime); };
+    hooks.afterFrame = [&audio, &drawn](Engine& e) {
+        if (drawn.empty()) StartupMarks::Note("first tick");
+        audio->Advance(e.time().unscaledDeltaTime);
+    };
     hooks.window = window;
     int code = RunWindowed(engine, options, hooks);
     engine.audioDevice = nullptr;
@@ -110,7 +132,14 @@ int main(int argc, char** argv) {
         late += v > 20.0;
         off += std::abs(v - period) > 1.0;
     }
-    std::printf("first frame on screen: %.1f ms after start\n", Ms(drawn.front() - start));
+    // Shown once presented: under a software GL the drawing itself happens there.
+    Clock::time_point presented = drawn.front();
+    for (const StartupMarks::Mark& m : StartupMarks::Taken())
+        if (std::string(m.phase) == "first frame presented") presented = m.at;
+    std::printf("first frame on screen: %.1f ms after start (drawn at %.1f ms)\n",
+                Ms(presented - start), Ms(drawn.front() - start));
+    if (std::getenv("FRAME_PACING_PHASES"))
+        std::printf("%s", StartupMarks::Describe(start).c_str());
     if (gameDrawn != Clock::time_point{}) {
         // The longest gap around the game scene's arrival: its build (and sound) in one frame.
         double worst = 0;

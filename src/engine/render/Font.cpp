@@ -150,9 +150,14 @@ struct Font::Face {
     std::array<float, kSlotCount> advance{}; // font units
 
     Result<void> Init(const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
+        std::ifstream file(path, std::ios::binary | std::ios::ate);
         if (!file) return MakeError("cannot open font file \"" + path + "\"");
-        data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        // In one read: the faces are read for the first frame, and a byte at a time took ms.
+        const std::streamoff size = file.tellg();
+        data.resize(size > 0 ? size_t(size) : 0);
+        file.seekg(0);
+        if (!file.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size())))
+            data.clear();
         int offset = data.empty() ? -1 : stbtt_GetFontOffsetForIndex(data.data(), 0);
         if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset))
             return MakeError("\"" + path + "\" is not a TrueType font");
