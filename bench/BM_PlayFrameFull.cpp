@@ -118,7 +118,9 @@ void BM_PlayFrameFull(benchmark::State& state) {
     }
     samples.Report(state);
     state.counters["tick_median_us"] = parts[0].At(0.5) * 1e6;
+    state.counters["tick_p99_us"] = parts[0].At(0.99) * 1e6;
     state.counters["sound_median_us"] = parts[1].At(0.5) * 1e6;
+    state.counters["sound_p99_us"] = parts[1].At(0.99) * 1e6;
     state.counters["draw_median_us"] = parts[2].At(0.5) * 1e6;
     state.counters["draw_p99_us"] = parts[2].At(0.99) * 1e6;
     state.counters["rounds"] = rounds;

@@ -4,6 +4,7 @@
 // Update, and Update once per frame while the node is active.
 
 #include <cstdint>
+#include <type_traits>
 
 class Node;
 class Scene;
@@ -39,4 +40,11 @@ class Component {
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;
+    bool ticks_ = true; // has a Start or an Update of its own: the frame's walk visits it
 };
+
+// Whether a component type has a Start or an Update of its own (or from a base between it and
+// Component); the others are left out of the frame's walk.
+template <typename T>
+constexpr bool kComponentTicks = !std::is_same_v<decltype(&T::Update), void (Component::*)()> ||
+                                 !std::is_same_v<decltype(&T::Start), void (Component::*)()>;

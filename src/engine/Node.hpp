@@ -17,9 +17,9 @@ class Scene;
 class Node {
   public:
     std::string name;
-    Vec3 position;        // local, relative to the parent
-    float rotation = 0;   // degrees about the screen axis, counter-clockwise
-    Vec3 scale{1, 1, 1};  // local, per axis
+    Vec3 position;       // local, relative to the parent
+    float rotation = 0;  // degrees about the screen axis, counter-clockwise
+    Vec3 scale{1, 1, 1}; // local, per axis
 
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
@@ -47,6 +47,7 @@ class Node {
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
+        static_cast<Component&>(ref).ticks_ = kComponentTicks<T>;
         Attach(std::move(c));
         return ref;
     }
@@ -62,7 +63,8 @@ class Node {
         return nullptr;
     }
     // This node and its descendants, depth first; inactive ones only when asked.
-    template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
@@ -87,7 +89,8 @@ class Node {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (auto* child : childViews_) child->CollectInChildren<T>(out, includeInactive);
+        for (auto* child : childViews_)
+            child->CollectInChildren<T>(out, includeInactive);
     }
 
     Scene* scene_;

@@ -11,14 +11,19 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex)
 
 Scene::~Scene() {
     // Routines first, while everything they point at is still alive.
-    for (auto& r : routines_) r->Stop();
+    for (auto& r : routines_)
+        r->Stop();
     routines_.clear();
     graveyard_.clear();
     root_.reset();
     components_.clear();
+    updaters_.clear();
+    activeUpdaters_.clear();
 }
 
-Node& Scene::CreateNode(std::string name) { return root_->CreateChild(std::move(name)); }
+Node& Scene::CreateNode(std::string name) {
+    return root_->CreateChild(std::move(name));
+}
 
 Scene::BuildScope::~BuildScope() {
     if (--scene_.buildDepth_ == 0) scene_.FlushPending();
@@ -47,7 +52,8 @@ void Scene::RemoveFromTypeLists(Component* c, bool now) {
     ++activityVersion_;
     for (auto& list : typeLists_) {
         if (!list || !list->matches(c)) continue;
-        if (now) std::erase(list->items, c);
+        if (now)
+            std::erase(list->items, c);
         else {
             std::replace(list->items.begin(), list->items.end(), c, (Component*)nullptr);
             typeListHoles_ = true;
@@ -58,10 +64,13 @@ void Scene::RemoveFromTypeLists(Component* c, bool now) {
 void Scene::Register(Component* c) {
     c->order_ = nextOrder_++;
     components_.push_back(c);
+    if (c->ticks_) updaters_.push_back(c);
     AddToTypeLists(c);
     if (!c->node_->ActiveInHierarchy()) return; // wakes when first activated
-    if (building()) pending_.push_back(c);
-    else Wake(c);
+    if (building())
+        pending_.push_back(c);
+    else
+        Wake(c);
 }
 
 void Scene::Wake(Component* c) {
@@ -107,10 +116,15 @@ void Scene::Destroy(Node& node) {
         stack.pop_back();
         for (auto& c : n->components_) {
             std::replace(components_.begin(), components_.end(), c.get(), (Component*)nullptr);
+            if (c->ticks_) {
+                std::replace(updaters_.begin(), updaters_.end(), c.get(), (Component*)nullptr);
+                updaterHoles_ = true;
+            }
             std::erase(pending_, c.get());
             RemoveFromTypeLists(c.get(), false);
         }
-        for (auto* k : n->childViews_) stack.push_back(k);
+        for (auto* k : n->childViews_)
+            stack.push_back(k);
     }
     graveyard_.push_back(std::move(*it));
     kids.erase(it);
@@ -133,6 +147,11 @@ void Scene::DontDestroyOnLoad(Node& node) {
         n->scene_ = &target;
         for (auto& c : n->components_) {
             std::erase(components_, c.get());
+            if (c->ticks_) { // a hole: a walk under way keeps its places
+                std::replace(updaters_.begin(), updaters_.end(), c.get(), (Component*)nullptr);
+                updaterHoles_ = true;
+                target.updaters_.push_back(c.get());
+            }
             std::erase(pending_, c.get());
             RemoveFromTypeLists(c.get(), false);
             c->order_ = target.nextOrder_++;
@@ -143,25 +162,49 @@ void Scene::DontDestroyOnLoad(Node& node) {
             std::erase(routines_, r);
             target.routines_.push_back(r);
         }
-        for (auto* k : n->childViews_) stack.push_back(k);
+        for (auto* k : n->childViews_)
+            stack.push_back(k);
     }
     owned->parent_ = target.root_.get();
     target.root_->childViews_.push_back(owned.get());
     target.root_->children_.push_back(std::move(owned));
 }
 
+void Scene::Tick(Component* c) {
+    if (!c || !c->awoken_ || !c->node_->ActiveInHierarchy()) return;
+    if (!c->started_) {
+        c->started_ = true;
+        c->Start();
+        if (!c->node_->ActiveInHierarchy()) return;
+    }
+    c->Update();
+}
+
+void Scene::RefreshActiveUpdaters() {
+    activeUpdaters_.clear();
+    for (size_t i = 0; i < updaters_.size(); ++i)
+        if (Component* c = updaters_[i]; c && c->node_->ActiveInHierarchy())
+            activeUpdaters_.push_back({c, i});
+    activeUpdatersVersion_ = activityVersion_;
+}
+
+// Visits, in creation order, every component with a Start or an Update that is active at its
+// turn, as a walk over all of them would. While nothing comes, goes or turns on or off, the list
+// of the active ones is that walk; once something does, the walk goes on over all of them from
+// there. Components added during the walk wait for the next frame.
 void Scene::UpdateComponents() {
     FlushPending();
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || !c->awoken_ || !c->node_->ActiveInHierarchy()) continue;
-        if (!c->started_) {
-            c->started_ = true;
-            c->Start();
-            if (!c->node_->ActiveInHierarchy()) continue;
-        }
-        c->Update();
+    if (activeUpdatersVersion_ != activityVersion_) RefreshActiveUpdaters();
+    const uint64_t version = activityVersion_;
+    const size_t count = updaters_.size();
+    size_t next = 0; // where a walk over all of them goes on
+    for (size_t i = 0, n = activeUpdaters_.size(); i < n && activityVersion_ == version; ++i) {
+        next = activeUpdaters_[i].index + 1;
+        Tick(activeUpdaters_[i].component);
     }
+    if (activityVersion_ != version)
+        for (size_t i = next; i < count; ++i)
+            Tick(updaters_[i]);
 }
 
 void Scene::ResumeRoutines(const Time& time) {
@@ -179,9 +222,14 @@ void Scene::ResumeRoutines(const Time& time) {
             s->remaining -= time.unscaledDeltaTime;
             ready = s->remaining <= 1e-6;
             break;
-        case WaitKind::NextFrame: ready = true; break;
-        case WaitKind::Until: ready = s->until && (*s->until)(); break;
-        case WaitKind::None: break;
+        case WaitKind::NextFrame:
+            ready = true;
+            break;
+        case WaitKind::Until:
+            ready = s->until && (*s->until)();
+            break;
+        case WaitKind::None:
+            break;
         }
         if (ready && !s->finished) s->Resume(frame);
     }
@@ -190,6 +238,11 @@ void Scene::ResumeRoutines(const Time& time) {
 
 void Scene::FreeDestroyed() {
     graveyard_.clear();
+    if (updaterHoles_) {
+        std::erase(updaters_, nullptr);
+        activeUpdatersVersion_ = ~uint64_t(0); // the places moved
+        updaterHoles_ = false;
+    }
     if (typeListHoles_) {
         for (auto& list : typeLists_)
             if (list) std::erase(list->items, nullptr);
@@ -199,7 +252,8 @@ void Scene::FreeDestroyed() {
 
 void Scene::Step(const Time& time) {
     FlushPending();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Step(time);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->Step(time);
     UpdateComponents();
     ResumeRoutines(time);
     FreeDestroyed();

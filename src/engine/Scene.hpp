@@ -147,6 +147,19 @@ class Scene {
     std::vector<std::unique_ptr<SceneSystem>> systems_; // outlive the nodes
     std::unique_ptr<Node> root_;
     std::vector<Component*> components_;
+    // Those with a Start or an Update, in creation order (null where one was destroyed, until
+    // the frame ends), and the ones on active nodes as of activeUpdatersVersion_, each with its
+    // place in updaters_.
+    struct ActiveUpdater {
+        Component* component;
+        size_t index;
+    };
+    void RefreshActiveUpdaters();
+    void Tick(Component* c);
+    std::vector<Component*> updaters_;
+    std::vector<ActiveUpdater> activeUpdaters_;
+    uint64_t activeUpdatersVersion_ = ~uint64_t(0);
+    bool updaterHoles_ = false;
     mutable std::vector<std::unique_ptr<TypeList>> typeLists_; // by TypeId
     bool typeListHoles_ = false;
     uint64_t activityVersion_ = 0; // raised whenever a component comes, goes or turns on or off

@@ -2,6 +2,7 @@
 
 #include "game/cave/MeshGenerator.hpp"
 
+#include <cstring>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,25 @@ TEST(MeshGenerator, DictionaryHoldsEachTriangleUnderItsThreeVertices) {
         EXPECT_EQ(stored, mesh.triangles.size()); // three entries per triangle
         for (size_t t = 0; t < mesh.triangles.size() / 3; ++t)
             ASSERT_LT(SignedArea2(mesh, t), 0) << "triangle " << t;
+    }
+}
+
+// Texture coordinates: ten repeats across the grid, each exactly what InverseLerp gives (the
+// mesher works them out several at a time), odd sizes and odd vertex counts included.
+TEST(MeshGenerator, UvsAreTenRepeatsAcrossTheGrid) {
+    for (uint64_t seed = 1; seed <= 4; ++seed) {
+        const CaveGrid grid = RandomGrid(17 + int(seed), 23, 45, seed, 2);
+        MeshGenerator mesh;
+        mesh.GenerateMesh(grid, 0.37f);
+        const float halfX = float(grid.width() / 2) * 0.37f,
+                    halfY = float(grid.height() / 2) * 0.37f;
+        ASSERT_EQ(mesh.uvs.size(), mesh.vertices.size());
+        for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+            const Vec2 want{10 * InverseLerp(-halfX, halfX, mesh.vertices[i].x),
+                            10 * InverseLerp(-halfY, halfY, mesh.vertices[i].y)};
+            ASSERT_TRUE(std::memcmp(&mesh.uvs[i], &want, sizeof want) == 0)
+                << "vertex " << i << ": " << mesh.uvs[i].x << "," << mesh.uvs[i].y;
+        }
     }
 }
 

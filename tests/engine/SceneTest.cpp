@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,6 +57,72 @@ TEST(Scene, LifecycleOrderAndUpdateInCreationOrder) {
     a.SetActive(false);
     t.Frame();
     EXPECT_EQ(calls, (std::vector<std::string>{"a.OnDisable", "b.Update"}));
+}
+
+namespace {
+// Runs a change to the scene from inside its Update, once.
+struct Switcher : Component {
+    std::function<void()> change;
+    void Update() override {
+        calls.push_back("switch");
+        if (change) std::exchange(change, nullptr)();
+    }
+};
+struct Still : Component {}; // neither Start nor Update
+} // namespace
+
+// The frame's walk sees what earlier Updates did: a later component turned on is updated that
+// frame, one turned off or destroyed is not, one added waits for the next frame; and a pool of
+// sleeping components changes none of it.
+TEST(Scene, UpdatesFollowChangesMadeDuringTheWalk) {
+    struct Case {
+        const char* name;
+        std::function<void(Scene&, Node& later, Node& asleep)> change;
+        std::vector<std::string> frame, next;
+    } cases[] = {
+        {"turns a later one on",
+         [](Scene&, Node&, Node& asleep) { asleep.SetActive(true); },
+         {"first.Update", "switch", "asleep.Awake", "asleep.OnEnable", "later.Update",
+          "asleep.Start", "asleep.Update"},
+         {"first.Update", "switch", "later.Update", "asleep.Update"}},
+        {"turns a later one off",
+         [](Scene&, Node& later, Node&) { later.SetActive(false); },
+         {"first.Update", "switch", "later.OnDisable"},
+         {"first.Update", "switch"}},
+        {"destroys a later one",
+         [](Scene& s, Node& later, Node&) { s.Destroy(later); },
+         {"first.Update", "switch", "later.OnDisable"},
+         {"first.Update", "switch"}},
+        {"adds one",
+         [](Scene& s, Node&, Node&) { s.CreateNode("new").AddComponent<Probe>("new"); },
+         {"first.Update", "switch", "new.Awake", "new.OnEnable", "later.Update"},
+         {"first.Update", "switch", "later.Update", "new.Start", "new.Update"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScene t;
+        for (int i = 0; i < 50; ++i) { // a sleeping pool
+            Node& pooled = t.scene->CreateNode("pooled");
+            pooled.SetActive(false);
+            pooled.AddComponent<Probe>("pooled");
+            t.scene->CreateNode("still").AddComponent<Still>();
+        }
+        t.scene->CreateNode("first").AddComponent<Probe>("first");
+        auto& switcher = t.scene->CreateNode("switcher").AddComponent<Switcher>();
+        Node& later = t.scene->CreateNode("later");
+        later.AddComponent<Probe>("later");
+        Node& asleep = t.scene->CreateNode("asleep");
+        asleep.SetActive(false);
+        asleep.AddComponent<Probe>("asleep");
+        t.Frames(2);
+        calls.clear();
+        switcher.change = [&] { c.change(*t.scene, later, asleep); };
+        t.Frame();
+        EXPECT_EQ(calls, c.frame);
+        calls.clear();
+        t.Frame();
+        EXPECT_EQ(calls, c.next);
+    }
 }
 
 TEST(Scene, ComponentOnInactiveNodeWakesOnFirstActivation) {

@@ -188,50 +188,59 @@ namespace {
 
 // Kept vertices come out exactly as freshly transformed ones, and anything that changes them
 // (transform, tint, fringe width, a rebuilt mesh) makes them again.
+// Without keepPixels only the colours and nudges are kept; the same holds.
 TEST(DrawList, KeptVerticesMatchFreshOnesAndFollowEveryChange) {
-    Mesh mesh = UnitCircle();
-    DrawnVertices kept;
-    auto queued = [&](const Affine2& at, Color tint, float fringe, DrawnVertices* reuse) {
-        DrawList list;
-        list.fringeWidth = fringe;
-        list.AddMesh(mesh, Affine2::TRS({5, 5}, 0, {1, 1}), Color::White()); // an earlier mesh
-        list.AddMesh(mesh, at, tint, nullptr, reuse);
-        return list.vertices();
-    };
-    auto same = [](const std::vector<RenderVertex>& a, const std::vector<RenderVertex>& b) {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (!(a[i].position == b[i].position) || !(a[i].uv == b[i].uv) ||
-                a[i].color.r != b[i].color.r || a[i].color.g != b[i].color.g ||
-                a[i].color.b != b[i].color.b || a[i].color.a != b[i].color.a)
-                return false;
-        return true;
-    };
-    const Affine2 at = Affine2::TRS({100, 80}, 0, {30, -30});
-    const Color tint{0.5f, 0.8f, 1.0f, 0.9f};
-    EXPECT_TRUE(same(queued(at, tint, 1, &kept), queued(at, tint, 1, nullptr)));
-    EXPECT_TRUE(same(queued(at, tint, 1, &kept), queued(at, tint, 1, nullptr))) << "copied";
-    struct Case {
-        const char* name;
-        Affine2 at;
-        Color tint;
-        float fringe;
-    } cases[] = {
-        {"moved", Affine2::TRS({101, 80}, 0, {30, -30}), tint, 1},
-        {"tinted", at, Color::White(), 1},
-        {"wider fringe", at, tint, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_TRUE(
-            same(queued(c.at, c.tint, c.fringe, &kept), queued(c.at, c.tint, c.fringe, nullptr)));
-        queued(at, tint, 1, &kept); // back to the kept state
+    for (bool keepPixels : {true, false}) {
+        SCOPED_TRACE(keepPixels ? "pixels kept" : "shades kept");
+        Mesh mesh = UnitCircle();
+        DrawnVertices kept;
+        kept.keepPixels = keepPixels;
+        auto queued = [&](const Affine2& at, Color tint, float fringe, DrawnVertices* reuse) {
+            DrawList list;
+            list.fringeWidth = fringe;
+            list.AddMesh(mesh, Affine2::TRS({5, 5}, 0, {1, 1}), Color::White()); // an earlier mesh
+            list.AddMesh(mesh, at, tint, nullptr, reuse);
+            return std::vector<RenderVertex>(list.vertices().begin(), list.vertices().end());
+        };
+        auto same = [](const std::vector<RenderVertex>& a, const std::vector<RenderVertex>& b) {
+            if (a.size() != b.size()) return false;
+            for (size_t i = 0; i < a.size(); ++i)
+                if (!(a[i].position == b[i].position) || !(a[i].uv == b[i].uv) ||
+                    a[i].color.r != b[i].color.r || a[i].color.g != b[i].color.g ||
+                    a[i].color.b != b[i].color.b || a[i].color.a != b[i].color.a)
+                    return false;
+            return true;
+        };
+        const Affine2 at = Affine2::TRS({100, 80}, 0, {30, -30});
+        const Color tint{0.5f, 0.8f, 1.0f, 0.9f};
+        EXPECT_TRUE(same(queued(at, tint, 1, &kept), queued(at, tint, 1, nullptr)));
+        EXPECT_TRUE(same(queued(at, tint, 1, &kept), queued(at, tint, 1, nullptr))) << "copied";
+        struct Case {
+            const char* name;
+            Affine2 at;
+            Color tint;
+            float fringe;
+        } cases[] = {
+            {"moved", Affine2::TRS({101, 80}, 0, {30, -30}), tint, 1},
+            {"turned", Affine2::TRS({100, 80}, 40, {30, -30}), tint, 1},
+            {"a little larger", Affine2::TRS({100, 80}, 0, {31, -31}), tint, 1},
+            {"scaled", Affine2::TRS({100, 80}, 0, {0.01f, -0.01f}), tint, 1}, // under a pixel
+            {"squashed", Affine2::TRS({100, 80}, 0, {30, -20}), tint, 1},
+            {"tinted", at, Color::White(), 1},
+            {"wider fringe", at, tint, 2},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_TRUE(same(queued(c.at, c.tint, c.fringe, &kept),
+                             queued(c.at, c.tint, c.fringe, nullptr)));
+            queued(at, tint, 1, &kept); // back to the kept state
+        }
+        // Rebuilt in place with as many vertices: a bigger circle.
+        mesh.Clear();
+        Shapes::FillCircle(mesh, {0, 0}, 2, Color::White());
+        ASSERT_EQ(mesh.vertices.size(), keepPixels ? kept.vertices.size() : kept.shades.size());
+        EXPECT_TRUE(same(queued(at, tint, 1, &kept), queued(at, tint, 1, nullptr)));
     }
-    // Rebuilt in place with as many vertices: a bigger circle.
-    mesh.Clear();
-    Shapes::FillCircle(mesh, {0, 0}, 2, Color::White());
-    ASSERT_EQ(mesh.vertices.size(), kept.vertices.size());
-    EXPECT_TRUE(same(queued(at, tint, 1, &kept), queued(at, tint, 1, nullptr)));
 }
 
 } // namespace

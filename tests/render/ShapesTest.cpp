@@ -165,6 +165,37 @@ TEST(Shapes, RingHoleFringePointsIntoTheHole) {
     EXPECT_EQ(holeSide, 64);
 }
 
+// A rectangle is written out directly (particles draw thousands of them); it must be the rim and
+// fill the general polygon path builds, vertex for vertex.
+TEST(Shapes, RectangleIsTheGeneralRimExactly) {
+    const Bounds2 rects[] = {
+        Bounds2::FromMinMax({0, 0}, {1, 1}), Bounds2::FromCenterSize({3.7f, -1.3f}, {0.07f, 0.07f}),
+        Bounds2::FromMinMax({-250.5f, 10}, {-0.25f, 10.003f}), // long and thin
+        Bounds2::FromCenterSize({1e4f, 1e4f}, {2e-6f, 5}),     // barely wider than nothing
+    };
+    for (const Bounds2& rect : rects) {
+        SCOPED_TRACE(testing::Message() << rect.min.x << "," << rect.min.y);
+        const Color color{0.2f, 0.4f, 0.6f, 0.8f};
+        Mesh fast, general;
+        Shapes::FillRect(fast, rect, color);
+        Vec2 pts[4] = {rect.min, {rect.max.x, rect.min.y}, rect.max, {rect.min.x, rect.max.y}};
+        Rim rim = AddRim(general, pts, std::span(&color, 1), true);
+        for (MeshVertex& v : general.vertices)
+            v.halfWidth = 0.5f * std::min(rect.Size().x, rect.Size().y);
+        general.AddTriangle(rim[0], rim[1], rim[2]);
+        general.AddTriangle(rim[0], rim[2], rim[3]);
+        ASSERT_EQ(fast.vertices.size(), general.vertices.size());
+        EXPECT_EQ(fast.indices, general.indices);
+        for (size_t i = 0; i < fast.vertices.size(); ++i) {
+            const MeshVertex &a = fast.vertices[i], &b = general.vertices[i];
+            EXPECT_TRUE(a.position == b.position && a.fringe == b.fringe && a.color == b.color &&
+                        a.halfWidth == b.halfWidth)
+                << "vertex " << i << ": fringe " << a.fringe.x << "," << a.fringe.y << " against "
+                << b.fringe.x << "," << b.fringe.y;
+        }
+    }
+}
+
 TEST(Shapes, HardEdgesAddNoFringe) {
     Mesh m;
     Shapes::FillCircle(m, {0, 0}, 1, Color::White(), 0, false);
@@ -267,9 +298,7 @@ TEST(Shapes, DetailScopeTakesSegmentsFromTheRadiusOnScreen) {
     }
     {
         Shapes::DetailScope outer(10);
-        {
-            Shapes::DetailScope inner(1000);
-        }
+        { Shapes::DetailScope inner(1000); }
         EXPECT_EQ(CircleSegments(1), CircleSegments(1)); // the outer scale is back
         EXPECT_LT(CircleSegments(1), 64);
     }

@@ -2,6 +2,8 @@
 
 #include "engine/render/Texture.hpp"
 
+#include <algorithm>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -32,8 +34,8 @@ inline Rgba8 TintedBytes(const Color& color, const Color& tint, float coverage) 
 } // namespace
 
 void DrawList::Clear() {
-    vertices_.clear();
-    indices_.clear();
+    vertices_.Clear();
+    indices_.Clear();
     batches_.clear();
     clipped_ = false;
     stats_ = {};
@@ -71,10 +73,10 @@ void DrawList::AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& c
     if (mesh.indices.empty() || color.a <= 0) return;
     Batch& batch = BatchFor(texture);
     const uint32_t base = static_cast<uint32_t>(vertices_.size()) - batch.firstVertex;
-    if (reuse && reuse->mesh == &mesh && reuse->revision == mesh.revision &&
+    if (reuse && reuse->keepPixels && reuse->mesh == &mesh && reuse->revision == mesh.revision &&
         reuse->vertexCount == mesh.vertices.size() && SameAffine(reuse->toPixels, toPixels) &&
         reuse->color == color && reuse->fringeWidth == fringeWidth) {
-        vertices_.insert(vertices_.end(), reuse->vertices.begin(), reuse->vertices.end());
+        vertices_.Append(reuse->vertices.data(), reuse->vertices.size());
         AddIndices(mesh, base, batch);
         return;
     }
@@ -89,29 +91,109 @@ void DrawList::AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& c
     const float absDet = std::fabs(det), uniformScale = std::sqrt(absDet);
     const float halfPixel = 0.5f * fringeWidth;
 
-    size_t start = vertices_.size();
-    vertices_.resize(start + mesh.vertices.size());
-    RenderVertex* out = vertices_.data() + start;
+    RenderVertex* out = vertices_.Grow(mesh.vertices.size());
+    const RenderVertex* first = out;
     const float len0 = col0.LengthSquared(), len1 = col1.LengthSquared();
-    const bool similar = absDet > 0 && std::fabs(col0.x * col1.x + col0.y * col1.y) <= 1e-5f * len0 &&
+    const bool similar = absDet > 0 &&
+                         std::fabs(col0.x * col1.x + col0.y * col1.y) <= 1e-5f * len0 &&
                          std::fabs(len0 - len1) <= 1e-5f * len0;
     if (similar) {
         // Rotation, mirror and one scale: every normal keeps its length times uniformScale, so the
         // fringe's nudge is the direction turned (no square root per vertex).
         const float k = fringeWidth / uniformScale;
         const float mxx = nxx * k, mxy = nxy * k, myx = nyx * k, myy = nyy * k;
-        const float toCoverage = halfPixel > 0 ? 1.0f / halfPixel : 0.0f;
-        for (const MeshVertex& v : mesh.vertices) {
-            float across = v.halfWidth * uniformScale;
-            float coverage = across > 0 && across < halfPixel ? across * toCoverage : 1.0f;
-            float nudge = v.color.a > 0 ? coverage : 1.0f;
-            Vec2 p = toPixels.Apply(v.position);
-            p.x += (mxx * v.fringe.x + myx * v.fringe.y) * nudge;
-            p.y += (mxy * v.fringe.x + myy * v.fringe.y) * nudge;
-            out->position = p;
-            out->color = TintedBytes(v.color, color, coverage);
-            out->uv = v.uv;
-            ++out;
+        const size_t count = mesh.vertices.size();
+        const MeshVertex* in = mesh.vertices.data();
+        // Every vertex at least half a pixel across is fully covered at any such scale: shades
+        // made at one of them hold for all (the product rounds monotonically in the width).
+        auto sameScale = [&](const DrawnVertices& r) {
+            return r.shadedScale == uniformScale ||
+                   (r.shadedWhole && r.shadedThinnest * uniformScale >= halfPixel);
+        };
+        if (reuse && !(reuse->shadedMesh == &mesh && reuse->shadedRevision == mesh.revision &&
+                       reuse->shadedCount == count && reuse->shadedColor == color &&
+                       reuse->shadedFringe == fringeWidth && sameScale(*reuse))) {
+            reuse->shades.resize(count);
+            const float toCoverage = halfPixel > 0 ? 1.0f / halfPixel : 0.0f;
+            float thinnest = std::numeric_limits<float>::infinity();
+            for (size_t i = 0; i < count; ++i) {
+                const MeshVertex& v = in[i];
+                float across = v.halfWidth * uniformScale;
+                float coverage = across > 0 && across < halfPixel ? across * toCoverage : 1.0f;
+                reuse->shades[i] = {TintedBytes(v.color, color, coverage),
+                                    v.color.a > 0 ? coverage : 1.0f};
+                if (v.halfWidth > 0) thinnest = std::min(thinnest, v.halfWidth);
+            }
+            reuse->shadedMesh = &mesh;
+            reuse->shadedRevision = mesh.revision;
+            reuse->shadedCount = count;
+            reuse->shadedColor = color;
+            reuse->shadedScale = uniformScale;
+            reuse->shadedFringe = fringeWidth;
+            reuse->shadedThinnest = thinnest;
+            reuse->shadedWhole = thinnest * uniformScale >= halfPixel;
+        }
+        if (reuse) {
+            const DrawnVertices::Shade* shade = reuse->shades.data();
+            size_t i = 0;
+#if defined(__SSE2__)
+            // Two vertices at a time, lanes (x, y) of each: the same products and sums in the
+            // same order as the loop below, so the same bits.
+            const __m128 ac = _mm_setr_ps(toPixels.a, toPixels.c, toPixels.a, toPixels.c);
+            const __m128 bd = _mm_setr_ps(toPixels.b, toPixels.d, toPixels.b, toPixels.d);
+            const __m128 t = _mm_setr_ps(toPixels.tx, toPixels.ty, toPixels.tx, toPixels.ty);
+            const __m128 m1 = _mm_setr_ps(mxx, mxy, mxx, mxy);
+            const __m128 m2 = _mm_setr_ps(myx, myy, myx, myy);
+            for (; i + 1 < count; i += 2) {
+                const MeshVertex& v0 = in[i];
+                const MeshVertex& v1 = in[i + 1];
+                __m128 pos = _mm_loadh_pi(
+                    _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v0.position)),
+                    reinterpret_cast<const __m64*>(&v1.position));
+                __m128 fr = _mm_loadh_pi(
+                    _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v0.fringe)),
+                    reinterpret_cast<const __m64*>(&v1.fringe));
+                __m128 x = _mm_shuffle_ps(pos, pos, _MM_SHUFFLE(2, 2, 0, 0));
+                __m128 y = _mm_shuffle_ps(pos, pos, _MM_SHUFFLE(3, 3, 1, 1));
+                __m128 fx = _mm_shuffle_ps(fr, fr, _MM_SHUFFLE(2, 2, 0, 0));
+                __m128 fy = _mm_shuffle_ps(fr, fr, _MM_SHUFFLE(3, 3, 1, 1));
+                __m128 nudge = _mm_setr_ps(shade[i].nudge, shade[i].nudge, shade[i + 1].nudge,
+                                           shade[i + 1].nudge);
+                __m128 p = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ac, x), _mm_mul_ps(bd, y)), t);
+                __m128 n = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(m1, fx), _mm_mul_ps(m2, fy)), nudge);
+                p = _mm_add_ps(p, n);
+                _mm_storel_pi(reinterpret_cast<__m64*>(&out[i].position), p);
+                _mm_storeh_pi(reinterpret_cast<__m64*>(&out[i + 1].position), p);
+                out[i].color = shade[i].color;
+                out[i].uv = v0.uv;
+                out[i + 1].color = shade[i + 1].color;
+                out[i + 1].uv = v1.uv;
+            }
+#endif
+            for (; i < count; ++i) {
+                const MeshVertex& v = in[i];
+                const float nudge = shade[i].nudge;
+                Vec2 p = toPixels.Apply(v.position);
+                p.x += (mxx * v.fringe.x + myx * v.fringe.y) * nudge;
+                p.y += (mxy * v.fringe.x + myy * v.fringe.y) * nudge;
+                out[i].position = p;
+                out[i].color = shade[i].color;
+                out[i].uv = v.uv;
+            }
+        } else {
+            const float toCoverage = halfPixel > 0 ? 1.0f / halfPixel : 0.0f;
+            for (size_t i = 0; i < count; ++i) {
+                const MeshVertex& v = in[i];
+                float across = v.halfWidth * uniformScale;
+                float coverage = across > 0 && across < halfPixel ? across * toCoverage : 1.0f;
+                float nudge = v.color.a > 0 ? coverage : 1.0f;
+                Vec2 p = toPixels.Apply(v.position);
+                p.x += (mxx * v.fringe.x + myx * v.fringe.y) * nudge;
+                p.y += (mxy * v.fringe.x + myy * v.fringe.y) * nudge;
+                out[i].position = p;
+                out[i].color = TintedBytes(v.color, color, coverage);
+                out[i].uv = v.uv;
+            }
         }
     } else {
         for (const MeshVertex& v : mesh.vertices) {
@@ -125,7 +207,8 @@ void DrawList::AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& c
                     float scale = std::sqrt(v.fringe.LengthSquared() / len2);
                     across = v.halfWidth * absDet * scale; // measured along the normal
                     if (across > 0 && across < halfPixel) coverage = across / halfPixel;
-                    // Under a pixel thick, the filled rim stops at the middle instead of crossing it.
+                    // Under a pixel thick, the filled rim stops at the middle instead of crossing
+                    // it.
                     float nudge = v.color.a > 0 ? coverage : 1.0f;
                     p += n * (scale * fringeWidth * nudge);
                 }
@@ -140,22 +223,20 @@ void DrawList::AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& c
             ++out;
         }
     }
-    if (reuse) {
+    if (reuse && reuse->keepPixels) {
         reuse->mesh = &mesh;
         reuse->revision = mesh.revision;
         reuse->vertexCount = mesh.vertices.size();
         reuse->toPixels = toPixels;
         reuse->color = color;
         reuse->fringeWidth = fringeWidth;
-        reuse->vertices.assign(vertices_.begin() + static_cast<ptrdiff_t>(start), vertices_.end());
+        reuse->vertices.assign(first, first + mesh.vertices.size());
     }
     AddIndices(mesh, base, batch);
 }
 
 void DrawList::AddIndices(const Mesh& mesh, uint32_t base, Batch& batch) {
-    size_t firstIndex = indices_.size();
-    indices_.resize(firstIndex + mesh.indices.size());
-    uint32_t* idx = indices_.data() + firstIndex;
+    uint32_t* idx = indices_.Grow(mesh.indices.size());
     for (uint32_t i : mesh.indices)
         *idx++ = base + i;
 

@@ -3,6 +3,7 @@
 
 #include "engine/Transform2D.hpp"
 #include "engine/render/Mesh.hpp"
+#include "engine/render/PodArray.hpp"
 #include "engine/render/RenderDevice.hpp"
 
 #include <vector>
@@ -16,10 +17,16 @@ struct RenderStats {
     int batches = 0; // device draw calls
 };
 
-// One mesh's pixel-space vertices as last queued: a mesh that is drawn again, unchanged, with
-// the same transform and tint (the cave rock while the camera holds still) is copied from here
-// instead of being transformed vertex by vertex. Its owner rebuilds the mesh through Clear().
+// What a drawable keeps of its mesh between frames, so an unchanged part is not worked out
+// again. The colours and fringe nudges of every vertex depend only on the mesh, the tint and
+// the scale it is drawn at, so a creature that moves and turns keeps them (rotation and one
+// scale; others are worked out each time). With keepPixels the pixel-space vertices are kept
+// too: a mesh drawn again with the same transform (the cave rock while the camera holds still)
+// is copied instead of transformed. Its owner rebuilds the mesh through Clear().
 struct DrawnVertices {
+    bool keepPixels = true;
+
+    // The pixel-space vertices, with keepPixels.
     const Mesh* mesh = nullptr;
     uint32_t revision = 0;
     size_t vertexCount = 0;
@@ -27,6 +34,21 @@ struct DrawnVertices {
     Color color;
     float fringeWidth = 0;
     std::vector<RenderVertex> vertices;
+
+    // The per-vertex colours and nudges.
+    struct Shade {
+        Rgba8 color;
+        float nudge; // share of the fringe's push along the vertex's normal
+    };
+    const Mesh* shadedMesh = nullptr;
+    uint32_t shadedRevision = 0;
+    size_t shadedCount = 0;
+    Color shadedColor;
+    float shadedScale = 0;
+    float shadedFringe = 0;
+    float shadedThinnest = 0; // the least positive halfWidth among the vertices
+    bool shadedWhole = false; // every vertex fully covered at shadedScale
+    std::vector<Shade> shades;
 };
 
 class DrawList {
@@ -47,7 +69,7 @@ class DrawList {
     void Submit(RenderDevice& device);
 
     const RenderStats& stats() const { return stats_; }
-    const std::vector<RenderVertex>& vertices() const { return vertices_; }
+    std::span<const RenderVertex> vertices() const { return vertices_; }
 
   private:
     struct Batch {
@@ -59,8 +81,8 @@ class DrawList {
     Batch& BatchFor(const Texture* texture);
     void AddIndices(const Mesh& mesh, uint32_t base, Batch& batch); // and counts the mesh
 
-    std::vector<RenderVertex> vertices_;
-    std::vector<uint32_t> indices_;
+    PodArray<RenderVertex> vertices_;
+    PodArray<uint32_t> indices_;
     std::vector<Batch> batches_;
     bool clipped_ = false;
     PixelRect clip_;

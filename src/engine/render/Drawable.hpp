@@ -20,6 +20,8 @@ struct DrawContext {
     DrawList& list;
     Affine2 view;        // the drawable's space to output pixels
     float pixelsPerUnit; // output pixels per unit of that space
+    uint32_t pass = 0;   // counts the renderer's passes; what a drawable kept in CullBounds
+                         // with the same pass still holds
 };
 
 class Drawable : public Component {
@@ -33,6 +35,12 @@ class Drawable : public Component {
 
     // Box of what it draws, in its space's units; empty when it draws nothing.
     virtual Bounds2 WorldBounds() const = 0;
+    // WorldBounds as the renderer asks for it just before Draw in the same pass: a drawable may
+    // keep what it worked out (its world matrix) for that Draw.
+    virtual Bounds2 CullBounds(uint32_t pass) {
+        (void)pass;
+        return WorldBounds();
+    }
     virtual void Draw(DrawContext& context) = 0;
 
     // The layer's place in the list; an unknown name is logged once and drawn in the first.

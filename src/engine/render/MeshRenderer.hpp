@@ -32,10 +32,18 @@ class MeshRenderer : public Drawable {
     Color EffectiveColor() const;
     Bounds2 LocalBounds() const;
     Bounds2 WorldBounds() const override;
+    Bounds2 CullBounds(uint32_t pass) override;
     void Draw(DrawContext& context) override;
 
   private:
-    DrawnVertices drawn_;
+    const Mesh& LevelFor(float pixelsPerUnit);
+
+    DrawnVertices drawn_; // colours and nudges always; pixels with keepDrawnVertices
     mutable const Mesh* boundsOf_ = nullptr;
     mutable Bounds2 localBounds_;
+    uint32_t culledPass_ = 0; // the pass whose CullBounds found culledWorld_
+    Affine2 culledWorld_;
+    const MeshLevels* levelsOf_ = nullptr; // the level last drawn, and at what size
+    float levelScale_ = 0;
+    const Mesh* level_ = nullptr;
 };

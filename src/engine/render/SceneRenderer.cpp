@@ -62,12 +62,14 @@ void SceneRenderer::Collect(std::initializer_list<const Scene*> scenes, DrawSpac
                             const Bounds2& view, const Affine2& viewMatrix, float pixelsPerUnit) {
     items_.clear();
     uint32_t sequence = 0;
+    if (++pass_ == 0) ++pass_; // 0 is never a pass
+
     for (const Scene* s : scenes) {
         if (!s) continue;
         s->ForEachActive<Drawable>([&](Drawable& d) {
             if (!d.visible || d.space != space) return;
             ++stats_.drawables;
-            if (cull && !d.WorldBounds().Overlaps(view)) {
+            if (cull && !d.CullBounds(pass_).Overlaps(view)) {
                 ++stats_.culled;
                 return;
             }
@@ -79,7 +81,7 @@ void SceneRenderer::Collect(std::initializer_list<const Scene*> scenes, DrawSpac
         if (a.order != b.order) return a.order < b.order;
         return a.sequence < b.sequence;
     });
-    DrawContext context{list_, viewMatrix, pixelsPerUnit};
+    DrawContext context{list_, viewMatrix, pixelsPerUnit, cull ? pass_ : 0};
     for (const Item& item : items_)
         item.drawable->Draw(context);
 }

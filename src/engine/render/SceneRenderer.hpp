@@ -57,4 +57,5 @@ class SceneRenderer {
     Camera camera_;
     PixelRect field_;
     SceneRenderStats stats_;
+    uint32_t pass_ = 0;
 };

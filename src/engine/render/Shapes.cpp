@@ -143,8 +143,35 @@ void FillConvexPolygon(Mesh& mesh, std::span<const Vec2> points, std::span<const
     FillConvexOutline(mesh, outline, colors, antiAlias);
 }
 
+namespace {
+// An axis-aligned rectangle's rim written out: the edge normals are exact axes, so every
+// corner's mitre is exactly (±1, ±1) and the vertices are the ones AddRim makes, bit for bit.
+// Particles are drawn as thousands of these a second.
+void FillAxisRect(Mesh& mesh, const Bounds2& rect, Color color) {
+    const uint32_t f = static_cast<uint32_t>(mesh.vertices.size());
+    const Vec2 corner[4] = {rect.min, {rect.max.x, rect.min.y}, rect.max, {rect.min.x, rect.max.y}};
+    const Vec2 miter[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const float halfWidth = 0.5f * std::min(rect.max.x - rect.min.x, rect.max.y - rect.min.y);
+    const Color clear = color.WithAlpha(0);
+    for (int i = 0; i < 4; ++i) {
+        mesh.vertices.push_back({corner[i], color, {}, miter[i] * -0.5f, halfWidth});
+        mesh.vertices.push_back({corner[i], clear, {}, miter[i] * 0.5f, halfWidth});
+    }
+    const uint32_t quad[30] = {f,     f + 3, f + 2, f,     f + 1, f + 3, f + 2, f + 5,
+                               f + 4, f + 2, f + 3, f + 5, f + 4, f + 7, f + 6, f + 4,
+                               f + 5, f + 7, f + 6, f + 1, f,     f + 6, f + 7, f + 1,
+                               f,     f + 2, f + 4, f,     f + 4, f + 6};
+    mesh.indices.insert(mesh.indices.end(), quad, quad + 30);
+}
+} // namespace
+
 void FillRect(Mesh& mesh, const Bounds2& rect, Color color, bool antiAlias) {
     if (rect.IsEmpty()) return;
+    const Vec2 size = rect.max - rect.min;
+    // Sides long enough that their normals are exact (see Normalized) and short enough that
+    // their squares stay finite.
+    if (antiAlias && size.x > 1e-6f && size.y > 1e-6f && size.x < 1e18f && size.y < 1e18f)
+        return FillAxisRect(mesh, rect, color);
     Vec2 pts[4] = {rect.min, {rect.max.x, rect.min.y}, rect.max, {rect.min.x, rect.max.y}};
     size_t first = mesh.vertices.size();
     Rim rim = AddRim(mesh, pts, std::span(&color, 1), antiAlias);

@@ -96,7 +96,7 @@ void Image::Draw(DrawList& list, const Affine2& toPixels, const Bounds2& rect, f
         Affine2 shifted =
             Affine2::TRS({shadowOffset.x * scale, -shadowOffset.y * scale}, 0, {1, 1});
         list.AddMesh(built_, toPixels * shifted * Affine2::TRS(rect.min, 0, {1, 1}),
-                     shadowColor.WithAlpha(shadowColor.a * alpha));
+                     shadowColor.WithAlpha(shadowColor.a * alpha), nullptr, &shadowDrawn_);
     }
-    list.AddMesh(built_, place, color.WithAlpha(color.a * alpha));
+    list.AddMesh(built_, place, color.WithAlpha(color.a * alpha), nullptr, &drawn_);
 }

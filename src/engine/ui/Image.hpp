@@ -6,6 +6,7 @@
 #include "engine/Color.hpp"
 #include "engine/Component.hpp"
 #include "engine/Transform2D.hpp"
+#include "engine/render/DrawList.hpp"
 #include "engine/render/Mesh.hpp"
 
 #include <memory>
@@ -45,6 +46,7 @@ class Image : public Component {
   private:
     void Rebuild(Vec2 size, float scale);
     Mesh built_;
+    DrawnVertices drawn_, shadowDrawn_; // interface widgets mostly hold still
     struct Key {
         ImageShape shape{};
         Vec2 size;

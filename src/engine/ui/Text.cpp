@@ -74,8 +74,8 @@ void Text::Draw(DrawList& list, const Affine2& toPixels, const Bounds2& rect, fl
             Affine2::TRS({shadowOffset.x * scale, -shadowOffset.y * scale}, 0, {1, 1});
         Affine2 shadowPlace =
             toPixels * shifted * Affine2::TRS(rect.min, 0, {meshScale_, meshScale_});
-        list.AddMesh(mesh_, shadowPlace, shadowColor.WithAlpha(shadowColor.a * alpha),
-                     atlas_.get());
+        list.AddMesh(mesh_, shadowPlace, shadowColor.WithAlpha(shadowColor.a * alpha), atlas_.get(),
+                     &shadowDrawn_);
     }
-    list.AddMesh(mesh_, place, tint, atlas_.get());
+    list.AddMesh(mesh_, place, tint, atlas_.get(), &drawn_);
 }

@@ -6,6 +6,7 @@
 #include "engine/Color.hpp"
 #include "engine/Component.hpp"
 #include "engine/Transform2D.hpp"
+#include "engine/render/DrawList.hpp"
 #include "engine/render/Font.hpp"
 #include "engine/render/Mesh.hpp"
 
@@ -40,6 +41,7 @@ class Text : public Component {
 
   private:
     Mesh mesh_;
+    DrawnVertices drawn_, shadowDrawn_; // interface widgets mostly hold still
     std::shared_ptr<const Texture> atlas_;
     float meshScale_ = 1; // mesh units to layout pixels
     uint32_t atlasGeneration_ = 0;

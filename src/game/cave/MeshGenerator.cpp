@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 MeshGenerator::Square::Square(ControlNode& tl, ControlNode& tr, ControlNode& br, ControlNode& bl)
     : topLeft(&tl), topRight(&tr), bottomRight(&br), bottomLeft(&bl), centreTop(&tl.right),
       centreRight(&br.above), centreBottom(&bl.right), centreLeft(&bl.above),
@@ -40,12 +44,13 @@ void MeshGenerator::SquareGrid::Rebuild(const CaveGrid& map, float squareSize) {
 void MeshGenerator::TriangleDictionary::Clear() {
     std::fill(slots_.begin(), slots_.begin() + std::ptrdiff_t(usedKeys_), Slot{});
     usedKeys_ = 0;
-    for (size_t i = 0; i < usedOverflow_; ++i) overflow_[i].clear();
+    for (size_t i = 0; i < usedOverflow_; ++i)
+        overflow_[i].clear();
     usedOverflow_ = 0;
     keyCount_ = 0;
 }
 
-void MeshGenerator::TriangleDictionary::Add(int vertexIndexKey, const Triangle& triangle) {
+void MeshGenerator::TriangleDictionary::AddSlow(int vertexIndexKey, const Triangle& triangle) {
     if (vertexIndexKey < 0) return;
     const size_t key = size_t(vertexIndexKey);
     if (key >= slots_.size()) {
@@ -83,7 +88,7 @@ MeshGenerator::TriangleDictionary::operator[](int vertexIndexKey) const {
     return {inline_.data() + key * kInline, slot.count};
 }
 
-void MeshGenerator::VertexSet::Insert(int v) {
+void MeshGenerator::VertexSet::Grow(int v) {
     if (v < 0) return;
     if (size_t(v) >= flags_.size()) flags_.resize(size_t(v) + 1, 0);
     if (!flags_[size_t(v)]) {
@@ -92,7 +97,9 @@ void MeshGenerator::VertexSet::Insert(int v) {
     }
 }
 
-void MeshGenerator::Describe(Schema& s) { s.Field("is2D", is2D); }
+void MeshGenerator::Describe(Schema& s) {
+    s.Field("is2D", is2D);
+}
 
 void MeshGenerator::GenerateMesh(const CaveGrid& map, float squareSize) {
     triangleDictionary.Clear();
@@ -124,57 +131,48 @@ void MeshGenerator::GenerateMesh(const CaveGrid& map, float squareSize) {
     float halfX = float(map.width() / 2) * squareSize;
     float halfY = float(map.height() / 2) * squareSize;
     uvs.resize(vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i)
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Two vertices at a time: InverseLerp's subtraction, division and clamp (v < 0 gives 0, else
+    // v > 1 gives 1), so the same bits, signed zeros included.
+    if (halfX != 0 && halfY != 0) {
+        const __m128 from = _mm_setr_ps(-halfX, -halfY, -halfX, -halfY);
+        const __m128 span =
+            _mm_setr_ps(halfX - -halfX, halfY - -halfY, halfX - -halfX, halfY - -halfY);
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), ten = _mm_set1_ps(10.0f);
+        for (; i + 1 < vertices.size(); i += 2) {
+            __m128 t = _mm_div_ps(_mm_sub_ps(_mm_setr_ps(vertices[i].x, vertices[i].y,
+                                                         vertices[i + 1].x, vertices[i + 1].y),
+                                             from),
+                                  span);
+            __m128 above = _mm_cmpgt_ps(t, one);
+            t = _mm_or_ps(_mm_and_ps(above, one), _mm_andnot_ps(above, t));
+            t = _mm_andnot_ps(_mm_cmplt_ps(t, zero), t); // below 0: +0
+            _mm_storeu_ps(&uvs[i].x, _mm_mul_ps(ten, t));
+        }
+    }
+#endif
+    for (; i < vertices.size(); ++i)
         uvs[i] = {10 * InverseLerp(-halfX, halfX, vertices[i].x),
                   10 * InverseLerp(-halfY, halfY, vertices[i].y)};
 
-    if (is2D) Generate2DColliders();
-    else CreateWallMesh();
+    if (is2D)
+        Generate2DColliders();
+    else
+        CreateWallMesh();
     BuildLook();
 }
 
-void MeshGenerator::TriangulateSquare(Square& s) {
-    Node *tl = s.topLeft, *tr = s.topRight, *br = s.bottomRight, *bl = s.bottomLeft;
-    Node *cT = s.centreTop, *cR = s.centreRight, *cB = s.centreBottom, *cL = s.centreLeft;
-    switch (s.configuration) {
-    case 0: break;
-    // One corner.
-    case 1: MeshFromPoints({cL, cB, bl}); break;
-    case 2: MeshFromPoints({br, cB, cR}); break;
-    case 4: MeshFromPoints({tr, cR, cT}); break;
-    case 8: MeshFromPoints({tl, cT, cL}); break;
-    // Two corners; diagonal pairs join across the square as one polygon.
-    case 3: MeshFromPoints({cR, br, bl, cL}); break;
-    case 6: MeshFromPoints({cT, tr, br, cB}); break;
-    case 9: MeshFromPoints({tl, cT, cB, bl}); break;
-    case 12: MeshFromPoints({tl, tr, cR, cL}); break;
-    case 5: MeshFromPoints({cT, tr, cR, cB, bl, cL}); break;
-    case 10: MeshFromPoints({tl, cT, cR, br, cB, cL}); break;
-    // Three corners.
-    case 7: MeshFromPoints({cT, tr, br, bl, cL}); break;
-    case 11: MeshFromPoints({tl, cT, cR, br, bl}); break;
-    case 13: MeshFromPoints({tl, tr, cR, cB, bl}); break;
-    case 14: MeshFromPoints({tl, tr, br, cB, cL}); break;
-    // Solid: its corners are inside the rock, never on an outline.
-    case 15:
-        MeshFromPoints({tl, tr, br, bl});
-        checkedVertices.Insert(tl->vertexIndex);
-        checkedVertices.Insert(tr->vertexIndex);
-        checkedVertices.Insert(br->vertexIndex);
-        checkedVertices.Insert(bl->vertexIndex);
-        break;
-    default: break;
-    }
-}
-
-void MeshGenerator::MeshFromPoints(std::initializer_list<Node*> points) {
+// The fan helpers first, so the squares' switch can inline them.
+inline void MeshGenerator::MeshFromPoints(std::initializer_list<Node*> points) {
     AssignVertices(points);
     // A fan from the first point.
     const Node* const* p = points.begin();
-    for (size_t i = 2; i < points.size(); ++i) CreateTriangle(*p[0], *p[i - 1], *p[i]);
+    for (size_t i = 2; i < points.size(); ++i)
+        CreateTriangle(*p[0], *p[i - 1], *p[i]);
 }
 
-void MeshGenerator::AssignVertices(std::initializer_list<Node*> points) {
+inline void MeshGenerator::AssignVertices(std::initializer_list<Node*> points) {
     for (Node* point : points) {
         if (point->vertexIndex == -1) {
             point->vertexIndex = int(vertices.size());
@@ -183,7 +181,7 @@ void MeshGenerator::AssignVertices(std::initializer_list<Node*> points) {
     }
 }
 
-void MeshGenerator::CreateTriangle(const Node& a, const Node& b, const Node& c) {
+inline void MeshGenerator::CreateTriangle(const Node& a, const Node& b, const Node& c) {
     triangles.push_back(a.vertexIndex);
     triangles.push_back(b.vertexIndex);
     triangles.push_back(c.vertexIndex);
@@ -193,8 +191,72 @@ void MeshGenerator::CreateTriangle(const Node& a, const Node& b, const Node& c) 
     AddTriangleToDictionary(triangle.vertexIndexC, triangle);
 }
 
-void MeshGenerator::AddTriangleToDictionary(int vertexIndexKey, const Triangle& triangle) {
+inline void MeshGenerator::AddTriangleToDictionary(int vertexIndexKey, const Triangle& triangle) {
     triangleDictionary.Add(vertexIndexKey, triangle);
+}
+
+void MeshGenerator::TriangulateSquare(Square& s) {
+    Node *tl = s.topLeft, *tr = s.topRight, *br = s.bottomRight, *bl = s.bottomLeft;
+    Node *cT = s.centreTop, *cR = s.centreRight, *cB = s.centreBottom, *cL = s.centreLeft;
+    switch (s.configuration) {
+    case 0:
+        break;
+    // One corner.
+    case 1:
+        MeshFromPoints({cL, cB, bl});
+        break;
+    case 2:
+        MeshFromPoints({br, cB, cR});
+        break;
+    case 4:
+        MeshFromPoints({tr, cR, cT});
+        break;
+    case 8:
+        MeshFromPoints({tl, cT, cL});
+        break;
+    // Two corners; diagonal pairs join across the square as one polygon.
+    case 3:
+        MeshFromPoints({cR, br, bl, cL});
+        break;
+    case 6:
+        MeshFromPoints({cT, tr, br, cB});
+        break;
+    case 9:
+        MeshFromPoints({tl, cT, cB, bl});
+        break;
+    case 12:
+        MeshFromPoints({tl, tr, cR, cL});
+        break;
+    case 5:
+        MeshFromPoints({cT, tr, cR, cB, bl, cL});
+        break;
+    case 10:
+        MeshFromPoints({tl, cT, cR, br, cB, cL});
+        break;
+    // Three corners.
+    case 7:
+        MeshFromPoints({cT, tr, br, bl, cL});
+        break;
+    case 11:
+        MeshFromPoints({tl, cT, cR, br, bl});
+        break;
+    case 13:
+        MeshFromPoints({tl, tr, cR, cB, bl});
+        break;
+    case 14:
+        MeshFromPoints({tl, tr, br, cB, cL});
+        break;
+    // Solid: its corners are inside the rock, never on an outline.
+    case 15:
+        MeshFromPoints({tl, tr, br, bl});
+        checkedVertices.Insert(tl->vertexIndex);
+        checkedVertices.Insert(tr->vertexIndex);
+        checkedVertices.Insert(br->vertexIndex);
+        checkedVertices.Insert(bl->vertexIndex);
+        break;
+    default:
+        break;
+    }
 }
 
 bool MeshGenerator::CircleTouchesCave(Vec2 centre, float radius) const {
@@ -241,8 +303,9 @@ bool MeshGenerator::TriangleTouchesCircle(int t, Vec2 centre, float radiusSquare
     Vec2 b = vertices[size_t(triangles[size_t(t) * 3 + 1])].xy();
     Vec2 c = vertices[size_t(triangles[size_t(t) * 3 + 2])].xy();
     // Centre inside (either winding), or an edge within the radius.
-    float d1 = Cross(b - a, centre - a), d2 = Cross(c - b, centre - b), d3 = Cross(a - c, centre - c);
-    bool hasNeg = d1 < 0 || d2 < 0 || d3 < 0, hasPos = d1 > 0 || d2 > 0 || d3 > 0;
+    float d1 = Cross(b - a, centre - a), d2 = Cross(c - b, centre - b),
+          d3 = Cross(a - c, centre - c);
+    bool hasNeg = d1 < 0 || d2 < 0 || d3<0, hasPos = d1> 0 || d2 > 0 || d3 > 0;
     if (!(hasNeg && hasPos)) return true;
     return SegmentDistanceSquared(centre, a, b) <= radiusSquared ||
            SegmentDistanceSquared(centre, b, c) <= radiusSquared ||

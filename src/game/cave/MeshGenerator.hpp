@@ -6,11 +6,12 @@
 #include "engine/Math.hpp"
 #include "game/cave/CaveGrid.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <span>
 #include <memory>
+#include <span>
 #include <vector>
 
 class ChainCollider2D;
@@ -88,13 +89,30 @@ class MeshGenerator : public Component {
     class TriangleDictionary {
       public:
         void Clear();
-        void Add(int vertexIndexKey, const Triangle& triangle);
+        void Add(int vertexIndexKey, const Triangle& triangle) {
+            // The common cases inline: a key with room left in its own slots, a new one
+            // included while the slots of the last cave still have room for it.
+            const size_t key = size_t(vertexIndexKey);
+            if (vertexIndexKey >= 0 && key < slots_.size()) {
+                Slot& slot = slots_[key];
+                if (slot.overflow < 0 && slot.count < kInline) {
+                    if (slot.count == 0) {
+                        ++keyCount_;
+                        usedKeys_ = std::max(usedKeys_, key + 1);
+                    }
+                    inline_[key * kInline + slot.count++] = triangle;
+                    return;
+                }
+            }
+            AddSlow(vertexIndexKey, triangle);
+        }
         bool Contains(int vertexIndexKey) const;
         // Empty when the key is absent.
         std::span<const Triangle> operator[](int vertexIndexKey) const;
         size_t size() const { return keyCount_; }
 
       private:
+        void AddSlow(int vertexIndexKey, const Triangle& triangle);
         // Each key has room for kInline triangles side by side with its neighbours' (keys are
         // vertex indices, handed out in visiting order, so the lists filled together lie
         // together); a key that needs more moves its list to a vector of its own.
@@ -103,7 +121,7 @@ class MeshGenerator : public Component {
             uint32_t count = 0;
             int32_t overflow = -1; // index into overflow_, or -1
         };
-        std::vector<Slot> slots_;      // all empty from usedKeys_ on
+        std::vector<Slot> slots_; // all empty from usedKeys_ on
         size_t usedKeys_ = 0;
         std::vector<Triangle> inline_; // kInline per key
         std::vector<std::vector<Triangle>> overflow_;
@@ -116,11 +134,19 @@ class MeshGenerator : public Component {
         void Clear() { flags_.clear(), count_ = 0; }
         // Empty, with room for vertex indices below n without growing.
         void Reset(size_t n) { flags_.assign(n, 0), count_ = 0; }
-        void Insert(int v);
+        void Insert(int v) {
+            if (v >= 0 && size_t(v) < flags_.size()) {
+                count_ += flags_[size_t(v)] ^ 1u;
+                flags_[size_t(v)] = 1;
+            } else {
+                Grow(v);
+            }
+        }
         bool Contains(int v) const { return v >= 0 && size_t(v) < flags_.size() && flags_[v]; }
         size_t size() const { return count_; }
 
       private:
+        void Grow(int v); // Insert beyond the flags' room
         std::vector<uint8_t> flags_;
         size_t count_ = 0;
     };
