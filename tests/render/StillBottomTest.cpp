@@ -3,10 +3,10 @@
 // before, and the SDL software renderer's picture is the same either way.
 
 #include "RecordingDevice.hpp"
-#include "render/NoTargetsDevice.hpp"
 #include "engine/render/DrawList.hpp"
 #include "engine/render/Shapes.hpp"
 #include "platform/SdlRenderDevice.hpp"
+#include "render/NoTargetsDevice.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -71,7 +71,11 @@ TEST(StillBottom, KeptPictureIsRedrawnOnlyWhenSomethingAboutItChanges) {
              Shapes::FillCircle(f.rock, {0, 0}, 1, Color::White());
          },
          true},
-        {"output size", [](StillFrame&, TargetDevice& d) { d.size = {300, 500}; }, true},
+        {"output size",
+         [](StillFrame&, TargetDevice& d) {
+             d.size = {300, 500};
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,7 +155,8 @@ TEST(StillBottom, SdlPictureIsTheSameKeptOrDrawnEachFrame) {
         SCOPED_TRACE(frame);
         a.Draw(**keeping);
         b.Draw(plain);
-        EXPECT_EQ(a.list.stats().uploadBytes < b.list.stats().uploadBytes, frame > 0);
+        const bool sentLess = a.list.stats().uploadBytes < b.list.stats().uploadBytes;
+        EXPECT_EQ(sentLess, frame > 0);
         auto kept = (*keeping)->ReadPixels(), drawn = plain.ReadPixels();
         ASSERT_TRUE(kept && drawn);
         size_t differing = 0;

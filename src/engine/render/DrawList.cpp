@@ -301,19 +301,17 @@ void DrawList::SubmitStill(RenderDevice& device) {
     // The whole output, texel for texel.
     auto drawPicture = [&] {
         const float w = float(size.x), h = float(size.y);
-        const RenderVertex quad[4] = {{{0, 0}, {}, {0, 0}},
-                                      {{w, 0}, {}, {1, 0}},
-                                      {{w, h}, {}, {1, 1}},
-                                      {{0, h}, {}, {0, 1}}};
+        const RenderVertex quad[4] = {
+            {{0, 0}, {}, {0, 0}}, {{w, 0}, {}, {1, 0}}, {{w, h}, {}, {1, 1}}, {{0, h}, {}, {0, 1}}};
         static constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
         device.DrawTriangles(quad, 4, kQuad, 6, kept.target);
         ++stats_.batches;
         stats_.uploadBytes += 6 * 20;
     };
-    const bool same = kept.valid && kept.clear == stillClear_ &&
-                      kept.meshes.size() == still_.size() &&
-                      std::equal(still_.begin(), still_.end(), kept.meshes.begin(),
-                                 [](const StillMesh& a, const StillMesh& b) { return a.SameAs(b); });
+    const bool same =
+        kept.valid && kept.clear == stillClear_ && kept.meshes.size() == still_.size() &&
+        std::equal(still_.begin(), still_.end(), kept.meshes.begin(),
+                   [](const StillMesh& a, const StillMesh& b) { return a.SameAs(b); });
     if (same) {
         drawPicture();
         return;

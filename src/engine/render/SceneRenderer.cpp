@@ -93,6 +93,7 @@ void SceneRenderer::Collect(std::initializer_list<const Scene*> scenes, DrawSpac
     for (const Item& item : items_) {
         const int before = list_.stats().uploadBytes;
         item.drawable->Draw(context);
-        if (size_t(item.layer) < bytes.size()) bytes[size_t(item.layer)] += list_.stats().uploadBytes - before;
+        if (size_t(item.layer) < bytes.size())
+            bytes[size_t(item.layer)] += list_.stats().uploadBytes - before;
     }
 }
