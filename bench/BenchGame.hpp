@@ -86,7 +86,7 @@ struct Samples {
 };
 
 // Vertex bytes a GLES device would be sent per frame, in all and by drawing layer (KB, the mean
-// over the frames added).
+// over the frames added). The frame's kept still bottom (the cave) counts in the total only.
 struct UploadBytes {
     double total = 0, screenPass = 0;
     std::vector<double> byLayer;
