@@ -28,10 +28,8 @@ std::set<int> SolidCorners(const MeshGenerator& mesh) {
     std::set<int> out;
     for (int x = 0; x < mesh.squareGrid.countX(); ++x)
         for (int y = 0; y < mesh.squareGrid.countY(); ++y) {
-            const auto& s = mesh.squareGrid.squares(x, y);
-            if (s.configuration != 15) continue;
-            for (auto* corner : {s.topLeft, s.topRight, s.bottomRight, s.bottomLeft})
-                out.insert(corner->vertexIndex);
+            if (mesh.squareGrid.configuration(x, y) != 15) continue;
+            for (int corner : mesh.squareGrid.Corners(x, y)) out.insert(corner);
         }
     return out;
 }

@@ -104,10 +104,8 @@ void MeshGenerator::MarkOutlineEdges(std::vector<uint8_t>& open) const {
     // squares that lie along it.
     const int cx = squareGrid.countX(), cy = squareGrid.countY();
     if (cx == 0 || cy == 0) return;
-    const Vec3 corner = squareGrid.squares(0, 0).bottomLeft->position;
-    const float left = corner.x, bottom = corner.y;
-    const float right = squareGrid.squares(cx - 1, 0).bottomRight->position.x;
-    const float top = squareGrid.squares(0, cy - 1).topLeft->position.y;
+    const float left = squareGrid.nodeX(0), bottom = squareGrid.nodeY(0);
+    const float right = squareGrid.nodeX(cx), top = squareGrid.nodeY(cy);
     auto alongRim = [&](Vec3 p, Vec3 q) {
         return (p.x == left && q.x == left) || (p.x == right && q.x == right) ||
                (p.y == bottom && q.y == bottom) || (p.y == top && q.y == top);
