@@ -138,17 +138,25 @@ void MapGenerator::LoadPadded() {
 
 void MapGenerator::SmoothPadded() {
     // In place: each count already sees the cells changed earlier in this pass, x outer and y
-    // inner, exactly as GetSurroundingWallCount over the grid would.
+    // inner, exactly as GetSurroundingWallCount over the grid would. Of a column's eight
+    // neighbours only the one below has changed by the time a cell is visited, so the other
+    // seven are summed for the whole column first (no dependence, vectorised), and the walk up
+    // the column adds the cell below as it now is.
     const int w = map.width(), h = map.height();
     const ptrdiff_t stride = h + 2;
+    partial_.resize(size_t(h));
+    uint8_t* partial = partial_.data();
     for (int x = 0; x < w; ++x) {
         uint8_t* c = padded_.data() + (x + 1) * stride + 1;
         const uint8_t* l = c - stride;
         const uint8_t* r = c + stride;
+        for (int y = 0; y < h; ++y)
+            partial[y] = uint8_t(l[y - 1] + l[y] + l[y + 1] + c[y + 1] + r[y - 1] + r[y] + r[y + 1]);
+        unsigned below = c[-1];
         for (int y = 0; y < h; ++y) {
-            int n = l[y - 1] + l[y] + l[y + 1] + c[y - 1] + c[y + 1] + r[y - 1] + r[y] + r[y + 1];
-            if (n > 4) c[y] = 1;
-            else if (n < 4) c[y] = 0;
+            const unsigned n = partial[y] + below;
+            below = unsigned(n > 4) | (unsigned(n == 4) & c[y]);
+            c[y] = uint8_t(below);
         }
     }
 }
