@@ -28,7 +28,7 @@ class MapGenerator : public Component {
     int height = 0;       // cells
     int sideFiller = 0;   // cells of forced wall beyond the first at the left, right and bottom
     int topFiller = 1;    // cells of forced wall beyond the first at the top
-    int borderSize = 4;   // cells of solid wall padded round the grid before meshing (1 at least)
+    int borderSize = 2;   // cells of solid wall padded round the grid before meshing (1 at least)
     FloatRange widthSafeZone{0.25f, 0.75f}; // fractions of the play-field width
     FloatRange heightSafeZone{0.2f, 0.8f};  // fractions of the play-field height
     float openZoneScale = 0.7f; // the forced floor: the safe zone shrunk about its centre by this

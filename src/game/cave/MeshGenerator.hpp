@@ -190,6 +190,10 @@ class MeshGenerator : public Component {
   private:
     void BuildColliders();
     void BuildLook();
+    // Rock beyond the grid on every side, reaching past any view the camera fits round the
+    // cave, so the border round the grid need only be wide enough to close the outlines. It
+    // overlaps the grid's outermost squares by one square.
+    void AddSurround(Mesh& mesh) const;
     // The rim: a band rimWidth wide along every outline, on the rock's side of it.
     void BuildRim(Mesh& mesh) const;
 
