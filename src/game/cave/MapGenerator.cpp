@@ -138,10 +138,11 @@ void MapGenerator::LoadPadded() {
 
 void MapGenerator::SmoothPadded() {
     // In place: each count already sees the cells changed earlier in this pass, x outer and y
-    // inner, exactly as GetSurroundingWallCount over the grid would. Of a column's eight
-    // neighbours only the one below has changed by the time a cell is visited, so the other
-    // seven are summed for the whole column first (no dependence, vectorised), and the walk up
-    // the column adds the cell below as it now is.
+    // inner, exactly as GetSurroundingWallCount over the grid would. Before a column's walk
+    // only the cell below is still to change of each cell's eight neighbours (the column to the
+    // left is done, the one to the right and the cell above not yet visited), so the other
+    // seven are counted for the whole column first, with no dependence between cells, and the
+    // walk up the column only picks each outcome by the cell below as it now is.
     const int w = map.width(), h = map.height();
     const ptrdiff_t stride = h + 2;
     partial_.resize(size_t(h));
@@ -150,12 +151,17 @@ void MapGenerator::SmoothPadded() {
         uint8_t* c = padded_.data() + (x + 1) * stride + 1;
         const uint8_t* l = c - stride;
         const uint8_t* r = c + stride;
-        for (int y = 0; y < h; ++y)
-            partial[y] = uint8_t(l[y - 1] + l[y] + l[y + 1] + c[y + 1] + r[y - 1] + r[y] + r[y + 1]);
+        // Per cell, what it becomes with the cell below floor (bit 0) or wall (bit 1): seven
+        // walls round it of five or more make wall either way, two or fewer floor; three make
+        // floor or leave it, four leave it or make wall.
+        for (int y = 0; y < h; ++y) {
+            const int n = l[y - 1] + l[y] + l[y + 1] + c[y + 1] + r[y - 1] + r[y] + r[y + 1];
+            partial[y] = uint8_t((n >= 5 ? 3 : 0) | (n == 3 ? c[y] << 1 : 0) |
+                                 (n == 4 ? 2 | c[y] : 0));
+        }
         unsigned below = c[-1];
         for (int y = 0; y < h; ++y) {
-            const unsigned n = partial[y] + below;
-            below = unsigned(n > 4) | (unsigned(n == 4) & c[y]);
+            below = (unsigned(partial[y]) >> below) & 1u;
             c[y] = uint8_t(below);
         }
     }

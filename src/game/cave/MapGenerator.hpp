@@ -74,6 +74,6 @@ class MapGenerator : public Component {
 
     bool attached_ = false; // part of a live scene, so the game clock can be read
     std::vector<uint8_t> padded_;
-    std::vector<uint8_t> partial_; // a column's seven neighbours not yet changed in this pass
+    std::vector<uint8_t> partial_; // a column's outcomes by the cell below, see SmoothPadded
     CaveGrid bordered_; // handed to the mesher; its storage is kept between caves
 };
