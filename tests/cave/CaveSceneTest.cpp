@@ -4,9 +4,9 @@
 #include "engine/TestScene.hpp"
 #include "engine/physics/ChainCollider2D.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
-#include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Fringe.hpp"
 #include "engine/render/Mesh.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "game/cave/MapGenerator.hpp"
 #include "game/cave/MeshGenerator.hpp"
 

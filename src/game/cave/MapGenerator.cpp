@@ -85,23 +85,29 @@ void MapGenerator::GenerateMap() {
     if (trace) trace->fill = map;
     if (smoothness > 0) {
         LoadPadded();
-        for (int i = 0; i < smoothness; ++i) SmoothPadded();
+        for (int i = 0; i < smoothness; ++i)
+            SmoothPadded();
         StorePadded();
     }
     if (trace) trace->smoothed = map;
     const int b = borderSize > 1 ? borderSize : 1; // as BorderedMap
     bordered_.Assign(map.width() + 2 * b, map.height() + 2 * b, 1);
     for (int x = 0; x < map.width(); ++x)
-        for (int y = 0; y < map.height(); ++y) bordered_(x + b, y + b) = map(x, y);
+        for (int y = 0; y < map.height(); ++y)
+            bordered_(x + b, y + b) = map(x, y);
     if (trace) trace->bordered = bordered_;
-    if (meshGen) meshGen->GenerateMesh(bordered_, squareSize);
-    else Log::Warning("MapGenerator: no mesher, the new cave is not meshed");
+    if (meshGen)
+        meshGen->GenerateMesh(bordered_, squareSize);
+    else
+        Log::Warning("MapGenerator: no mesher, the new cave is not meshed");
 }
 
 void MapGenerator::RandomFillMap() {
     if (useRandomSeed) {
-        if (attached_) seed = FloatText(float(time().time)) + seedSalt;
-        else Log::Warning("MapGenerator: no game clock outside a scene; keeping seed " + seed);
+        if (attached_)
+            seed = FloatText(float(time().time)) + seedSalt;
+        else
+            Log::Warning("MapGenerator: no game clock outside a scene; keeping seed " + seed);
     }
     if (map.width() != width || map.height() != height) map.Assign(width, height, 0);
     Pcg32 generator(uint64_t(uint32_t(StringHash(seed))));
@@ -132,7 +138,8 @@ void MapGenerator::LoadPadded() {
     padded_.assign(size_t(w + 2) * size_t(stride), 1); // outside the grid is wall
     for (int x = 0; x < w; ++x) {
         uint8_t* column = padded_.data() + size_t(x + 1) * size_t(stride) + 1;
-        for (int y = 0; y < h; ++y) column[y] = uint8_t(map(x, y));
+        for (int y = 0; y < h; ++y)
+            column[y] = uint8_t(map(x, y));
     }
 }
 
@@ -156,8 +163,8 @@ void MapGenerator::SmoothPadded() {
         // floor or leave it, four leave it or make wall.
         for (int y = 0; y < h; ++y) {
             const int n = l[y - 1] + l[y] + l[y + 1] + c[y + 1] + r[y - 1] + r[y] + r[y + 1];
-            partial[y] = uint8_t((n >= 5 ? 3 : 0) | (n == 3 ? c[y] << 1 : 0) |
-                                 (n == 4 ? 2 | c[y] : 0));
+            partial[y] =
+                uint8_t((n >= 5 ? 3 : 0) | (n == 3 ? c[y] << 1 : 0) | (n == 4 ? 2 | c[y] : 0));
         }
         unsigned below = c[-1];
         for (int y = 0; y < h; ++y) {
@@ -171,7 +178,8 @@ void MapGenerator::StorePadded() {
     const int w = map.width(), h = map.height(), stride = h + 2;
     for (int x = 0; x < w; ++x) {
         const uint8_t* column = padded_.data() + size_t(x + 1) * size_t(stride) + 1;
-        for (int y = 0; y < h; ++y) map(x, y) = column[y];
+        for (int y = 0; y < h; ++y)
+            map(x, y) = column[y];
     }
 }
 
@@ -192,6 +200,7 @@ CaveGrid MapGenerator::BorderedMap() const {
     int b = borderSize > 1 ? borderSize : 1;
     CaveGrid bordered(map.width() + 2 * b, map.height() + 2 * b, 1);
     for (int x = 0; x < map.width(); ++x)
-        for (int y = 0; y < map.height(); ++y) bordered(x + b, y + b) = map(x, y);
+        for (int y = 0; y < map.height(); ++y)
+            bordered(x + b, y + b) = map(x, y);
     return bordered;
 }

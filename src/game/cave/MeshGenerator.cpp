@@ -195,17 +195,15 @@ inline void MeshGenerator::AddTriangleToDictionary(int vertexIndexKey, const Tri
     triangleDictionary.Add(vertexIndexKey, triangle);
 }
 
-inline void MeshGenerator::TriangulateSquare(int x, int y) {
+// One configuration's polygon, its points and fan known when compiled.
+template <int Configuration> inline void MeshGenerator::TriangulateAs(int x, int y) {
+    constexpr int count = kPolygons[Configuration][0];
     SquareGrid& grid = squareGrid;
-    const int configuration = grid.configuration(x, y);
-    const uint8_t* polygon = kPolygons[configuration];
-    const int count = polygon[0];
-    if (count == 0) return;
     const size_t bottomLeft = grid.NodeAt(x, y);
     const float half = grid.halfSquare_;
-    int index[6];
+    int index[count];
     for (int i = 0; i < count; ++i) {
-        const SquarePoint p = kSquarePoints[polygon[i + 1]];
+        const SquarePoint p = kSquarePoints[kPolygons[Configuration][i + 1]];
         int& vertex =
             grid.vertexIndices_[3 * (bottomLeft + size_t(p.dx) * size_t(grid.nodesY_) + p.dy) +
                                 p.slot];
@@ -213,24 +211,82 @@ inline void MeshGenerator::TriangulateSquare(int x, int y) {
             vertex = int(vertices.size());
             const float px = grid.nodeX_[size_t(x + p.dx)], py = grid.nodeY_[size_t(y + p.dy)];
             // The midpoints as the centre plus half a cell on one axis and zero on the other.
-            if (p.slot == 0) vertices.emplace_back(px, py, 0.0f);
-            else if (p.slot == 1) vertices.emplace_back(px + 0.0f, py + half, 0.0f);
-            else vertices.emplace_back(px + half, py + 0.0f, 0.0f);
+            if (p.slot == 0)
+                vertices.emplace_back(px, py, 0.0f);
+            else if (p.slot == 1)
+                vertices.emplace_back(px + 0.0f, py + half, 0.0f);
+            else
+                vertices.emplace_back(px + half, py + 0.0f, 0.0f);
         }
         index[i] = vertex;
     }
     // A fan from the first point.
     for (int i = 2; i < count; ++i) {
         const int a = index[0], b = index[i - 1], c = index[i];
-        triangles.insert(triangles.end(), {a, b, c});
+        triangles.push_back(a);
+        triangles.push_back(b);
+        triangles.push_back(c);
         const Triangle triangle(a, b, c, int(triangles.size() / 3) - 1);
         AddTriangleToDictionary(a, triangle);
         AddTriangleToDictionary(b, triangle);
         AddTriangleToDictionary(c, triangle);
     }
     // Solid: its corners are inside the rock, never on an outline.
-    if (configuration == 15)
-        for (int i = 0; i < 4; ++i) checkedVertices.Insert(index[i]);
+    if constexpr (Configuration == 15)
+        for (int i = 0; i < 4; ++i)
+            checkedVertices.Insert(index[i]);
+}
+
+inline void MeshGenerator::TriangulateSquare(int x, int y) {
+    switch (squareGrid.configuration(x, y)) {
+    case 1:
+        TriangulateAs<1>(x, y);
+        break;
+    case 2:
+        TriangulateAs<2>(x, y);
+        break;
+    case 3:
+        TriangulateAs<3>(x, y);
+        break;
+    case 4:
+        TriangulateAs<4>(x, y);
+        break;
+    case 5:
+        TriangulateAs<5>(x, y);
+        break;
+    case 6:
+        TriangulateAs<6>(x, y);
+        break;
+    case 7:
+        TriangulateAs<7>(x, y);
+        break;
+    case 8:
+        TriangulateAs<8>(x, y);
+        break;
+    case 9:
+        TriangulateAs<9>(x, y);
+        break;
+    case 10:
+        TriangulateAs<10>(x, y);
+        break;
+    case 11:
+        TriangulateAs<11>(x, y);
+        break;
+    case 12:
+        TriangulateAs<12>(x, y);
+        break;
+    case 13:
+        TriangulateAs<13>(x, y);
+        break;
+    case 14:
+        TriangulateAs<14>(x, y);
+        break;
+    case 15:
+        TriangulateAs<15>(x, y);
+        break;
+    default:
+        break; // 0: all floor
+    }
 }
 
 bool MeshGenerator::CircleTouchesCave(Vec2 centre, float radius) const {

@@ -188,6 +188,7 @@ class MeshGenerator : public Component {
     void Awake() override;
 
   private:
+    template <int Configuration> void TriangulateAs(int x, int y); // TriangulateSquare's cases
     void BuildColliders();
     void BuildLook();
     // Rock beyond the grid on every side, reaching past any view the camera fits round the

@@ -191,7 +191,6 @@ void MeshGenerator::BuildRim(Mesh& mesh) const {
             float reach = rimWidth / 2 / (cosHalf > 0.35f ? cosHalf : 0.35f);
             inset[i] = vertices[size_t(outline[i])].xy() + mitre * reach;
         }
-        Shapes::StrokePolyline(mesh, inset, rimWidth, Color::White(), Shapes::LineCap::Butt,
-                               true);
+        Shapes::StrokePolyline(mesh, inset, rimWidth, Color::White(), Shapes::LineCap::Butt, true);
     }
 }
