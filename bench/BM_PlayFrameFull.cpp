@@ -8,7 +8,6 @@
 
 #include "BenchGame.hpp"
 #include "NullRenderDevice.hpp"
-#include "SteeringBot.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
@@ -22,6 +21,7 @@
 #include "game/flow/GameView.hpp"
 #include "game/menus/UIMaster.hpp"
 #include "platform/OpenAlAudioDevice.hpp"
+#include "tools/SteeringBot.hpp"
 
 #include <chrono>
 #include <memory>

@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libbox2d-dev libopenal-dev libtomlplusplus-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  mono-mcs mono-runtime clang libclang-rt-14-dev
+  mono-mcs mono-runtime clang libclang-rt-14-dev clang-format
 )
 missing=()
 for p in "${packages[@]}"; do

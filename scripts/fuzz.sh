@@ -4,37 +4,41 @@
 # save: the save-file reader, seeded from fuzz/corpus/save. scene: the scene files (loader,
 # validation, building the game scene and playing a few frames), seeded from scene/*.toml.
 # Each runs over a copy of its seeds, so the committed ones stay as they are; crashes are
-# written to build/fuzz/crashes/ (add each as a fixture with a test).
+# written to build/fuzz/crashes/ (add each as a fixture with a test). FUZZ_PRESET=ci-clang
+# fuzzes with the clang build scripts/test.sh has just made instead of building the fuzz
+# preset (crashes then go to build/ci-clang/crashes/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(save scene)
+preset="${FUZZ_PRESET:-fuzz}"
+build="build/$preset"
 scripts/deps.sh
-cmake --preset fuzz >/dev/null
-crashes="build/fuzz/crashes"
+cmake --preset "$preset" >/dev/null
+crashes="$build/crashes"
 mkdir -p "$crashes"
 parallel=()
-# FUZZ_JOBS=N runs N fuzzers side by side; their output goes to build/fuzz/fuzz-*.log.
+# FUZZ_JOBS=N runs N fuzzers side by side; their output goes to build/<preset>/fuzz-*.log.
 if [ "${FUZZ_JOBS:-1}" -gt 1 ]; then parallel=(-jobs="$FUZZ_JOBS" -workers="$FUZZ_JOBS"); fi
 for target in "${targets[@]}"; do
   case "$target" in
     save)
-      cmake --build --preset fuzz --target FuzzSaveReader
-      mkdir -p build/fuzz/corpus-save
-      cp -n fuzz/corpus/save/* build/fuzz/corpus-save/
-      (cd build/fuzz && ./FuzzSaveReader corpus-save \
+      cmake --build --preset "$preset" --target FuzzSaveReader
+      mkdir -p "$build/corpus-save"
+      cp -n fuzz/corpus/save/* "$build/corpus-save/"
+      (cd "$build" && ./FuzzSaveReader corpus-save \
         -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=1024 \
         -artifact_prefix=crashes/ -print_final_stats=1 "${parallel[@]}")
       ;;
     scene)
-      cmake --build --preset fuzz --target FuzzSceneFile
-      mkdir -p build/fuzz/corpus-scene
-      cp -n scene/*.toml build/fuzz/corpus-scene/
+      cmake --build --preset "$preset" --target FuzzSceneFile
+      mkdir -p "$build/corpus-scene"
+      cp -n scene/*.toml "$build/corpus-scene/"
       # A scene that takes more than the timeout or the memory limit is a finding too. The
       # game's own warnings are dropped (close_fd_mask); the fuzzer's reports still show.
-      (cd build/fuzz && ./FuzzSceneFile corpus-scene \
+      (cd "$build" && ./FuzzSceneFile corpus-scene \
         -max_total_time="$seconds" -max_len=262144 -timeout=30 -rss_limit_mb=2048 -close_fd_mask=2 \
         -artifact_prefix=crashes/scene- -print_final_stats=1 "${parallel[@]}")
       ;;

@@ -101,15 +101,17 @@ if [ ! -f "$out/build.ninja" ]; then
 fi
 cmake --build "$out" -j "$jobs"
 
-# 5. The icons, drawn by the game's renderer in a desktop build: the debug one when it is there
-#    (the tests have just built it), else the release one (made if needed).
-native="$root/build/debug"
-if [ ! -f "$native/build.ninja" ]; then
+# 5. The icons, drawn by the game's renderer in a desktop build: the ci one when it is there
+#    (scripts/test.sh has just built it), else the debug one, else the release one (made if
+#    needed).
+native=""
+for preset in ci debug release; do
+    if [ -f "$root/build/$preset/build.ninja" ]; then native="$root/build/$preset"; break; fi
+done
+if [ -z "$native" ]; then
     native="$root/build/release"
-    if [ ! -f "$native/build.ninja" ]; then
-        "$root/scripts/deps.sh"
-        cmake --preset release >/dev/null
-    fi
+    "$root/scripts/deps.sh"
+    (cd "$root" && cmake --preset release >/dev/null)
 fi
 cmake --build "$native" --target bitcave_icons -j "$jobs" | grep -v '^ninja: no work to do' || true
 icons="$out/icons"

@@ -8,11 +8,6 @@
 #include "engine/audio/AudioDevice.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/scenedata/SceneData.hpp"
-#include "Balance.hpp"
-#include "CaveDump.hpp"
-#include "GameTools.hpp"
-#include "LooksSheet.hpp"
-#include "SaveDump.hpp"
 #include "game/data/SaveFile.hpp"
 #include "game/flow/GameInterface.hpp"
 #include "game/flow/GameScene.hpp"
@@ -24,6 +19,11 @@
 #include "platform/CommandLine.hpp"
 #include "platform/OpenAlAudioDevice.hpp"
 #include "platform/SaveFolder.hpp"
+#include "tools/Balance.hpp"
+#include "tools/CaveDump.hpp"
+#include "tools/GameTools.hpp"
+#include "tools/LooksSheet.hpp"
+#include "tools/SaveDump.hpp"
 
 #include <filesystem>
 #include <iostream>
@@ -36,6 +36,109 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "bitcave: %s\n", message.c_str());
+    return 2;
+}
+
+// The tools that print or write something and exit without playing; none asked: nothing.
+std::optional<int> RunOneShotTool(const Options& options) {
+    if (options.saveDump) {
+        std::string dataDir = options.dataDir.empty() ? PreferencePath() : options.dataDir;
+        std::string file = options.saveDumpFile;
+        if (file.empty()) file = (std::filesystem::path(dataDir) / SaveFile::kFileName).string();
+        return RunSaveDump(file, std::cout, std::cerr);
+    }
+    if (options.caveDump) {
+        CaveDumpOptions cave;
+        cave.sceneFile = options.sceneFile;
+        if (options.caveSeedGiven) cave.seed = options.caveSeed;
+        if (options.screenGiven) cave.screen = options.screen;
+        return RunCaveDump(cave, std::cout, std::cerr);
+    }
+    if (!options.looksSheet.empty()) return RunLooksSheet(options.looksSheet);
+    if (options.tools.balance) return RunBalance(BalanceOptionsFrom(options), std::cout, std::cerr);
+    return std::nullopt;
+}
+
+// The interface description beside the scene file, or the shipped one.
+std::string InterfaceFileFor(const Options& options, const std::string& sceneFile) {
+    if (!options.sceneFile.empty()) {
+        auto beside = std::filesystem::path(sceneFile).parent_path() / "ui.toml";
+        std::error_code ec;
+        if (std::filesystem::exists(beside, ec)) return beside.string();
+    }
+    return DefaultInterfaceFile();
+}
+
+SceneFiles LoadSceneFilesAndWindow(const Options& options, const std::string& sceneFile,
+                                   const std::string& interfaceFile,
+                                   std::shared_ptr<OpenedWindow>& window) {
+#ifndef __EMSCRIPTEN__
+    if (!options.headless) {
+        // Opening the window takes longest; the scene files are read on a worker meanwhile, and
+        // the window stays hidden until they and everything else passed their checks.
+        auto loading = std::async(std::launch::async, LoadSceneFiles, sceneFile, interfaceFile);
+        window = OpenWindowHidden(options);
+        return loading.get();
+    }
+#endif
+    return LoadSceneFiles(sceneFile, interfaceFile); // the browser build has no threads
+}
+
+// The trace opened and the script read, once every path the run writes to passed its checks.
+Result<std::optional<Script>> OpenTraceAndScript(const Options& options) {
+    if (auto r = CheckRunPaths(options, {}); !r) return MakeError(r.error());
+    if (!options.traceFile.empty() && !Trace::Open(options.traceFile))
+        return MakeError("cannot write the trace file " + options.traceFile);
+    if (options.scriptFile.empty()) return std::optional<Script>();
+    auto loaded = Script::Load(options.scriptFile);
+    if (!loaded) return MakeError(loaded.error());
+    std::vector<std::string> shots;
+    for (const ScriptAction& a : loaded->actions())
+        if (a.kind == ScriptAction::Kind::Shot) shots.push_back(a.name);
+    if (auto r = CheckRunPaths(options, shots); !r) return MakeError(r.error());
+    return std::optional<Script>(std::move(*loaded));
+}
+
+uint64_t RunSeed(const Options& options) {
+    if (options.seed) return *options.seed;
+    return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+// Builds the engine with its two scenes and runs the game through the tools until it ends.
+int Play(const Options& options, SceneData& interfaceData, GameSceneOptions& game, GameTools& tools,
+         Script* script, std::shared_ptr<OpenedWindow> window, AudioOpening& audioOpening) {
+    // Headless runs mix into memory so what was played can be checked; without any device
+    // the game runs silent after one warning. The device outlives the engine and its scenes,
+    // which give their sources back to it.
+    std::unique_ptr<AudioDevice> audio = audioOpening.Take();
+    Engine engine;
+    tools.AttachEngine(engine);
+    engine.audioDevice = audio.get();
+    SceneData* description = &interfaceData;
+    engine.RegisterScene("Splash", [description](Scene& scene) { BuildSplashScene(scene, description); });
+    engine.RegisterScene("Game", [&game, &tools](Scene& scene) {
+        tools.AttachGameScene(scene, BuildGameScene(scene, game));
+    });
+    engine.LoadSceneNow(0);
+
+    SceneRenderer renderer;
+    renderer.layers.Set(GameDrawingLayers());
+    AppHooks hooks;
+    hooks.draw = [&renderer](Engine& e, RenderDevice& device) { renderer.Render(device, e); };
+    hooks.afterFrame = [&audio](Engine& e) { audio->Advance(e.time().unscaledDeltaTime); };
+    hooks.window = std::move(window);
+    int code = tools.Run(engine, options, script, hooks);
+    Trace::Close();
+    engine.audioDevice = nullptr;
+    return code;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     auto parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed) {
@@ -47,124 +150,34 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
-
-    if (options.saveDump) {
-        std::string dataDir = options.dataDir.empty() ? PreferencePath() : options.dataDir;
-        std::string file = options.saveDumpFile;
-        if (file.empty()) file = (std::filesystem::path(dataDir) / SaveFile::kFileName).string();
-        return RunSaveDump(file, std::cout, std::cerr);
-    }
-
-    if (options.caveDump) {
-        CaveDumpOptions cave;
-        cave.sceneFile = options.sceneFile;
-        if (options.caveSeedGiven) cave.seed = options.caveSeed;
-        if (options.screenGiven) cave.screen = options.screen;
-        return RunCaveDump(cave, std::cout, std::cerr);
-    }
-
-    if (!options.looksSheet.empty()) return RunLooksSheet(options.looksSheet);
-    if (options.tools.balance) return RunBalance(BalanceOptionsFrom(options), std::cout, std::cerr);
+    if (auto code = RunOneShotTool(options)) return *code;
 
     std::string sceneFile = options.sceneFile.empty() ? DefaultSceneFile() : options.sceneFile;
-    // The interface description beside the scene file, or the shipped one.
-    std::string interfaceFile = DefaultInterfaceFile();
-    if (!options.sceneFile.empty()) {
-        auto beside = std::filesystem::path(sceneFile).parent_path() / "ui.toml";
-        std::error_code ec;
-        if (std::filesystem::exists(beside, ec)) interfaceFile = beside.string();
-    }
+    std::string interfaceFile = InterfaceFileFor(options, sceneFile);
     AudioOpening audioOpening(options.headless); // meanwhile, on a worker
     std::shared_ptr<OpenedWindow> window;
-    SceneFiles files;
-#ifndef __EMSCRIPTEN__
-    if (!options.headless) {
-        // Opening the window takes longest; the scene files are read on a worker meanwhile, and
-        // the window stays hidden until they and everything else passed their checks.
-        auto loading = std::async(std::launch::async, LoadSceneFiles, sceneFile, interfaceFile);
-        window = OpenWindowHidden(options);
-        files = loading.get();
-    } else
-#endif
-    {
-        files = LoadSceneFiles(sceneFile, interfaceFile); // the browser build has no threads
-    }
-    if (!files.error.empty()) {
-        std::fprintf(stderr, "bitcave: %s\n", files.error.c_str());
-        return 2;
-    }
-    std::optional<SceneData>& sceneData = files.scene;
-    std::optional<SceneData>& interfaceData = files.interface;
+    SceneFiles files = LoadSceneFilesAndWindow(options, sceneFile, interfaceFile, window);
+    if (!files.error.empty()) return Fail(files.error);
+    auto script = OpenTraceAndScript(options);
+    if (!script) return Fail(script.error());
 
-    if (auto r = CheckRunPaths(options, {}); !r) {
-        std::fprintf(stderr, "bitcave: %s\n", r.error().c_str());
-        return 2;
-    }
-    if (!options.traceFile.empty() && !Trace::Open(options.traceFile)) {
-        std::fprintf(stderr, "bitcave: cannot write the trace file %s\n", options.traceFile.c_str());
-        return 2;
-    }
-    std::optional<Script> script;
-    if (!options.scriptFile.empty()) {
-        auto loaded = Script::Load(options.scriptFile);
-        if (!loaded) {
-            std::fprintf(stderr, "bitcave: %s\n", loaded.error().c_str());
-            return 2;
-        }
-        script = std::move(*loaded);
-        std::vector<std::string> shots;
-        for (const ScriptAction& a : script->actions())
-            if (a.kind == ScriptAction::Kind::Shot) shots.push_back(a.name);
-        if (auto r = CheckRunPaths(options, shots); !r) {
-            std::fprintf(stderr, "bitcave: %s\n", r.error().c_str());
-            return 2;
-        }
-    }
     // Without a preference folder the game still plays; the player is told where saves go.
     SaveFolderChoice saves = ChooseSaveFolder(options.dataDir);
     if (!saves.note.empty()) std::fprintf(stderr, "bitcave: %s\n", saves.note.c_str());
 
     GameSceneOptions game;
-    game.sceneData = &*sceneData;
+    game.sceneData = &*files.scene;
     if (saves.folder.empty()) game.saveFolderProblem = "there is no folder to save in";
-    game.interfaceData = &*interfaceData;
-    GameStart start{saves.folder, sceneFile, interfaceFile,
-                    options.seed ? *options.seed
-                                 : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()),
-                    &game.sceneData, &game.interfaceData};
+    game.interfaceData = &*files.interface;
+    GameStart start{saves.folder,     sceneFile,       interfaceFile,
+                    RunSeed(options), &game.sceneData, &game.interfaceData};
     auto tools = GameTools::Prepare(options, start); // replays and the scene watcher
-    if (!tools) {
-        std::fprintf(stderr, "bitcave: %s\n", tools.error().c_str());
-        return 2;
-    }
+    if (!tools) return Fail(tools.error());
     Random::Seed(start.seed);
     game.dataDir = start.dataDir;
     // A headless clock repeats exactly, so the run's seed tells the caves apart; a replay
     // brings back the seed of the run it recorded, and with it the same caves.
     game.caveSeedSalt = "/" + std::to_string(start.seed);
-
-    // Headless runs mix into memory so what was played can be checked; without any device
-    // the game runs silent after one warning. The device outlives the engine and its scenes,
-    // which give their sources back to it.
-    std::unique_ptr<AudioDevice> audio = audioOpening.Take();
-    Engine engine;
-    (*tools)->AttachEngine(engine);
-    engine.audioDevice = audio.get();
-    SceneData* description = &*interfaceData;
-    engine.RegisterScene("Splash", [description](Scene& scene) { BuildSplashScene(scene, description); });
-    engine.RegisterScene("Game", [&game, &tools](Scene& scene) {
-        (*tools)->AttachGameScene(scene, BuildGameScene(scene, game));
-    });
-    engine.LoadSceneNow(0);
-
-    SceneRenderer renderer;
-    renderer.layers.Set(GameDrawingLayers());
-    AppHooks hooks;
-    hooks.draw = [&renderer](Engine& e, RenderDevice& device) { renderer.Render(device, e); };
-    hooks.afterFrame = [&audio](Engine& e) { audio->Advance(e.time().unscaledDeltaTime); };
-    hooks.window = window;
-    int code = (*tools)->Run(engine, options, script ? &*script : nullptr, hooks);
-    Trace::Close();
-    engine.audioDevice = nullptr;
-    return code;
+    return Play(options, *files.interface, game, **tools, script->has_value() ? &**script : nullptr,
+                window, audioOpening);
 }

@@ -1,14 +1,14 @@
-#include "Balance.hpp"
+#include "tools/Balance.hpp"
 
-#include "BalanceChart.hpp"
-#include "BalanceReport.hpp"
-#include "BotRounds.hpp"
-#include "SteeringBot.hpp"
-#include "WorkerPool.hpp"
 #include "engine/Log.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "platform/CommandLine.hpp"
+#include "tools/BalanceChart.hpp"
+#include "tools/BalanceReport.hpp"
+#include "tools/BotRounds.hpp"
+#include "tools/SteeringBot.hpp"
+#include "tools/WorkerPool.hpp"
 
 #include <chrono>
 #include <cstdio>

@@ -1,6 +1,5 @@
-#include "BalanceChart.hpp"
+#include "tools/BalanceChart.hpp"
 
-#include "BalanceReport.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Node.hpp"
 #include "engine/render/CameraComponent.hpp"
@@ -10,6 +9,7 @@
 #include "engine/render/TextRenderer.hpp"
 #include "game/flow/GameView.hpp"
 #include "platform/HeadlessRenderDevice.hpp"
+#include "tools/BalanceReport.hpp"
 
 #include <algorithm>
 #include <cmath>

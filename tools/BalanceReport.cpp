@@ -1,4 +1,4 @@
-#include "BalanceReport.hpp"
+#include "tools/BalanceReport.hpp"
 
 #include <algorithm>
 #include <cstdio>

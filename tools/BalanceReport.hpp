@@ -2,7 +2,7 @@
 // BalanceReport: the rounds of a balance run as a table of medians and spreads, as CSV rows,
 // and as one line of text each (how a worker process hands a round back).
 
-#include "BotRounds.hpp"
+#include "tools/BotRounds.hpp"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,5 @@
-#include "BotRounds.hpp"
+#include "tools/BotRounds.hpp"
 
-#include "SteeringBot.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Random.hpp"
 #include "engine/scenedata/SceneData.hpp"
@@ -13,6 +12,7 @@
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "tools/SteeringBot.hpp"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "CaveDump.hpp"
+#include "tools/CaveDump.hpp"
 
 #include "engine/Engine.hpp"
 #include "engine/scenedata/SceneData.hpp"

@@ -1,8 +1,5 @@
-#include "GameTools.hpp"
+#include "tools/GameTools.hpp"
 
-#include "ReplayFile.hpp"
-#include "ReplayRecorder.hpp"
-#include "SceneWatcher.hpp"
 #include "engine/Engine.hpp"
 #include "engine/InputRecording.hpp"
 #include "engine/Log.hpp"
@@ -12,6 +9,9 @@
 #include "game/menus/OnboardingHints.hpp"
 #include "platform/App.hpp"
 #include "platform/CommandLine.hpp"
+#include "tools/ReplayFile.hpp"
+#include "tools/ReplayRecorder.hpp"
+#include "tools/SceneWatcher.hpp"
 
 #include <cstdio>
 #include <filesystem>

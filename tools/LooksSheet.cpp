@@ -1,4 +1,4 @@
-#include "LooksSheet.hpp"
+#include "tools/LooksSheet.hpp"
 
 #include "engine/Engine.hpp"
 #include "engine/render/CameraComponent.hpp"

@@ -1,4 +1,4 @@
-#include "ReplayFile.hpp"
+#include "tools/ReplayFile.hpp"
 
 #include <cstdio>
 #include <filesystem>

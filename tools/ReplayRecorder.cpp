@@ -1,4 +1,4 @@
-#include "ReplayRecorder.hpp"
+#include "tools/ReplayRecorder.hpp"
 
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"

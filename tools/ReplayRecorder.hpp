@@ -3,8 +3,8 @@
 // a replay of it in the data folder's "replays" folder: the last 20 rounds, and the best round
 // as "best.replay".
 
-#include "ReplayFile.hpp"
 #include "engine/InputRecording.hpp"
+#include "tools/ReplayFile.hpp"
 
 #include <string>
 

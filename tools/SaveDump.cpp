@@ -1,4 +1,4 @@
-#include "SaveDump.hpp"
+#include "tools/SaveDump.hpp"
 
 #include "game/data/PlayerDataJson.hpp"
 #include "game/data/SaveFile.hpp"

@@ -1,4 +1,4 @@
-#include "SceneDiff.hpp"
+#include "tools/SceneDiff.hpp"
 
 #include "engine/scenedata/SceneNode.hpp"
 #include "engine/scenedata/TomlReader.hpp"

@@ -1,4 +1,4 @@
-#include "SceneWatcher.hpp"
+#include "tools/SceneWatcher.hpp"
 
 #include "engine/Component.hpp"
 #include "engine/Engine.hpp"

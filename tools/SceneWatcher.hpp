@@ -6,7 +6,7 @@
 // on screen until it is fixed. Values the game reads only while it builds the scene are named
 // and held back; the next build (Left Shift in pcTestMode, or a restart) takes them.
 
-#include "SceneDiff.hpp"
+#include "tools/SceneDiff.hpp"
 
 #include <functional>
 #include <memory>

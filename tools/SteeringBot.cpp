@@ -1,4 +1,4 @@
-#include "SteeringBot.hpp"
+#include "tools/SteeringBot.hpp"
 
 #include "engine/Node.hpp"
 #include "engine/Time.hpp"

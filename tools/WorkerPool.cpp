@@ -1,4 +1,4 @@
-#include "WorkerPool.hpp"
+#include "tools/WorkerPool.hpp"
 
 #include <algorithm>
 #include <thread>

@@ -70,6 +70,91 @@ inline void Blend(uint8_t* dst, float r, float g, float b, float a) {
     dst[3] = static_cast<uint8_t>(a + dst[3] * inv + 0.5f);
 }
 
+// A triangle's three edge functions (edge e is opposite corner e) walked over its pixel box:
+// each one's value at the row's first pixel centre, its change per pixel and per row, and the
+// fill rule's bias.
+struct EdgeWalk {
+    int64_t row[3], stepX[3], stepY[3], bias[3];
+    double recip[3]; // 1 / |stepX|: the first guess at where an edge crosses a row
+
+    EdgeWalk(const FixedPoint (&p)[3], FixedPoint start) {
+        for (int e = 0; e < 3; ++e) {
+            const FixedPoint a = p[(e + 1) % 3], b = p[(e + 2) % 3];
+            row[e] = Edge(a, b, start);
+            stepX[e] = -(b.y - a.y) * kSub;
+            stepY[e] = (b.x - a.x) * kSub;
+            bias[e] = IsTopLeft(a, b) ? 0 : -1;
+            recip[e] = stepX[e] != 0 ? 1.0 / std::abs(static_cast<double>(stepX[e])) : 0.0;
+        }
+    }
+
+    void NextRow() {
+        for (int e = 0; e < 3; ++e)
+            row[e] += stepY[e];
+    }
+
+    // Narrows [kMin, kMax] to the run of covered pixels on this row, straight from the three
+    // edge equations: w(k) = row + dx·k must stay at or above -bias for k pixels from the
+    // box's left. False when no pixel is covered.
+    bool CoveredRun(int64_t& kMin, int64_t& kMax) const {
+        for (int e = 0; e < 3; ++e) {
+            const int64_t base = row[e] + bias[e], dx = stepX[e];
+            auto covered = [&](int64_t k) { return base + dx * k >= 0; };
+            if (dx > 0) { // covered from some k on: estimate, then settle it exactly
+                int64_t k = static_cast<int64_t>(std::clamp(-base * recip[e], -1.0, kMax + 1.0));
+                while (k > kMin && covered(k - 1))
+                    --k;
+                while (k <= kMax && !covered(k))
+                    ++k;
+                kMin = std::max(kMin, k);
+            } else if (dx < 0) { // covered up to some k
+                int64_t k = static_cast<int64_t>(std::clamp(base * recip[e], -1.0, kMax + 1.0));
+                while (k < kMax && covered(k + 1))
+                    ++k;
+                while (k >= kMin && !covered(k))
+                    --k;
+                kMax = std::min(kMax, k);
+            } else if (base < 0) {
+                return false;
+            }
+        }
+        return kMin <= kMax;
+    }
+};
+
+// What a triangle's pixels are shaded from: its corners' colours and texture coordinates, and
+// the texture (none: colours only).
+struct Corners {
+    Rgba color[3];
+    Vec2 uv[3];
+    float invArea = 0;
+    const uint8_t* texels = nullptr;
+    int texWidth = 0, texHeight = 0;
+    TextureFormat texFormat = TextureFormat::Rgba8;
+};
+
+// Blends the pixels [dst, end) of one row; w0 and w1 are the first pixel's values of the edges
+// opposite corners 0 and 1, changing by dx0 and dx1 a pixel.
+void ShadeRun(uint8_t* dst, const uint8_t* end, int64_t w0, int64_t w1, int64_t dx0, int64_t dx1,
+              const Corners& k) {
+    const Rgba* c = k.color;
+    for (; dst != end; w0 += dx0, w1 += dx1, dst += 4) {
+        float l0 = w0 * k.invArea, l1 = w1 * k.invArea, l2 = 1.0f - l0 - l1;
+        float r = c[0].r * l0 + c[1].r * l1 + c[2].r * l2;
+        float g = c[0].g * l0 + c[1].g * l1 + c[2].g * l2;
+        float b = c[0].b * l0 + c[1].b * l1 + c[2].b * l2;
+        float a = c[0].a * l0 + c[1].a * l1 + c[2].a * l2;
+        if (k.texels) {
+            float u = k.uv[0].x * l0 + k.uv[1].x * l1 + k.uv[2].x * l2;
+            float t = k.uv[0].y * l0 + k.uv[1].y * l1 + k.uv[2].y * l2;
+            Rgba s = Sample(k.texels, k.texWidth, k.texHeight, k.texFormat, u, t);
+            r *= s.r * (1.0f / 255), g *= s.g * (1.0f / 255), b *= s.b * (1.0f / 255),
+                a *= s.a * (1.0f / 255);
+        }
+        Blend(dst, r, g, b, a);
+    }
+}
+
 } // namespace
 
 HeadlessRenderDevice::HeadlessRenderDevice(int width, int height)
@@ -155,97 +240,54 @@ void HeadlessRenderDevice::DrawTriangles(const RenderVertex* vertices, int verte
 
 void HeadlessRenderDevice::DrawTriangle(const RenderVertex& va, const RenderVertex& vb,
                                         const RenderVertex& vc, const TextureData* texture) {
-    FixedPoint p0 = ToFixed(va.position), p1 = ToFixed(vb.position), p2 = ToFixed(vc.position);
+    FixedPoint p[3] = {ToFixed(va.position), ToFixed(vb.position), ToFixed(vc.position)};
     const RenderVertex* v[3] = {&va, &vb, &vc};
-    int64_t area = Edge(p0, p1, p2);
+    int64_t area = Edge(p[0], p[1], p[2]);
     if (area == 0) return;
     if (area < 0) { // make it clockwise on screen (y down), as the fill rule expects
-        std::swap(p1, p2);
+        std::swap(p[1], p[2]);
         std::swap(v[1], v[2]);
         area = -area;
     }
     // Pixel-centre bounding box, clipped.
-    int64_t minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
-    int64_t minY = std::min({p0.y, p1.y, p2.y}), maxY = std::max({p0.y, p1.y, p2.y});
+    int64_t minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
+    int64_t minY = std::min({p[0].y, p[1].y, p[2].y}), maxY = std::max({p[0].y, p[1].y, p[2].y});
     int x0 = std::max<int64_t>(clip_.x, (minX - kSub / 2) >> kSubBits);
     int x1 = std::min<int64_t>(clip_.x + clip_.w - 1, (maxX - kSub / 2) >> kSubBits);
     int y0 = std::max<int64_t>(clip_.y, (minY - kSub / 2) >> kSubBits);
     int y1 = std::min<int64_t>(clip_.y + clip_.h - 1, (maxY - kSub / 2) >> kSubBits);
     if (x0 > x1 || y0 > y1) return;
 
-    const int64_t bias0 = IsTopLeft(p1, p2) ? 0 : -1, bias1 = IsTopLeft(p2, p0) ? 0 : -1,
-                  bias2 = IsTopLeft(p0, p1) ? 0 : -1;
-    // Edge values change by these per pixel step.
-    const int64_t e0dx = -(p2.y - p1.y) * kSub, e0dy = (p2.x - p1.x) * kSub;
-    const int64_t e1dx = -(p0.y - p2.y) * kSub, e1dy = (p0.x - p2.x) * kSub;
-    const int64_t e2dx = -(p1.y - p0.y) * kSub, e2dy = (p1.x - p0.x) * kSub;
-    FixedPoint start{static_cast<int64_t>(x0) * kSub + kSub / 2,
-                     static_cast<int64_t>(y0) * kSub + kSub / 2};
-    int64_t row0 = Edge(p1, p2, start), row1 = Edge(p2, p0, start), row2 = Edge(p0, p1, start);
-
-    const float invArea = 1.0f / static_cast<float>(area);
-    Rgba c[3];
-    for (int k = 0; k < 3; ++k)
-        c[k] = {float(v[k]->color.r), float(v[k]->color.g), float(v[k]->color.b),
-                float(v[k]->color.a)};
+    EdgeWalk edges(p, {static_cast<int64_t>(x0) * kSub + kSub / 2,
+                       static_cast<int64_t>(y0) * kSub + kSub / 2});
+    Corners corners;
+    corners.invArea = 1.0f / static_cast<float>(area);
+    for (int k = 0; k < 3; ++k) {
+        corners.color[k] = {float(v[k]->color.r), float(v[k]->color.g), float(v[k]->color.b),
+                            float(v[k]->color.a)};
+        corners.uv[k] = v[k]->uv;
+    }
+    if (texture) {
+        corners.texels = texture->pixels.data();
+        corners.texWidth = texture->width;
+        corners.texHeight = texture->height;
+        corners.texFormat = texture->format;
+    }
     const bool flat = !texture && v[0]->color == v[1]->color && v[1]->color == v[2]->color;
+    const Rgba& only = corners.color[0];
 
-    const int64_t stepX[3] = {e0dx, e1dx, e2dx}, bias[3] = {bias0, bias1, bias2};
-    double recip[3];
-    for (int e = 0; e < 3; ++e)
-        recip[e] = stepX[e] != 0 ? 1.0 / std::abs(static_cast<double>(stepX[e])) : 0.0;
-    for (int y = y0; y <= y1; ++y, row0 += e0dy, row1 += e1dy, row2 += e2dy) {
-        const int64_t rows[3] = {row0, row1, row2};
-        // The run of covered pixels on this row, straight from the three edge equations:
-        // w(k) = row + dx·k must stay at or above -bias for k pixels from x0.
+    for (int y = y0; y <= y1; ++y, edges.NextRow()) {
         int64_t kMin = 0, kMax = x1 - x0;
-        bool empty = false;
-        for (int e = 0; e < 3 && !empty; ++e) {
-            const int64_t base = rows[e] + bias[e], dx = stepX[e];
-            auto covered = [&](int64_t k) { return base + dx * k >= 0; };
-            if (dx > 0) { // covered from some k on: estimate, then settle it exactly
-                int64_t k = static_cast<int64_t>(std::clamp(-base * recip[e], -1.0, kMax + 1.0));
-                while (k > kMin && covered(k - 1))
-                    --k;
-                while (k <= kMax && !covered(k))
-                    ++k;
-                kMin = std::max(kMin, k);
-            } else if (dx < 0) { // covered up to some k
-                int64_t k = static_cast<int64_t>(std::clamp(base * recip[e], -1.0, kMax + 1.0));
-                while (k < kMax && covered(k + 1))
-                    ++k;
-                while (k >= kMin && !covered(k))
-                    --k;
-                kMax = std::min(kMax, k);
-            } else if (base < 0) {
-                empty = true;
-            }
-        }
-        if (empty || kMin > kMax) continue;
-        int64_t w0 = row0 + e0dx * kMin, w1 = row1 + e1dx * kMin;
+        if (!edges.CoveredRun(kMin, kMax)) continue;
         uint8_t* dst = frame_.rgba.data() + (static_cast<size_t>(y) * width_ + x0 + kMin) * 4;
         uint8_t* end = dst + (kMax - kMin + 1) * 4;
         if (flat) {
             for (; dst != end; dst += 4)
-                Blend(dst, c[0].r, c[0].g, c[0].b, c[0].a);
+                Blend(dst, only.r, only.g, only.b, only.a);
             continue;
         }
-        for (; dst != end; w0 += e0dx, w1 += e1dx, dst += 4) {
-            float l0 = w0 * invArea, l1 = w1 * invArea, l2 = 1.0f - l0 - l1;
-            float r = c[0].r * l0 + c[1].r * l1 + c[2].r * l2;
-            float g = c[0].g * l0 + c[1].g * l1 + c[2].g * l2;
-            float b = c[0].b * l0 + c[1].b * l1 + c[2].b * l2;
-            float a = c[0].a * l0 + c[1].a * l1 + c[2].a * l2;
-            if (texture) {
-                float u = v[0]->uv.x * l0 + v[1]->uv.x * l1 + v[2]->uv.x * l2;
-                float t = v[0]->uv.y * l0 + v[1]->uv.y * l1 + v[2]->uv.y * l2;
-                Rgba s = Sample(texture->pixels.data(), texture->width, texture->height,
-                                texture->format, u, t);
-                r *= s.r * (1.0f / 255), g *= s.g * (1.0f / 255), b *= s.b * (1.0f / 255),
-                    a *= s.a * (1.0f / 255);
-            }
-            Blend(dst, r, g, b, a);
-        }
+        ShadeRun(dst, end, edges.row[0] + edges.stepX[0] * kMin,
+                 edges.row[1] + edges.stepX[1] * kMin, edges.stepX[0], edges.stepX[1], corners);
     }
 }
 

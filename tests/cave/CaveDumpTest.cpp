@@ -1,4 +1,4 @@
-#include "CaveDump.hpp"
+#include "tools/CaveDump.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Every rock edge a creature can reach is drawn, below the top bar, on every phone shape: read
 // from the cave dump (the cave and the camera's fitted view) over a table of screens and seeds.
-#include "CaveDump.hpp"
+#include "tools/CaveDump.hpp"
 
 #include <gtest/gtest.h>
 

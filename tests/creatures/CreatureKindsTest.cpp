@@ -30,12 +30,16 @@ TEST(CreatureKinds, EveryRowIsKnownToTheLayersTheLooksAndTheSpawner) {
         EXPECT_EQ(FindKind(kind.name), &kind);
         EXPECT_TRUE(HasCreatureLook(kind.look)) << kind.look;
         EXPECT_GE(PhysicsLayers::IndexOf(kind.layer), 0) << kind.layer;
-        for (const char* touched : kind.touches)
-            if (touched) EXPECT_GE(PhysicsLayers::IndexOf(touched), 0) << touched;
+        for (const char* touched : kind.touches) {
+            if (touched) {
+                EXPECT_GE(PhysicsLayers::IndexOf(touched), 0) << touched;
+            }
+        }
 
         std::vector<Creature*> made = CreaturesOf(game, kind);
-        if (kind.Pooled())
+        if (kind.Pooled()) {
             EXPECT_EQ(made.size(), size_t(game.spawner().Pool(kind.type)->spawnRange.y));
+        }
         ASSERT_FALSE(made.empty()) << "the scene makes this kind";
         for (Creature* c : made) {
             EXPECT_EQ(c->creatureType, kind.type);

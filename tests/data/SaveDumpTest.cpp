@@ -1,8 +1,8 @@
 #include "SaveCases.hpp"
 #include "TempDir.hpp"
 
-#include "SaveDump.hpp"
 #include "game/data/PlayerDataCodec.hpp"
+#include "tools/SaveDump.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>

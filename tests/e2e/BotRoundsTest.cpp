@@ -1,11 +1,11 @@
 // Whole rounds played by the steering bot and by a bot that never turns, from fixed seeds.
 // BITCAVE_BOT_ROUNDS sets how many (default 8); the tuning report uses 200.
 
-#include "BotRounds.hpp"
-#include "SteeringBot.hpp"
+#include "tools/BotRounds.hpp"
 #include "engine/Log.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "game/flow/SceneTables.hpp"
+#include "tools/SteeringBot.hpp"
 
 #include <gtest/gtest.h>
 

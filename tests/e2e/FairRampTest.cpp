@@ -6,8 +6,6 @@
 // print their rounds as "round,<bot>,<seed>,<seconds>,<end>" lines), BITCAVE_TUNING_SCENE a
 // scene file to try instead of the shipped one.
 
-#include "BotRounds.hpp"
-#include "SteeringBot.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Time.hpp"
@@ -19,6 +17,8 @@
 #include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/SceneTables.hpp"
+#include "tools/BotRounds.hpp"
+#include "tools/SteeringBot.hpp"
 
 #include <gtest/gtest.h>
 

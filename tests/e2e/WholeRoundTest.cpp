@@ -1,13 +1,13 @@
 // Whole rounds of the shipped game, headless, from the main menu to the score screen: the
 // steering bot eats Bits and Energy, then the round ends by a crash or by an enemy.
 
-#include "SteeringBot.hpp"
 #include "creatures/GameRig.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Trace.hpp"
 #include "game/cave/MapGenerator.hpp"
 #include "game/data/DataMaster.hpp"
+#include "tools/SteeringBot.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,14 +5,15 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace {
 // What the calls print to stderr.
 template <class Fn> std::string Stderr(Fn fn) {
-    char name[] = "/tmp/bitcave-log-XXXXXX";
-    const int fd = ::mkstemp(name);
+    std::string name = (std::filesystem::temp_directory_path() / "bitcave-log-XXXXXX").string();
+    const int fd = ::mkstemp(name.data());
     std::fflush(stderr);
     const int saved = ::dup(2);
     ::dup2(fd, 2);
@@ -23,7 +24,7 @@ template <class Fn> std::string Stderr(Fn fn) {
     std::string out(4096, '\0');
     out.resize(size_t(std::max<ssize_t>(0, ::pread(fd, out.data(), out.size(), 0))));
     ::close(fd);
-    ::unlink(name);
+    ::unlink(name.c_str());
     return out;
 }
 } // namespace

@@ -1,7 +1,7 @@
 // --looks-sheet: one PNG of every look from the shipped scene file; a path it cannot write is
 // an error, not a crash.
 
-#include "LooksSheet.hpp"
+#include "tools/LooksSheet.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The balance report: rounds handed back by worker processes, the table, the CSV, and the
 // whole command on a few rounds.
 
-#include "BalanceReport.hpp"
 #include "ProgramRun.hpp"
-#include "WorkerPool.hpp"
+#include "tools/BalanceReport.hpp"
+#include "tools/WorkerPool.hpp"
 
 #include <gtest/gtest.h>
 

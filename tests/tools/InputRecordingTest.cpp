@@ -1,9 +1,9 @@
 // Input recordings: every kind of event and step survives the text, frame by frame.
 
-#include "engine/Engine.hpp"
 #include "engine/InputRecording.hpp"
-#include "ReplayFile.hpp"
-#include "ReplayRecorder.hpp"
+#include "engine/Engine.hpp"
+#include "tools/ReplayFile.hpp"
+#include "tools/ReplayRecorder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // back headless gives the same trace, line for line; other scene files are refused.
 
 #include "ProgramRun.hpp"
-#include "ReplayFile.hpp"
 #include "TextFile.hpp"
 #include "creatures/GameRig.hpp"
 #include "engine/InputRecording.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "engine/Trace.hpp"
+#include "tools/ReplayFile.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Reset, before that round's cave is made; a broken file keeps the running values and shows its
 // error; values made once at setup are named and held for a rebuild.
 
-#include "SceneWatcher.hpp"
+#include "tools/SceneWatcher.hpp"
 #include "TextFile.hpp"
 #include "creatures/GameRig.hpp"
 #include "engine/Log.hpp"

@@ -1,6 +1,6 @@
 // The steering bot's reaction time: the same choices, held that much later.
 
-#include "SteeringBot.hpp"
+#include "tools/SteeringBot.hpp"
 #include "creatures/GameRig.hpp"
 #include "engine/Log.hpp"
 #include "game/cave/MapGenerator.hpp"

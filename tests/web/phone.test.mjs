@@ -103,7 +103,8 @@ function record(bytes) {
   try {
     const file = path.join(dir, 'playerData.kez');
     writeFileSync(file, Buffer.from(bytes));
-    const game = [process.env.BITCAVE_BINARY, path.join(root, 'build/debug/bitcave'),
+    const game = [process.env.BITCAVE_BINARY, path.join(root, 'build/ci/bitcave'),
+                  path.join(root, 'build/debug/bitcave'),
                   path.join(root, 'build/release/bitcave')].find((f) => f && existsSync(f));
     assert.ok(game, 'no desktop build to read the save with (scripts/test.sh builds one)');
     const data = JSON.parse(execFileSync(game, ['--save-dump', file], { encoding: 'utf8' }));

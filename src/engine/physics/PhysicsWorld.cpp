@@ -253,7 +253,39 @@ void PhysicsWorld::SyncBody(RigidBody2D& rb) {
 }
 
 void PhysicsWorld::SyncCollider(Collider2D& c) {
-    const float m = metersPerUnit();
+    const Node* bodyNode = nullptr;
+    b2Body* body = ColliderBody(c, bodyNode);
+    if (!body) return;
+
+    int layer = c.layer;
+    if (layer < 0 || layer >= PhysicsLayers::kCount) {
+        c.WarnOnce("collider on " + c.node().name + " has layer " + std::to_string(layer) +
+                   ", outside 0 to 15; using 0");
+        layer = 0;
+    }
+    const b2Filter filter = FilterOf(c, layer);
+
+    const ShapeFrame frame{ColliderToBody(c.node(), *bodyNode), metersPerUnit()};
+    std::vector<float>& key = impl_->scratchKey; // reused: this runs for every collider every step
+    key.assign({frame.toBody.a, frame.toBody.b, frame.toBody.c, frame.toBody.d, frame.toBody.tx,
+                frame.toBody.ty});
+    c.AppendShapeKey(key);
+    if (!c.built_ || key != c.shapeKey_) {
+        BuildFixtures(c, *body, frame, filter);
+        c.shapeKey_ = key;
+        c.built_ = true;
+        if (c.attached_) c.attached_->massDirty_ = true;
+    }
+
+    for (b2Fixture* f : c.fixtures_) {
+        if (f->IsSensor() != c.isTrigger) f->SetSensor(c.isTrigger);
+        const b2Filter& now = f->GetFilterData();
+        if (now.categoryBits != filter.categoryBits || now.maskBits != filter.maskBits)
+            f->SetFilterData(filter);
+    }
+}
+
+b2Body* PhysicsWorld::ColliderBody(Collider2D& c, const Node*& bodyNode) {
     // Which body a collider sits on changes only when bodies come or go.
     if (c.bodiesSeen_ != bodiesChanged_) {
         c.foundBody_ = c.node().GetComponentInParent<RigidBody2D>();
@@ -264,90 +296,65 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
         if (rb->world_ && rb->world_ != this)
             c.WarnOnce("collider on " + c.node().name + " and its body are in different worlds");
         DropFixtures(c);
-        return;
+        return nullptr;
     }
     if (c.attached_ != rb || (!rb && !c.ownBody_)) {
         DropFixtures(c);
         c.attached_ = rb;
     }
-
-    b2Body* body;
-    const Node* bodyNode;
     if (rb) {
-        body = rb->body_;
         bodyNode = &rb->node();
-    } else {
-        const Vec2 position = c.node().WorldPosition();
-        const float rotation = c.node().WorldRotation();
-        if (!c.ownBody_) {
-            b2BodyDef def;
-            def.type = b2_staticBody;
-            def.position = ToMeters(position, m);
-            def.angle = rotation * kDeg2Rad;
-            c.ownBody_ = impl_->world.CreateBody(&def);
-        } else if (position != c.ownPosition_ || rotation != c.ownRotation_) {
-            c.ownBody_->SetTransform(ToMeters(position, m), rotation * kDeg2Rad);
+        return rb->body_;
+    }
+
+    const float m = metersPerUnit();
+    const Vec2 position = c.node().WorldPosition();
+    const float rotation = c.node().WorldRotation();
+    if (!c.ownBody_) {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position = ToMeters(position, m);
+        def.angle = rotation * kDeg2Rad;
+        c.ownBody_ = impl_->world.CreateBody(&def);
+    } else if (position != c.ownPosition_ || rotation != c.ownRotation_) {
+        c.ownBody_->SetTransform(ToMeters(position, m), rotation * kDeg2Rad);
+    }
+    c.ownPosition_ = position;
+    c.ownRotation_ = rotation;
+    bodyNode = &c.node();
+    return c.ownBody_;
+}
+
+void PhysicsWorld::BuildFixtures(Collider2D& c, b2Body& body, const ShapeFrame& frame,
+                                 const b2Filter& filter) {
+    ShapeSink sink;
+    c.BuildShapes(frame, sink);
+    bool inPlace = c.built_ && sink.shapes.size() == c.fixtures_.size();
+    for (size_t i = 0; inPlace && i < sink.shapes.size(); ++i)
+        inPlace = SameShapeKind(*sink.shapes[i], *c.fixtures_[i]->GetShape());
+    if (inPlace) {
+        // Reshaping in place keeps the contacts going: a growing creature does not begin
+        // again what it already touches.
+        for (size_t i = 0; i < sink.shapes.size(); ++i) {
+            b2Shape* shape = c.fixtures_[i]->GetShape();
+            if (shape->GetType() == b2Shape::e_circle)
+                *static_cast<b2CircleShape*>(shape) = static_cast<b2CircleShape&>(*sink.shapes[i]);
+            else
+                *static_cast<b2PolygonShape*>(shape) =
+                    static_cast<b2PolygonShape&>(*sink.shapes[i]);
         }
-        c.ownPosition_ = position;
-        c.ownRotation_ = rotation;
-        body = c.ownBody_;
-        bodyNode = &c.node();
+        body.SetTransform(body.GetPosition(), body.GetAngle()); // refreshes the bounds
+        return;
     }
-
-    int layer = c.layer;
-    if (layer < 0 || layer >= PhysicsLayers::kCount) {
-        c.WarnOnce("collider on " + c.node().name + " has layer " + std::to_string(layer) +
-                   ", outside 0 to 15; using 0");
-        layer = 0;
-    }
-    const b2Filter filter = FilterOf(c, layer);
-
-    const ShapeFrame frame{ColliderToBody(c.node(), *bodyNode), m};
-    std::vector<float>& key = impl_->scratchKey; // reused: this runs for every collider every step
-    key.assign({frame.toBody.a, frame.toBody.b, frame.toBody.c, frame.toBody.d, frame.toBody.tx,
-                frame.toBody.ty});
-    c.AppendShapeKey(key);
-    if (!c.built_ || key != c.shapeKey_) {
-        ShapeSink sink;
-        c.BuildShapes(frame, sink);
-        bool inPlace = c.built_ && sink.shapes.size() == c.fixtures_.size();
-        for (size_t i = 0; inPlace && i < sink.shapes.size(); ++i)
-            inPlace = SameShapeKind(*sink.shapes[i], *c.fixtures_[i]->GetShape());
-        if (inPlace) {
-            // Reshaping in place keeps the contacts going: a growing creature does not begin
-            // again what it already touches.
-            for (size_t i = 0; i < sink.shapes.size(); ++i) {
-                b2Shape* shape = c.fixtures_[i]->GetShape();
-                if (shape->GetType() == b2Shape::e_circle)
-                    *static_cast<b2CircleShape*>(shape) =
-                        static_cast<b2CircleShape&>(*sink.shapes[i]);
-                else
-                    *static_cast<b2PolygonShape*>(shape) =
-                        static_cast<b2PolygonShape&>(*sink.shapes[i]);
-            }
-            body->SetTransform(body->GetPosition(), body->GetAngle()); // refreshes the bounds
-        } else {
-            DestroyFixtures(c);
-            for (auto& shape : sink.shapes) {
-                b2FixtureDef def;
-                def.shape = shape.get();
-                def.density = 1;
-                def.isSensor = c.isTrigger;
-                def.filter = filter;
-                def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-                c.fixtures_.push_back(body->CreateFixture(&def));
-            }
-        }
-        c.shapeKey_ = key;
-        c.built_ = true;
-        if (rb) rb->massDirty_ = true;
-    }
-
-    for (b2Fixture* f : c.fixtures_) {
-        if (f->IsSensor() != c.isTrigger) f->SetSensor(c.isTrigger);
-        const b2Filter& now = f->GetFilterData();
-        if (now.categoryBits != filter.categoryBits || now.maskBits != filter.maskBits)
-            f->SetFilterData(filter);
+    DestroyFixtures(c);
+    for (auto& shape : sink.shapes) {
+        b2FixtureDef def;
+        def.shape = shape.get();
+        def.density = 1;
+        def.isSensor = c.isTrigger;
+        def.filter = filter;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+        c.fixtures_.push_back(body.CreateFixture(&def));
     }
 }
 

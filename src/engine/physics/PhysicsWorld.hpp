@@ -16,7 +16,11 @@
 #include <vector>
 
 class Collider2D;
+class Node;
 class RigidBody2D;
+class b2Body;
+struct b2Filter;
+struct ShapeFrame;
 
 struct PhysicsWorldSettings {
     std::string name;        // "" for the scene's main world
@@ -83,6 +87,12 @@ class PhysicsWorld : public SceneSystem {
     void Unregister(Collider2D& collider);
     void SyncBody(RigidBody2D& body);
     void SyncCollider(Collider2D& collider);
+    // The Box2D body the collider's fixtures go on and that body's node: its rigid body's, or
+    // a static one of its own that follows its node. Null while its rigid body is not in here.
+    b2Body* ColliderBody(Collider2D& collider, const Node*& bodyNode);
+    // New fixtures for the collider's shapes, or the old ones reshaped when the kinds match.
+    void BuildFixtures(Collider2D& collider, b2Body& body, const ShapeFrame& frame,
+                       const b2Filter& filter);
     void ApplyMass(RigidBody2D& body);
     void ContactChanged(Collider2D& a, Collider2D& b, bool began);
     bool Live(const Collider2D& collider, uint32_t generation) const;

@@ -2,6 +2,7 @@
 // The cave's occupancy grid: 1 wall, 0 floor, indexed [x, y] with x the column from the left
 // and y the row from the bottom.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

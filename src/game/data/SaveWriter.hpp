@@ -56,12 +56,13 @@ class SaveWriter {
     std::optional<std::vector<uint8_t>> pending_;
     std::vector<uint8_t> lastWritten_; // empty: nothing written yet (or the last write failed)
     std::vector<uint8_t> inFlight_;    // what the writer is writing now
-    bool writing_ = false, stop_ = false;
+    bool writing_ = false;
     size_t writes_ = 0;
     Report report_;
     std::mutex linesMutex_; // the file's lines come from either thread
     std::vector<std::pair<LogLevel, std::string>> lines_;
 #if BITCAVE_SAVE_THREAD
+    bool stop_ = false; // the writer thread ends once nothing is pending
     std::thread thread_;
 #endif
 };
