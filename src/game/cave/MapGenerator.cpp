@@ -18,6 +18,19 @@ std::string FloatText(float value) {
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
+// Per cell of a padded column, what it becomes with the cell below floor (bit 0) or wall
+// (bit 1), from its other seven neighbours: five or more walls make wall either way, two or
+// fewer floor; three make floor or leave it, four leave it or make wall. The buffers never
+// overlap, so the loop vectorises.
+void Outcomes(const uint8_t* __restrict c, ptrdiff_t stride, int h, uint8_t* __restrict out) {
+    const uint8_t* __restrict l = c - stride;
+    const uint8_t* __restrict r = c + stride;
+    for (int y = 0; y < h; ++y) {
+        const int n = l[y - 1] + l[y] + l[y + 1] + c[y + 1] + r[y - 1] + r[y] + r[y + 1];
+        const int self = c[y];
+        out[y] = uint8_t((n >= 5 ? 3 : 0) | (n == 3 ? self << 1 : 0) | (n == 4 ? 2 | self : 0));
+    }
+}
 } // namespace
 
 void MapGenerator::Describe(Schema& s) {
@@ -153,22 +166,14 @@ void MapGenerator::SmoothPadded() {
     const int w = map.width(), h = map.height();
     const ptrdiff_t stride = h + 2;
     partial_.resize(size_t(h));
-    uint8_t* partial = partial_.data();
+    uint8_t* const outcome = partial_.data();
+    uint8_t* const cells = padded_.data();
     for (int x = 0; x < w; ++x) {
-        uint8_t* c = padded_.data() + (x + 1) * stride + 1;
-        const uint8_t* l = c - stride;
-        const uint8_t* r = c + stride;
-        // Per cell, what it becomes with the cell below floor (bit 0) or wall (bit 1): seven
-        // walls round it of five or more make wall either way, two or fewer floor; three make
-        // floor or leave it, four leave it or make wall.
-        for (int y = 0; y < h; ++y) {
-            const int n = l[y - 1] + l[y] + l[y + 1] + c[y + 1] + r[y - 1] + r[y] + r[y + 1];
-            partial[y] =
-                uint8_t((n >= 5 ? 3 : 0) | (n == 3 ? c[y] << 1 : 0) | (n == 4 ? 2 | c[y] : 0));
-        }
+        uint8_t* c = cells + (x + 1) * stride + 1;
+        Outcomes(c, stride, h, outcome);
         unsigned below = c[-1];
         for (int y = 0; y < h; ++y) {
-            below = (unsigned(partial[y]) >> below) & 1u;
+            below = (unsigned(outcome[y]) >> below) & 1u;
             c[y] = uint8_t(below);
         }
     }
