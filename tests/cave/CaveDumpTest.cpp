@@ -27,7 +27,7 @@ TEST(CaveDump, PrintsTheCaveAsOneObject) {
     CaveDumpOptions options;
     options.seed = "glow \"worm\"";
     Dump dump = RunDump(options);
-    ExpectOpensWith(dump, "{\"width\":12,\"height\":20,\"borderSize\":4,\"smoothness\":4,"
+    ExpectOpensWith(dump, "{\"width\":12,\"height\":20,\"borderSize\":2,\"smoothness\":4,"
                           "\"squareSize\":0.5625,\"seed\":\"glow \\\"worm\\\"\",");
     size_t at = 0;
     for (const char* key : {"\"fill\":[[", "\"map\":[[", "\"bordered\":[[", "\"vertices\":[[",

@@ -4,13 +4,15 @@
 #include "engine/TestScene.hpp"
 #include "engine/physics/ChainCollider2D.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
-#include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Fringe.hpp"
 #include "engine/render/Mesh.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "game/cave/MapGenerator.hpp"
 #include "game/cave/MeshGenerator.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 // The mesher live in a scene with a physics world, as the game holds it.
@@ -77,6 +79,39 @@ TEST_F(CaveSceneFixture, RockAndRimAreDrawnAndTheRimStaysOnTheRock) {
 } // namespace
 
 namespace {
+// Past the grid the drawn rock goes on far beyond any view, solid and without a soft edge.
+TEST(CaveRock, ReachesFarPastTheGrid) {
+    TestScene t;
+    t.scene->AddSystem<PhysicsWorld>(*t.scene);
+    Node& map = t.scene->CreateNode("Map");
+    MeshGenerator& mesh = map.AddComponent<MeshGenerator>();
+    MapGenerator& generator = map.AddComponent<MapGenerator>();
+    generator.Setup(5, {1080, 1920});
+    generator.meshGen = &mesh;
+    generator.useRandomSeed = false;
+    generator.GenerateMap();
+    ASSERT_NE(mesh.cave, nullptr);
+    const Mesh& rock = *mesh.cave->mesh;
+    Bounds2 grid = Bounds2::FromMinMax({1e9f, 1e9f}, {-1e9f, -1e9f});
+    for (const Vec3& v : mesh.vertices)
+        grid = Bounds2::FromMinMax({std::min(grid.min.x, v.x), std::min(grid.min.y, v.y)},
+                                   {std::max(grid.max.x, v.x), std::max(grid.max.y, v.y)});
+    Bounds2 drawn = grid;
+    ASSERT_GE(rock.vertices.size(), 16u);
+    for (size_t i = rock.vertices.size() - 16; i < rock.vertices.size(); ++i) {
+        Vec2 p = rock.vertices[i].position;
+        EXPECT_EQ(rock.vertices[i].fringe, Vec2()) << i;
+        EXPECT_EQ(rock.vertices[i].color.a, 1.0f) << i;
+        drawn = Bounds2::FromMinMax({std::min(drawn.min.x, p.x), std::min(drawn.min.y, p.y)},
+                                    {std::max(drawn.max.x, p.x), std::max(drawn.max.y, p.y)});
+    }
+    Vec2 size = grid.Size();
+    EXPECT_LE(drawn.min.x, grid.min.x - size.y);
+    EXPECT_GE(drawn.max.x, grid.max.x + size.y);
+    EXPECT_LE(drawn.min.y, grid.min.y - size.y);
+    EXPECT_GE(drawn.max.y, grid.max.y + size.y);
+}
+
 // The rock's fringe follows the outlines; it must be exactly what finding every edge with one
 // triangle gives, over generated caves of many seeds and sizes.
 TEST(CaveRockFringe, FromTheOutlinesEqualsFromEveryEdge) {
@@ -101,11 +136,12 @@ TEST(CaveRockFringe, FromTheOutlinesEqualsFromEveryEdge) {
             expected.indices.assign(mesh.triangles.begin(), mesh.triangles.end());
             AddEdgeFringe(expected);
             SCOPED_TRACE(generator.seed + " x" + std::to_string(scale));
-            ASSERT_EQ(drawn.indices.size(), expected.indices.size());
-            for (size_t i = 0; i < drawn.indices.size(); ++i)
+            // The grid's rock and its fringe first, then the surround's four quads.
+            ASSERT_EQ(drawn.indices.size(), expected.indices.size() + 4 * 6);
+            for (size_t i = 0; i < expected.indices.size(); ++i)
                 ASSERT_EQ(drawn.indices[i], expected.indices[i]) << i;
-            ASSERT_EQ(drawn.vertices.size(), expected.vertices.size());
-            for (size_t i = 0; i < drawn.vertices.size(); ++i) {
+            ASSERT_EQ(drawn.vertices.size(), expected.vertices.size() + 4 * 4);
+            for (size_t i = 0; i < expected.vertices.size(); ++i) {
                 ASSERT_EQ(drawn.vertices[i].position, expected.vertices[i].position) << i;
                 ASSERT_EQ(drawn.vertices[i].fringe, expected.vertices[i].fringe) << i;
                 ASSERT_EQ(drawn.vertices[i].color.a, expected.vertices[i].color.a) << i;

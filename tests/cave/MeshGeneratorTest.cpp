@@ -15,7 +15,7 @@ std::vector<int> Configurations(const MeshGenerator& mesh) {
     std::vector<int> out;
     for (int x = 0; x < mesh.squareGrid.countX(); ++x)
         for (int y = 0; y < mesh.squareGrid.countY(); ++y)
-            out.push_back(mesh.squareGrid.squares(x, y).configuration);
+            out.push_back(mesh.squareGrid.configuration(x, y));
     return out;
 }
 

@@ -12,7 +12,9 @@
 
 namespace {
 using Edge = std::pair<int, int>;
-Edge Key(int a, int b) { return a < b ? Edge{a, b} : Edge{b, a}; }
+Edge Key(int a, int b) {
+    return a < b ? Edge{a, b} : Edge{b, a};
+}
 
 // How many triangles hold each edge, counted from the triangle list alone.
 std::map<Edge, int> EdgeUse(const MeshGenerator& mesh) {
@@ -28,10 +30,9 @@ std::set<int> SolidCorners(const MeshGenerator& mesh) {
     std::set<int> out;
     for (int x = 0; x < mesh.squareGrid.countX(); ++x)
         for (int y = 0; y < mesh.squareGrid.countY(); ++y) {
-            const auto& s = mesh.squareGrid.squares(x, y);
-            if (s.configuration != 15) continue;
-            for (auto* corner : {s.topLeft, s.topRight, s.bottomRight, s.bottomLeft})
-                out.insert(corner->vertexIndex);
+            if (mesh.squareGrid.configuration(x, y) != 15) continue;
+            for (int corner : mesh.squareGrid.Corners(x, y))
+                out.insert(corner);
         }
     return out;
 }
@@ -151,7 +152,8 @@ TEST(MeshOutlines, WallMeshExtrudesEveryOutlineEdge) {
     mesh.is2D = false;
     mesh.GenerateMesh(RandomGrid(16, 16, 45, 3, 2), 1);
     size_t edges = 0;
-    for (const auto& outline : mesh.outlines) edges += outline.size() - 1;
+    for (const auto& outline : mesh.outlines)
+        edges += outline.size() - 1;
     ASSERT_GT(edges, 0u);
     EXPECT_TRUE(mesh.wallPaths.empty());
     EXPECT_EQ(mesh.wallVertices.size(), 4 * edges);

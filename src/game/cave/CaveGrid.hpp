@@ -30,6 +30,8 @@ class CaveGrid {
     int32_t operator()(int x, int y) const {
         return cells_[size_t(x) * size_t(height_) + size_t(y)];
     }
+    // Column x's cells, bottom to top.
+    const int32_t* column(int x) const { return cells_.data() + size_t(x) * size_t(height_); }
     bool operator==(const CaveGrid&) const = default;
 
   private:

@@ -18,6 +18,19 @@ std::string FloatText(float value) {
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
+// Per cell of a padded column, what it becomes with the cell below floor (bit 0) or wall
+// (bit 1), from its other seven neighbours: five or more walls make wall either way, two or
+// fewer floor; three make floor or leave it, four leave it or make wall. The buffers never
+// overlap, so the loop vectorises.
+void Outcomes(const uint8_t* __restrict c, ptrdiff_t stride, int h, uint8_t* __restrict out) {
+    const uint8_t* __restrict l = c - stride;
+    const uint8_t* __restrict r = c + stride;
+    for (int y = 0; y < h; ++y) {
+        const int n = l[y - 1] + l[y] + l[y + 1] + c[y + 1] + r[y - 1] + r[y] + r[y + 1];
+        const int self = c[y];
+        out[y] = uint8_t((n >= 5 ? 3 : 0) | (n == 3 ? self << 1 : 0) | (n == 4 ? 2 | self : 0));
+    }
+}
 } // namespace
 
 void MapGenerator::Describe(Schema& s) {
@@ -85,23 +98,29 @@ void MapGenerator::GenerateMap() {
     if (trace) trace->fill = map;
     if (smoothness > 0) {
         LoadPadded();
-        for (int i = 0; i < smoothness; ++i) SmoothPadded();
+        for (int i = 0; i < smoothness; ++i)
+            SmoothPadded();
         StorePadded();
     }
     if (trace) trace->smoothed = map;
     const int b = borderSize > 1 ? borderSize : 1; // as BorderedMap
     bordered_.Assign(map.width() + 2 * b, map.height() + 2 * b, 1);
     for (int x = 0; x < map.width(); ++x)
-        for (int y = 0; y < map.height(); ++y) bordered_(x + b, y + b) = map(x, y);
+        for (int y = 0; y < map.height(); ++y)
+            bordered_(x + b, y + b) = map(x, y);
     if (trace) trace->bordered = bordered_;
-    if (meshGen) meshGen->GenerateMesh(bordered_, squareSize);
-    else Log::Warning("MapGenerator: no mesher, the new cave is not meshed");
+    if (meshGen)
+        meshGen->GenerateMesh(bordered_, squareSize);
+    else
+        Log::Warning("MapGenerator: no mesher, the new cave is not meshed");
 }
 
 void MapGenerator::RandomFillMap() {
     if (useRandomSeed) {
-        if (attached_) seed = FloatText(float(time().time)) + seedSalt;
-        else Log::Warning("MapGenerator: no game clock outside a scene; keeping seed " + seed);
+        if (attached_)
+            seed = FloatText(float(time().time)) + seedSalt;
+        else
+            Log::Warning("MapGenerator: no game clock outside a scene; keeping seed " + seed);
     }
     if (map.width() != width || map.height() != height) map.Assign(width, height, 0);
     Pcg32 generator(uint64_t(uint32_t(StringHash(seed))));
@@ -132,23 +151,30 @@ void MapGenerator::LoadPadded() {
     padded_.assign(size_t(w + 2) * size_t(stride), 1); // outside the grid is wall
     for (int x = 0; x < w; ++x) {
         uint8_t* column = padded_.data() + size_t(x + 1) * size_t(stride) + 1;
-        for (int y = 0; y < h; ++y) column[y] = uint8_t(map(x, y));
+        for (int y = 0; y < h; ++y)
+            column[y] = uint8_t(map(x, y));
     }
 }
 
 void MapGenerator::SmoothPadded() {
     // In place: each count already sees the cells changed earlier in this pass, x outer and y
-    // inner, exactly as GetSurroundingWallCount over the grid would.
+    // inner, exactly as GetSurroundingWallCount over the grid would. Before a column's walk
+    // only the cell below is still to change of each cell's eight neighbours (the column to the
+    // left is done, the one to the right and the cell above not yet visited), so the other
+    // seven are counted for the whole column first, with no dependence between cells, and the
+    // walk up the column only picks each outcome by the cell below as it now is.
     const int w = map.width(), h = map.height();
     const ptrdiff_t stride = h + 2;
+    partial_.resize(size_t(h));
+    uint8_t* const outcome = partial_.data();
+    uint8_t* const cells = padded_.data();
     for (int x = 0; x < w; ++x) {
-        uint8_t* c = padded_.data() + (x + 1) * stride + 1;
-        const uint8_t* l = c - stride;
-        const uint8_t* r = c + stride;
+        uint8_t* c = cells + (x + 1) * stride + 1;
+        Outcomes(c, stride, h, outcome);
+        unsigned below = c[-1];
         for (int y = 0; y < h; ++y) {
-            int n = l[y - 1] + l[y] + l[y + 1] + c[y - 1] + c[y + 1] + r[y - 1] + r[y] + r[y + 1];
-            if (n > 4) c[y] = 1;
-            else if (n < 4) c[y] = 0;
+            below = (unsigned(outcome[y]) >> below) & 1u;
+            c[y] = uint8_t(below);
         }
     }
 }
@@ -157,7 +183,8 @@ void MapGenerator::StorePadded() {
     const int w = map.width(), h = map.height(), stride = h + 2;
     for (int x = 0; x < w; ++x) {
         const uint8_t* column = padded_.data() + size_t(x + 1) * size_t(stride) + 1;
-        for (int y = 0; y < h; ++y) map(x, y) = column[y];
+        for (int y = 0; y < h; ++y)
+            map(x, y) = column[y];
     }
 }
 
@@ -178,6 +205,7 @@ CaveGrid MapGenerator::BorderedMap() const {
     int b = borderSize > 1 ? borderSize : 1;
     CaveGrid bordered(map.width() + 2 * b, map.height() + 2 * b, 1);
     for (int x = 0; x < map.width(); ++x)
-        for (int y = 0; y < map.height(); ++y) bordered(x + b, y + b) = map(x, y);
+        for (int y = 0; y < map.height(); ++y)
+            bordered(x + b, y + b) = map(x, y);
     return bordered;
 }

@@ -4,8 +4,8 @@
 
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
-#include "game/cave/CaveGrid.hpp"
 #include "engine/Range.hpp"
+#include "game/cave/CaveGrid.hpp"
 
 #include <cstdint>
 #include <string>
@@ -28,18 +28,18 @@ class MapGenerator : public Component {
     int height = 0;       // cells
     int sideFiller = 0;   // cells of forced wall beyond the first at the left, right and bottom
     int topFiller = 1;    // cells of forced wall beyond the first at the top
-    int borderSize = 4;   // cells of solid wall padded round the grid before meshing (1 at least)
+    int borderSize = 2;   // cells of solid wall padded round the grid before meshing (1 at least)
     FloatRange widthSafeZone{0.25f, 0.75f}; // fractions of the play-field width
     FloatRange heightSafeZone{0.2f, 0.8f};  // fractions of the play-field height
     float openZoneScale = 0.7f; // the forced floor: the safe zone shrunk about its centre by this
-    FloatRange widthZone;                   // forced-floor columns, exclusive bounds
-    FloatRange heightZone;                  // forced-floor rows, exclusive bounds
-    int smoothness = 4;                     // smoothing passes per generation
+    FloatRange widthZone;       // forced-floor columns, exclusive bounds
+    FloatRange heightZone;      // forced-floor rows, exclusive bounds
+    int smoothness = 4;         // smoothing passes per generation
     std::string seed = "bitcave";
-    bool useRandomSeed = true;     // a fresh seed from the game clock for every generation
-    std::string seedSalt;          // joins every fresh seed (a run's --seed), never the scene's
-    float randomFillPercent = 46;  // percent chance that an undecided cell starts as wall
-    CaveGrid map;                  // the working grid, width x height
+    bool useRandomSeed = true;    // a fresh seed from the game clock for every generation
+    std::string seedSalt;         // joins every fresh seed (a run's --seed), never the scene's
+    float randomFillPercent = 46; // percent chance that an undecided cell starts as wall
+    CaveGrid map;                 // the working grid, width x height
     MeshGenerator* meshGen = nullptr;
     GenerationTrace* trace = nullptr; // when set, every generation copies its stages here
 
@@ -74,5 +74,6 @@ class MapGenerator : public Component {
 
     bool attached_ = false; // part of a live scene, so the game clock can be read
     std::vector<uint8_t> padded_;
-    CaveGrid bordered_; // handed to the mesher; its storage is kept between caves
+    std::vector<uint8_t> partial_; // a column's outcomes by the cell below, see SmoothPadded
+    CaveGrid bordered_;            // handed to the mesher; its storage is kept between caves
 };

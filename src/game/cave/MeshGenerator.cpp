@@ -10,35 +10,63 @@
 #include <emmintrin.h>
 #endif
 
-MeshGenerator::Square::Square(ControlNode& tl, ControlNode& tr, ControlNode& br, ControlNode& bl)
-    : topLeft(&tl), topRight(&tr), bottomRight(&br), bottomLeft(&bl), centreTop(&tl.right),
-      centreRight(&br.above), centreBottom(&bl.right), centreLeft(&bl.above),
-      configuration((tl.active ? 8 : 0) + (tr.active ? 4 : 0) + (br.active ? 2 : 0) +
-                    (bl.active ? 1 : 0)) {}
+namespace {
+// A square's eight points: its corners (top left, top right, bottom right, bottom left), then
+// the midpoints of its top, right, bottom and left sides, each as the control node owning it
+// (column and row offset from the bottom-left corner) and its slot there (0 the centre, 1 the
+// midpoint above, 2 the one to the right).
+struct SquarePoint {
+    uint8_t dx, dy, slot;
+};
+constexpr SquarePoint kSquarePoints[8] = {{0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 0},
+                                          {0, 1, 2}, {1, 0, 1}, {0, 0, 2}, {0, 0, 1}};
+enum : uint8_t { TL, TR, BR, BL, CT, CR, CB, CL };
+// Each configuration's polygon, clockwise: its point count, then its points. Diagonal pairs
+// (5, 10) join across the square as one polygon; a solid square's corners come first.
+constexpr uint8_t kPolygons[16][7] = {
+    {0},
+    {3, CL, CB, BL},
+    {3, BR, CB, CR},
+    {4, CR, BR, BL, CL},
+    {3, TR, CR, CT},
+    {6, CT, TR, CR, CB, BL, CL},
+    {4, CT, TR, BR, CB},
+    {5, CT, TR, BR, BL, CL},
+    {3, TL, CT, CL},
+    {4, TL, CT, CB, BL},
+    {6, TL, CT, CR, BR, CB, CL},
+    {5, TL, CT, CR, BR, BL},
+    {4, TL, TR, CR, CL},
+    {5, TL, TR, CR, CB, BL},
+    {5, TL, TR, BR, CB, CL},
+    {4, TL, TR, BR, BL},
+};
+} // namespace
 
 void MeshGenerator::SquareGrid::Rebuild(const CaveGrid& map, float squareSize) {
-    int nodeCountX = map.width(), nodeCountY = map.height();
-    float mapWidth = float(nodeCountX) * squareSize;
-    float mapHeight = float(nodeCountY) * squareSize;
-    squares_.clear(); // before the nodes they point at
-    controlNodes_.clear();
-    controlNodes_.reserve(size_t(nodeCountX) * size_t(nodeCountY)); // no move once pointed at
-    for (int x = 0; x < nodeCountX; ++x) {
-        for (int y = 0; y < nodeCountY; ++y) {
-            Vec3 position(-mapWidth / 2 + float(x) * squareSize + squareSize / 2,
-                          -mapHeight / 2 + float(y) * squareSize + squareSize / 2, 0);
-            controlNodes_.emplace_back(position, map(x, y) == 1, squareSize);
-        }
-    }
+    const int nodeCountX = map.width(), nodeCountY = map.height();
+    const float mapWidth = float(nodeCountX) * squareSize;
+    const float mapHeight = float(nodeCountY) * squareSize;
+    nodeX_.resize(size_t(nodeCountX));
+    for (int x = 0; x < nodeCountX; ++x)
+        nodeX_[size_t(x)] = -mapWidth / 2 + float(x) * squareSize + squareSize / 2;
+    nodeY_.resize(size_t(nodeCountY));
+    for (int y = 0; y < nodeCountY; ++y)
+        nodeY_[size_t(y)] = -mapHeight / 2 + float(y) * squareSize + squareSize / 2;
+    halfSquare_ = squareSize / 2;
+    nodesY_ = nodeCountY;
+    vertexIndices_.assign(3 * size_t(nodeCountX) * size_t(nodeCountY), -1);
     countX_ = std::max(nodeCountX - 1, 0);
     countY_ = std::max(nodeCountY - 1, 0);
-    squares_.reserve(size_t(countX_) * size_t(countY_));
-    auto at = [&](int x, int y) -> ControlNode& {
-        return controlNodes_[size_t(x) * size_t(nodeCountY) + size_t(y)];
-    };
-    for (int x = 0; x < countX_; ++x)
+    configurations_.resize(size_t(countX_) * size_t(countY_));
+    uint8_t* out = configurations_.data();
+    for (int x = 0; x < countX_; ++x) {
+        const int32_t* left = map.column(x);
+        const int32_t* right = map.column(x + 1);
         for (int y = 0; y < countY_; ++y)
-            squares_.emplace_back(at(x, y + 1), at(x + 1, y + 1), at(x + 1, y), at(x, y));
+            *out++ = uint8_t((left[y + 1] == 1 ? 8 : 0) | (right[y + 1] == 1 ? 4 : 0) |
+                             (right[y] == 1 ? 2 : 0) | (left[y] == 1 ? 1 : 0));
+    }
 }
 
 void MeshGenerator::TriangleDictionary::Clear() {
@@ -119,7 +147,7 @@ void MeshGenerator::GenerateMesh(const CaveGrid& map, float squareSize) {
     for (int x = 0; x < squareGrid.countX(); ++x) {
         for (int y = 0; y < squareGrid.countY(); ++y) {
             squareTriangleStart_.push_back(int(triangles.size() / 3));
-            TriangulateSquare(squareGrid.squares(x, y));
+            TriangulateSquare(x, y);
         }
     }
     squareTriangleStart_.push_back(int(triangles.size() / 3));
@@ -163,99 +191,101 @@ void MeshGenerator::GenerateMesh(const CaveGrid& map, float squareSize) {
     BuildLook();
 }
 
-// The fan helpers first, so the squares' switch can inline them.
-inline void MeshGenerator::MeshFromPoints(std::initializer_list<Node*> points) {
-    AssignVertices(points);
-    // A fan from the first point.
-    const Node* const* p = points.begin();
-    for (size_t i = 2; i < points.size(); ++i)
-        CreateTriangle(*p[0], *p[i - 1], *p[i]);
-}
-
-inline void MeshGenerator::AssignVertices(std::initializer_list<Node*> points) {
-    for (Node* point : points) {
-        if (point->vertexIndex == -1) {
-            point->vertexIndex = int(vertices.size());
-            vertices.push_back(point->position);
-        }
-    }
-}
-
-inline void MeshGenerator::CreateTriangle(const Node& a, const Node& b, const Node& c) {
-    triangles.push_back(a.vertexIndex);
-    triangles.push_back(b.vertexIndex);
-    triangles.push_back(c.vertexIndex);
-    Triangle triangle(a.vertexIndex, b.vertexIndex, c.vertexIndex, int(triangles.size() / 3) - 1);
-    AddTriangleToDictionary(triangle.vertexIndexA, triangle);
-    AddTriangleToDictionary(triangle.vertexIndexB, triangle);
-    AddTriangleToDictionary(triangle.vertexIndexC, triangle);
-}
-
 inline void MeshGenerator::AddTriangleToDictionary(int vertexIndexKey, const Triangle& triangle) {
     triangleDictionary.Add(vertexIndexKey, triangle);
 }
 
-void MeshGenerator::TriangulateSquare(Square& s) {
-    Node *tl = s.topLeft, *tr = s.topRight, *br = s.bottomRight, *bl = s.bottomLeft;
-    Node *cT = s.centreTop, *cR = s.centreRight, *cB = s.centreBottom, *cL = s.centreLeft;
-    switch (s.configuration) {
-    case 0:
-        break;
-    // One corner.
+// One configuration's polygon, its points and fan known when compiled.
+template <int Configuration> inline void MeshGenerator::TriangulateAs(int x, int y) {
+    constexpr int count = kPolygons[Configuration][0];
+    SquareGrid& grid = squareGrid;
+    const size_t bottomLeft = grid.NodeAt(x, y);
+    const float half = grid.halfSquare_;
+    int index[count];
+    for (int i = 0; i < count; ++i) {
+        const SquarePoint p = kSquarePoints[kPolygons[Configuration][i + 1]];
+        int& vertex =
+            grid.vertexIndices_[3 * (bottomLeft + size_t(p.dx) * size_t(grid.nodesY_) + p.dy) +
+                                p.slot];
+        if (vertex == -1) {
+            vertex = int(vertices.size());
+            const float px = grid.nodeX_[size_t(x + p.dx)], py = grid.nodeY_[size_t(y + p.dy)];
+            // The midpoints as the centre plus half a cell on one axis and zero on the other.
+            if (p.slot == 0)
+                vertices.emplace_back(px, py, 0.0f);
+            else if (p.slot == 1)
+                vertices.emplace_back(px + 0.0f, py + half, 0.0f);
+            else
+                vertices.emplace_back(px + half, py + 0.0f, 0.0f);
+        }
+        index[i] = vertex;
+    }
+    // A fan from the first point.
+    for (int i = 2; i < count; ++i) {
+        const int a = index[0], b = index[i - 1], c = index[i];
+        triangles.push_back(a);
+        triangles.push_back(b);
+        triangles.push_back(c);
+        const Triangle triangle(a, b, c, int(triangles.size() / 3) - 1);
+        AddTriangleToDictionary(a, triangle);
+        AddTriangleToDictionary(b, triangle);
+        AddTriangleToDictionary(c, triangle);
+    }
+    // Solid: its corners are inside the rock, never on an outline.
+    if constexpr (Configuration == 15)
+        for (int i = 0; i < 4; ++i)
+            checkedVertices.Insert(index[i]);
+}
+
+inline void MeshGenerator::TriangulateSquare(int x, int y) {
+    switch (squareGrid.configuration(x, y)) {
     case 1:
-        MeshFromPoints({cL, cB, bl});
+        TriangulateAs<1>(x, y);
         break;
     case 2:
-        MeshFromPoints({br, cB, cR});
+        TriangulateAs<2>(x, y);
+        break;
+    case 3:
+        TriangulateAs<3>(x, y);
         break;
     case 4:
-        MeshFromPoints({tr, cR, cT});
-        break;
-    case 8:
-        MeshFromPoints({tl, cT, cL});
-        break;
-    // Two corners; diagonal pairs join across the square as one polygon.
-    case 3:
-        MeshFromPoints({cR, br, bl, cL});
-        break;
-    case 6:
-        MeshFromPoints({cT, tr, br, cB});
-        break;
-    case 9:
-        MeshFromPoints({tl, cT, cB, bl});
-        break;
-    case 12:
-        MeshFromPoints({tl, tr, cR, cL});
+        TriangulateAs<4>(x, y);
         break;
     case 5:
-        MeshFromPoints({cT, tr, cR, cB, bl, cL});
+        TriangulateAs<5>(x, y);
+        break;
+    case 6:
+        TriangulateAs<6>(x, y);
+        break;
+    case 7:
+        TriangulateAs<7>(x, y);
+        break;
+    case 8:
+        TriangulateAs<8>(x, y);
+        break;
+    case 9:
+        TriangulateAs<9>(x, y);
         break;
     case 10:
-        MeshFromPoints({tl, cT, cR, br, cB, cL});
-        break;
-    // Three corners.
-    case 7:
-        MeshFromPoints({cT, tr, br, bl, cL});
+        TriangulateAs<10>(x, y);
         break;
     case 11:
-        MeshFromPoints({tl, cT, cR, br, bl});
+        TriangulateAs<11>(x, y);
+        break;
+    case 12:
+        TriangulateAs<12>(x, y);
         break;
     case 13:
-        MeshFromPoints({tl, tr, cR, cB, bl});
+        TriangulateAs<13>(x, y);
         break;
     case 14:
-        MeshFromPoints({tl, tr, br, cB, cL});
+        TriangulateAs<14>(x, y);
         break;
-    // Solid: its corners are inside the rock, never on an outline.
     case 15:
-        MeshFromPoints({tl, tr, br, bl});
-        checkedVertices.Insert(tl->vertexIndex);
-        checkedVertices.Insert(tr->vertexIndex);
-        checkedVertices.Insert(br->vertexIndex);
-        checkedVertices.Insert(bl->vertexIndex);
+        TriangulateAs<15>(x, y);
         break;
     default:
-        break;
+        break; // 0: all floor
     }
 }
 

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <span>
 #include <vector>
@@ -22,51 +21,42 @@ class Schema;
 
 class MeshGenerator : public Component {
   public:
-    // A mesh point; gets its vertex index when a polygon first uses it.
-    struct Node {
-        Vec3 position; // world units, relative to the mesher's node
-        int vertexIndex = -1;
-        Node() = default;
-        explicit Node(Vec3 p) : position(p) {}
-    };
-    // A grid cell's centre, owning the midpoints half a cell above and to its right.
-    struct ControlNode : Node {
-        bool active = false; // the cell is wall
-        Node above;
-        Node right;
-        ControlNode(Vec3 p, bool isActive, float squareSize)
-            : Node(p), active(isActive), above(p + Vec3(0, squareSize / 2, 0)),
-              right(p + Vec3(squareSize / 2, 0, 0)) {}
-    };
-    struct Square {
-        ControlNode *topLeft, *topRight, *bottomRight, *bottomLeft;
-        Node *centreTop, *centreRight, *centreBottom, *centreLeft;
-        int configuration = 0; // 8 TL + 4 TR + 2 BR + 1 BL, each when active
-        Square(ControlNode& tl, ControlNode& tr, ControlNode& br, ControlNode& bl);
-    };
-    // The squares between neighbouring control nodes; owns the nodes they share.
+    // The squares between neighbouring control nodes (the grid's cell centres), in flat
+    // storage kept between caves: each square's configuration (8 TL + 4 TR + 2 BR + 1 BL, each
+    // when that corner's cell is wall) and, per control node, the vertex indices of its
+    // centre and of the midpoints half a cell above and to its right (-1 until a polygon
+    // first uses them).
     class SquareGrid {
       public:
         SquareGrid() = default;
         SquareGrid(const CaveGrid& map, float squareSize) { Rebuild(map, squareSize); }
-        // The same, in this grid's storage (nodes and squares of the last cave are dropped).
+        // The squares of map; no vertex index taken yet.
         void Rebuild(const CaveGrid& map, float squareSize);
-        SquareGrid(SquareGrid&&) = default; // the node storage moves with its squares
-        SquareGrid& operator=(SquareGrid&&) = default;
-        SquareGrid(const SquareGrid&) = delete;
-        SquareGrid& operator=(const SquareGrid&) = delete;
 
         int countX() const { return countX_; }
         int countY() const { return countY_; }
-        Square& squares(int x, int y) { return squares_[size_t(x) * size_t(countY_) + size_t(y)]; }
-        const Square& squares(int x, int y) const {
-            return squares_[size_t(x) * size_t(countY_) + size_t(y)];
+        int configuration(int x, int y) const {
+            return configurations_[size_t(x) * size_t(countY_) + size_t(y)];
         }
+        // The vertex indices of square (x, y)'s corners: top left, top right, bottom right,
+        // bottom left (-1 for a corner no polygon used).
+        std::array<int, 4> Corners(int x, int y) const {
+            const size_t bl = NodeAt(x, y);
+            return {vertexIndices_[3 * (bl + 1)], vertexIndices_[3 * (bl + size_t(nodesY_) + 1)],
+                    vertexIndices_[3 * (bl + size_t(nodesY_))], vertexIndices_[3 * bl]};
+        }
+        // Where the control nodes' centres lie: column x, row y (world units).
+        float nodeX(int x) const { return nodeX_[size_t(x)]; }
+        float nodeY(int y) const { return nodeY_[size_t(y)]; }
 
       private:
-        std::vector<ControlNode> controlNodes_;
-        std::vector<Square> squares_;
-        int countX_ = 0, countY_ = 0;
+        friend class MeshGenerator;
+        size_t NodeAt(int x, int y) const { return size_t(x) * size_t(nodesY_) + size_t(y); }
+        std::vector<uint8_t> configurations_; // countX x countY, column-major
+        std::vector<int> vertexIndices_;      // 3 per control node: centre, above, right
+        std::vector<float> nodeX_, nodeY_;
+        float halfSquare_ = 0;
+        int countX_ = 0, countY_ = 0, nodesY_ = 0;
     };
     struct Triangle {
         int vertexIndexA = 0, vertexIndexB = 0, vertexIndexC = 0;
@@ -184,10 +174,8 @@ class MeshGenerator : public Component {
     // Whether a circle (world units) overlaps or touches any rock triangle of the cave.
     bool CircleTouchesCave(Vec2 centre, float radius) const;
 
-    void TriangulateSquare(Square& square);
-    void MeshFromPoints(std::initializer_list<Node*> points);
-    void AssignVertices(std::initializer_list<Node*> points);
-    void CreateTriangle(const Node& a, const Node& b, const Node& c);
+    // The square's polygon as a fan from its first point, welded to its neighbours' points.
+    void TriangulateSquare(int x, int y);
     void AddTriangleToDictionary(int vertexIndexKey, const Triangle& triangle);
 
     void CalculateMeshOutlines();
@@ -200,8 +188,13 @@ class MeshGenerator : public Component {
     void Awake() override;
 
   private:
+    template <int Configuration> void TriangulateAs(int x, int y); // TriangulateSquare's cases
     void BuildColliders();
     void BuildLook();
+    // Rock beyond the grid on every side, reaching past any view the camera fits round the
+    // cave, so the border round the grid need only be wide enough to close the outlines. It
+    // overlaps the grid's outermost squares by one square.
+    void AddSurround(Mesh& mesh) const;
     // The rim: a band rimWidth wide along every outline, on the rock's side of it.
     void BuildRim(Mesh& mesh) const;
 

@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Shapes.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -78,6 +79,7 @@ void MeshGenerator::BuildLook() {
         // know every edge with rock on one side only.
         MarkOutlineEdges(openEdges_);
         AddEdgeFringe(*rock, openEdges_);
+        AddSurround(*rock);
         cave->mesh = std::move(rock);
     }
     if (rim) {
@@ -104,10 +106,8 @@ void MeshGenerator::MarkOutlineEdges(std::vector<uint8_t>& open) const {
     // squares that lie along it.
     const int cx = squareGrid.countX(), cy = squareGrid.countY();
     if (cx == 0 || cy == 0) return;
-    const Vec3 corner = squareGrid.squares(0, 0).bottomLeft->position;
-    const float left = corner.x, bottom = corner.y;
-    const float right = squareGrid.squares(cx - 1, 0).bottomRight->position.x;
-    const float top = squareGrid.squares(0, cy - 1).topLeft->position.y;
+    const float left = squareGrid.nodeX(0), bottom = squareGrid.nodeY(0);
+    const float right = squareGrid.nodeX(cx), top = squareGrid.nodeY(cy);
     auto alongRim = [&](Vec3 p, Vec3 q) {
         return (p.x == left && q.x == left) || (p.x == right && q.x == right) ||
                (p.y == bottom && q.y == bottom) || (p.y == top && q.y == top);
@@ -131,6 +131,36 @@ void MeshGenerator::MarkOutlineEdges(std::vector<uint8_t>& open) const {
         markSquare(0, y);
         if (cx > 1) markSquare(cx - 1, y);
     }
+}
+
+void MeshGenerator::AddSurround(Mesh& mesh) const {
+    // Only over a solid outermost ring of squares (the map generator's border makes one), so
+    // the band it overlaps is rock anyway and the rim's fringe fades onto rock, not floor.
+    const int cx = squareGrid.countX(), cy = squareGrid.countY();
+    if (cx < 2 || cy < 2) return;
+    for (int x = 0; x < cx; ++x)
+        if (squareGrid.configuration(x, 0) != 15 || squareGrid.configuration(x, cy - 1) != 15)
+            return;
+    for (int y = 1; y + 1 < cy; ++y)
+        if (squareGrid.configuration(0, y) != 15 || squareGrid.configuration(cx - 1, y) != 15)
+            return;
+    const float left = squareGrid.nodeX(1), right = squareGrid.nodeX(cx - 1);
+    const float bottom = squareGrid.nodeY(1), top = squareGrid.nodeY(cy - 1);
+    const float reach = 2 * std::max(right - left, top - bottom);
+    const float outLeft = left - reach, outRight = right + reach;
+    const float outBottom = bottom - reach, outTop = top + reach;
+    auto quad = [&mesh](float x0, float y0, float x1, float y1) { // clockwise as the rock
+        uint32_t tl = mesh.AddVertex({x0, y1}, Color::White());
+        uint32_t tr = mesh.AddVertex({x1, y1}, Color::White());
+        uint32_t br = mesh.AddVertex({x1, y0}, Color::White());
+        uint32_t bl = mesh.AddVertex({x0, y0}, Color::White());
+        mesh.AddTriangle(tl, tr, br);
+        mesh.AddTriangle(tl, br, bl);
+    };
+    quad(outLeft, outBottom, left, outTop);
+    quad(right, outBottom, outRight, outTop);
+    quad(left, outBottom, right, bottom);
+    quad(left, top, right, outTop);
 }
 
 void MeshGenerator::BuildRim(Mesh& mesh) const {
@@ -161,7 +191,6 @@ void MeshGenerator::BuildRim(Mesh& mesh) const {
             float reach = rimWidth / 2 / (cosHalf > 0.35f ? cosHalf : 0.35f);
             inset[i] = vertices[size_t(outline[i])].xy() + mitre * reach;
         }
-        Shapes::StrokePolyline(mesh, inset, rimWidth, Color::White(), Shapes::LineCap::Butt,
-                               true);
+        Shapes::StrokePolyline(mesh, inset, rimWidth, Color::White(), Shapes::LineCap::Butt, true);
     }
 }
