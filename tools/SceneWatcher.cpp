@@ -137,7 +137,8 @@ void SceneWatcher::Poll() {
     std::string why;
     auto sceneData = SceneData::LoadText(sceneText, scene_.path);
     if (!sceneData) why = sceneData.error();
-    else if (auto r = ValidateSceneFile(*sceneData); !r) why = r.error();
+    else if (auto r = ValidateSceneFile(*sceneData); !r)
+        why = r.error();
     std::optional<SceneData> interfaceData;
     if (why.empty()) {
         auto ui = SceneData::LoadText(interfaceText, interface_.path);

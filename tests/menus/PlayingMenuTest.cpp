@@ -227,7 +227,7 @@ TEST(PlayingMenu, ThePausedBadgeAndTheCountdownKeepAwayFromTheCreatureAndMarkIts
         RectTransform* paused = f.menu().pausedImage->GetComponent<RectTransform>();
         ASSERT_NE(paused, nullptr);
         EXPECT_EQ(paused->position.y > 100, y < 0) << "the paused badge keeps away as well";
-        EXPECT_EQ(paused->position.y < -100, y > 0);
+        EXPECT_EQ((paused->position.y < -100), (y > 0));
         f.Tap("resumeButton");
         RectTransform* countdown = f.menu().countdownText->node().GetComponent<RectTransform>();
         ASSERT_NE(countdown, nullptr);

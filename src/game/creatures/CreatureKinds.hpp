@@ -29,13 +29,13 @@ using AddSteering = std::vector<Node*>* (*)(Node& creature);
 
 struct CreatureKind {
     CreatureType type = CreatureType::Player;
-    const char* name = "";              // the kind's template, pool and object are named so
-    const char* layer = "";             // physics layer of its collider
+    const char* name = "";                // the kind's template, pool and object are named so
+    const char* layer = "";               // physics layer of its collider
     std::array<const char*, 4> touches{}; // the layers its collider meets; unused ones null
-    const char* radiusKey = "";         // its collider radius in [CreatureMaster]
-    float radius = 0.2f;                // units, before growth: that key's default
-    bool moves = false;                 // false: no energy smoothing and no growth scaling
-    AddSteering steering = nullptr;     // null: it never moves by itself
+    const char* radiusKey = "";           // its collider radius in [CreatureMaster]
+    float radius = 0.2f;                  // units, before growth: that key's default
+    bool moves = false;                   // false: no energy smoothing and no growth scaling
+    AddSteering steering = nullptr;       // null: it never moves by itself
     Diet diet = Diet::Nothing;
     float energy = 0;                 // its eater's energy rises by this when it is swallowed
     Event Creature::*eaten = nullptr; // raised on its eater when it is swallowed; null: nothing
