@@ -79,31 +79,45 @@ TEST_F(CaveSceneFixture, RockAndRimAreDrawnAndTheRimStaysOnTheRock) {
 } // namespace
 
 namespace {
+// The whole cave build, generator and mesher, in a scene with a physics world.
+struct GeneratedCave {
+    TestScene t;
+    MeshGenerator& mesh = AddMap();
+    MapGenerator& generator = mesh.node().AddComponent<MapGenerator>();
+    GeneratedCave() {
+        generator.Setup(5, {1080, 1920});
+        generator.meshGen = &mesh;
+        generator.useRandomSeed = false;
+    }
+    MeshGenerator& AddMap() {
+        t.scene->AddSystem<PhysicsWorld>(*t.scene);
+        return t.scene->CreateNode("Map").AddComponent<MeshGenerator>();
+    }
+};
+
+Bounds2 Grown(Bounds2 b, Vec2 p) {
+    return Bounds2::FromMinMax({std::min(b.min.x, p.x), std::min(b.min.y, p.y)},
+                               {std::max(b.max.x, p.x), std::max(b.max.y, p.y)});
+}
+
 // Past the grid the drawn rock goes on far beyond any view, solid and without a soft edge.
 TEST(CaveRock, ReachesFarPastTheGrid) {
-    TestScene t;
-    t.scene->AddSystem<PhysicsWorld>(*t.scene);
-    Node& map = t.scene->CreateNode("Map");
-    MeshGenerator& mesh = map.AddComponent<MeshGenerator>();
-    MapGenerator& generator = map.AddComponent<MapGenerator>();
-    generator.Setup(5, {1080, 1920});
-    generator.meshGen = &mesh;
-    generator.useRandomSeed = false;
+    GeneratedCave cave;
+    MeshGenerator& mesh = cave.mesh;
+    MapGenerator& generator = cave.generator;
     generator.GenerateMap();
     ASSERT_NE(mesh.cave, nullptr);
     const Mesh& rock = *mesh.cave->mesh;
     Bounds2 grid = Bounds2::FromMinMax({1e9f, 1e9f}, {-1e9f, -1e9f});
     for (const Vec3& v : mesh.vertices)
-        grid = Bounds2::FromMinMax({std::min(grid.min.x, v.x), std::min(grid.min.y, v.y)},
-                                   {std::max(grid.max.x, v.x), std::max(grid.max.y, v.y)});
+        grid = Grown(grid, v.xy());
     Bounds2 drawn = grid;
     ASSERT_GE(rock.vertices.size(), 16u);
     for (size_t i = rock.vertices.size() - 16; i < rock.vertices.size(); ++i) {
         Vec2 p = rock.vertices[i].position;
         EXPECT_EQ(rock.vertices[i].fringe, Vec2()) << i;
         EXPECT_EQ(rock.vertices[i].color.a, 1.0f) << i;
-        drawn = Bounds2::FromMinMax({std::min(drawn.min.x, p.x), std::min(drawn.min.y, p.y)},
-                                    {std::max(drawn.max.x, p.x), std::max(drawn.max.y, p.y)});
+        drawn = Grown(drawn, p);
     }
     Vec2 size = grid.Size();
     EXPECT_LE(drawn.min.x, grid.min.x - size.y);
@@ -115,14 +129,9 @@ TEST(CaveRock, ReachesFarPastTheGrid) {
 // The rock's fringe follows the outlines; it must be exactly what finding every edge with one
 // triangle gives, over generated caves of many seeds and sizes.
 TEST(CaveRockFringe, FromTheOutlinesEqualsFromEveryEdge) {
-    TestScene t;
-    t.scene->AddSystem<PhysicsWorld>(*t.scene);
-    Node& map = t.scene->CreateNode("Map");
-    MeshGenerator& mesh = map.AddComponent<MeshGenerator>();
-    MapGenerator& generator = map.AddComponent<MapGenerator>();
-    generator.Setup(5, {1080, 1920});
-    generator.meshGen = &mesh;
-    generator.useRandomSeed = false;
+    GeneratedCave cave;
+    MeshGenerator& mesh = cave.mesh;
+    MapGenerator& generator = cave.generator;
     for (int scale : {1, 2, 5}) {
         generator.SetGridSize(12 * scale, 20 * scale);
         for (int seed = 0; seed < 12; ++seed) {
