@@ -192,6 +192,32 @@ TEST_F(FontTest, AnAtlasHoldsOnlyTheGlyphGroupsItsSizeShows) {
     EXPECT_EQ(f.CachedAtlasCount(), 1);
 }
 
+TEST_F(FontTest, FontsOnTheSameFacesTakeAPageAlreadyBaked) {
+    auto first = font->WithOwnAtlases();
+    auto second = font->WithOwnAtlases();
+    Mesh a, b;
+    auto page = first->Build("SCORE 12", Format(37), {}, Color::White(), a);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(second->Build("SCORE 12", Format(37), {}, Color::White(), b), page)
+        << "the same glyphs at the same size: not rasterised again";
+    ASSERT_EQ(a.vertices.size(), b.vertices.size());
+    for (size_t v = 0; v < a.vertices.size(); ++v)
+        EXPECT_EQ(a.vertices[v].uv, b.vertices[v].uv);
+    EXPECT_EQ(second->CachedAtlasCount(), 1) << "each font still keeps its own atlases";
+
+    Mesh c;
+    auto more = second->Build("score", Format(37), {}, Color::White(), c);
+    EXPECT_NE(more, page) << "lowercase added: a page of its own";
+    EXPECT_EQ(first->Build("SCORE 12", Format(37), {}, Color::White(), a), page)
+        << "the first font's atlas is untouched";
+
+    auto otherFaces = Font::LoadDefault();
+    ASSERT_TRUE(otherFaces) << otherFaces.error();
+    Mesh d;
+    EXPECT_NE((*otherFaces)->Build("SCORE 12", Format(37), {}, Color::White(), d), page)
+        << "pages go only to fonts on the same faces";
+}
+
 TEST(Utf8, DecodesAndReplacesMalformedBytes) {
     std::u32string out;
     DecodeUtf8("a\xC3\x97\xE2\x80\xA2", out);

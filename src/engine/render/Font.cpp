@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #if defined(__GNUC__)
@@ -185,6 +186,56 @@ struct Font::Faces {
     std::unique_ptr<Face> bold;
 };
 
+// Pages baked lately, by face, size and glyphs, for any font on the same faces: a page is never
+// written after baking, so another font (the next scene's) or an atlas dropped and wanted again
+// takes the same pixels without rasterising the glyphs again.
+struct Font::BakedPages {
+    struct Page {
+        std::weak_ptr<const Faces> faces;
+        const Face* face;
+        int pixelSize;
+        std::bitset<kSlotCount> slots;
+        std::shared_ptr<Texture> texture;
+        std::array<stbtt_packedchar, kSlotCount> chars;
+        uint64_t lastUse;
+    };
+    static constexpr size_t kMaxPages = 48;
+    static constexpr size_t kMaxBytes = size_t(16) << 20;
+    std::mutex mutex; // one set for every font of the program
+    std::vector<Page> pages;
+    uint64_t uses = 0;
+
+    static BakedPages& Shared() {
+        static BakedPages shared;
+        return shared;
+    }
+    const Page* Find(const Faces* faces, const Face* face, int pixelSize,
+                     const std::bitset<kSlotCount>& slots) {
+        for (Page& p : pages)
+            if (p.face == face && p.pixelSize == pixelSize && p.slots == slots &&
+                p.faces.lock().get() == faces) {
+                p.lastUse = ++uses;
+                return &p;
+            }
+        return nullptr;
+    }
+    void Keep(Page page) {
+        std::erase_if(pages, [](const Page& p) { return p.faces.expired(); });
+        page.lastUse = ++uses;
+        pages.push_back(std::move(page));
+        auto bytes = [&] {
+            size_t total = 0;
+            for (const Page& p : pages)
+                total += p.texture->pixels().size();
+            return total;
+        };
+        while (pages.size() > 1 && (pages.size() > kMaxPages || bytes() > kMaxBytes))
+            pages.erase(std::min_element(pages.begin(), pages.end(), [](const Page& a, const Page& b) {
+                return a.lastUse < b.lastUse;
+            }));
+    }
+};
+
 struct Font::Impl {
     std::shared_ptr<const Faces> faces; // read-only once loaded, so fonts may share them
     std::map<std::pair<int, bool>, Atlas> atlases;
@@ -284,6 +335,18 @@ Font::Atlas* Font::Impl::AtlasFor(int pixelSize, bool useBold) {
 // old texture keep it (and their coordinates into it) until they are built again.
 bool Font::Impl::Bake(Atlas& atlas, const Face& face, int pixelSize,
                       std::bitset<kSlotCount> slots) {
+    BakedPages& baked = BakedPages::Shared();
+    {
+        std::lock_guard lock(baked.mutex);
+        if (const BakedPages::Page* page = baked.Find(faces.get(), &face, pixelSize, slots)) {
+            for (int s = 0; s < kSlotCount; ++s)
+                if (slots[s]) atlas.chars[size_t(s)] = page->chars[size_t(s)];
+            if (atlas.texture) ++generation;
+            atlas.texture = page->texture;
+            atlas.baked = slots;
+            return true;
+        }
+    }
     constexpr int kPadding = 1;
     std::vector<int> codepoints[2]; // full size, small-caps size
     std::vector<int> slotsOf[2];
@@ -337,6 +400,8 @@ bool Font::Impl::Bake(Atlas& atlas, const Face& face, int pixelSize,
         if (atlas.texture) ++generation;
         atlas.texture = std::move(texture);
         atlas.baked = slots;
+        std::lock_guard lock(baked.mutex);
+        baked.Keep({faces, &face, pixelSize, slots, atlas.texture, atlas.chars, 0});
         return true;
     }
     Log::Warning("font atlas of " + std::to_string(pixelSize) + " px does not fit");

@@ -81,6 +81,7 @@ class Font {
     struct Face;
     struct Faces;
     struct Atlas;
+    struct BakedPages;
     struct Impl;
     Font();
     std::unique_ptr<Impl> impl_;

@@ -174,8 +174,9 @@ bool SpawnMaster::ValidSpawnPos(CreatureGroup& group) {
     spawnPos = mapMaster ? mapMaster->RandomMapPos() : Vec2{};
     const bool hunter = Hunts(group);
     float playerSpacer = hunter ? playerSpacerEnemy : playerSpacerItem;
-    return NotTouchingCave(spawnPos, creatureSpacer) && NotTouchingPrey(spawnPos, creatureSpacer) &&
-           NotTouchingEnemy(spawnPos, creatureSpacer) &&
+    // Prey and enemies in one query: each query brings the physics up to date first.
+    return NotTouchingCave(spawnPos, creatureSpacer) &&
+           NoneOnLayers(spawnPos, creatureSpacer, preyMask | enemyMask) &&
            NotTouchingPlayer(spawnPos, playerSpacer) && (!hunter || NotAheadOfPlayer(spawnPos));
 }
 
