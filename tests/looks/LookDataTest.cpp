@@ -73,6 +73,28 @@ TEST(LookShapes, AFillReplacesEveryColour) {
         EXPECT_EQ(Color(v.color.r, v.color.g, v.color.b), Color(0, 0, 1));
 }
 
+// A look read again (the next scene's) draws from the levels already tessellated; any change
+// to what a part draws tessellates it anew.
+TEST(LookShapes, APartReadAgainTakesTheLevelsAlreadyMade) {
+    auto part = [](float radius, float grow) {
+        PartSpec p;
+        p.name = "body";
+        p.shapes = {Circle(radius)};
+        p.grow = grow;
+        return p;
+    };
+    std::vector<PartSpec> first{part(0.31f, 0)}, again{part(0.31f, 0)};
+    auto levels = first[0].BuildLevels(first);
+    EXPECT_EQ(again[0].BuildLevels(again), levels);
+    EXPECT_EQ(again[0].BuildMesh(again).get(), first[0].BuildMesh(first).get());
+
+    std::vector<PartSpec> bigger{part(0.32f, 0)}, grown{part(0.31f, 0.01f)};
+    EXPECT_NE(bigger[0].BuildLevels(bigger), levels);
+    EXPECT_NE(grown[0].BuildLevels(grown), levels);
+    EXPECT_GT(bigger[0].BuildMesh(bigger)->Bounds().Size().x,
+              first[0].BuildMesh(first)->Bounds().Size().x);
+}
+
 TEST(LookData, ReadsPartsWithTheirRolesComponentsAndSettings) {
     auto data = SceneData::LoadText(R"(
 [[Looks.characters]]
@@ -124,7 +146,9 @@ struct BadLook {
     const char* where; // in the message
 };
 // Test listings show the case's name, not its bytes.
-void PrintTo(const BadLook& bad, std::ostream* out) { *out << bad.name; }
+void PrintTo(const BadLook& bad, std::ostream* out) {
+    *out << bad.name;
+}
 
 class LookDataErrors : public testing::TestWithParam<BadLook> {};
 

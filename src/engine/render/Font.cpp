@@ -230,9 +230,10 @@ struct Font::BakedPages {
             return total;
         };
         while (pages.size() > 1 && (pages.size() > kMaxPages || bytes() > kMaxBytes))
-            pages.erase(std::min_element(pages.begin(), pages.end(), [](const Page& a, const Page& b) {
-                return a.lastUse < b.lastUse;
-            }));
+            pages.erase(
+                std::min_element(pages.begin(), pages.end(), [](const Page& a, const Page& b) {
+                    return a.lastUse < b.lastUse;
+                }));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "game/data/PlayerData.hpp"
 
 #include <algorithm>
+#include <mutex>
 
 // Look sizes and offsets are in body radii; anything beyond this is not a look.
 static constexpr float kLookExtent = 20.0f;
@@ -247,17 +248,52 @@ void PartSpec::Describe(Schema& s, std::vector<std::string>& earlier) {
     earlier.push_back(name);
 }
 
+namespace {
+// Parts tessellated lately, by what they draw: a scene built again (the next round's, a reload)
+// takes the levels already made instead of tessellating every size again as its creatures
+// grow into view.
+struct TessellatedPart {
+    std::vector<ShapeSpec> followed, own;
+    float grow;
+    Vec2 shift;
+    Color fill;
+    std::shared_ptr<const MeshLevels> levels;
+    uint64_t lastUse;
+};
+constexpr size_t kRememberedParts = 256;
+
+std::shared_ptr<const MeshLevels> RememberedLevels(std::vector<ShapeSpec> followed,
+                                                   const std::vector<ShapeSpec>& own, float grow,
+                                                   Vec2 shift, Color fill) {
+    static std::mutex mutex;
+    static std::vector<TessellatedPart> parts;
+    static uint64_t uses = 0;
+    std::lock_guard lock(mutex);
+    for (TessellatedPart& p : parts)
+        if (p.grow == grow && p.shift == shift && p.fill == fill && p.own == own &&
+            p.followed == followed) {
+            p.lastUse = ++uses;
+            return p.levels;
+        }
+    auto levels = std::make_shared<MeshLevels>([followed, own, grow, shift, fill](Mesh& mesh) {
+        TessellateShapes(mesh, followed, grow, shift, fill);
+        TessellateShapes(mesh, own);
+    });
+    if (parts.size() >= kRememberedParts)
+        parts.erase(std::min_element(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
+            return a.lastUse < b.lastUse;
+        }));
+    parts.push_back({std::move(followed), own, grow, shift, fill, levels, ++uses});
+    return levels;
+}
+} // namespace
+
 std::shared_ptr<const MeshLevels> PartSpec::BuildLevels(const std::vector<PartSpec>& look) const {
     if (levels_) return levels_;
     std::vector<ShapeSpec> followed;
     if (!shapesOf.empty())
         if (const PartSpec* source = FindPart(look, shapesOf)) followed = source->shapes;
-    levels_ = std::make_shared<MeshLevels>(
-        [followed = std::move(followed), own = shapes, grow = grow, shift = shift,
-         fill = fill](Mesh& mesh) {
-            TessellateShapes(mesh, followed, grow, shift, fill);
-            TessellateShapes(mesh, own);
-        });
+    levels_ = RememberedLevels(std::move(followed), shapes, grow, shift, fill);
     return levels_;
 }
 

@@ -44,6 +44,7 @@ struct ShapeSpec {
     float rotation = 0;               // degrees about center
     bool mirror = false;              // also drawn mirrored across x = 0
     void Describe(Schema& s);
+    bool operator==(const ShapeSpec&) const = default;
 };
 
 // Tessellates shapes into mesh; grow widens every shape by that many units (negative
@@ -93,7 +94,8 @@ struct PartSpec {
 
     // earlier: the names of the look's parts before this one; this one's is added.
     void Describe(Schema& s, std::vector<std::string>& earlier);
-    // Tessellated once per size on screen and shared by every copy of the look.
+    // Tessellated once per size on screen and shared by every copy of the look, and by the
+    // same part of a look built again (the next scene's) while the program remembers it.
     std::shared_ptr<const MeshLevels> BuildLevels(const std::vector<PartSpec>& look) const;
     // The level without a known size.
     std::shared_ptr<const Mesh> BuildMesh(const std::vector<PartSpec>& look) const;
