@@ -71,10 +71,17 @@ class Scene {
         systems_.push_back(std::move(s));
         return ref;
     }
+    // Asked for by every text each frame: the answer is kept until another system is added.
     template <typename T> T* GetSystem() const {
+        const size_t id = TypeId<T>();
+        if (id < foundSystems_.size() && foundSystems_[id].systemCount == systems_.size())
+            return static_cast<T*>(foundSystems_[id].system);
+        T* found = nullptr;
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        if (id >= foundSystems_.size()) foundSystems_.resize(id + 1);
+        foundSystems_[id] = {found, systems_.size()};
+        return found;
     }
     // Every system of the type, in the order they were added.
     template <typename T, typename F> void ForEachSystem(F&& f) const {
@@ -145,6 +152,11 @@ class Scene {
     int buildIndex_;
     uint64_t nextOrder_ = 0;
     std::vector<std::unique_ptr<SceneSystem>> systems_; // outlive the nodes
+    struct FoundSystem {
+        void* system = nullptr; // the T* GetSystem<T> found, by TypeId
+        size_t systemCount = ~size_t(0);
+    };
+    mutable std::vector<FoundSystem> foundSystems_;
     std::unique_ptr<Node> root_;
     std::vector<Component*> components_;
     // Those with a Start or an Update, in creation order (null where one was destroyed, until

@@ -156,6 +156,26 @@ TEST(Scene, LookupsThroughTheTree) {
     EXPECT_EQ(root.GetComponentsInChildren<Probe>(true).size(), 3u);
 }
 
+namespace {
+struct Counter : SceneSystem {};
+struct OtherCounter : SceneSystem {};
+struct LaterCounter : Counter {};
+} // namespace
+
+// A system looked up before it exists is found once it is added; the first of a kind stays it.
+TEST(Scene, SystemsAreFoundByKindAlsoWhenAddedAfterALookup) {
+    TestScene t;
+    EXPECT_EQ(t.scene->GetSystem<Counter>(), nullptr);
+    auto& other = t.scene->AddSystem<OtherCounter>();
+    EXPECT_EQ(t.scene->GetSystem<Counter>(), nullptr);
+    auto& first = t.scene->AddSystem<Counter>();
+    EXPECT_EQ(t.scene->GetSystem<Counter>(), &first);
+    t.scene->AddSystem<LaterCounter>();
+    EXPECT_EQ(t.scene->GetSystem<Counter>(), &first);
+    EXPECT_EQ(t.scene->GetSystem<OtherCounter>(), &other);
+    EXPECT_NE(t.scene->GetSystem<LaterCounter>(), nullptr);
+}
+
 TEST(Scene, WorldTransformFollowsParents) {
     TestScene t;
     Node& p = t.scene->CreateNode("p");

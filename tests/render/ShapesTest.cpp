@@ -304,3 +304,41 @@ TEST(Shapes, DetailScopeTakesSegmentsFromTheRadiusOnScreen) {
     }
     EXPECT_EQ(CircleSegments(1), 64);
 }
+
+// A shape's size on screen only picks its segment counts: where the recorded counts hold at
+// another size, building there gives the same mesh; where one changes, SameAt says so.
+TEST(Shapes, SegmentChoicesTellWhenAnotherSizeBuildsTheSameMesh) {
+    auto build = [](float pixelsPerUnit, Shapes::SegmentChoices& choices) {
+        Mesh m;
+        Shapes::DetailScope detail(pixelsPerUnit);
+        Shapes::SegmentChoices::Recording recording(choices);
+        Shapes::FillRoundedRect(m, Bounds2::FromMinMax({0, 0}, {2, 1}), 0.4f, Color::White());
+        Shapes::FillCircle(m, {3, 0}, 0.2f, Color::White());
+        Shapes::FillRect(m, Bounds2::FromMinMax({4, 0}, {5, 1}), Color::White());
+        return m;
+    };
+    Shapes::SegmentChoices choices;
+    Mesh at20 = build(20, choices);
+    EXPECT_TRUE(choices.SameAt(20));
+    float same = 20;
+    while (choices.SameAt(same * 1.01f))
+        same *= 1.01f;
+    ASSERT_GT(same, 20.0f) << "a slightly larger size cuts the curves alike";
+    Shapes::SegmentChoices again;
+    Mesh there = build(same, again);
+    ASSERT_EQ(there.vertices.size(), at20.vertices.size());
+    for (size_t i = 0; i < there.vertices.size(); ++i)
+        EXPECT_EQ(there.vertices[i].position, at20.vertices[i].position);
+    EXPECT_EQ(there.indices, at20.indices);
+    EXPECT_FALSE(choices.SameAt(same * 1.01f * 1.01f * 4)) << "much larger: more segments";
+    EXPECT_FALSE(choices.SameAt(0)) << "an unknown size takes the full count";
+
+    Shapes::SegmentChoices none; // nothing curved was built
+    Mesh flat;
+    {
+        Shapes::DetailScope detail(5);
+        Shapes::SegmentChoices::Recording recording(none);
+        Shapes::FillRect(flat, Bounds2::FromMinMax({0, 0}, {1, 1}), Color::White());
+    }
+    EXPECT_TRUE(none.SameAt(500));
+}

@@ -16,10 +16,12 @@ thread_local float detailPixelsPerUnit = 0; // 0: the size on screen is not know
 
 // Segments for an arc of radius (local units): as many as keep the chords within
 // kMaxChordError pixels of the true curve on screen, never more than the fixed count.
-int SegmentsFor(float sweepDegrees, int requested, float radius) {
+thread_local SegmentChoices* recording = nullptr;
+
+int SegmentsAt(float sweepDegrees, int requested, float radius, float detail) {
     if (requested > 0) return requested;
     float fullTurn = kFullTurnSegments;
-    const float pixels = radius * detailPixelsPerUnit;
+    const float pixels = radius * detail;
     if (pixels > 0) {
         float e = std::min(kMaxChordError, pixels);
         fullTurn = std::min(fullTurn, std::ceil(kPi / std::acos(1.0f - e / pixels)));
@@ -27,6 +29,12 @@ int SegmentsFor(float sweepDegrees, int requested, float radius) {
     }
     int n = static_cast<int>(std::ceil(fullTurn * std::fabs(sweepDegrees) / 360.0f));
     return std::max(n, 4);
+}
+
+int SegmentsFor(float sweepDegrees, int requested, float radius) {
+    const int n = SegmentsAt(sweepDegrees, requested, radius, detailPixelsPerUnit);
+    if (recording && requested <= 0) recording->Note(sweepDegrees, radius, n);
+    return n;
 }
 
 // Records the part's half thickness on every vertex added since first.
@@ -112,6 +120,26 @@ DetailScope::DetailScope(float pixelsPerUnit) : previous_(detailPixelsPerUnit) {
 
 DetailScope::~DetailScope() {
     detailPixelsPerUnit = previous_;
+}
+
+SegmentChoices::Recording::Recording(SegmentChoices& choices) : previous_(recording) {
+    choices.cuts_.clear();
+    recording = &choices;
+}
+
+SegmentChoices::Recording::~Recording() {
+    recording = previous_;
+}
+
+void SegmentChoices::Note(float sweepDegrees, float radius, int segments) {
+    cuts_.push_back({sweepDegrees, radius, segments});
+}
+
+bool SegmentChoices::SameAt(float pixelsPerUnit) const {
+    const float detail = pixelsPerUnit > 0 ? pixelsPerUnit : 0;
+    for (const Cut& c : cuts_)
+        if (SegmentsAt(c.sweepDegrees, 0, c.radius, detail) != c.segments) return false;
+    return true;
 }
 
 void FillPolygon(Mesh& mesh, std::span<const Vec2> points, Color color, bool antiAlias) {

@@ -5,6 +5,7 @@
 #include "engine/render/Mesh.hpp"
 
 #include <span>
+#include <vector>
 
 namespace Shapes {
 
@@ -28,6 +29,33 @@ class DetailScope {
 
   private:
     float previous_;
+};
+
+// The segment counts curves were cut into while a Recording was alive on this thread. Nothing
+// else of a shape depends on its size on screen, so shapes built again at a size where SameAt
+// holds come out the same: a widget scaled by an animation keeps its mesh.
+class SegmentChoices {
+  public:
+    class Recording {
+      public:
+        explicit Recording(SegmentChoices& choices); // forgets what was noted before
+        ~Recording();
+        Recording(const Recording&) = delete;
+        Recording& operator=(const Recording&) = delete;
+
+      private:
+        SegmentChoices* previous_;
+    };
+    // Whether every curve noted would get the same count at this many pixels per unit.
+    bool SameAt(float pixelsPerUnit) const;
+    void Note(float sweepDegrees, float radius, int segments);
+
+  private:
+    struct Cut {
+        float sweepDegrees, radius;
+        int segments;
+    };
+    std::vector<Cut> cuts_;
 };
 
 // Any simple polygon, convex or concave, either winding (ear clipping).

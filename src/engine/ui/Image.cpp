@@ -85,11 +85,16 @@ void Image::Draw(DrawList& list, const Affine2& toPixels, const Bounds2& rect, f
     Vec2 size = rect.Size();
     if (size.x <= 0 || size.y <= 0 || color.a * alpha <= 0) return;
     const float detail = std::sqrt(std::fabs(toPixels.Determinant()));
-    Key key{shape, size, radius, thickness, scale, picture, mesh.get(), preserveAspect, detail};
-    if (!(key == key_)) {
+    const bool same = key_.shape == shape && key_.size == size && key_.radius == radius &&
+                      key_.thickness == thickness && key_.scale == scale &&
+                      key_.picture == picture && key_.mesh == mesh.get() &&
+                      key_.preserveAspect == preserveAspect &&
+                      (key_.detail == detail || cuts_.SameAt(detail));
+    if (!same) {
         Shapes::DetailScope scope(detail);
+        Shapes::SegmentChoices::Recording recording(cuts_);
         Rebuild(size, scale);
-        key_ = std::move(key);
+        key_ = {shape, size, radius, thickness, scale, picture, mesh.get(), preserveAspect, detail};
     }
     Affine2 place = toPixels * Affine2::TRS(rect.min, 0, {1, 1});
     if (shadowColor.a > 0) {

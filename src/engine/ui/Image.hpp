@@ -8,6 +8,7 @@
 #include "engine/Transform2D.hpp"
 #include "engine/render/DrawList.hpp"
 #include "engine/render/Mesh.hpp"
+#include "engine/render/Shapes.hpp"
 
 #include <memory>
 #include <string>
@@ -55,6 +56,6 @@ class Image : public Component {
         const Mesh* mesh = nullptr;
         bool preserveAspect = true;
         float detail = 0; // output pixels per layout pixel: how finely curves are cut
-        bool operator==(const Key&) const = default;
     } key_;
+    Shapes::SegmentChoices cuts_; // what detail decided in the last build
 };
