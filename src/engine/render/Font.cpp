@@ -5,6 +5,7 @@
 
 #include <array>
 #include <bitset>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -245,6 +246,23 @@ struct Font::Impl {
     std::u32string codepoints; // scratch
     std::vector<PlacedGlyph> glyphs;
     std::vector<Line> lines;
+    // Kerning by slot pair, per face (regular, bold), looked up as texts are laid out: the
+    // face's own tables are searched glyph by glyph.
+    static constexpr int16_t kUnknownKern = INT16_MIN;
+    std::vector<int16_t> kerns[2];
+
+    int Kern(const Face& face, int previousSlot, int slot) {
+        std::vector<int16_t>& table = kerns[&face == &faces->regular ? 0 : 1];
+        if (table.empty()) table.assign(size_t(kSlotCount) * kSlotCount, kUnknownKern);
+        int16_t& k = table[size_t(previousSlot) * kSlotCount + size_t(slot)];
+        if (k == kUnknownKern) {
+            int v = stbtt_GetGlyphKernAdvance(&face.info, face.glyph[size_t(previousSlot)],
+                                              face.glyph[size_t(slot)]);
+            if (v <= INT16_MIN || v > INT16_MAX) return v; // never kept
+            k = int16_t(v);
+        }
+        return k;
+    }
 
     const Face& FaceFor(FontStyle style) const {
         return HasStyle(style, FontStyle::Bold) && faces->bold ? *faces->bold : faces->regular;
@@ -270,13 +288,13 @@ void Font::Impl::Layout(std::string_view text, const TextFormat& format) {
             if (!glyphs[i].space) line.width = std::max(line.width, glyphs[i].end);
     };
     float pen = 0;
-    int prevGlyph = 0;
+    int prevGlyph = 0, prevSlot = 0;
     long lastSpace = -1;
     for (char32_t cp : codepoints) {
         if (cp == '\n') {
             finishLine(glyphs.size());
             lines.push_back({glyphs.size(), 0, 0});
-            pen = 0, prevGlyph = 0, lastSpace = -1;
+            pen = 0, prevGlyph = 0, prevSlot = 0, lastSpace = -1;
             continue;
         }
         if (cp == '\r') continue;
@@ -292,7 +310,7 @@ void Font::Impl::Layout(std::string_view text, const TextFormat& format) {
         }
         int g = face.glyph[slot];
         float x = pen;
-        if (prevGlyph) x += stbtt_GetGlyphKernAdvance(&face.info, prevGlyph, g) * unit * scale;
+        if (prevGlyph) x += Kern(face, prevSlot, slot) * unit * scale;
         float adv = face.advance[slot] * unit * scale;
         bool space = slot == kSpaceSlot;
         if (format.wrapWidth > 0 && !space && x + adv > format.wrapWidth && lastSpace >= 0) {
@@ -309,6 +327,7 @@ void Font::Impl::Layout(std::string_view text, const TextFormat& format) {
         glyphs.push_back({slot, x, x + adv, space});
         pen = x + adv;
         prevGlyph = g;
+        prevSlot = slot;
         if (space) lastSpace = static_cast<long>(glyphs.size()) - 1;
     }
     finishLine(glyphs.size());
