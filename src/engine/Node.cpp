@@ -52,7 +52,7 @@ void Node::RefreshActive(bool parentActive) {
     bool now = activeSelf_ && parentActive;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    ++scene_->activityVersion_;
+    scene_->NoteFlip(*this);
     if (!now) StopAllRoutines();
     // Index loops: handlers may add components or children.
     for (size_t i = 0; i < components_.size(); ++i) {

@@ -34,15 +34,60 @@ size_t Scene::NextTypeId() {
     return next++;
 }
 
+namespace {
+// Longer than this, the turns are dropped and every list looks at all of its members again.
+constexpr size_t kMaxFlips = 4096;
+} // namespace
+
 void Scene::RefreshActiveList(TypeList& list) const {
-    list.active.clear();
-    for (Component* c : list.items)
-        if (c && c->node_->ActiveInHierarchy()) list.active.push_back(c);
+    const uint64_t flipsEnd = flipsBase_ + flips_.size();
+    if (list.structureSeen == structureVersion_ && list.flipsSeen >= flipsBase_) {
+        // The same members: only those on nodes turned on or off since can have moved. The
+        // active ones stay in creation order, as the members are.
+        for (size_t i = size_t(list.flipsSeen - flipsBase_); i < flips_.size(); ++i) {
+            Component* c = flips_[i];
+            if (!list.matches(c)) continue;
+            auto at = std::lower_bound(
+                list.active.begin(), list.active.end(), c,
+                [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+            const bool listed = at != list.active.end() && *at == c;
+            const bool active = c->node_->ActiveInHierarchy();
+            if (active && !listed)
+                list.active.insert(at, c);
+            else if (!active && listed)
+                list.active.erase(at);
+        }
+    } else {
+        list.active.clear();
+        for (Component* c : list.items)
+            if (c && c->node_->ActiveInHierarchy()) list.active.push_back(c);
+    }
+    list.structureSeen = structureVersion_;
+    list.flipsSeen = flipsEnd;
     list.activeVersion = activityVersion_;
+}
+
+void Scene::NoteFlip(const Node& node) {
+    ++activityVersion_;
+    if (flips_.size() + node.components_.size() > kMaxFlips) {
+        flipsBase_ += flips_.size();
+        flips_.clear();
+    }
+    for (const auto& c : node.components_)
+        flips_.push_back(c.get());
+}
+
+// Members came or went: every list looks at all of its members again, and the turns noted so
+// far (some perhaps of components now gone) are dropped.
+void Scene::StructureChanged() {
+    ++structureVersion_;
+    flipsBase_ += flips_.size();
+    flips_.clear();
 }
 
 void Scene::AddToTypeLists(Component* c) {
     ++activityVersion_;
+    StructureChanged();
     for (auto& list : typeLists_)
         if (list && list->matches(c)) list->items.push_back(c);
 }
@@ -50,6 +95,7 @@ void Scene::AddToTypeLists(Component* c) {
 // now: compact at once (no walk is under way); otherwise leave a hole until the frame ends.
 void Scene::RemoveFromTypeLists(Component* c, bool now) {
     ++activityVersion_;
+    StructureChanged();
     for (auto& list : typeLists_) {
         if (!list || !list->matches(c)) continue;
         if (now)

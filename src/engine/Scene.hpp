@@ -121,8 +121,15 @@ class Scene {
         // walk nothing while nothing turns on or off.
         std::vector<Component*> active;
         uint64_t activeVersion = ~uint64_t(0);
+        // What active was brought up to: the membership as of structureSeen, and the turns on
+        // or off before flipsSeen.
+        uint64_t structureSeen = ~uint64_t(0);
+        uint64_t flipsSeen = 0;
     };
     void RefreshActiveList(TypeList& list) const;
+    // A node turned on or off: its components may join or leave the active lists.
+    void NoteFlip(const Node& node);
+    void StructureChanged();
     static size_t NextTypeId();
     template <typename T> static size_t TypeId() {
         static const size_t id = NextTypeId();
@@ -175,6 +182,12 @@ class Scene {
     mutable std::vector<std::unique_ptr<TypeList>> typeLists_; // by TypeId
     bool typeListHoles_ = false;
     uint64_t activityVersion_ = 0; // raised whenever a component comes, goes or turns on or off
+    // The components of every node turned on or off since the last change of which components
+    // the type lists hold (structureVersion_); flips_[0] is turn number flipsBase_. A type list
+    // catches up on these instead of looking at every member again.
+    uint64_t structureVersion_ = 0;
+    std::vector<Component*> flips_;
+    uint64_t flipsBase_ = 0;
     std::vector<Component*> pending_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<std::unique_ptr<Node>> graveyard_;

@@ -1,6 +1,7 @@
 #include "TestScene.hpp"
 
 #include "engine/Event.hpp"
+#include "engine/Random.hpp"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,49 @@ TEST(Scene, TypeListsFollowAddsDestroysAndMoves) {
     scene.DontDestroyOnLoad(a);
     EXPECT_EQ(walk(scene), (std::vector<const Marker*>{&third}));
     EXPECT_EQ(walk(engine.persistent()), (std::vector<const Marker*>{&first}));
+}
+
+// Between walks the lists catch up on what turned on or off; whatever the mix of turns,
+// arrivals and removals, a walk visits exactly the active ones in creation order.
+TEST(Scene, TypeListsCatchUpOnTurnsLikeAFullLook) {
+    TestScene t;
+    Scene& scene = *t.scene;
+    std::vector<Node*> nodes;
+    std::vector<Marker*> markers; // in creation order, null once destroyed
+    auto add = [&](Node& parent) {
+        Node& n = parent.CreateChild("n");
+        markers.push_back(&n.AddComponent<Marker>());
+        nodes.push_back(&n);
+    };
+    for (int i = 0; i < 6; ++i) {
+        add(scene.root());
+        add(*nodes.back()); // a child, turned off with its parent
+    }
+    Random::Seed(17);
+    for (int step = 0; step < 400; ++step) {
+        const int pick = Random::Range(0, int32_t(nodes.size()));
+        Node* n = nodes[size_t(pick)];
+        const int what = Random::Range(0, 10);
+        if (n && what < 8) {
+            n->SetActive(!n->activeSelf());
+        } else if (n && what == 8 && nodes.size() < 40) {
+            add(*n);
+        } else if (n && what == 9) {
+            // The node and everything under it go.
+            for (size_t i = 0; i < nodes.size(); ++i)
+                for (Node* up = nodes[i]; up; up = up->parent())
+                    if (up == n && nodes[i] != n) nodes[i] = nullptr, markers[i] = nullptr;
+            markers[size_t(pick)] = nullptr;
+            nodes[size_t(pick)] = nullptr;
+            scene.Destroy(*n);
+        }
+        if (step % 3 == 0) t.Frame();
+        std::vector<const Marker*> want, got;
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i] && nodes[i]->ActiveInHierarchy()) want.push_back(markers[i]);
+        scene.ForEachActive<Marker>([&](Marker& m) { got.push_back(&m); });
+        ASSERT_EQ(got, want) << "step " << step;
+    }
 }
 
 TEST(Scene, LocalMatrixFollowsEveryChangeOfTurn) {
