@@ -181,15 +181,20 @@ void FillAxisRect(Mesh& mesh, const Bounds2& rect, Color color) {
     const Vec2 miter[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     const float halfWidth = 0.5f * std::min(rect.max.x - rect.min.x, rect.max.y - rect.min.y);
     const Color clear = color.WithAlpha(0);
+    // Written in place: particles draw thousands of these a frame.
+    mesh.vertices.resize(mesh.vertices.size() + 8);
+    MeshVertex* out = mesh.vertices.data() + f;
     for (int i = 0; i < 4; ++i) {
-        mesh.vertices.push_back({corner[i], color, {}, miter[i] * -0.5f, halfWidth});
-        mesh.vertices.push_back({corner[i], clear, {}, miter[i] * 0.5f, halfWidth});
+        out[2 * i] = {corner[i], color, {}, miter[i] * -0.5f, halfWidth};
+        out[2 * i + 1] = {corner[i], clear, {}, miter[i] * 0.5f, halfWidth};
     }
-    const uint32_t quad[30] = {f,     f + 3, f + 2, f,     f + 1, f + 3, f + 2, f + 5,
-                               f + 4, f + 2, f + 3, f + 5, f + 4, f + 7, f + 6, f + 4,
-                               f + 5, f + 7, f + 6, f + 1, f,     f + 6, f + 7, f + 1,
-                               f,     f + 2, f + 4, f,     f + 4, f + 6};
-    mesh.indices.insert(mesh.indices.end(), quad, quad + 30);
+    static constexpr uint32_t kQuad[30] = {0, 3, 2, 0, 1, 3, 2, 5, 4, 2, 3, 5, 4, 7, 6,
+                                           4, 5, 7, 6, 1, 0, 6, 7, 1, 0, 2, 4, 0, 4, 6};
+    const size_t first = mesh.indices.size();
+    mesh.indices.resize(first + 30);
+    uint32_t* idx = mesh.indices.data() + first;
+    for (int i = 0; i < 30; ++i)
+        idx[i] = f + kQuad[i];
 }
 } // namespace
 
