@@ -9,8 +9,8 @@
 #include "platform/FramePacer.hpp"
 #include "platform/HeadlessRenderDevice.hpp"
 #include "platform/SdlControllers.hpp"
-#include "platform/SdlRenderDevice.hpp"
 #include "platform/SdlWindow.hpp"
+#include "platform/WindowDevice.hpp"
 
 #include <SDL.h>
 
@@ -146,7 +146,7 @@ std::string PreferencePath() {
 
 struct OpenedWindow {
     std::unique_ptr<SdlWindow> window;
-    std::unique_ptr<SdlRenderDevice> device; // declared after: destroyed before the window
+    std::unique_ptr<WindowDevice> device; // declared after: destroyed before the window
 };
 
 namespace {
@@ -168,7 +168,7 @@ Result<OpenedWindow> OpenWindow(const Options& options, bool hidden) {
     auto window = SdlWindow::Create("Bitcave", options.screen.x, options.screen.y, hidden);
     if (!window) return MakeError(window.error());
     StartupMarks::Note("window made");
-    auto device = SdlRenderDevice::CreateForWindow(**window);
+    auto device = CreateWindowDevice(**window);
     if (!device) return MakeError(device.error());
     StartupMarks::Note("renderer made");
     OpenedWindow opened;
@@ -209,7 +209,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
     }
     // As the window and device were made here.
     std::unique_ptr<SdlWindow>* window = &opened.window;
-    std::unique_ptr<SdlRenderDevice>* device = &opened.device;
+    std::unique_ptr<WindowDevice>* device = &opened.device;
     [[maybe_unused]] SdlWindow& win = **window; // the browser loop holds the window itself
     engine.urlOpener = [](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) Log::Warning(std::string("cannot open ") + url + ": " + SDL_GetError());
@@ -227,7 +227,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
         Engine* engine;
         AppHooks hooks;
         std::unique_ptr<SdlWindow> window;
-        std::unique_ptr<SdlRenderDevice> device;
+        std::unique_ptr<WindowDevice> device;
         SdlControllers* pads;
         Clock::time_point last;
         int64_t frames;

@@ -164,6 +164,15 @@ HeadlessRenderDevice::HeadlessRenderDevice(int width, int height)
     frame_.rgba.assign(static_cast<size_t>(width_) * height_ * 4, 0);
 }
 
+void HeadlessRenderDevice::Resize(int width, int height) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    clip_ = {0, 0, width_, height_};
+    frame_.width = width_;
+    frame_.height = height_;
+    frame_.rgba.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+}
+
 PixelRect HeadlessRenderDevice::FieldRect() const {
     return LetterboxRect(width_, height_, fieldAspect_);
 }

@@ -26,6 +26,8 @@ class HeadlessRenderDevice final : public RenderDevice {
     Result<PixelImage> ReadPixels() override;
     Result<void> SavePng(const std::string& path) override;
 
+    // A new output size, keeping the textures; the frame is cleared at the next BeginFrame.
+    void Resize(int width, int height);
     // Width over height of the play field; 0 fills the output.
     void SetFieldAspect(float aspect) { fieldAspect_ = aspect; }
     const PixelImage& frame() const { return frame_; }

@@ -1,0 +1,118 @@
+#include "platform/SoftwareWindowDevice.hpp"
+
+#include "engine/Log.hpp"
+#include "platform/SdlWindow.hpp"
+
+#include <SDL.h>
+
+SoftwareWindowDevice::SoftwareWindowDevice(SdlWindow& window)
+    : window_(window), raster_(window.PixelSize().x, window.PixelSize().y),
+      fieldAspect_(window.fieldAspect()) {
+    raster_.SetFieldAspect(fieldAspect_);
+}
+
+Result<std::unique_ptr<SoftwareWindowDevice>> SoftwareWindowDevice::Create(SdlWindow& window) {
+    // The window's pixels themselves, not a texture of some GL renderer standing in for them.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(window.handle()))
+        return MakeError(std::string("the window has no pixels to draw into: ") + SDL_GetError());
+    return std::unique_ptr<SoftwareWindowDevice>(new SoftwareWindowDevice(window));
+}
+
+void SoftwareWindowDevice::SetFieldAspect(float aspect) {
+    fieldAspect_ = aspect;
+    raster_.SetFieldAspect(aspect);
+}
+
+Vec2i SoftwareWindowDevice::OutputSize() const {
+    return window_.PixelSize();
+}
+
+PixelRect SoftwareWindowDevice::FieldRect() const {
+    Vec2i s = OutputSize();
+    return LetterboxRect(s.x, s.y, fieldAspect_);
+}
+
+void SoftwareWindowDevice::BeginFrame(Color clear) {
+    draws_.clear();
+    vertices_.clear();
+    indices_.clear();
+    clipped_ = false;
+    Vec2i s = OutputSize();
+    if (s.x > 0 && s.y > 0 && (s.x != raster_.frame().width || s.y != raster_.frame().height))
+        raster_.Resize(s.x, s.y);
+    raster_.BeginFrame(clear);
+}
+
+void SoftwareWindowDevice::Flush() {
+    for (const Draw& d : draws_) {
+        raster_.SetClipRect(d.clipped ? &d.clip : nullptr);
+        raster_.DrawTriangles(vertices_.data() + d.firstVertex, d.vertexCount,
+                              indices_.data() + d.firstIndex, d.indexCount, d.texture);
+    }
+    raster_.SetClipRect(clipped_ ? &clip_ : nullptr);
+    draws_.clear();
+    vertices_.clear();
+    indices_.clear();
+}
+
+void SoftwareWindowDevice::EndFrame() {
+    Flush();
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.handle());
+    const PixelImage& frame = raster_.frame();
+    // A frame drawn before a resize the surface already has is dropped; the next one fits.
+    if (!surface || surface->w != frame.width || surface->h != frame.height) return;
+    if (SDL_ConvertPixels(frame.width, frame.height, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(),
+                          frame.width * 4, surface->format->format, surface->pixels,
+                          surface->pitch) != 0 ||
+        SDL_UpdateWindowSurface(window_.handle()) != 0)
+        Log::Warning(std::string("cannot show the frame: ") + SDL_GetError());
+}
+
+// Texture changes wait for the drawing queued before them, which saw the texture as it was.
+TextureId SoftwareWindowDevice::CreateTexture(int width, int height, TextureFormat format,
+                                              const uint8_t* pixels) {
+    Flush();
+    return raster_.CreateTexture(width, height, format, pixels);
+}
+
+void SoftwareWindowDevice::UpdateTexture(TextureId id, const PixelRect& rect, const uint8_t* pixels,
+                                         int pitch) {
+    Flush();
+    raster_.UpdateTexture(id, rect, pixels, pitch);
+}
+
+void SoftwareWindowDevice::DestroyTexture(TextureId id) {
+    Flush();
+    raster_.DestroyTexture(id);
+}
+
+void SoftwareWindowDevice::SetClipRect(const PixelRect* clip) {
+    clipped_ = clip != nullptr;
+    if (clip) clip_ = *clip;
+}
+
+void SoftwareWindowDevice::DrawTriangles(const RenderVertex* vertices, int vertexCount,
+                                         const uint32_t* indices, int indexCount,
+                                         TextureId texture) {
+    if (vertexCount <= 0) return;
+    draws_.push_back({vertices_.size(), indices_.size(), vertexCount,
+                      indices ? indexCount : vertexCount, texture, clipped_, clip_});
+    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    if (indices) {
+        indices_.insert(indices_.end(), indices, indices + indexCount);
+    } else {
+        for (int i = 0; i < vertexCount; ++i)
+            indices_.push_back(uint32_t(i));
+    }
+}
+
+Result<PixelImage> SoftwareWindowDevice::ReadPixels() {
+    Flush();
+    return raster_.ReadPixels();
+}
+
+Result<void> SoftwareWindowDevice::SavePng(const std::string& path) {
+    Flush();
+    return raster_.SavePng(path);
+}

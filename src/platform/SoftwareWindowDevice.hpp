@@ -1,0 +1,53 @@
+#pragma once
+// WindowDevice without a graphics device: frames are drawn by the rasterizer the screenshots use
+// (so they look exactly as those do) and copied into the window's own pixels. As a GPU driver
+// does, the frame's drawing is queued and done when it is presented.
+
+#include "platform/HeadlessRenderDevice.hpp"
+#include "platform/WindowDevice.hpp"
+
+#include <vector>
+
+class SoftwareWindowDevice final : public WindowDevice {
+  public:
+    // Fails where the window has no pixels of its own to draw into.
+    static Result<std::unique_ptr<SoftwareWindowDevice>> Create(SdlWindow& window);
+
+    void SetVsync(bool) override {} // nothing to wait for: the frame pacer keeps time
+    void SetFieldAspect(float aspect) override;
+
+    Vec2i OutputSize() const override;
+    PixelRect FieldRect() const override;
+    void BeginFrame(Color clear) override;
+    void EndFrame() override;
+    TextureId CreateTexture(int width, int height, TextureFormat format,
+                            const uint8_t* pixels) override;
+    void UpdateTexture(TextureId id, const PixelRect& rect, const uint8_t* pixels,
+                       int pitch) override;
+    void DestroyTexture(TextureId id) override;
+    void SetClipRect(const PixelRect* clip) override;
+    void DrawTriangles(const RenderVertex* vertices, int vertexCount, const uint32_t* indices,
+                       int indexCount, TextureId texture) override;
+    Result<PixelImage> ReadPixels() override;
+    Result<void> SavePng(const std::string& path) override;
+
+  private:
+    struct Draw {
+        size_t firstVertex, firstIndex;
+        int vertexCount, indexCount;
+        TextureId texture;
+        bool clipped;
+        PixelRect clip;
+    };
+    explicit SoftwareWindowDevice(SdlWindow& window);
+    void Flush(); // draws what is queued
+
+    SdlWindow& window_;
+    HeadlessRenderDevice raster_;
+    float fieldAspect_;
+    std::vector<RenderVertex> vertices_;
+    std::vector<uint32_t> indices_; // per draw, from its first vertex
+    std::vector<Draw> draws_;
+    bool clipped_ = false;
+    PixelRect clip_{};
+};
