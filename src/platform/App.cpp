@@ -245,6 +245,8 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
             }
             BrowserPage::FitField(*l.engine, *l.window, *l.device);
             WindowedFrame(*l.engine, l.hooks, *l.window, *l.device, *l.pads, l.last);
+            l.device->ShowFrame();
+            if (l.hooks.presented) l.hooks.presented();
             if (l.frame == 0) l.pads->Start();
             ++l.frame;
         },
@@ -258,11 +260,6 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
     bool vsync = true;
     while (!engine.quitRequested && (options.frames < 0 || frame < options.frames)) {
         WindowedFrame(engine, hooks, win, dev, *pads, last);
-        if (frame == 0) {
-            StartupMarks::Note("first frame presented");
-            pads->Start(); // after the first frame, which need not wait for the controllers
-        }
-        ++frame;
         if (engine.targetFrameRate > 0) {
             auto period = std::chrono::duration_cast<Clock::duration>(
                 std::chrono::duration<double>(1.0 / engine.targetFrameRate));
@@ -273,6 +270,13 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
             }
             if (next) FramePacer::WaitUntil(*next);
         }
+        (*device)->ShowFrame(); // a frame drawn ahead shows when due, however long it took
+        if (hooks.presented) hooks.presented();
+        if (frame == 0) {
+            StartupMarks::Note("first frame presented");
+            pads->Start(); // after the first frame, which need not wait for the controllers
+        }
+        ++frame;
     }
     engine.haptics = nullptr;
     delete pads;

@@ -64,8 +64,17 @@ void SoftwareWindowDevice::EndFrame() {
     if (!surface || surface->w != frame.width || surface->h != frame.height) return;
     if (SDL_ConvertPixels(frame.width, frame.height, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(),
                           frame.width * 4, surface->format->format, surface->pixels,
-                          surface->pitch) != 0 ||
-        SDL_UpdateWindowSurface(window_.handle()) != 0)
+                          surface->pitch) != 0) {
+        Log::Warning(std::string("cannot copy the frame into the window: ") + SDL_GetError());
+        return;
+    }
+    finished_ = true;
+}
+
+void SoftwareWindowDevice::ShowFrame() {
+    if (!finished_) return;
+    finished_ = false;
+    if (SDL_UpdateWindowSurface(window_.handle()) != 0)
         Log::Warning(std::string("cannot show the frame: ") + SDL_GetError());
 }
 

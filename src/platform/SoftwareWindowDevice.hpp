@@ -1,7 +1,8 @@
 #pragma once
 // WindowDevice without a graphics device: frames are drawn by the rasterizer the screenshots use
 // (so they look exactly as those do) and copied into the window's own pixels. As a GPU driver
-// does, the frame's drawing is queued and done when it is presented.
+// does, the frame's drawing is queued and done at EndFrame; the frame shows at ShowFrame, when
+// it is due, so that shown frames keep an even pace however long each took to draw.
 
 #include "platform/HeadlessRenderDevice.hpp"
 #include "platform/WindowDevice.hpp"
@@ -15,6 +16,7 @@ class SoftwareWindowDevice final : public WindowDevice {
 
     void SetVsync(bool) override {} // nothing to wait for: the frame pacer keeps time
     void SetFieldAspect(float aspect) override;
+    void ShowFrame() override;
 
     Vec2i OutputSize() const override;
     PixelRect FieldRect() const override;
@@ -49,5 +51,6 @@ class SoftwareWindowDevice final : public WindowDevice {
     std::vector<uint32_t> indices_; // per draw, from its first vertex
     std::vector<Draw> draws_;
     bool clipped_ = false;
+    bool finished_ = false; // a frame is in the window's pixels, not yet shown
     PixelRect clip_{};
 };

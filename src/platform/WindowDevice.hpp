@@ -14,6 +14,9 @@ class WindowDevice : public RenderDevice {
     virtual void SetVsync(bool on) = 0;
     // Width over height of the play field inside the output; 0 fills the output.
     virtual void SetFieldAspect(float aspect) = 0;
+    // Puts the frame finished by EndFrame on screen, for a device that holds it there so that it
+    // shows when due rather than when its drawing happened to finish; others showed it already.
+    virtual void ShowFrame() {}
 };
 
 // The window must outlive the device. The field keeps the window's opening aspect.

@@ -94,6 +94,7 @@ TEST(SoftwareWindowDevice, ShowsWhatTheRasterizerDrawsInTheOrderAsked) {
         d->SetClipRect(nullptr);
         d->EndFrame();
     }
+    device.ShowFrame();
     PixelImage shown = Shown(**window);
     ASSERT_EQ(shown.width, 160);
     EXPECT_EQ(shown.At(25, 25), red);
@@ -119,6 +120,7 @@ TEST(SoftwareWindowDevice, FollowsTheWindowsSize) {
     device.BeginFrame({1, 1, 1, 1});
     DrawSquare(device, 150, {255, 0, 0, 255}, kNoTexture);
     device.EndFrame();
+    device.ShowFrame();
     PixelImage shown = Shown(**window);
     ASSERT_EQ(shown.width, 180);
     EXPECT_EQ(shown.At(165, 25), (Rgba8{255, 0, 0, 255}));
