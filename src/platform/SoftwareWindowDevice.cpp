@@ -4,19 +4,30 @@
 #include "platform/SdlWindow.hpp"
 
 #include <SDL.h>
+#include <algorithm>
 
-SoftwareWindowDevice::SoftwareWindowDevice(SdlWindow& window)
+namespace {
+// Beyond a few bands the threads mostly repeat each other's triangle set-up.
+constexpr int kMostExtraThreads = 3;
+} // namespace
+
+SoftwareWindowDevice::SoftwareWindowDevice(SdlWindow& window, int extraThreads,
+                                           int64_t pixelsPerBand)
     : window_(window), raster_(window.PixelSize().x, window.PixelSize().y),
-      fieldAspect_(window.fieldAspect()) {
+      workers_(extraThreads >= 0 ? extraThreads
+                                 : ShareWorkers::ExtraThreadsHere(kMostExtraThreads)),
+      pixelsPerBand_(std::max<int64_t>(pixelsPerBand, 1)), fieldAspect_(window.fieldAspect()) {
     raster_.SetFieldAspect(fieldAspect_);
 }
 
-Result<std::unique_ptr<SoftwareWindowDevice>> SoftwareWindowDevice::Create(SdlWindow& window) {
+Result<std::unique_ptr<SoftwareWindowDevice>>
+SoftwareWindowDevice::Create(SdlWindow& window, int extraThreads, int64_t pixelsPerBand) {
     // The window's pixels themselves, not a texture of some GL renderer standing in for them.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!SDL_GetWindowSurface(window.handle()))
         return MakeError(std::string("the window has no pixels to draw into: ") + SDL_GetError());
-    return std::unique_ptr<SoftwareWindowDevice>(new SoftwareWindowDevice(window));
+    return std::unique_ptr<SoftwareWindowDevice>(
+        new SoftwareWindowDevice(window, extraThreads, pixelsPerBand));
 }
 
 void SoftwareWindowDevice::SetFieldAspect(float aspect) {
@@ -45,12 +56,23 @@ void SoftwareWindowDevice::BeginFrame(Color clear) {
 }
 
 void SoftwareWindowDevice::Flush() {
-    for (const Draw& d : draws_) {
-        raster_.SetClipRect(d.clipped ? &d.clip : nullptr);
-        raster_.DrawTriangles(vertices_.data() + d.firstVertex, d.vertexCount,
-                              indices_.data() + d.firstIndex, d.indexCount, d.texture);
-    }
-    raster_.SetClipRect(clipped_ ? &clip_ : nullptr);
+    if (draws_.empty()) return;
+    const int height = raster_.frame().height;
+    const int64_t pixels = int64_t(raster_.frame().width) * height;
+    const int bands = int(
+        std::clamp<int64_t>((pixels + pixelsPerBand_ - 1) / pixelsPerBand_, 1, workers_.shares()));
+    auto drawBand = [&](int band) {
+        if (band >= bands) return;
+        const int top = height * band / bands, bottom = height * (band + 1) / bands;
+        for (const Draw& d : draws_)
+            raster_.DrawTrianglesInRows(d.clipped ? &d.clip : nullptr, top, bottom,
+                                        vertices_.data() + d.firstVertex, d.vertexCount,
+                                        indices_.data() + d.firstIndex, d.indexCount, d.texture);
+    };
+    if (bands == 1)
+        drawBand(0);
+    else
+        workers_.Run(drawBand);
     draws_.clear();
     vertices_.clear();
     indices_.clear();

@@ -2,9 +2,11 @@
 // WindowDevice without a graphics device: frames are drawn by the rasterizer the screenshots use
 // (so they look exactly as those do) and copied into the window's own pixels. As a GPU driver
 // does, the frame's drawing is queued and done at EndFrame; the frame shows at ShowFrame, when
-// it is due, so that shown frames keep an even pace however long each took to draw.
+// it is due, so that shown frames keep an even pace however long each took to draw. The frame is
+// drawn in bands of rows on a few threads, each band exactly as one thread would draw it.
 
 #include "platform/HeadlessRenderDevice.hpp"
+#include "platform/ShareWorkers.hpp"
 #include "platform/WindowDevice.hpp"
 
 #include <vector>
@@ -12,7 +14,13 @@
 class SoftwareWindowDevice final : public WindowDevice {
   public:
     // Fails where the window has no pixels of its own to draw into.
-    static Result<std::unique_ptr<SoftwareWindowDevice>> Create(SdlWindow& window);
+    // A band's worth of pixels: about 6 ms of drawing on one core here. A frame is shown when
+    // due, not when drawn, so a smaller frame is left to one thread, which costs the least.
+    static constexpr int64_t kPixelsPerBand = 600'000;
+
+    // extraThreads < 0: as many as suit the machine.
+    static Result<std::unique_ptr<SoftwareWindowDevice>>
+    Create(SdlWindow& window, int extraThreads = -1, int64_t pixelsPerBand = kPixelsPerBand);
 
     void SetVsync(bool) override {} // nothing to wait for: the frame pacer keeps time
     void SetFieldAspect(float aspect) override;
@@ -41,11 +49,13 @@ class SoftwareWindowDevice final : public WindowDevice {
         bool clipped;
         PixelRect clip;
     };
-    explicit SoftwareWindowDevice(SdlWindow& window);
+    SoftwareWindowDevice(SdlWindow& window, int extraThreads, int64_t pixelsPerBand);
     void Flush(); // draws what is queued
 
     SdlWindow& window_;
     HeadlessRenderDevice raster_;
+    ShareWorkers workers_;
+    int64_t pixelsPerBand_;
     float fieldAspect_;
     std::vector<RenderVertex> vertices_;
     std::vector<uint32_t> indices_; // per draw, from its first vertex

@@ -71,7 +71,7 @@ TEST(SoftwareWindowDevice, ShowsWhatTheRasterizerDrawsInTheOrderAsked) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     auto window = SdlWindow::Create("Bitcave test", 160, 120);
     ASSERT_TRUE(window) << window.error();
-    auto made = SoftwareWindowDevice::Create(**window);
+    auto made = SoftwareWindowDevice::Create(**window, 2, 1000);
     ASSERT_TRUE(made) << made.error();
     SoftwareWindowDevice& device = **made;
     HeadlessRenderDevice reference(160, 120);
@@ -104,6 +104,49 @@ TEST(SoftwareWindowDevice, ShowsWhatTheRasterizerDrawsInTheOrderAsked) {
     EXPECT_EQ(shown.At(135, 25), red);
     EXPECT_EQ(shown.rgba, reference.frame().rgba);
     made->reset(); // before its window
+}
+
+// Bands of rows drawn on several threads, however many, give the one-thread picture exactly:
+// translucent, textured and clipped triangles crossing every band edge.
+TEST(SoftwareWindowDevice, BandsOnThreadsDrawExactlyAsOneThread) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto window = SdlWindow::Create("Bitcave test", 97, 131);
+    ASSERT_TRUE(window) << window.error();
+    uint32_t state = 12345;
+    auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    std::vector<RenderVertex> vertices;
+    for (int i = 0; i < 600; ++i)
+        vertices.push_back(
+            V(float(next() % 1200) / 10.0f - 10.0f, float(next() % 1500) / 10.0f - 10.0f,
+              Rgba8{uint8_t(next()), uint8_t(next()), uint8_t(next()), uint8_t(next())},
+              float(next() % 100) / 100.0f, float(next() % 100) / 100.0f));
+    std::vector<uint32_t> indices(vertices.size());
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = uint32_t(i);
+    uint8_t texels[16 * 16 * 4];
+    for (uint8_t& t : texels)
+        t = uint8_t(next());
+    auto drawInto = [&](RenderDevice& d) {
+        d.BeginFrame({0.2f, 0.3f, 0.4f, 1});
+        TextureId texture = d.CreateTexture(16, 16, TextureFormat::Rgba8, texels);
+        d.DrawTriangles(vertices.data(), 300, indices.data(), 300, kNoTexture);
+        const PixelRect clip{7, 23, 60, 71};
+        d.SetClipRect(&clip);
+        d.DrawTriangles(vertices.data() + 300, 300, indices.data(), 300, texture);
+        d.SetClipRect(nullptr);
+        d.EndFrame();
+    };
+    HeadlessRenderDevice reference(97, 131);
+    drawInto(reference);
+    for (int extra : {0, 1, 3, 6}) {
+        SCOPED_TRACE(extra);
+        auto made = SoftwareWindowDevice::Create(**window, extra, 1000); // 13 bands' worth
+        ASSERT_TRUE(made) << made.error();
+        drawInto(**made);
+        auto img = (*made)->ReadPixels();
+        ASSERT_TRUE(img);
+        EXPECT_EQ(img->rgba, reference.frame().rgba);
+    }
 }
 
 TEST(SoftwareWindowDevice, FollowsTheWindowsSize) {
