@@ -80,20 +80,20 @@ void SceneRenderer::Collect(std::initializer_list<const Scene*> scenes, DrawSpac
                 ++stats_.culled;
                 return;
             }
-            items_.push_back({d.LayerIndex(layers), d.order, sequence++, &d});
+            const uint64_t layer = uint32_t(d.LayerIndex(layers)) ^ 0x80000000u;
+            const uint64_t order = uint32_t(d.order) ^ 0x80000000u;
+            items_.push_back({layer << 32 | order, sequence++, &d});
         });
     }
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        if (a.layer != b.layer) return a.layer < b.layer;
-        if (a.order != b.order) return a.order < b.order;
-        return a.sequence < b.sequence;
+        return a.rank != b.rank ? a.rank < b.rank : a.sequence < b.sequence;
     });
     DrawContext context{list_, viewMatrix, pixelsPerUnit, cull ? pass_ : 0};
     std::vector<int>& bytes = stats_.uploadBytesByLayer;
     for (const Item& item : items_) {
         const int before = list_.stats().uploadBytes;
         item.drawable->Draw(context);
-        if (size_t(item.layer) < bytes.size())
-            bytes[size_t(item.layer)] += list_.stats().uploadBytes - before;
+        if (size_t(item.layer()) < bytes.size())
+            bytes[size_t(item.layer())] += list_.stats().uploadBytes - before;
     }
 }

@@ -45,10 +45,11 @@ class SceneRenderer {
 
   private:
     struct Item {
-        int layer;
-        int order;
+        // Layer, then order, as one unsigned number sorting as the pair does.
+        uint64_t rank;
         uint32_t sequence;
         Drawable* drawable;
+        int layer() const { return int(uint32_t(rank >> 32) ^ 0x80000000u); }
     };
     void Collect(std::initializer_list<const Scene*> scenes, DrawSpace space, const Bounds2& view,
                  const Affine2& viewMatrix, float pixelsPerUnit);
