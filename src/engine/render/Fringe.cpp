@@ -1,11 +1,14 @@
 #include "engine/render/Fringe.hpp"
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
 constexpr float kHalfPixel = 0.5f;
 constexpr float kMaxMiterSquared = 16.0f; // longest nudge: 4 × half a pixel at sharp corners
+constexpr float kMaxStrokeMiterSquared = 4.0f * 4.0f; // stroke joins sharper than this are clipped
 
 Vec2 OutwardNormal(Vec2 from, Vec2 to) {
     Vec2 e = (to - from).Normalized();
@@ -35,21 +38,65 @@ Rim AddRim(Mesh& mesh, std::span<const Vec2> points, std::span<const Color> colo
             mesh.AddVertex(points[i], colorAt(i));
         return rim;
     }
+    if (n == 0) return rim;
     mesh.vertices.reserve(mesh.vertices.size() + 2 * n);
-    mesh.indices.reserve(mesh.indices.size() + 6 * n);
+    // Each edge's normal once, carried on to the next point's mitre.
+    Vec2 before = OutwardNormal(points[n - 1], points[0]);
     for (size_t i = 0; i < n; ++i) {
-        Vec2 prev = points[(i + n - 1) % n], p = points[i], next = points[(i + 1) % n];
-        Vec2 m = Miter(OutwardNormal(prev, p), OutwardNormal(p, next));
+        Vec2 after = OutwardNormal(points[i], points[i + 1 < n ? i + 1 : 0]);
+        Vec2 m = Miter(before, after);
+        before = after;
         Color c = colorAt(i);
-        mesh.AddVertex(p, c, {}, m * -kHalfPixel);
-        mesh.AddVertex(p, c.WithAlpha(0), {}, m * kHalfPixel);
+        mesh.AddVertex(points[i], c, {}, m * -kHalfPixel);
+        mesh.AddVertex(points[i], c.WithAlpha(0), {}, m * kHalfPixel);
     }
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t in0 = rim[i], in1 = rim[(i + 1) % n];
-        mesh.AddTriangle(in0, in1 + 1, in1);
-        mesh.AddTriangle(in0, in0 + 1, in1 + 1);
+    const size_t at = mesh.indices.size();
+    mesh.indices.resize(at + 6 * n);
+    uint32_t* out = mesh.indices.data() + at;
+    for (size_t i = 0; i < n; ++i, out += 6) {
+        uint32_t in0 = rim[i], in1 = rim[i + 1 < n ? i + 1 : 0];
+        out[0] = in0, out[1] = in1 + 1, out[2] = in1;
+        out[3] = in0, out[4] = in0 + 1, out[5] = in1 + 1;
     }
     return rim;
+}
+
+void AddClosedStroke(Mesh& mesh, std::span<const Vec2> path, float halfWidth, Color color,
+                     bool antiAlias) {
+    const size_t n = path.size();
+    if (n < 3) return;
+    thread_local std::vector<Vec2> scratch; // kept between calls: cave rims are rebuilt often
+    scratch.resize(3 * n);
+    Vec2* dir = scratch.data();
+    Vec2* right = dir + n;
+    Vec2* back = right + n; // the left side, walked backwards
+    for (size_t i = 0; i < n; ++i)
+        dir[i] = (path[i + 1 < n ? i + 1 : 0] - path[i]).Normalized();
+    auto leftOf = [](Vec2 d) { return Vec2{-d.y, d.x}; };
+    // Mitre offsets: the mean of the two left normals, lengthened to keep the width.
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 m = (leftOf(dir[i ? i - 1 : n - 1]) + leftOf(dir[i])) * 0.5f;
+        float d2 = m.LengthSquared();
+        if (d2 > 1e-6f) m *= 1.0f / std::max(d2, 1.0f / kMaxStrokeMiterSquared);
+        back[n - 1 - i] = path[i] + m * halfWidth;
+        right[i] = path[i] - m * halfWidth;
+    }
+    std::span<const Color> colors(&color, 1);
+    const size_t first = mesh.vertices.size();
+    // Two loops with the band between them; each runs with the band on its left.
+    mesh.vertices.reserve(first + (antiAlias ? 4 : 2) * n);
+    Rim r = AddRim(mesh, {right, n}, colors, antiAlias);
+    Rim l = AddRim(mesh, {back, n}, colors, antiAlias).Reversed(n);
+    const size_t at = mesh.indices.size();
+    mesh.indices.resize(at + 6 * n);
+    uint32_t* out = mesh.indices.data() + at;
+    for (size_t i = 0; i < n; ++i, out += 6) {
+        const size_t j = i + 1 < n ? i + 1 : 0;
+        out[0] = r[i], out[1] = r[j], out[2] = l[j];
+        out[3] = r[i], out[4] = l[j], out[5] = l[i];
+    }
+    for (size_t i = first; i < mesh.vertices.size(); ++i)
+        mesh.vertices[i].halfWidth = halfWidth;
 }
 
 void RemoveRepeatedPoints(std::vector<Vec2>& points, bool closed) {

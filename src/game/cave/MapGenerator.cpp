@@ -8,6 +8,7 @@
 #include "game/cave/CameraMaster.hpp"
 #include "game/cave/MeshGenerator.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -93,8 +94,7 @@ bool MapGenerator::InHeightZone(int num) const {
 }
 
 void MapGenerator::GenerateMap() {
-    map.Assign(width, height, 0);
-    RandomFillMap();
+    RandomFillMap(); // sizes the grid and writes every cell
     if (trace) trace->fill = map;
     if (smoothness > 0) {
         LoadPadded();
@@ -106,8 +106,7 @@ void MapGenerator::GenerateMap() {
     const int b = borderSize > 1 ? borderSize : 1; // as BorderedMap
     bordered_.Assign(map.width() + 2 * b, map.height() + 2 * b, 1);
     for (int x = 0; x < map.width(); ++x)
-        for (int y = 0; y < map.height(); ++y)
-            bordered_(x + b, y + b) = map(x, y);
+        std::copy_n(map.column(x), map.height(), bordered_.column(x + b) + b);
     if (trace) trace->bordered = bordered_;
     if (meshGen)
         meshGen->GenerateMesh(bordered_, squareSize);
@@ -124,18 +123,39 @@ void MapGenerator::RandomFillMap() {
     }
     if (map.width() != width || map.height() != height) map.Assign(width, height, 0);
     Pcg32 generator(uint64_t(uint32_t(StringHash(seed))));
+    // Which rows are frame and which lie in the forced floor's rows, once for every column.
+    enum : uint8_t { kFrame = 1, kZone = 2 };
+    rowKinds_.resize(size_t(std::max(height, 0)));
+    for (int y = 0; y < height; ++y)
+        rowKinds_[size_t(y)] =
+            uint8_t((y <= sideFiller || y >= height - topFiller - 1 ? kFrame : 0) |
+                    (InHeightZone(y) ? kZone : 0));
+    // generator.Range(0, 100) with its divisions done once: the top partial bucket rejected,
+    // then the draw modulo 100; a draw v makes wall when randomFillPercent > v.
+    constexpr uint64_t kSpan = 100;
+    constexpr uint64_t kLimit = (uint64_t(1) << 32) - ((uint64_t(1) << 32) % kSpan);
+    int32_t wallFor[kSpan];
+    for (uint64_t v = 0; v < kSpan; ++v)
+        wallFor[v] = randomFillPercent > float(int32_t(v)) ? 1 : 0;
     for (int x = 0; x < width; ++x) {
+        const bool frameColumn = x <= sideFiller || x >= width - sideFiller - 1;
+        const uint8_t floorRows = InWidthZone(x) ? kZone : 0;
+        int32_t* column = map.column(x);
         for (int y = 0; y < height; ++y) {
+            const uint8_t row = rowKinds_[size_t(y)];
             int32_t cell;
-            if (x <= sideFiller || y <= sideFiller || x >= width - sideFiller - 1 ||
-                y >= height - topFiller - 1) {
+            if (frameColumn || (row & kFrame)) {
                 cell = 1; // the frame wins over the safe zone
-            } else if (InWidthZone(x) && InHeightZone(y)) {
+            } else if (row & floorRows) {
                 cell = 0;
             } else {
-                cell = randomFillPercent > float(generator.Range(0, 100)) ? 1 : 0;
+                uint64_t r;
+                do {
+                    r = generator.Next();
+                } while (r >= kLimit);
+                cell = wallFor[r % kSpan];
             }
-            map(x, y) = cell;
+            column[y] = cell;
         }
     }
 }

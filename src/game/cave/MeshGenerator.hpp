@@ -196,7 +196,7 @@ class MeshGenerator : public Component {
     // overlaps the grid's outermost squares by one square.
     void AddSurround(Mesh& mesh) const;
     // The rim: a band rimWidth wide along every outline, on the rock's side of it.
-    void BuildRim(Mesh& mesh) const;
+    void BuildRim(Mesh& mesh);
 
     bool TriangleTouchesCircle(int triangle, Vec2 centre, float radiusSquared) const;
     // Per triangle, bit k: its edge opposite corner k lies on an outline.
@@ -214,6 +214,7 @@ class MeshGenerator : public Component {
         std::shared_ptr<Mesh> Next(); // empty, in the storage of the one before last
     };
     MeshBuffers rockMeshes_, rimMeshes_;
+    std::vector<Vec2> rimNormals_, rimInset_; // scratch of BuildRim, kept between caves
     Vec2 firstSquareCorner_; // bottom-left control node of square (0, 0)
     float squareSize_ = 0;
 };

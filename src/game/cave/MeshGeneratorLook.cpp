@@ -163,13 +163,13 @@ void MeshGenerator::AddSurround(Mesh& mesh) const {
     quad(left, top, right, outTop);
 }
 
-void MeshGenerator::BuildRim(Mesh& mesh) const {
-    std::vector<Vec2> inset;
+void MeshGenerator::BuildRim(Mesh& mesh) {
+    const float halfWidth = rimWidth * 0.5f;
     for (const std::vector<int>& outline : outlines) {
-        size_t n = outline.size() - 1; // the last entry repeats the first
+        const size_t n = outline.size() - 1; // the last entry repeats the first
         if (n < 3) continue;
         // Each edge's normal towards its triangle's third vertex, the rock's side.
-        std::vector<Vec2> normals(n);
+        rimNormals_.resize(n);
         for (size_t i = 0; i < n; ++i) {
             int a = outline[i], b = outline[i + 1];
             Vec2 pa = vertices[size_t(a)].xy(), pb = vertices[size_t(b)].xy();
@@ -180,17 +180,22 @@ void MeshGenerator::BuildRim(Mesh& mesh) const {
                 if (Dot(vertices[size_t(c)].xy() - pa, normal) < 0) normal = -normal;
                 break;
             }
-            normals[i] = normal;
+            rimNormals_[i] = normal;
         }
         // The band's centre line, half its width inside, mitred at the corners.
-        inset.assign(n, Vec2());
+        rimInset_.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            Vec2 before = normals[(i + n - 1) % n], after = normals[i];
+            Vec2 before = rimNormals_[i ? i - 1 : n - 1], after = rimNormals_[i];
             Vec2 mitre = (before + after).Normalized();
             float cosHalf = Dot(mitre, after);
             float reach = rimWidth / 2 / (cosHalf > 0.35f ? cosHalf : 0.35f);
-            inset[i] = vertices[size_t(outline[i])].xy() + mitre * reach;
+            rimInset_[i] = vertices[size_t(outline[i])].xy() + mitre * reach;
         }
-        Shapes::StrokePolyline(mesh, inset, rimWidth, Color::White(), Shapes::LineCap::Butt, true);
+        RemoveRepeatedPoints(rimInset_, true);
+        if (halfWidth > 0 && rimInset_.size() >= 3)
+            AddClosedStroke(mesh, rimInset_, halfWidth, Color::White());
+        else // a degenerate band: whatever the general stroke makes of it
+            Shapes::StrokePolyline(mesh, rimInset_, rimWidth, Color::White(), Shapes::LineCap::Butt,
+                                   true);
     }
 }
