@@ -195,6 +195,39 @@ inline void MeshGenerator::AddTriangleToDictionary(int vertexIndexKey, const Tri
     triangleDictionary.Add(vertexIndexKey, triangle);
 }
 
+// A solid square, the commonest: its corners in the polygon's order (top left, top right,
+// bottom right, bottom left), its two triangles a fan from the top left. Kept in scalars
+// throughout: values stored one by one and read back together stall the store buffer.
+template <> inline void MeshGenerator::TriangulateAs<15>(int x, int y) {
+    SquareGrid& grid = squareGrid;
+    int* const bottomLeft = grid.vertexIndices_.data() + 3 * grid.NodeAt(x, y);
+    const size_t up = 3, right = 3 * size_t(grid.nodesY_);
+    auto corner = [&](int* slot, int dx, int dy) {
+        if (*slot == -1) {
+            *slot = int(vertices.size());
+            vertices.emplace_back(grid.nodeX_[size_t(x + dx)], grid.nodeY_[size_t(y + dy)], 0.0f);
+        }
+        return *slot;
+    };
+    const int tl = corner(bottomLeft + up, 0, 1);
+    const int tr = corner(bottomLeft + right + up, 1, 1);
+    const int br = corner(bottomLeft + right, 1, 0);
+    const int bl = corner(bottomLeft, 0, 0);
+    const int first = int(triangles.size() / 3);
+    triangles.push_back(tl);
+    triangles.push_back(tr);
+    triangles.push_back(br);
+    triangles.push_back(tl);
+    triangles.push_back(br);
+    triangles.push_back(bl);
+    triangleDictionary.AddSolidSquare(tl, tr, br, bl, first);
+    // Its corners are inside the rock, never on an outline.
+    checkedVertices.Insert(tl);
+    checkedVertices.Insert(tr);
+    checkedVertices.Insert(br);
+    checkedVertices.Insert(bl);
+}
+
 // One configuration's polygon, its points and fan known when compiled.
 template <int Configuration> inline void MeshGenerator::TriangulateAs(int x, int y) {
     constexpr int count = kPolygons[Configuration][0];
@@ -231,10 +264,6 @@ template <int Configuration> inline void MeshGenerator::TriangulateAs(int x, int
         AddTriangleToDictionary(b, triangle);
         AddTriangleToDictionary(c, triangle);
     }
-    // Solid: its corners are inside the rock, never on an outline.
-    if constexpr (Configuration == 15)
-        for (int i = 0; i < 4; ++i)
-            checkedVertices.Insert(index[i]);
 }
 
 inline void MeshGenerator::TriangulateSquare(int x, int y) {

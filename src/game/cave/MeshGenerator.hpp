@@ -96,6 +96,39 @@ class MeshGenerator : public Component {
             }
             AddSlow(vertexIndexKey, triangle);
         }
+        // A solid square's two triangles, (tl, tr, br) numbered first and (tl, br, bl) after
+        // it, under their corners: the same as Add for each triangle's corners in turn.
+        void AddSolidSquare(int tl, int tr, int br, int bl, int first) {
+            const size_t keys[4] = {size_t(tl), size_t(tr), size_t(br), size_t(bl)};
+            const uint32_t adds[4] = {2, 1, 2, 1};
+            bool inlined = tl >= 0 && tr >= 0 && br >= 0 && bl >= 0 && tl != tr && tl != br &&
+                           tl != bl && tr != br && tr != bl && br != bl;
+            for (int i = 0; i < 4 && inlined; ++i)
+                inlined = keys[i] < slots_.size() && slots_[keys[i]].overflow < 0 &&
+                          slots_[keys[i]].count + adds[i] <= kInline;
+            if (!inlined) {
+                const Triangle t0(tl, tr, br, first), t1(tl, br, bl, first + 1);
+                for (const Triangle& t : {t0, t1})
+                    for (int i = 0; i < 3; ++i)
+                        Add(t[i], t);
+                return;
+            }
+            // Field by field, for the reason TriangulateAs<15> gives.
+            auto put = [](Triangle& to, int a, int b, int c, int index) {
+                to.vertexIndexA = a, to.vertexIndexB = b, to.vertexIndexC = c, to.index = index;
+            };
+            for (int i = 0; i < 4; ++i) {
+                Slot& slot = slots_[keys[i]];
+                if (slot.count == 0) {
+                    ++keyCount_;
+                    usedKeys_ = std::max(usedKeys_, keys[i] + 1);
+                }
+                Triangle* list = inline_.data() + keys[i] * kInline + slot.count;
+                if (i != 3) put(*list++, tl, tr, br, first);   // bl is the one corner t0 lacks
+                if (i != 1) put(*list, tl, br, bl, first + 1); // and tr the one t1 lacks
+                slot.count += adds[i];
+            }
+        }
         bool Contains(int vertexIndexKey) const;
         // Empty when the key is absent.
         std::span<const Triangle> operator[](int vertexIndexKey) const;
