@@ -41,6 +41,13 @@ constexpr uint8_t kPolygons[16][7] = {
     {5, TL, TR, BR, CB, CL},
     {4, TL, TR, BR, BL},
 };
+// Triangles of each configuration's fan.
+constexpr std::array<uint8_t, 16> kFanTriangles = [] {
+    std::array<uint8_t, 16> fans{};
+    for (int c = 1; c < 16; ++c)
+        fans[size_t(c)] = uint8_t(kPolygons[c][0] - 2);
+    return fans;
+}();
 } // namespace
 
 void MeshGenerator::SquareGrid::Rebuild(const CaveGrid& map, float squareSize) {
@@ -60,13 +67,18 @@ void MeshGenerator::SquareGrid::Rebuild(const CaveGrid& map, float squareSize) {
     countY_ = std::max(nodeCountY - 1, 0);
     configurations_.resize(size_t(countX_) * size_t(countY_));
     uint8_t* out = configurations_.data();
+    size_t fans = 0;
     for (int x = 0; x < countX_; ++x) {
         const int32_t* left = map.column(x);
         const int32_t* right = map.column(x + 1);
-        for (int y = 0; y < countY_; ++y)
-            *out++ = uint8_t((left[y + 1] == 1 ? 8 : 0) | (right[y + 1] == 1 ? 4 : 0) |
-                             (right[y] == 1 ? 2 : 0) | (left[y] == 1 ? 1 : 0));
+        for (int y = 0; y < countY_; ++y) {
+            const uint8_t c = uint8_t((left[y + 1] == 1 ? 8 : 0) | (right[y + 1] == 1 ? 4 : 0) |
+                                      (right[y] == 1 ? 2 : 0) | (left[y] == 1 ? 1 : 0));
+            *out++ = c;
+            fans += kFanTriangles[c];
+        }
     }
+    triangleCount_ = fans;
 }
 
 void MeshGenerator::TriangleDictionary::Clear() {
@@ -101,6 +113,15 @@ void MeshGenerator::TriangleDictionary::AddSlow(int vertexIndexKey, const Triang
         list.push_back(triangle);
     }
     ++slot.count;
+}
+
+void MeshGenerator::TriangleDictionary::AddFan(const int* points, int count, int first) {
+    for (int i = 2; i < count; ++i) {
+        const int a = points[0], b = points[i - 1], c = points[i], at = first + i - 2;
+        Add(a, a, b, c, at);
+        Add(b, a, b, c, at);
+        Add(c, a, b, c, at);
+    }
 }
 
 bool MeshGenerator::TriangleDictionary::Contains(int vertexIndexKey) const {
@@ -141,16 +162,20 @@ void MeshGenerator::GenerateMesh(const CaveGrid& map, float squareSize) {
     // Three nodes per cell (its centre and two midpoints) bound the vertex indices.
     checkedVertices.Reset(3 * size_t(map.width()) * size_t(map.height()));
     vertices.clear();
-    triangles.clear();
-    squareTriangleStart_.clear();
-    squareTriangleStart_.reserve(size_t(squareGrid.countX()) * size_t(squareGrid.countY()) + 1);
+    // Sized once, exactly (the configurations tell how many triangles each square makes), and
+    // written in place.
+    triangles.resize(3 * squareGrid.triangleCount());
+    trianglesMade_ = 0;
+    const size_t squares = size_t(squareGrid.countX()) * size_t(squareGrid.countY());
+    squareTriangleStart_.resize(squares + 1);
+    int* start = squareTriangleStart_.data();
     for (int x = 0; x < squareGrid.countX(); ++x) {
         for (int y = 0; y < squareGrid.countY(); ++y) {
-            squareTriangleStart_.push_back(int(triangles.size() / 3));
+            *start++ = int(trianglesMade_);
             TriangulateSquare(x, y);
         }
     }
-    squareTriangleStart_.push_back(int(triangles.size() / 3));
+    *start = int(trianglesMade_);
     squareSize_ = squareSize;
     firstSquareCorner_ = {-float(map.width()) * squareSize / 2 + squareSize / 2,
                           -float(map.height()) * squareSize / 2 + squareSize / 2};
@@ -213,13 +238,10 @@ template <> inline void MeshGenerator::TriangulateAs<15>(int x, int y) {
     const int tr = corner(bottomLeft + right + up, 1, 1);
     const int br = corner(bottomLeft + right, 1, 0);
     const int bl = corner(bottomLeft, 0, 0);
-    const int first = int(triangles.size() / 3);
-    triangles.push_back(tl);
-    triangles.push_back(tr);
-    triangles.push_back(br);
-    triangles.push_back(tl);
-    triangles.push_back(br);
-    triangles.push_back(bl);
+    const int first = int(trianglesMade_);
+    int* out = NewTriangles(2);
+    out[0] = tl, out[1] = tr, out[2] = br;
+    out[3] = tl, out[4] = br, out[5] = bl;
     triangleDictionary.AddSolidSquare(tl, tr, br, bl, first);
     // Its corners are inside the rock, never on an outline.
     checkedVertices.Insert(tl);
@@ -254,16 +276,11 @@ template <int Configuration> inline void MeshGenerator::TriangulateAs(int x, int
         index[i] = vertex;
     }
     // A fan from the first point.
-    for (int i = 2; i < count; ++i) {
-        const int a = index[0], b = index[i - 1], c = index[i];
-        triangles.push_back(a);
-        triangles.push_back(b);
-        triangles.push_back(c);
-        const Triangle triangle(a, b, c, int(triangles.size() / 3) - 1);
-        AddTriangleToDictionary(a, triangle);
-        AddTriangleToDictionary(b, triangle);
-        AddTriangleToDictionary(c, triangle);
-    }
+    const int first = int(trianglesMade_);
+    int* out = NewTriangles(count - 2);
+    for (int i = 2; i < count; ++i, out += 3)
+        out[0] = index[0], out[1] = index[i - 1], out[2] = index[i];
+    triangleDictionary.AddFan(index, count, first);
 }
 
 inline void MeshGenerator::TriangulateSquare(int x, int y) {

@@ -48,6 +48,8 @@ class MeshGenerator : public Component {
         // Where the control nodes' centres lie: column x, row y (world units).
         float nodeX(int x) const { return nodeX_[size_t(x)]; }
         float nodeY(int y) const { return nodeY_[size_t(y)]; }
+        // Triangles the squares' polygons make together, fanned.
+        size_t triangleCount() const { return triangleCount_; }
 
       private:
         friend class MeshGenerator;
@@ -57,6 +59,7 @@ class MeshGenerator : public Component {
         std::vector<float> nodeX_, nodeY_;
         float halfSquare_ = 0;
         int countX_ = 0, countY_ = 0, nodesY_ = 0;
+        size_t triangleCount_ = 0;
     };
     struct Triangle {
         int vertexIndexA = 0, vertexIndexB = 0, vertexIndexC = 0;
@@ -80,6 +83,12 @@ class MeshGenerator : public Component {
       public:
         void Clear();
         void Add(int vertexIndexKey, const Triangle& triangle) {
+            Add(vertexIndexKey, triangle.vertexIndexA, triangle.vertexIndexB, triangle.vertexIndexC,
+                triangle.index);
+        }
+        // The same for Triangle(a, b, c, index), written field by field: a triangle just built
+        // on the stack and copied as a block stalls on the stores that built it.
+        void Add(int vertexIndexKey, int a, int b, int c, int index) {
             // The common cases inline: a key with room left in its own slots, a new one
             // included while the slots of the last cave still have room for it.
             const size_t key = size_t(vertexIndexKey);
@@ -90,12 +99,15 @@ class MeshGenerator : public Component {
                         ++keyCount_;
                         usedKeys_ = std::max(usedKeys_, key + 1);
                     }
-                    inline_[key * kInline + slot.count++] = triangle;
+                    Put(inline_[key * kInline + slot.count++], a, b, c, index);
                     return;
                 }
             }
-            AddSlow(vertexIndexKey, triangle);
+            AddSlow(vertexIndexKey, Triangle(a, b, c, index));
         }
+        // The fan from points[0] over points[0..count), numbered from first, under each
+        // triangle's corners in turn.
+        void AddFan(const int* points, int count, int first);
         // A solid square's two triangles, (tl, tr, br) numbered first and (tl, br, bl) after
         // it, under their corners: the same as Add for each triangle's corners in turn.
         void AddSolidSquare(int tl, int tr, int br, int bl, int first) {
@@ -113,10 +125,6 @@ class MeshGenerator : public Component {
                         Add(t[i], t);
                 return;
             }
-            // Field by field, for the reason TriangulateAs<15> gives.
-            auto put = [](Triangle& to, int a, int b, int c, int index) {
-                to.vertexIndexA = a, to.vertexIndexB = b, to.vertexIndexC = c, to.index = index;
-            };
             for (int i = 0; i < 4; ++i) {
                 Slot& slot = slots_[keys[i]];
                 if (slot.count == 0) {
@@ -124,8 +132,8 @@ class MeshGenerator : public Component {
                     usedKeys_ = std::max(usedKeys_, keys[i] + 1);
                 }
                 Triangle* list = inline_.data() + keys[i] * kInline + slot.count;
-                if (i != 3) put(*list++, tl, tr, br, first);   // bl is the one corner t0 lacks
-                if (i != 1) put(*list, tl, br, bl, first + 1); // and tr the one t1 lacks
+                if (i != 3) Put(*list++, tl, tr, br, first);   // bl is the one corner t0 lacks
+                if (i != 1) Put(*list, tl, br, bl, first + 1); // and tr the one t1 lacks
                 slot.count += adds[i];
             }
         }
@@ -135,6 +143,9 @@ class MeshGenerator : public Component {
         size_t size() const { return keyCount_; }
 
       private:
+        static void Put(Triangle& to, int a, int b, int c, int index) {
+            to.vertexIndexA = a, to.vertexIndexB = b, to.vertexIndexC = c, to.index = index;
+        }
         void AddSlow(int vertexIndexKey, const Triangle& triangle);
         // Each key has room for kInline triangles side by side with its neighbours' (keys are
         // vertex indices, handed out in visiting order, so the lists filled together lie
@@ -240,6 +251,14 @@ class MeshGenerator : public Component {
     // with i = x * countY + y: squares are triangulated in that order, so each square's
     // triangles lie together and the squares themselves are the spatial index.
     std::vector<int> squareTriangleStart_;
+    size_t trianglesMade_ = 0; // triangles written so far: GenerateMesh sizes them first
+    // Room for count more triangles after those made, taken: where to write them.
+    int* NewTriangles(int count) {
+        const size_t at = 3 * trianglesMade_;
+        trianglesMade_ += size_t(count);
+        if (triangles.size() < 3 * trianglesMade_) triangles.resize(3 * trianglesMade_);
+        return triangles.data() + at;
+    }
     std::vector<uint8_t> openEdges_; // scratch of MarkOutlineEdges, kept between caves
     struct MeshBuffers {
         std::shared_ptr<Mesh> meshes[2];
