@@ -149,18 +149,24 @@ void AddEdgeFringe(Mesh& mesh, std::span<const uint8_t> openEdges) {
     }
     if (boundary.empty()) return;
 
+    // Per vertex, kept between calls and all zero outside a call: only the boundary's
+    // entries are touched, and put back after.
     const size_t vertexCount = mesh.vertices.size();
     thread_local std::vector<Vec2> normalSum;
     thread_local std::vector<int> edgeCount;
     thread_local std::vector<uint32_t> outer;
-    normalSum.assign(vertexCount, Vec2());
-    edgeCount.assign(vertexCount, 0);
+    if (normalSum.size() < vertexCount) {
+        normalSum.resize(vertexCount);
+        edgeCount.resize(vertexCount, 0);
+        outer.resize(vertexCount);
+    }
+    size_t boundaryVertices = 0;
     for (auto [from, to] : boundary) {
         Vec2 n = OutwardNormal(mesh.vertices[from].position, mesh.vertices[to].position);
         normalSum[from] += n, normalSum[to] += n;
-        ++edgeCount[from], ++edgeCount[to];
+        boundaryVertices += size_t(edgeCount[from]++ == 0) + size_t(edgeCount[to]++ == 0);
     }
-    outer.assign(vertexCount, 0);
+    mesh.vertices.reserve(vertexCount + boundaryVertices);
     for (uint32_t v = 0; v < vertexCount; ++v) {
         if (edgeCount[v] == 0) continue;
         Vec2 m = Lengthen(normalSum[v] * (1.0f / edgeCount[v]));
@@ -171,9 +177,16 @@ void AddEdgeFringe(Mesh& mesh, std::span<const uint8_t> openEdges) {
         mesh.vertices.push_back(o);
         outer[v] = static_cast<uint32_t>(mesh.vertices.size() - 1);
     }
-    mesh.indices.reserve(mesh.indices.size() + 6 * boundary.size());
+    const size_t at = mesh.indices.size();
+    mesh.indices.resize(at + 6 * boundary.size());
+    uint32_t* out = mesh.indices.data() + at;
     for (auto [from, to] : boundary) {
-        mesh.AddTriangle(from, outer[to], to);
-        mesh.AddTriangle(from, outer[from], outer[to]);
+        out[0] = from, out[1] = outer[to], out[2] = to;
+        out[3] = from, out[4] = outer[from], out[5] = outer[to];
+        out += 6;
+    }
+    for (auto [from, to] : boundary) {
+        normalSum[from] = normalSum[to] = Vec2();
+        edgeCount[from] = edgeCount[to] = 0;
     }
 }

@@ -112,8 +112,25 @@ void MeshGenerator::MarkOutlineEdges(std::vector<uint8_t>& open) const {
         return (p.x == left && q.x == left) || (p.x == right && q.x == right) ||
                (p.y == bottom && q.y == bottom) || (p.y == top && q.y == top);
     };
+    // Nodes strictly apart on both axes: then only a solid square's own sides can lie along
+    // the rim (never its diagonal), and nothing beyond the rim shares them.
+    bool apart = true;
+    for (int x = 0; x < cx && apart; ++x)
+        apart = squareGrid.nodeX(x) < squareGrid.nodeX(x + 1);
+    for (int y = 0; y < cy && apart; ++y)
+        apart = squareGrid.nodeY(y) < squareGrid.nodeY(y + 1);
     auto markSquare = [&](int x, int y) {
         size_t i = size_t(x) * size_t(cy) + size_t(y);
+        if (apart && squareGrid.configuration(x, y) == 15) {
+            // (tl, tr, br) then (tl, br, bl); bit k: the side opposite corner k.
+            uint8_t& first = open[size_t(squareTriangleStart_[i])];
+            uint8_t& second = open[size_t(squareTriangleStart_[i]) + 1];
+            if (x + 1 == cx) first |= 1; // right side, opposite tl
+            if (y + 1 == cy) first |= 4; // top side, opposite br
+            if (y == 0) second |= 1;     // bottom side, opposite tl
+            if (x == 0) second |= 2;     // left side, opposite br
+            return;
+        }
         for (int t = squareTriangleStart_[i]; t < squareTriangleStart_[i + 1]; ++t) {
             const int* v = &triangles[size_t(t) * 3];
             for (int k = 0; k < 3; ++k) {
