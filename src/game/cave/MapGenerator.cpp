@@ -26,10 +26,14 @@ std::string FloatText(float value) {
 void Outcomes(const uint8_t* __restrict c, ptrdiff_t stride, int h, uint8_t* __restrict out) {
     const uint8_t* __restrict l = c - stride;
     const uint8_t* __restrict r = c + stride;
+    // In bytes throughout (a count is at most 7), so the loop runs sixteen cells a step.
     for (int y = 0; y < h; ++y) {
-        const int n = l[y - 1] + l[y] + l[y + 1] + c[y + 1] + r[y - 1] + r[y] + r[y + 1];
-        const int self = c[y];
-        out[y] = uint8_t((n >= 5 ? 3 : 0) | (n == 3 ? self << 1 : 0) | (n == 4 ? 2 | self : 0));
+        const uint8_t n =
+            uint8_t(l[y - 1] + l[y] + l[y + 1] + c[y + 1] + r[y - 1] + r[y] + r[y + 1]);
+        const uint8_t self = c[y];
+        const uint8_t wall = n >= 5 ? 3 : 0, three = n == 3 ? uint8_t(self + self) : 0,
+                      four = n == 4 ? uint8_t(2 | self) : 0;
+        out[y] = uint8_t(wall | three | four);
     }
 }
 } // namespace
