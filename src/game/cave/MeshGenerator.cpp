@@ -67,17 +67,16 @@ void MeshGenerator::SquareGrid::Rebuild(const CaveGrid& map, float squareSize) {
     countY_ = std::max(nodeCountY - 1, 0);
     configurations_.resize(size_t(countX_) * size_t(countY_));
     uint8_t* out = configurations_.data();
-    size_t fans = 0;
-    for (int x = 0; x < countX_; ++x) {
+    for (int x = 0; x < countX_; ++x, out += countY_) {
         const int32_t* left = map.column(x);
         const int32_t* right = map.column(x + 1);
-        for (int y = 0; y < countY_; ++y) {
-            const uint8_t c = uint8_t((left[y + 1] == 1 ? 8 : 0) | (right[y + 1] == 1 ? 4 : 0) |
-                                      (right[y] == 1 ? 2 : 0) | (left[y] == 1 ? 1 : 0));
-            *out++ = c;
-            fans += kFanTriangles[c];
-        }
+        for (int y = 0; y < countY_; ++y) // vectorises; the count below would stop it
+            out[y] = uint8_t((left[y + 1] == 1 ? 8 : 0) | (right[y + 1] == 1 ? 4 : 0) |
+                             (right[y] == 1 ? 2 : 0) | (left[y] == 1 ? 1 : 0));
     }
+    size_t fans = 0;
+    for (uint8_t c : configurations_)
+        fans += kFanTriangles[c];
     triangleCount_ = fans;
 }
 

@@ -71,9 +71,11 @@ void MeshGenerator::BuildLook() {
     if (!attached_) return;
     if (cave) {
         std::shared_ptr<Mesh> rock = rockMeshes_.Next();
-        rock->vertices.reserve(vertices.size());
-        for (size_t i = 0; i < vertices.size(); ++i)
-            rock->AddVertex(vertices[i].xy(), Color::White(), uvs[i]);
+        rock->vertices.resize(vertices.size()); // white, no fringe: as AddVertex makes them
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            rock->vertices[i].position = vertices[i].xy();
+            rock->vertices[i].uv = uvs[i];
+        }
         rock->indices.assign(triangles.begin(), triangles.end());
         // Soft edges, nudged inwards so nothing spills onto the floor; the outlines already
         // know every edge with rock on one side only.
