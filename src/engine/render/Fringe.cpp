@@ -4,6 +4,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr float kHalfPixel = 0.5f;
@@ -28,6 +32,27 @@ Vec2 Miter(Vec2 n0, Vec2 n1) {
 
 } // namespace
 
+void NormalizeEach(std::span<Vec2> vectors) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 least = _mm_set1_ps(1e-6f);
+    for (; i + 4 <= vectors.size(); i += 4) {
+        float* p = &vectors[i].x;
+        const __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4);
+        const __m128 x = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 y = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 l = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)));
+        const __m128 keep = _mm_cmpgt_ps(l, least); // else zero, as Normalized gives
+        const __m128 nx = _mm_and_ps(keep, _mm_div_ps(x, l));
+        const __m128 ny = _mm_and_ps(keep, _mm_div_ps(y, l));
+        _mm_storeu_ps(p, _mm_unpacklo_ps(nx, ny));
+        _mm_storeu_ps(p + 4, _mm_unpackhi_ps(nx, ny));
+    }
+#endif
+    for (; i < vectors.size(); ++i)
+        vectors[i] = vectors[i].Normalized();
+}
+
 Rim AddRim(Mesh& mesh, std::span<const Vec2> points, std::span<const Color> colors,
            bool antiAlias) {
     const size_t n = points.size();
@@ -40,12 +65,16 @@ Rim AddRim(Mesh& mesh, std::span<const Vec2> points, std::span<const Color> colo
     }
     if (n == 0) return rim;
     mesh.vertices.reserve(mesh.vertices.size() + 2 * n);
-    // Each edge's normal once, carried on to the next point's mitre.
-    Vec2 before = OutwardNormal(points[n - 1], points[0]);
+    // Each edge's direction once (edge i from point i), normalised together; its outward
+    // normal is the direction turned right, as OutwardNormal gives.
+    thread_local std::vector<Vec2> edges;
+    edges.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        edges[i] = points[i + 1 < n ? i + 1 : 0] - points[i];
+    NormalizeEach(edges);
+    auto outward = [](Vec2 e) { return Vec2{e.y, -e.x}; };
     for (size_t i = 0; i < n; ++i) {
-        Vec2 after = OutwardNormal(points[i], points[i + 1 < n ? i + 1 : 0]);
-        Vec2 m = Miter(before, after);
-        before = after;
+        Vec2 m = Miter(outward(edges[i ? i - 1 : n - 1]), outward(edges[i]));
         Color c = colorAt(i);
         mesh.AddVertex(points[i], c, {}, m * -kHalfPixel);
         mesh.AddVertex(points[i], c.WithAlpha(0), {}, m * kHalfPixel);
@@ -71,7 +100,8 @@ void AddClosedStroke(Mesh& mesh, std::span<const Vec2> path, float halfWidth, Co
     Vec2* right = dir + n;
     Vec2* back = right + n; // the left side, walked backwards
     for (size_t i = 0; i < n; ++i)
-        dir[i] = (path[i + 1 < n ? i + 1 : 0] - path[i]).Normalized();
+        dir[i] = path[i + 1 < n ? i + 1 : 0] - path[i];
+    NormalizeEach({dir, n});
     auto leftOf = [](Vec2 d) { return Vec2{-d.y, d.x}; };
     // Mitre offsets: the mean of the two left normals, lengthened to keep the width.
     for (size_t i = 0; i < n; ++i) {
@@ -160,9 +190,17 @@ void AddEdgeFringe(Mesh& mesh, std::span<const uint8_t> openEdges) {
         edgeCount.resize(vertexCount, 0);
         outer.resize(vertexCount);
     }
+    // The edges' outward normals, normalised together.
+    thread_local std::vector<Vec2> normals;
+    normals.resize(boundary.size());
+    for (size_t e = 0; e < boundary.size(); ++e)
+        normals[e] =
+            mesh.vertices[boundary[e].second].position - mesh.vertices[boundary[e].first].position;
+    NormalizeEach(normals);
     size_t boundaryVertices = 0;
-    for (auto [from, to] : boundary) {
-        Vec2 n = OutwardNormal(mesh.vertices[from].position, mesh.vertices[to].position);
+    for (size_t e = 0; e < boundary.size(); ++e) {
+        const auto [from, to] = boundary[e];
+        const Vec2 n{normals[e].y, -normals[e].x}; // right of the edge, as OutwardNormal
         normalSum[from] += n, normalSum[to] += n;
         boundaryVertices += size_t(edgeCount[from]++ == 0) + size_t(edgeCount[to]++ == 0);
     }

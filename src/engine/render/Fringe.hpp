@@ -28,6 +28,10 @@ Rim AddRim(Mesh& mesh, std::span<const Vec2> points, std::span<const Color> colo
 void AddClosedStroke(Mesh& mesh, std::span<const Vec2> path, float halfWidth, Color color,
                      bool antiAlias = true);
 
+// Each vector replaced by v.Normalized(), bit for bit; four at a time where SSE2 is there
+// (its division and square root round exactly as the scalar ones).
+void NormalizeEach(std::span<Vec2> vectors);
+
 // Drops consecutive repeats (and a last point equal to the first) so every edge has a length.
 void RemoveRepeatedPoints(std::vector<Vec2>& points, bool closed);
 

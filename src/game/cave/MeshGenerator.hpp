@@ -266,7 +266,7 @@ class MeshGenerator : public Component {
         std::shared_ptr<Mesh> Next(); // empty, in the storage of the one before last
     };
     MeshBuffers rockMeshes_, rimMeshes_;
-    std::vector<Vec2> rimNormals_, rimInset_; // scratch of BuildRim, kept between caves
+    std::vector<Vec2> rimNormals_, rimMitres_, rimInset_; // scratch of BuildRim
     Vec2 firstSquareCorner_; // bottom-left control node of square (0, 0)
     float squareSize_ = 0;
 };

@@ -190,9 +190,15 @@ void MeshGenerator::BuildRim(Mesh& mesh) {
         // Each edge's normal towards its triangle's third vertex, the rock's side.
         rimNormals_.resize(n);
         for (size_t i = 0; i < n; ++i) {
+            const Vec2 d =
+                vertices[size_t(outline[i + 1])].xy() - vertices[size_t(outline[i])].xy();
+            rimNormals_[i] = Vec2(-d.y, d.x);
+        }
+        NormalizeEach(rimNormals_);
+        for (size_t i = 0; i < n; ++i) {
             int a = outline[i], b = outline[i + 1];
-            Vec2 pa = vertices[size_t(a)].xy(), pb = vertices[size_t(b)].xy();
-            Vec2 normal = Vec2(-(pb - pa).y, (pb - pa).x).Normalized();
+            Vec2 pa = vertices[size_t(a)].xy();
+            Vec2 normal = rimNormals_[i];
             for (const Triangle& t : triangleDictionary[a]) {
                 if (!t.Contains(b)) continue;
                 int c = t[0] != a && t[0] != b ? t[0] : (t[1] != a && t[1] != b ? t[1] : t[2]);
@@ -202,10 +208,13 @@ void MeshGenerator::BuildRim(Mesh& mesh) {
             rimNormals_[i] = normal;
         }
         // The band's centre line, half its width inside, mitred at the corners.
+        rimMitres_.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            rimMitres_[i] = rimNormals_[i ? i - 1 : n - 1] + rimNormals_[i];
+        NormalizeEach(rimMitres_);
         rimInset_.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            Vec2 before = rimNormals_[i ? i - 1 : n - 1], after = rimNormals_[i];
-            Vec2 mitre = (before + after).Normalized();
+            Vec2 mitre = rimMitres_[i], after = rimNormals_[i];
             float cosHalf = Dot(mitre, after);
             float reach = rimWidth / 2 / (cosHalf > 0.35f ? cosHalf : 0.35f);
             rimInset_[i] = vertices[size_t(outline[i])].xy() + mitre * reach;
