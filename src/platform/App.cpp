@@ -9,8 +9,8 @@
 #include "platform/FramePacer.hpp"
 #include "platform/HeadlessRenderDevice.hpp"
 #include "platform/SdlControllers.hpp"
-#include "platform/SdlRenderDevice.hpp"
 #include "platform/SdlWindow.hpp"
+#include "platform/WindowDevice.hpp"
 
 #include <SDL.h>
 
@@ -146,7 +146,7 @@ std::string PreferencePath() {
 
 struct OpenedWindow {
     std::unique_ptr<SdlWindow> window;
-    std::unique_ptr<SdlRenderDevice> device; // declared after: destroyed before the window
+    std::unique_ptr<WindowDevice> device; // declared after: destroyed before the window
 };
 
 namespace {
@@ -168,7 +168,7 @@ Result<OpenedWindow> OpenWindow(const Options& options, bool hidden) {
     auto window = SdlWindow::Create("Bitcave", options.screen.x, options.screen.y, hidden);
     if (!window) return MakeError(window.error());
     StartupMarks::Note("window made");
-    auto device = SdlRenderDevice::CreateForWindow(**window);
+    auto device = CreateWindowDevice(**window);
     if (!device) return MakeError(device.error());
     StartupMarks::Note("renderer made");
     OpenedWindow opened;
@@ -209,7 +209,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
     }
     // As the window and device were made here.
     std::unique_ptr<SdlWindow>* window = &opened.window;
-    std::unique_ptr<SdlRenderDevice>* device = &opened.device;
+    std::unique_ptr<WindowDevice>* device = &opened.device;
     [[maybe_unused]] SdlWindow& win = **window; // the browser loop holds the window itself
     engine.urlOpener = [](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) Log::Warning(std::string("cannot open ") + url + ": " + SDL_GetError());
@@ -227,7 +227,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
         Engine* engine;
         AppHooks hooks;
         std::unique_ptr<SdlWindow> window;
-        std::unique_ptr<SdlRenderDevice> device;
+        std::unique_ptr<WindowDevice> device;
         SdlControllers* pads;
         Clock::time_point last;
         int64_t frames;
@@ -245,6 +245,8 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
             }
             BrowserPage::FitField(*l.engine, *l.window, *l.device);
             WindowedFrame(*l.engine, l.hooks, *l.window, *l.device, *l.pads, l.last);
+            l.device->ShowFrame();
+            if (l.hooks.presented) l.hooks.presented();
             if (l.frame == 0) l.pads->Start();
             ++l.frame;
         },
@@ -258,11 +260,6 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
     bool vsync = true;
     while (!engine.quitRequested && (options.frames < 0 || frame < options.frames)) {
         WindowedFrame(engine, hooks, win, dev, *pads, last);
-        if (frame == 0) {
-            StartupMarks::Note("first frame presented");
-            pads->Start(); // after the first frame, which need not wait for the controllers
-        }
-        ++frame;
         if (engine.targetFrameRate > 0) {
             auto period = std::chrono::duration_cast<Clock::duration>(
                 std::chrono::duration<double>(1.0 / engine.targetFrameRate));
@@ -273,6 +270,13 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
             }
             if (next) FramePacer::WaitUntil(*next);
         }
+        (*device)->ShowFrame(); // a frame drawn ahead shows when due, however long it took
+        if (hooks.presented) hooks.presented();
+        if (frame == 0) {
+            StartupMarks::Note("first frame presented");
+            pads->Start(); // after the first frame, which need not wait for the controllers
+        }
+        ++frame;
     }
     engine.haptics = nullptr;
     delete pads;

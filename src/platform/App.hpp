@@ -21,6 +21,8 @@ struct AppHooks {
     // Once per frame after the input, before the logic: gets the frame's step, returns the step
     // to run (replays record and feed frames here).
     std::function<double(Engine&, double)> beforeTick;
+    // Once per windowed frame, once it is presented (where a software device does its drawing).
+    std::function<void()> presented;
     // A replay plays: the window's keys, pointer and touches are not fed to the game.
     bool ignoreInput = false;
     // Opened by OpenWindowHidden and shown at the first frame; null: RunWindowed opens one.

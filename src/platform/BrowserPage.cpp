@@ -3,8 +3,8 @@
 #include "engine/Engine.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "platform/SdlRenderDevice.hpp"
 #include "platform/SdlWindow.hpp"
+#include "platform/WindowDevice.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +34,7 @@ float BrowserPage::PortraitAspect(float width, float height) {
     return portraitAspect;
 }
 
-void BrowserPage::FitField(Engine& engine, const SdlWindow& window, SdlRenderDevice& device) {
+void BrowserPage::FitField(Engine& engine, const SdlWindow& window, WindowDevice& device) {
     Vec2i points = window.Size(), pixels = window.PixelSize();
     if (points.x <= 0 || points.y <= 0) return;
     bool landscape = points.x > points.y;

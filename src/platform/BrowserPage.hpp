@@ -4,7 +4,7 @@
 // it). The page calls the functions exported by BrowserPage.cpp; the loop calls these.
 
 class Engine;
-class SdlRenderDevice;
+class WindowDevice;
 class SdlWindow;
 
 namespace BrowserPage {
@@ -14,7 +14,7 @@ void Attach(Engine& engine);
 // Once a frame: in portrait the field takes the whole screen; in landscape the portrait field
 // stands in the middle (the page asks to turn the phone). The interface keeps out of the
 // notches and rounded corners: the page's insets, in field pixels.
-void FitField(Engine& engine, const SdlWindow& window, SdlRenderDevice& device);
+void FitField(Engine& engine, const SdlWindow& window, WindowDevice& device);
 // Width over height of the play field in landscape: the last portrait screen's, else a phone's.
 float PortraitAspect(float width, float height);
 } // namespace BrowserPage

@@ -164,6 +164,15 @@ HeadlessRenderDevice::HeadlessRenderDevice(int width, int height)
     frame_.rgba.assign(static_cast<size_t>(width_) * height_ * 4, 0);
 }
 
+void HeadlessRenderDevice::Resize(int width, int height) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    clip_ = {0, 0, width_, height_};
+    frame_.width = width_;
+    frame_.height = height_;
+    frame_.rgba.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+}
+
 PixelRect HeadlessRenderDevice::FieldRect() const {
     return LetterboxRect(width_, height_, fieldAspect_);
 }
@@ -214,32 +223,49 @@ void HeadlessRenderDevice::DestroyTexture(TextureId id) {
     if (id != kNoTexture && id <= textures_.size()) textures_[id - 1] = {};
 }
 
-void HeadlessRenderDevice::SetClipRect(const PixelRect* clip) {
-    if (!clip) {
-        clip_ = {0, 0, width_, height_};
-        return;
-    }
+PixelRect HeadlessRenderDevice::Clamped(const PixelRect* clip) const {
+    if (!clip) return {0, 0, width_, height_};
     int x0 = std::clamp(clip->x, 0, width_), y0 = std::clamp(clip->y, 0, height_);
     int x1 = std::clamp(clip->x + clip->w, 0, width_),
         y1 = std::clamp(clip->y + clip->h, 0, height_);
-    clip_ = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+void HeadlessRenderDevice::SetClipRect(const PixelRect* clip) {
+    clip_ = Clamped(clip);
 }
 
 void HeadlessRenderDevice::DrawTriangles(const RenderVertex* vertices, int vertexCount,
                                          const uint32_t* indices, int indexCount,
                                          TextureId texture) {
+    const PixelRect clip = clip_;
+    DrawTrianglesInRows(&clip, clip.y, clip.y + clip.h, vertices, vertexCount, indices, indexCount,
+                        texture);
+}
+
+void HeadlessRenderDevice::DrawTrianglesInRows(const PixelRect* clip, int rowBegin, int rowEnd,
+                                               const RenderVertex* vertices, int vertexCount,
+                                               const uint32_t* indices, int indexCount,
+                                               TextureId texture) {
+    PixelRect within = Clamped(clip);
+    const int top = std::max(within.y, rowBegin);
+    const int bottom = std::min(within.y + within.h, rowEnd);
+    if (bottom <= top || within.w <= 0) return;
+    within.y = top;
+    within.h = bottom - top;
     const TextureData* tex = Find(texture);
     for (int i = 0; i + 2 < indexCount; i += 3) {
         uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
         if (a >= static_cast<uint32_t>(vertexCount) || b >= static_cast<uint32_t>(vertexCount) ||
             c >= static_cast<uint32_t>(vertexCount))
             continue;
-        DrawTriangle(vertices[a], vertices[b], vertices[c], tex);
+        DrawTriangle(vertices[a], vertices[b], vertices[c], tex, within);
     }
 }
 
 void HeadlessRenderDevice::DrawTriangle(const RenderVertex& va, const RenderVertex& vb,
-                                        const RenderVertex& vc, const TextureData* texture) {
+                                        const RenderVertex& vc, const TextureData* texture,
+                                        const PixelRect& clip) {
     FixedPoint p[3] = {ToFixed(va.position), ToFixed(vb.position), ToFixed(vc.position)};
     const RenderVertex* v[3] = {&va, &vb, &vc};
     int64_t area = Edge(p[0], p[1], p[2]);
@@ -252,10 +278,10 @@ void HeadlessRenderDevice::DrawTriangle(const RenderVertex& va, const RenderVert
     // Pixel-centre bounding box, clipped.
     int64_t minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
     int64_t minY = std::min({p[0].y, p[1].y, p[2].y}), maxY = std::max({p[0].y, p[1].y, p[2].y});
-    int x0 = std::max<int64_t>(clip_.x, (minX - kSub / 2) >> kSubBits);
-    int x1 = std::min<int64_t>(clip_.x + clip_.w - 1, (maxX - kSub / 2) >> kSubBits);
-    int y0 = std::max<int64_t>(clip_.y, (minY - kSub / 2) >> kSubBits);
-    int y1 = std::min<int64_t>(clip_.y + clip_.h - 1, (maxY - kSub / 2) >> kSubBits);
+    int x0 = std::max<int64_t>(clip.x, (minX - kSub / 2) >> kSubBits);
+    int x1 = std::min<int64_t>(clip.x + clip.w - 1, (maxX - kSub / 2) >> kSubBits);
+    int y0 = std::max<int64_t>(clip.y, (minY - kSub / 2) >> kSubBits);
+    int y1 = std::min<int64_t>(clip.y + clip.h - 1, (maxY - kSub / 2) >> kSubBits);
     if (x0 > x1 || y0 > y1) return;
 
     EdgeWalk edges(p, {static_cast<int64_t>(x0) * kSub + kSub / 2,

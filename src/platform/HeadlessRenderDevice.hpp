@@ -26,6 +26,14 @@ class HeadlessRenderDevice final : public RenderDevice {
     Result<PixelImage> ReadPixels() override;
     Result<void> SavePng(const std::string& path) override;
 
+    // As DrawTriangles, under the given clip (null: none) and only in rows [rowBegin, rowEnd):
+    // threads may draw disjoint rows of one frame at once while no texture changes. Each pixel
+    // comes out exactly as DrawTriangles makes it.
+    void DrawTrianglesInRows(const PixelRect* clip, int rowBegin, int rowEnd,
+                             const RenderVertex* vertices, int vertexCount, const uint32_t* indices,
+                             int indexCount, TextureId texture);
+    // A new output size, keeping the textures; the frame is cleared at the next BeginFrame.
+    void Resize(int width, int height);
     // Width over height of the play field; 0 fills the output.
     void SetFieldAspect(float aspect) { fieldAspect_ = aspect; }
     const PixelImage& frame() const { return frame_; }
@@ -38,8 +46,9 @@ class HeadlessRenderDevice final : public RenderDevice {
         bool live = false;
     };
     const TextureData* Find(TextureId id) const;
+    PixelRect Clamped(const PixelRect* clip) const; // to the frame; null: all of it
     void DrawTriangle(const RenderVertex& a, const RenderVertex& b, const RenderVertex& c,
-                      const TextureData* texture);
+                      const TextureData* texture, const PixelRect& clip);
 
     int width_, height_;
     float fieldAspect_ = 0;

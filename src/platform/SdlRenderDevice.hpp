@@ -2,7 +2,7 @@
 // RenderDevice on SDL_Renderer: a window's accelerated renderer, or the software renderer
 // drawing into an offscreen surface for headless runs and tests.
 
-#include "engine/render/RenderDevice.hpp"
+#include "platform/WindowDevice.hpp"
 
 #include <memory>
 #include <vector>
@@ -12,7 +12,7 @@ struct SDL_Surface;
 struct SDL_Texture;
 class SdlWindow;
 
-class SdlRenderDevice final : public RenderDevice {
+class SdlRenderDevice final : public WindowDevice {
   public:
     // The window must outlive the device. The field keeps the window's opening aspect.
     static Result<std::unique_ptr<SdlRenderDevice>> CreateForWindow(SdlWindow& window,
@@ -20,8 +20,7 @@ class SdlRenderDevice final : public RenderDevice {
     // Needs no video driver at all.
     static Result<std::unique_ptr<SdlRenderDevice>> CreateHeadless(int width, int height);
     ~SdlRenderDevice() override;
-    // Whether presenting waits for the display's refresh.
-    void SetVsync(bool on);
+    void SetVsync(bool on) override;
 
     Vec2i OutputSize() const override;
     PixelRect FieldRect() const override;
@@ -41,8 +40,7 @@ class SdlRenderDevice final : public RenderDevice {
     Result<PixelImage> ReadPixels() override;
     Result<void> SavePng(const std::string& path) override;
 
-    // Width over height of the play field inside the output; 0 fills the output.
-    void SetFieldAspect(float aspect) { fieldAspect_ = aspect; }
+    void SetFieldAspect(float aspect) override { fieldAspect_ = aspect; }
     const char* RendererName() const;
     bool headless() const { return surface_ != nullptr; }
 

@@ -37,6 +37,29 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
+
+// The intervals between the frames after the warm-up: fps, spread, and how many strayed.
+void PrintIntervals(const char* what, const std::vector<Clock::time_point>& at, int warmUp) {
+    if (at.size() < size_t(warmUp) + 2) return;
+    std::vector<double> intervals;
+    for (size_t i = size_t(warmUp) + 1; i < at.size(); ++i)
+        intervals.push_back(Ms(at[i] - at[i - 1]));
+    const double span = Ms(at.back() - at[size_t(warmUp)]);
+    std::vector<double> sorted = intervals;
+    std::sort(sorted.begin(), sorted.end());
+    auto q = [&](double f) { return sorted[size_t(f * double(sorted.size() - 1) + 0.5)]; };
+    const double period = 1000.0 / 60.0;
+    long late = 0, off = 0;
+    for (double v : intervals) {
+        late += v > 20.0;
+        off += std::abs(v - period) > 1.0;
+    }
+    std::printf("%s: %zu intervals after %d warm-up frames: %.2f fps\n", what, intervals.size(),
+                warmUp, 1000.0 * double(intervals.size()) / span);
+    std::printf("  interval ms: median %.2f  p1 %.2f  p99 %.2f  max %.2f\n", q(0.5), q(0.01),
+                q(0.99), q(1.0));
+    std::printf("  over 20 ms: %ld   more than 1 ms off 16.67: %ld\n", late, off);
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +135,9 @@ int main(int argc, char** argv) {
         if (drawn.empty()) StartupMarks::Note("first tick");
         audio->Advance(e.time().unscaledDeltaTime);
     };
+    std::vector<Clock::time_point> shown; // once presented
+    shown.reserve(size_t(frames));
+    hooks.presented = [&shown] { shown.push_back(Clock::now()); };
     hooks.window = window;
     int code = RunWindowed(engine, options, hooks);
     engine.audioDevice = nullptr;
@@ -119,23 +145,8 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(dataDir, ec);
     if (code != 0 || drawn.size() < size_t(warmUp + 2)) return code ? code : 1;
 
-    std::vector<double> intervals;
-    for (size_t i = size_t(warmUp) + 1; i < drawn.size(); ++i)
-        intervals.push_back(Ms(drawn[i] - drawn[i - 1]));
-    const double span = Ms(drawn.back() - drawn[size_t(warmUp)]);
-    std::vector<double> sorted = intervals;
-    std::sort(sorted.begin(), sorted.end());
-    auto at = [&](double q) { return sorted[size_t(q * double(sorted.size() - 1) + 0.5)]; };
-    const double period = 1000.0 / 60.0;
-    long late = 0, off = 0;
-    for (double v : intervals) {
-        late += v > 20.0;
-        off += std::abs(v - period) > 1.0;
-    }
-    // Shown once presented: under a software GL the drawing itself happens there.
-    Clock::time_point presented = drawn.front();
-    for (const StartupMarks::Mark& m : StartupMarks::Taken())
-        if (std::string(m.phase) == "first frame presented") presented = m.at;
+    // On screen once presented: a software device (or GL) does its drawing there.
+    const Clock::time_point presented = shown.empty() ? drawn.front() : shown.front();
     std::printf("first frame on screen: %.1f ms after start (drawn at %.1f ms)\n",
                 Ms(presented - start), Ms(drawn.front() - start));
     if (std::getenv("FRAME_PACING_PHASES"))
@@ -150,10 +161,8 @@ int main(int argc, char** argv) {
         std::printf("game scene on screen: %.1f ms after start; longest frame around it %.1f ms\n",
                     Ms(gameDrawn - start), worst);
     }
-    std::printf("%zu intervals after %d warm-up frames: %.2f fps\n", intervals.size(), warmUp,
-                1000.0 * double(intervals.size()) / span);
-    std::printf("interval ms: median %.2f  p1 %.2f  p99 %.2f  max %.2f\n", at(0.5), at(0.01),
-                at(0.99), at(1.0));
-    std::printf("over 20 ms: %ld   more than 1 ms off 16.67: %ld\n", late, off);
+    // Handed over is where a GPU takes the frame; presented adds what a software device draws.
+    PrintIntervals("handed over", drawn, warmUp);
+    PrintIntervals("presented", shown, warmUp);
     return 0;
 }
