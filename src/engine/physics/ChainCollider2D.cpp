@@ -11,8 +11,8 @@ void ChainCollider2D::SetPoints(std::vector<Vec2> points) {
     ++revision_;
 }
 
-void ChainCollider2D::SetPaths(std::vector<std::vector<Vec2>> paths) {
-    paths_ = std::move(paths);
+void ChainCollider2D::SetPaths(const std::vector<std::vector<Vec2>>& paths) {
+    paths_ = paths;
     ++revision_;
 }
 

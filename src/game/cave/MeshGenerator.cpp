@@ -151,9 +151,9 @@ void MeshGenerator::Describe(Schema& s) {
 
 void MeshGenerator::GenerateMesh(const CaveGrid& map, float squareSize) {
     triangleDictionary.Clear();
-    outlines.clear();
+    RecycleLists(outlines, spareOutlines_);
     checkedVertices.Clear();
-    wallPaths.clear();
+    RecycleLists(wallPaths, sparePaths_);
     wallVertices.clear();
     wallTriangles.clear();
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 class ChainCollider2D;
@@ -266,6 +267,28 @@ class MeshGenerator : public Component {
         std::shared_ptr<Mesh> Next(); // empty, in the storage of the one before last
     };
     MeshBuffers rockMeshes_, rimMeshes_;
+    // Moves every list into spare, emptied but keeping its storage, for NextList.
+    template <typename T>
+    static void RecycleLists(std::vector<std::vector<T>>& lists,
+                             std::vector<std::vector<T>>& spare) {
+        for (std::vector<T>& list : lists) {
+            list.clear();
+            spare.push_back(std::move(list));
+        }
+        lists.clear();
+    }
+    // A new empty list at the end of lists, in storage from spare when it has some.
+    template <typename T>
+    static std::vector<T>& NextList(std::vector<std::vector<T>>& lists,
+                                    std::vector<std::vector<T>>& spare) {
+        if (spare.empty()) return lists.emplace_back();
+        lists.push_back(std::move(spare.back()));
+        spare.pop_back();
+        return lists.back();
+    }
+    // The last cave's outlines and wall paths, emptied, keeping their storage for the next.
+    std::vector<std::vector<int>> spareOutlines_;
+    std::vector<std::vector<Vec2>> sparePaths_;
     std::vector<Vec2> rimNormals_, rimMitres_, rimInset_; // scratch of BuildRim
     Vec2 firstSquareCorner_; // bottom-left control node of square (0, 0)
     float squareSize_ = 0;
