@@ -14,9 +14,9 @@ constexpr float kHalfPixel = 0.5f;
 constexpr float kMaxMiterSquared = 16.0f; // longest nudge: 4 × half a pixel at sharp corners
 constexpr float kMaxStrokeMiterSquared = 4.0f * 4.0f; // stroke joins sharper than this are clipped
 
-Vec2 OutwardNormal(Vec2 from, Vec2 to) {
-    Vec2 e = (to - from).Normalized();
-    return {e.y, -e.x}; // right of the edge: outside when the fill lies on the left
+// A unit edge direction turned right: outside when the fill lies on the left.
+Vec2 Outward(Vec2 direction) {
+    return {direction.y, -direction.x};
 }
 
 // The mean of unit edge normals, lengthened so that each edge moves by one unit.
@@ -65,16 +65,14 @@ Rim AddRim(Mesh& mesh, std::span<const Vec2> points, std::span<const Color> colo
     }
     if (n == 0) return rim;
     mesh.vertices.reserve(mesh.vertices.size() + 2 * n);
-    // Each edge's direction once (edge i from point i), normalised together; its outward
-    // normal is the direction turned right, as OutwardNormal gives.
+    // Each edge's direction once (edge i from point i), normalised together.
     thread_local std::vector<Vec2> edges;
     edges.resize(n);
     for (size_t i = 0; i < n; ++i)
         edges[i] = points[i + 1 < n ? i + 1 : 0] - points[i];
     NormalizeEach(edges);
-    auto outward = [](Vec2 e) { return Vec2{e.y, -e.x}; };
     for (size_t i = 0; i < n; ++i) {
-        Vec2 m = Miter(outward(edges[i ? i - 1 : n - 1]), outward(edges[i]));
+        Vec2 m = Miter(Outward(edges[i ? i - 1 : n - 1]), Outward(edges[i]));
         Color c = colorAt(i);
         mesh.AddVertex(points[i], c, {}, m * -kHalfPixel);
         mesh.AddVertex(points[i], c.WithAlpha(0), {}, m * kHalfPixel);
@@ -200,7 +198,7 @@ void AddEdgeFringe(Mesh& mesh, std::span<const uint8_t> openEdges) {
     size_t boundaryVertices = 0;
     for (size_t e = 0; e < boundary.size(); ++e) {
         const auto [from, to] = boundary[e];
-        const Vec2 n{normals[e].y, -normals[e].x}; // right of the edge, as OutwardNormal
+        const Vec2 n = Outward(normals[e]);
         normalSum[from] += n, normalSum[to] += n;
         boundaryVertices += size_t(edgeCount[from]++ == 0) + size_t(edgeCount[to]++ == 0);
     }
