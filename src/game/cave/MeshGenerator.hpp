@@ -244,6 +244,14 @@ class MeshGenerator : public Component {
     void BuildRim(Mesh& mesh);
 
     bool TriangleTouchesCircle(int triangle, Vec2 centre, float radiusSquared) const;
+    // Per outline edge (the outlines in order, each entry to the next): the first triangle
+    // under its start that has its end too, the rock's side of it; found once for the fringe
+    // and the rim.
+    struct OutlineSide {
+        Triangle triangle;
+        bool found = false;
+    };
+    void FindOutlineSides();
     // Per triangle, bit k: its edge opposite corner k lies on an outline.
     void MarkOutlineEdges(std::vector<uint8_t>& open) const;
 
@@ -261,6 +269,7 @@ class MeshGenerator : public Component {
         return triangles.data() + at;
     }
     std::vector<uint8_t> openEdges_; // scratch of MarkOutlineEdges, kept between caves
+    std::vector<OutlineSide> outlineSides_; // of FindOutlineSides, kept between caves
     struct MeshBuffers {
         std::shared_ptr<Mesh> meshes[2];
         int turn = 0;

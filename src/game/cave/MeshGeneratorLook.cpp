@@ -69,6 +69,7 @@ std::shared_ptr<Mesh> MeshGenerator::MeshBuffers::Next() {
 
 void MeshGenerator::BuildLook() {
     if (!attached_) return;
+    if (cave || rim) FindOutlineSides();
     if (cave) {
         std::shared_ptr<Mesh> rock = rockMeshes_.Next();
         rock->vertices.resize(vertices.size()); // white, no fringe: as AddVertex makes them
@@ -91,12 +92,36 @@ void MeshGenerator::BuildLook() {
     }
 }
 
-void MeshGenerator::MarkOutlineEdges(std::vector<uint8_t>& open) const {
-    open.assign(triangles.size() / 3, 0);
+void MeshGenerator::FindOutlineSides() {
+    outlineSides_.clear();
     for (const std::vector<int>& outline : outlines) {
         for (size_t i = 0; i + 1 < outline.size(); ++i) {
-            int a = outline[i], b = outline[i + 1];
+            const int a = outline[i], b = outline[i + 1];
+            OutlineSide side;
             for (const Triangle& t : triangleDictionary[a]) {
+                if (!t.Contains(b)) continue;
+                side = {t, true};
+                break;
+            }
+            outlineSides_.push_back(side);
+        }
+    }
+}
+
+void MeshGenerator::MarkOutlineEdges(std::vector<uint8_t>& open) const {
+    open.assign(triangles.size() / 3, 0);
+    size_t edge = 0;
+    for (const std::vector<int>& outline : outlines) {
+        for (size_t i = 0; i + 1 < outline.size(); ++i, ++edge) {
+            int a = outline[i], b = outline[i + 1];
+            const OutlineSide& side = outlineSides_[edge];
+            if (!side.found) continue; // no triangle has the edge
+            if (const Triangle& t = side.triangle; t.index >= 0) {
+                int opposite = t[0] != a && t[0] != b ? 0 : (t[1] != a && t[1] != b ? 1 : 2);
+                open[size_t(t.index)] |= uint8_t(1 << opposite);
+                continue;
+            }
+            for (const Triangle& t : triangleDictionary[a]) { // one the mesher did not make
                 if (!t.Contains(b) || t.index < 0) continue;
                 int opposite = t[0] != a && t[0] != b ? 0 : (t[1] != a && t[1] != b ? 1 : 2);
                 open[size_t(t.index)] |= uint8_t(1 << opposite);
@@ -184,7 +209,11 @@ void MeshGenerator::AddSurround(Mesh& mesh) const {
 
 void MeshGenerator::BuildRim(Mesh& mesh) {
     const float halfWidth = rimWidth * 0.5f;
+    size_t firstEdge = 0;
     for (const std::vector<int>& outline : outlines) {
+        const size_t edges = outline.empty() ? 0 : outline.size() - 1;
+        const OutlineSide* sides = outlineSides_.data() + firstEdge;
+        firstEdge += edges;
         const size_t n = outline.size() - 1; // the last entry repeats the first
         if (n < 3) continue;
         // Each edge's normal towards its triangle's third vertex, the rock's side.
@@ -199,11 +228,10 @@ void MeshGenerator::BuildRim(Mesh& mesh) {
             int a = outline[i], b = outline[i + 1];
             Vec2 pa = vertices[size_t(a)].xy();
             Vec2 normal = rimNormals_[i];
-            for (const Triangle& t : triangleDictionary[a]) {
-                if (!t.Contains(b)) continue;
+            if (sides[i].found) {
+                const Triangle& t = sides[i].triangle;
                 int c = t[0] != a && t[0] != b ? t[0] : (t[1] != a && t[1] != b ? t[1] : t[2]);
                 if (Dot(vertices[size_t(c)].xy() - pa, normal) < 0) normal = -normal;
-                break;
             }
             rimNormals_[i] = normal;
         }
