@@ -10,14 +10,6 @@ void Pcg32::Seed(uint64_t seed, uint64_t stream) {
     Next();
 }
 
-uint32_t Pcg32::Next() {
-    uint64_t old = state_;
-    state_ = old * 6364136223846793005ULL + inc_;
-    uint32_t xorshifted = uint32_t(((old >> 18u) ^ old) >> 27u);
-    uint32_t rot = uint32_t(old >> 59u);
-    return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
-}
-
 float Pcg32::Value() {
     // 24 bits over 2^24 - 1 so that both 0 and 1 can come out.
     return float(Next() >> 8) / float((1u << 24) - 1u);

@@ -9,7 +9,13 @@ class Pcg32 {
   public:
     explicit Pcg32(uint64_t seed = 0x853c49e6748fea9bULL, uint64_t stream = 0xda3e39cb94b95bdbULL);
     void Seed(uint64_t seed, uint64_t stream = 0xda3e39cb94b95bdbULL);
-    uint32_t Next();
+    uint32_t Next() { // inline: the cave fill draws one per cell
+        uint64_t old = state_;
+        state_ = old * 6364136223846793005ULL + inc_;
+        uint32_t xorshifted = uint32_t(((old >> 18u) ^ old) >> 27u);
+        uint32_t rot = uint32_t(old >> 59u);
+        return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+    }
     // Uniform in [0, 1], both ends possible.
     float Value();
     // Uniform in [min, max], both ends possible.

@@ -158,4 +158,40 @@ TEST(CaveRockFringe, FromTheOutlinesEqualsFromEveryEdge) {
         }
     }
 }
+
+// Every stage keeps its storage between caves: a cave built after others, larger and smaller,
+// must be exactly the one a fresh generator builds, down to the drawn rock and rim.
+TEST(CaveRebuild, AfterOtherSizesEqualsAFreshBuild) {
+    auto sameMesh = [](const Mesh& a, const Mesh& b) {
+        if (a.indices != b.indices || a.vertices.size() != b.vertices.size()) return false;
+        for (size_t i = 0; i < a.vertices.size(); ++i) {
+            const MeshVertex &p = a.vertices[i], &q = b.vertices[i];
+            if (p.position != q.position || p.color != q.color || p.uv != q.uv ||
+                p.fringe != q.fringe || p.halfWidth != q.halfWidth)
+                return false;
+        }
+        return true;
+    };
+    GeneratedCave reused;
+    for (int scale : {5, 1, 3, 1, 2}) {
+        for (const char* seed : {"a", "b"}) {
+            SCOPED_TRACE(std::string(seed) + " x" + std::to_string(scale));
+            GeneratedCave fresh;
+            for (GeneratedCave* cave : {&reused, &fresh}) {
+                cave->generator.SetGridSize(12 * scale, 20 * scale);
+                cave->generator.seed = seed;
+                cave->generator.GenerateMap();
+            }
+            const MeshGenerator &r = reused.mesh, &f = fresh.mesh;
+            EXPECT_EQ(r.vertices, f.vertices);
+            EXPECT_EQ(r.triangles, f.triangles);
+            EXPECT_EQ(r.outlines, f.outlines);
+            EXPECT_EQ(r.wallsCollider->paths(), f.wallsCollider->paths());
+            ASSERT_TRUE(r.cave && r.cave->mesh && f.cave && f.cave->mesh);
+            EXPECT_TRUE(sameMesh(*r.cave->mesh, *f.cave->mesh));
+            ASSERT_TRUE(r.rim && r.rim->mesh && f.rim && f.rim->mesh);
+            EXPECT_TRUE(sameMesh(*r.rim->mesh, *f.rim->mesh));
+        }
+    }
+}
 } // namespace

@@ -177,6 +177,33 @@ TEST(MapGeneratorSmoothing, WorksInPlace) {
                                            }));
 }
 
+// The smoothing pass works a column at a time (long columns in several steps); it must match
+// the rule applied cell by cell in place: more than four walls round a cell make it wall,
+// fewer floor, four leave it. Columns shorter, as long as and longer than a step.
+TEST(MapGeneratorSmoothing, MatchesTheRuleCellByCell) {
+    for (int height : {1, 2, 7, 63, 64, 65, 127, 128, 130, 201}) {
+        for (int percent : {0, 30, 46, 60, 100}) {
+            MapGenerator generator, expected;
+            generator.SetGridSize(9, height);
+            generator.map = RandomGrid(9, height, percent, uint64_t(height * 101 + percent), 0);
+            expected.map = generator.map;
+            for (int pass = 0; pass < 3; ++pass) {
+                generator.SmoothMap();
+                for (int x = 0; x < 9; ++x)
+                    for (int y = 0; y < height; ++y) {
+                        int walls = expected.GetSurroundingWallCount(x, y);
+                        if (walls > 4)
+                            expected.map(x, y) = 1;
+                        else if (walls < 4)
+                            expected.map(x, y) = 0;
+                    }
+                ASSERT_EQ(generator.map, expected.map)
+                    << "height " << height << ", " << percent << "% walls, pass " << pass;
+            }
+        }
+    }
+}
+
 TEST(MapGeneratorSmoothing, CountsOutsideCellsAsWall) {
     MapGenerator generator;
     generator.SetGridSize(3, 3);

@@ -3,6 +3,7 @@
 #include "engine/render/Shapes.hpp"
 #include "engine/render/Fringe.hpp"
 
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -261,6 +262,23 @@ TEST(EdgeFringe, GridMeshGetsAFringeOnItsBoundaryOnly) {
     EXPECT_NEAR(side.y, 0.5f, 1e-5f);
     for (size_t i = 9; i < m.vertices.size(); ++i)
         EXPECT_EQ(m.vertices[i].color.a, 0);
+}
+
+// The batch normalisation gives Normalized's bits for every vector, whatever the count (the
+// four-wide steps and the rest), zero and near-zero vectors, huge and tiny ones included.
+TEST(EdgeFringe, NormalizeEachIsNormalizedBitForBit) {
+    const std::vector<Vec2> pool = {{3, 4},      {-0.2f, 0.7f},  {0, 0},         {1e-7f, 0},
+                                    {0, -5e-7f}, {1e30f, 1e30f}, {-1e-20f, 3},   {0.3f, -0.1f},
+                                    {7, 0},      {-0.0f, 2},     {5e-7f, 5e-7f}, {1, 1}};
+    for (size_t count = 0; count <= pool.size(); ++count) {
+        std::vector<Vec2> v(pool.begin(), pool.begin() + std::ptrdiff_t(count));
+        NormalizeEach(v);
+        for (size_t i = 0; i < count; ++i) {
+            const Vec2 want = pool[i].Normalized();
+            EXPECT_EQ(std::memcmp(&v[i], &want, sizeof want), 0)
+                << count << " vectors, #" << i << ": " << v[i].x << "," << v[i].y;
+        }
+    }
 }
 
 } // namespace

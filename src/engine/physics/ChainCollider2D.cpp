@@ -3,14 +3,16 @@
 #include "engine/Node.hpp"
 #include "engine/physics/Box2DGlue.hpp"
 
+#include <algorithm>
+
 void ChainCollider2D::SetPoints(std::vector<Vec2> points) {
     paths_.clear();
     paths_.push_back(std::move(points));
     ++revision_;
 }
 
-void ChainCollider2D::SetPaths(std::vector<std::vector<Vec2>> paths) {
-    paths_ = std::move(paths);
+void ChainCollider2D::SetPaths(const std::vector<std::vector<Vec2>>& paths) {
+    paths_ = paths;
     ++revision_;
 }
 
@@ -24,6 +26,10 @@ void ChainCollider2D::BuildShapes(const ShapeFrame& frame, ShapeSink& sink) cons
     // (and, for a loop, a last point repeating the first).
     const float minDistance = 1.5f * b2_linearSlop;
     std::vector<b2Vec2> v;
+    size_t longest = 0;
+    for (const std::vector<Vec2>& path : paths_)
+        longest = std::max(longest, path.size());
+    v.reserve(longest); // one allocation for every path, not a doubling series for each
     for (size_t p = 0; p < paths_.size(); ++p) {
         v.clear();
         for (Vec2 point : paths_[p]) {

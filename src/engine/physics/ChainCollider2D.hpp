@@ -13,7 +13,8 @@ class ChainCollider2D : public Collider2D {
 
     // One path in place of all paths. A loop may repeat its first point at the end.
     void SetPoints(std::vector<Vec2> points);
-    void SetPaths(std::vector<std::vector<Vec2>> paths);
+    // Copied into the storage of the paths before, so a new cave each round allocates little.
+    void SetPaths(const std::vector<std::vector<Vec2>>& paths);
     void AddPath(std::vector<Vec2> points);
     const std::vector<std::vector<Vec2>>& paths() const { return paths_; }
 

@@ -1,15 +1,22 @@
 #include "engine/render/Fringe.hpp"
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 constexpr float kHalfPixel = 0.5f;
 constexpr float kMaxMiterSquared = 16.0f; // longest nudge: 4 × half a pixel at sharp corners
+constexpr float kMaxStrokeMiterSquared = 4.0f * 4.0f; // stroke joins sharper than this are clipped
 
-Vec2 OutwardNormal(Vec2 from, Vec2 to) {
-    Vec2 e = (to - from).Normalized();
-    return {e.y, -e.x}; // right of the edge: outside when the fill lies on the left
+// A unit edge direction turned right: outside when the fill lies on the left.
+Vec2 Outward(Vec2 direction) {
+    return {direction.y, -direction.x};
 }
 
 // The mean of unit edge normals, lengthened so that each edge moves by one unit.
@@ -25,6 +32,27 @@ Vec2 Miter(Vec2 n0, Vec2 n1) {
 
 } // namespace
 
+void NormalizeEach(std::span<Vec2> vectors) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 least = _mm_set1_ps(1e-6f);
+    for (; i + 4 <= vectors.size(); i += 4) {
+        float* p = &vectors[i].x;
+        const __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4);
+        const __m128 x = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 y = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 l = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)));
+        const __m128 keep = _mm_cmpgt_ps(l, least); // else zero, as Normalized gives
+        const __m128 nx = _mm_and_ps(keep, _mm_div_ps(x, l));
+        const __m128 ny = _mm_and_ps(keep, _mm_div_ps(y, l));
+        _mm_storeu_ps(p, _mm_unpacklo_ps(nx, ny));
+        _mm_storeu_ps(p + 4, _mm_unpackhi_ps(nx, ny));
+    }
+#endif
+    for (; i < vectors.size(); ++i)
+        vectors[i] = vectors[i].Normalized();
+}
+
 Rim AddRim(Mesh& mesh, std::span<const Vec2> points, std::span<const Color> colors,
            bool antiAlias) {
     const size_t n = points.size();
@@ -35,21 +63,68 @@ Rim AddRim(Mesh& mesh, std::span<const Vec2> points, std::span<const Color> colo
             mesh.AddVertex(points[i], colorAt(i));
         return rim;
     }
+    if (n == 0) return rim;
     mesh.vertices.reserve(mesh.vertices.size() + 2 * n);
-    mesh.indices.reserve(mesh.indices.size() + 6 * n);
+    // Each edge's direction once (edge i from point i), normalised together.
+    thread_local std::vector<Vec2> edges;
+    edges.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        edges[i] = points[i + 1 < n ? i + 1 : 0] - points[i];
+    NormalizeEach(edges);
     for (size_t i = 0; i < n; ++i) {
-        Vec2 prev = points[(i + n - 1) % n], p = points[i], next = points[(i + 1) % n];
-        Vec2 m = Miter(OutwardNormal(prev, p), OutwardNormal(p, next));
+        Vec2 m = Miter(Outward(edges[i ? i - 1 : n - 1]), Outward(edges[i]));
         Color c = colorAt(i);
-        mesh.AddVertex(p, c, {}, m * -kHalfPixel);
-        mesh.AddVertex(p, c.WithAlpha(0), {}, m * kHalfPixel);
+        mesh.AddVertex(points[i], c, {}, m * -kHalfPixel);
+        mesh.AddVertex(points[i], c.WithAlpha(0), {}, m * kHalfPixel);
     }
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t in0 = rim[i], in1 = rim[(i + 1) % n];
-        mesh.AddTriangle(in0, in1 + 1, in1);
-        mesh.AddTriangle(in0, in0 + 1, in1 + 1);
+    const size_t at = mesh.indices.size();
+    mesh.indices.resize(at + 6 * n);
+    uint32_t* out = mesh.indices.data() + at;
+    for (size_t i = 0; i < n; ++i, out += 6) {
+        uint32_t in0 = rim[i], in1 = rim[i + 1 < n ? i + 1 : 0];
+        out[0] = in0, out[1] = in1 + 1, out[2] = in1;
+        out[3] = in0, out[4] = in0 + 1, out[5] = in1 + 1;
     }
     return rim;
+}
+
+void AddClosedStroke(Mesh& mesh, std::span<const Vec2> path, float halfWidth, Color color,
+                     bool antiAlias) {
+    const size_t n = path.size();
+    if (n < 3) return;
+    thread_local std::vector<Vec2> scratch; // kept between calls: cave rims are rebuilt often
+    scratch.resize(3 * n);
+    Vec2* dir = scratch.data();
+    Vec2* right = dir + n;
+    Vec2* back = right + n; // the left side, walked backwards
+    for (size_t i = 0; i < n; ++i)
+        dir[i] = path[i + 1 < n ? i + 1 : 0] - path[i];
+    NormalizeEach({dir, n});
+    auto leftOf = [](Vec2 d) { return Vec2{-d.y, d.x}; };
+    // Mitre offsets: the mean of the two left normals, lengthened to keep the width.
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 m = (leftOf(dir[i ? i - 1 : n - 1]) + leftOf(dir[i])) * 0.5f;
+        float d2 = m.LengthSquared();
+        if (d2 > 1e-6f) m *= 1.0f / std::max(d2, 1.0f / kMaxStrokeMiterSquared);
+        back[n - 1 - i] = path[i] + m * halfWidth;
+        right[i] = path[i] - m * halfWidth;
+    }
+    std::span<const Color> colors(&color, 1);
+    const size_t first = mesh.vertices.size();
+    // Two loops with the band between them; each runs with the band on its left.
+    mesh.vertices.reserve(first + (antiAlias ? 4 : 2) * n);
+    Rim r = AddRim(mesh, {right, n}, colors, antiAlias);
+    Rim l = AddRim(mesh, {back, n}, colors, antiAlias).Reversed(n);
+    const size_t at = mesh.indices.size();
+    mesh.indices.resize(at + 6 * n);
+    uint32_t* out = mesh.indices.data() + at;
+    for (size_t i = 0; i < n; ++i, out += 6) {
+        const size_t j = i + 1 < n ? i + 1 : 0;
+        out[0] = r[i], out[1] = r[j], out[2] = l[j];
+        out[3] = r[i], out[4] = l[j], out[5] = l[i];
+    }
+    for (size_t i = first; i < mesh.vertices.size(); ++i)
+        mesh.vertices[i].halfWidth = halfWidth;
 }
 
 void RemoveRepeatedPoints(std::vector<Vec2>& points, bool closed) {
@@ -102,18 +177,32 @@ void AddEdgeFringe(Mesh& mesh, std::span<const uint8_t> openEdges) {
     }
     if (boundary.empty()) return;
 
+    // Per vertex, kept between calls and all zero outside a call: only the boundary's
+    // entries are touched, and put back after.
     const size_t vertexCount = mesh.vertices.size();
     thread_local std::vector<Vec2> normalSum;
     thread_local std::vector<int> edgeCount;
     thread_local std::vector<uint32_t> outer;
-    normalSum.assign(vertexCount, Vec2());
-    edgeCount.assign(vertexCount, 0);
-    for (auto [from, to] : boundary) {
-        Vec2 n = OutwardNormal(mesh.vertices[from].position, mesh.vertices[to].position);
-        normalSum[from] += n, normalSum[to] += n;
-        ++edgeCount[from], ++edgeCount[to];
+    if (normalSum.size() < vertexCount) {
+        normalSum.resize(vertexCount);
+        edgeCount.resize(vertexCount, 0);
+        outer.resize(vertexCount);
     }
-    outer.assign(vertexCount, 0);
+    // The edges' outward normals, normalised together.
+    thread_local std::vector<Vec2> normals;
+    normals.resize(boundary.size());
+    for (size_t e = 0; e < boundary.size(); ++e)
+        normals[e] =
+            mesh.vertices[boundary[e].second].position - mesh.vertices[boundary[e].first].position;
+    NormalizeEach(normals);
+    size_t boundaryVertices = 0;
+    for (size_t e = 0; e < boundary.size(); ++e) {
+        const auto [from, to] = boundary[e];
+        const Vec2 n = Outward(normals[e]);
+        normalSum[from] += n, normalSum[to] += n;
+        boundaryVertices += size_t(edgeCount[from]++ == 0) + size_t(edgeCount[to]++ == 0);
+    }
+    mesh.vertices.reserve(vertexCount + boundaryVertices);
     for (uint32_t v = 0; v < vertexCount; ++v) {
         if (edgeCount[v] == 0) continue;
         Vec2 m = Lengthen(normalSum[v] * (1.0f / edgeCount[v]));
@@ -124,9 +213,16 @@ void AddEdgeFringe(Mesh& mesh, std::span<const uint8_t> openEdges) {
         mesh.vertices.push_back(o);
         outer[v] = static_cast<uint32_t>(mesh.vertices.size() - 1);
     }
-    mesh.indices.reserve(mesh.indices.size() + 6 * boundary.size());
+    const size_t at = mesh.indices.size();
+    mesh.indices.resize(at + 6 * boundary.size());
+    uint32_t* out = mesh.indices.data() + at;
     for (auto [from, to] : boundary) {
-        mesh.AddTriangle(from, outer[to], to);
-        mesh.AddTriangle(from, outer[from], outer[to]);
+        out[0] = from, out[1] = outer[to], out[2] = to;
+        out[3] = from, out[4] = outer[from], out[5] = outer[to];
+        out += 6;
+    }
+    for (auto [from, to] : boundary) {
+        normalSum[from] = normalSum[to] = Vec2();
+        edgeCount[from] = edgeCount[to] = 0;
     }
 }

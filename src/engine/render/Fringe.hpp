@@ -23,6 +23,15 @@ struct Rim {
 // colour for all points or one per point. Consecutive points must differ.
 Rim AddRim(Mesh& mesh, std::span<const Vec2> points, std::span<const Color> colors, bool antiAlias);
 
+// A closed band halfWidth either side of path (at least three points, consecutive ones
+// distinct), mitred at the corners, as Shapes::StrokePolyline draws a closed stroke.
+void AddClosedStroke(Mesh& mesh, std::span<const Vec2> path, float halfWidth, Color color,
+                     bool antiAlias = true);
+
+// Each vector replaced by v.Normalized(), bit for bit; four at a time where SSE2 is there
+// (its division and square root round exactly as the scalar ones).
+void NormalizeEach(std::span<Vec2> vectors);
+
 // Drops consecutive repeats (and a last point equal to the first) so every edge has a length.
 void RemoveRepeatedPoints(std::vector<Vec2>& points, bool closed);
 

@@ -301,13 +301,17 @@ void StrokePolyline(Mesh& mesh, std::span<const Vec2> points, float width, Color
         return;
     }
     if (path.size() == 2) closed = false;
+    if (closed) {
+        AddClosedStroke(mesh, path, h, color, antiAlias);
+        return;
+    }
     const size_t n = path.size();
-    const size_t segs = closed ? n : n - 1;
+    const size_t segs = n - 1;
     std::vector<Vec2> dir(segs);
     for (size_t i = 0; i < segs; ++i)
-        dir[i] = (path[(i + 1) % n] - path[i]).Normalized();
+        dir[i] = (path[i + 1] - path[i]).Normalized();
     auto leftOf = [](Vec2 d) { return Vec2{-d.y, d.x}; };
-    if (!closed && cap == LineCap::Square) {
+    if (cap == LineCap::Square) {
         path[0] -= dir[0] * h;
         path[n - 1] += dir[segs - 1] * h;
     }
@@ -315,12 +319,12 @@ void StrokePolyline(Mesh& mesh, std::span<const Vec2> points, float width, Color
     std::vector<Vec2> left(n), right(n);
     for (size_t i = 0; i < n; ++i) {
         Vec2 m;
-        if (!closed && i == 0)
+        if (i == 0)
             m = leftOf(dir[0]);
-        else if (!closed && i == n - 1)
+        else if (i == n - 1)
             m = leftOf(dir[segs - 1]);
         else {
-            m = (leftOf(dir[(i + segs - 1) % segs]) + leftOf(dir[i % segs])) * 0.5f;
+            m = (leftOf(dir[i - 1]) + leftOf(dir[i])) * 0.5f;
             float d2 = m.LengthSquared();
             if (d2 > 1e-6f) m *= 1.0f / std::max(d2, 1.0f / (kMaxMiter * kMaxMiter));
         }
@@ -329,15 +333,6 @@ void StrokePolyline(Mesh& mesh, std::span<const Vec2> points, float width, Color
     }
     std::span<const Color> colors(&color, 1);
     const size_t first = mesh.vertices.size();
-    if (closed) {
-        // Two loops with the band between them; each runs with the band on its left.
-        std::vector<Vec2> back(left.rbegin(), left.rend());
-        Rim r = AddRim(mesh, right, colors, antiAlias);
-        Rim l = AddRim(mesh, back, colors, antiAlias);
-        Bridge(mesh, r, l.Reversed(n), n, true);
-        MarkHalfWidth(mesh, first, h);
-        return;
-    }
     // One outline: along the right side, round the end, back along the left, round the start.
     std::vector<Vec2> loop(right);
     std::vector<Vec2> endCap, startCap;

@@ -32,6 +32,7 @@ class CaveGrid {
     }
     // Column x's cells, bottom to top.
     const int32_t* column(int x) const { return cells_.data() + size_t(x) * size_t(height_); }
+    int32_t* column(int x) { return cells_.data() + size_t(x) * size_t(height_); }
     bool operator==(const CaveGrid&) const = default;
 
   private:

@@ -76,4 +76,5 @@ class MapGenerator : public Component {
     std::vector<uint8_t> padded_;
     std::vector<uint8_t> partial_; // a column's outcomes by the cell below, see SmoothPadded
     CaveGrid bordered_;            // handed to the mesher; its storage is kept between caves
+    std::vector<uint8_t> rowKinds_; // scratch of RandomFillMap: frame and forced-floor rows
 };

@@ -41,6 +41,13 @@ constexpr uint8_t kPolygons[16][7] = {
     {5, TL, TR, BR, CB, CL},
     {4, TL, TR, BR, BL},
 };
+// Triangles of each configuration's fan.
+constexpr std::array<uint8_t, 16> kFanTriangles = [] {
+    std::array<uint8_t, 16> fans{};
+    for (int c = 1; c < 16; ++c)
+        fans[size_t(c)] = uint8_t(kPolygons[c][0] - 2);
+    return fans;
+}();
 } // namespace
 
 void MeshGenerator::SquareGrid::Rebuild(const CaveGrid& map, float squareSize) {
@@ -60,13 +67,17 @@ void MeshGenerator::SquareGrid::Rebuild(const CaveGrid& map, float squareSize) {
     countY_ = std::max(nodeCountY - 1, 0);
     configurations_.resize(size_t(countX_) * size_t(countY_));
     uint8_t* out = configurations_.data();
-    for (int x = 0; x < countX_; ++x) {
+    for (int x = 0; x < countX_; ++x, out += countY_) {
         const int32_t* left = map.column(x);
         const int32_t* right = map.column(x + 1);
-        for (int y = 0; y < countY_; ++y)
-            *out++ = uint8_t((left[y + 1] == 1 ? 8 : 0) | (right[y + 1] == 1 ? 4 : 0) |
+        for (int y = 0; y < countY_; ++y) // vectorises; the count below would stop it
+            out[y] = uint8_t((left[y + 1] == 1 ? 8 : 0) | (right[y + 1] == 1 ? 4 : 0) |
                              (right[y] == 1 ? 2 : 0) | (left[y] == 1 ? 1 : 0));
     }
+    size_t fans = 0;
+    for (uint8_t c : configurations_)
+        fans += kFanTriangles[c];
+    triangleCount_ = fans;
 }
 
 void MeshGenerator::TriangleDictionary::Clear() {
@@ -103,6 +114,15 @@ void MeshGenerator::TriangleDictionary::AddSlow(int vertexIndexKey, const Triang
     ++slot.count;
 }
 
+void MeshGenerator::TriangleDictionary::AddFan(const int* points, int count, int first) {
+    for (int i = 2; i < count; ++i) {
+        const int a = points[0], b = points[i - 1], c = points[i], at = first + i - 2;
+        Add(a, a, b, c, at);
+        Add(b, a, b, c, at);
+        Add(c, a, b, c, at);
+    }
+}
+
 bool MeshGenerator::TriangleDictionary::Contains(int vertexIndexKey) const {
     return !(*this)[vertexIndexKey].empty();
 }
@@ -131,9 +151,9 @@ void MeshGenerator::Describe(Schema& s) {
 
 void MeshGenerator::GenerateMesh(const CaveGrid& map, float squareSize) {
     triangleDictionary.Clear();
-    outlines.clear();
+    RecycleLists(outlines, spareOutlines_);
     checkedVertices.Clear();
-    wallPaths.clear();
+    RecycleLists(wallPaths, sparePaths_);
     wallVertices.clear();
     wallTriangles.clear();
 
@@ -141,16 +161,20 @@ void MeshGenerator::GenerateMesh(const CaveGrid& map, float squareSize) {
     // Three nodes per cell (its centre and two midpoints) bound the vertex indices.
     checkedVertices.Reset(3 * size_t(map.width()) * size_t(map.height()));
     vertices.clear();
-    triangles.clear();
-    squareTriangleStart_.clear();
-    squareTriangleStart_.reserve(size_t(squareGrid.countX()) * size_t(squareGrid.countY()) + 1);
+    // Sized once, exactly (the configurations tell how many triangles each square makes), and
+    // written in place.
+    triangles.resize(3 * squareGrid.triangleCount());
+    trianglesMade_ = 0;
+    const size_t squares = size_t(squareGrid.countX()) * size_t(squareGrid.countY());
+    squareTriangleStart_.resize(squares + 1);
+    int* start = squareTriangleStart_.data();
     for (int x = 0; x < squareGrid.countX(); ++x) {
         for (int y = 0; y < squareGrid.countY(); ++y) {
-            squareTriangleStart_.push_back(int(triangles.size() / 3));
+            *start++ = int(trianglesMade_);
             TriangulateSquare(x, y);
         }
     }
-    squareTriangleStart_.push_back(int(triangles.size() / 3));
+    *start = int(trianglesMade_);
     squareSize_ = squareSize;
     firstSquareCorner_ = {-float(map.width()) * squareSize / 2 + squareSize / 2,
                           -float(map.height()) * squareSize / 2 + squareSize / 2};
@@ -195,6 +219,36 @@ inline void MeshGenerator::AddTriangleToDictionary(int vertexIndexKey, const Tri
     triangleDictionary.Add(vertexIndexKey, triangle);
 }
 
+// A solid square, the commonest: its corners in the polygon's order (top left, top right,
+// bottom right, bottom left), its two triangles a fan from the top left. Kept in scalars
+// throughout: values stored one by one and read back together stall the store buffer.
+template <> inline void MeshGenerator::TriangulateAs<15>(int x, int y) {
+    SquareGrid& grid = squareGrid;
+    int* const bottomLeft = grid.vertexIndices_.data() + 3 * grid.NodeAt(x, y);
+    const size_t up = 3, right = 3 * size_t(grid.nodesY_);
+    auto corner = [&](int* slot, int dx, int dy) {
+        if (*slot == -1) {
+            *slot = int(vertices.size());
+            vertices.emplace_back(grid.nodeX_[size_t(x + dx)], grid.nodeY_[size_t(y + dy)], 0.0f);
+        }
+        return *slot;
+    };
+    const int tl = corner(bottomLeft + up, 0, 1);
+    const int tr = corner(bottomLeft + right + up, 1, 1);
+    const int br = corner(bottomLeft + right, 1, 0);
+    const int bl = corner(bottomLeft, 0, 0);
+    const int first = int(trianglesMade_);
+    int* out = NewTriangles(2);
+    out[0] = tl, out[1] = tr, out[2] = br;
+    out[3] = tl, out[4] = br, out[5] = bl;
+    triangleDictionary.AddSolidSquare(tl, tr, br, bl, first);
+    // Its corners are inside the rock, never on an outline.
+    checkedVertices.Insert(tl);
+    checkedVertices.Insert(tr);
+    checkedVertices.Insert(br);
+    checkedVertices.Insert(bl);
+}
+
 // One configuration's polygon, its points and fan known when compiled.
 template <int Configuration> inline void MeshGenerator::TriangulateAs(int x, int y) {
     constexpr int count = kPolygons[Configuration][0];
@@ -221,20 +275,11 @@ template <int Configuration> inline void MeshGenerator::TriangulateAs(int x, int
         index[i] = vertex;
     }
     // A fan from the first point.
-    for (int i = 2; i < count; ++i) {
-        const int a = index[0], b = index[i - 1], c = index[i];
-        triangles.push_back(a);
-        triangles.push_back(b);
-        triangles.push_back(c);
-        const Triangle triangle(a, b, c, int(triangles.size() / 3) - 1);
-        AddTriangleToDictionary(a, triangle);
-        AddTriangleToDictionary(b, triangle);
-        AddTriangleToDictionary(c, triangle);
-    }
-    // Solid: its corners are inside the rock, never on an outline.
-    if constexpr (Configuration == 15)
-        for (int i = 0; i < 4; ++i)
-            checkedVertices.Insert(index[i]);
+    const int first = int(trianglesMade_);
+    int* out = NewTriangles(count - 2);
+    for (int i = 2; i < count; ++i, out += 3)
+        out[0] = index[0], out[1] = index[i - 1], out[2] = index[i];
+    triangleDictionary.AddFan(index, count, first);
 }
 
 inline void MeshGenerator::TriangulateSquare(int x, int y) {

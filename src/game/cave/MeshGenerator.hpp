@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 class ChainCollider2D;
@@ -48,6 +49,8 @@ class MeshGenerator : public Component {
         // Where the control nodes' centres lie: column x, row y (world units).
         float nodeX(int x) const { return nodeX_[size_t(x)]; }
         float nodeY(int y) const { return nodeY_[size_t(y)]; }
+        // Triangles the squares' polygons make together, fanned.
+        size_t triangleCount() const { return triangleCount_; }
 
       private:
         friend class MeshGenerator;
@@ -57,6 +60,7 @@ class MeshGenerator : public Component {
         std::vector<float> nodeX_, nodeY_;
         float halfSquare_ = 0;
         int countX_ = 0, countY_ = 0, nodesY_ = 0;
+        size_t triangleCount_ = 0;
     };
     struct Triangle {
         int vertexIndexA = 0, vertexIndexB = 0, vertexIndexC = 0;
@@ -80,6 +84,12 @@ class MeshGenerator : public Component {
       public:
         void Clear();
         void Add(int vertexIndexKey, const Triangle& triangle) {
+            Add(vertexIndexKey, triangle.vertexIndexA, triangle.vertexIndexB, triangle.vertexIndexC,
+                triangle.index);
+        }
+        // The same for Triangle(a, b, c, index), written field by field: a triangle just built
+        // on the stack and copied as a block stalls on the stores that built it.
+        void Add(int vertexIndexKey, int a, int b, int c, int index) {
             // The common cases inline: a key with room left in its own slots, a new one
             // included while the slots of the last cave still have room for it.
             const size_t key = size_t(vertexIndexKey);
@@ -90,11 +100,43 @@ class MeshGenerator : public Component {
                         ++keyCount_;
                         usedKeys_ = std::max(usedKeys_, key + 1);
                     }
-                    inline_[key * kInline + slot.count++] = triangle;
+                    Put(inline_[key * kInline + slot.count++], a, b, c, index);
                     return;
                 }
             }
-            AddSlow(vertexIndexKey, triangle);
+            AddSlow(vertexIndexKey, Triangle(a, b, c, index));
+        }
+        // The fan from points[0] over points[0..count), numbered from first, under each
+        // triangle's corners in turn.
+        void AddFan(const int* points, int count, int first);
+        // A solid square's two triangles, (tl, tr, br) numbered first and (tl, br, bl) after
+        // it, under their corners: the same as Add for each triangle's corners in turn.
+        void AddSolidSquare(int tl, int tr, int br, int bl, int first) {
+            const size_t keys[4] = {size_t(tl), size_t(tr), size_t(br), size_t(bl)};
+            const uint32_t adds[4] = {2, 1, 2, 1};
+            bool inlined = tl >= 0 && tr >= 0 && br >= 0 && bl >= 0 && tl != tr && tl != br &&
+                           tl != bl && tr != br && tr != bl && br != bl;
+            for (int i = 0; i < 4 && inlined; ++i)
+                inlined = keys[i] < slots_.size() && slots_[keys[i]].overflow < 0 &&
+                          slots_[keys[i]].count + adds[i] <= kInline;
+            if (!inlined) {
+                const Triangle t0(tl, tr, br, first), t1(tl, br, bl, first + 1);
+                for (const Triangle& t : {t0, t1})
+                    for (int i = 0; i < 3; ++i)
+                        Add(t[i], t);
+                return;
+            }
+            for (int i = 0; i < 4; ++i) {
+                Slot& slot = slots_[keys[i]];
+                if (slot.count == 0) {
+                    ++keyCount_;
+                    usedKeys_ = std::max(usedKeys_, keys[i] + 1);
+                }
+                Triangle* list = inline_.data() + keys[i] * kInline + slot.count;
+                if (i != 3) Put(*list++, tl, tr, br, first);   // bl is the one corner t0 lacks
+                if (i != 1) Put(*list, tl, br, bl, first + 1); // and tr the one t1 lacks
+                slot.count += adds[i];
+            }
         }
         bool Contains(int vertexIndexKey) const;
         // Empty when the key is absent.
@@ -102,6 +144,9 @@ class MeshGenerator : public Component {
         size_t size() const { return keyCount_; }
 
       private:
+        static void Put(Triangle& to, int a, int b, int c, int index) {
+            to.vertexIndexA = a, to.vertexIndexB = b, to.vertexIndexC = c, to.index = index;
+        }
         void AddSlow(int vertexIndexKey, const Triangle& triangle);
         // Each key has room for kInline triangles side by side with its neighbours' (keys are
         // vertex indices, handed out in visiting order, so the lists filled together lie
@@ -196,9 +241,17 @@ class MeshGenerator : public Component {
     // overlaps the grid's outermost squares by one square.
     void AddSurround(Mesh& mesh) const;
     // The rim: a band rimWidth wide along every outline, on the rock's side of it.
-    void BuildRim(Mesh& mesh) const;
+    void BuildRim(Mesh& mesh);
 
     bool TriangleTouchesCircle(int triangle, Vec2 centre, float radiusSquared) const;
+    // Per outline edge (the outlines in order, each entry to the next): the first triangle
+    // under its start that has its end too, the rock's side of it; found once for the fringe
+    // and the rim.
+    struct OutlineSide {
+        Triangle triangle;
+        bool found = false;
+    };
+    void FindOutlineSides();
     // Per triangle, bit k: its edge opposite corner k lies on an outline.
     void MarkOutlineEdges(std::vector<uint8_t>& open) const;
 
@@ -207,13 +260,45 @@ class MeshGenerator : public Component {
     // with i = x * countY + y: squares are triangulated in that order, so each square's
     // triangles lie together and the squares themselves are the spatial index.
     std::vector<int> squareTriangleStart_;
+    size_t trianglesMade_ = 0; // triangles written so far: GenerateMesh sizes them first
+    // Room for count more triangles after those made, taken: where to write them.
+    int* NewTriangles(int count) {
+        const size_t at = 3 * trianglesMade_;
+        trianglesMade_ += size_t(count);
+        if (triangles.size() < 3 * trianglesMade_) triangles.resize(3 * trianglesMade_);
+        return triangles.data() + at;
+    }
     std::vector<uint8_t> openEdges_; // scratch of MarkOutlineEdges, kept between caves
+    std::vector<OutlineSide> outlineSides_; // of FindOutlineSides, kept between caves
     struct MeshBuffers {
         std::shared_ptr<Mesh> meshes[2];
         int turn = 0;
         std::shared_ptr<Mesh> Next(); // empty, in the storage of the one before last
     };
     MeshBuffers rockMeshes_, rimMeshes_;
+    // Moves every list into spare, emptied but keeping its storage, for NextList.
+    template <typename T>
+    static void RecycleLists(std::vector<std::vector<T>>& lists,
+                             std::vector<std::vector<T>>& spare) {
+        for (std::vector<T>& list : lists) {
+            list.clear();
+            spare.push_back(std::move(list));
+        }
+        lists.clear();
+    }
+    // A new empty list at the end of lists, in storage from spare when it has some.
+    template <typename T>
+    static std::vector<T>& NextList(std::vector<std::vector<T>>& lists,
+                                    std::vector<std::vector<T>>& spare) {
+        if (spare.empty()) return lists.emplace_back();
+        lists.push_back(std::move(spare.back()));
+        spare.pop_back();
+        return lists.back();
+    }
+    // The last cave's outlines and wall paths, emptied, keeping their storage for the next.
+    std::vector<std::vector<int>> spareOutlines_;
+    std::vector<std::vector<Vec2>> sparePaths_;
+    std::vector<Vec2> rimNormals_, rimMitres_, rimInset_; // scratch of BuildRim
     Vec2 firstSquareCorner_; // bottom-left control node of square (0, 0)
     float squareSize_ = 0;
 };

@@ -69,11 +69,14 @@ std::shared_ptr<Mesh> MeshGenerator::MeshBuffers::Next() {
 
 void MeshGenerator::BuildLook() {
     if (!attached_) return;
+    if (cave || rim) FindOutlineSides();
     if (cave) {
         std::shared_ptr<Mesh> rock = rockMeshes_.Next();
-        rock->vertices.reserve(vertices.size());
-        for (size_t i = 0; i < vertices.size(); ++i)
-            rock->AddVertex(vertices[i].xy(), Color::White(), uvs[i]);
+        rock->vertices.resize(vertices.size()); // white, no fringe: as AddVertex makes them
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            rock->vertices[i].position = vertices[i].xy();
+            rock->vertices[i].uv = uvs[i];
+        }
         rock->indices.assign(triangles.begin(), triangles.end());
         // Soft edges, nudged inwards so nothing spills onto the floor; the outlines already
         // know every edge with rock on one side only.
@@ -89,12 +92,36 @@ void MeshGenerator::BuildLook() {
     }
 }
 
-void MeshGenerator::MarkOutlineEdges(std::vector<uint8_t>& open) const {
-    open.assign(triangles.size() / 3, 0);
+void MeshGenerator::FindOutlineSides() {
+    outlineSides_.clear();
     for (const std::vector<int>& outline : outlines) {
         for (size_t i = 0; i + 1 < outline.size(); ++i) {
-            int a = outline[i], b = outline[i + 1];
+            const int a = outline[i], b = outline[i + 1];
+            OutlineSide side;
             for (const Triangle& t : triangleDictionary[a]) {
+                if (!t.Contains(b)) continue;
+                side = {t, true};
+                break;
+            }
+            outlineSides_.push_back(side);
+        }
+    }
+}
+
+void MeshGenerator::MarkOutlineEdges(std::vector<uint8_t>& open) const {
+    open.assign(triangles.size() / 3, 0);
+    size_t edge = 0;
+    for (const std::vector<int>& outline : outlines) {
+        for (size_t i = 0; i + 1 < outline.size(); ++i, ++edge) {
+            int a = outline[i], b = outline[i + 1];
+            const OutlineSide& side = outlineSides_[edge];
+            if (!side.found) continue; // no triangle has the edge
+            if (const Triangle& t = side.triangle; t.index >= 0) {
+                int opposite = t[0] != a && t[0] != b ? 0 : (t[1] != a && t[1] != b ? 1 : 2);
+                open[size_t(t.index)] |= uint8_t(1 << opposite);
+                continue;
+            }
+            for (const Triangle& t : triangleDictionary[a]) { // one the mesher did not make
                 if (!t.Contains(b) || t.index < 0) continue;
                 int opposite = t[0] != a && t[0] != b ? 0 : (t[1] != a && t[1] != b ? 1 : 2);
                 open[size_t(t.index)] |= uint8_t(1 << opposite);
@@ -112,8 +139,25 @@ void MeshGenerator::MarkOutlineEdges(std::vector<uint8_t>& open) const {
         return (p.x == left && q.x == left) || (p.x == right && q.x == right) ||
                (p.y == bottom && q.y == bottom) || (p.y == top && q.y == top);
     };
+    // Nodes strictly apart on both axes: then only a solid square's own sides can lie along
+    // the rim (never its diagonal), and nothing beyond the rim shares them.
+    bool apart = true;
+    for (int x = 0; x < cx && apart; ++x)
+        apart = squareGrid.nodeX(x) < squareGrid.nodeX(x + 1);
+    for (int y = 0; y < cy && apart; ++y)
+        apart = squareGrid.nodeY(y) < squareGrid.nodeY(y + 1);
     auto markSquare = [&](int x, int y) {
         size_t i = size_t(x) * size_t(cy) + size_t(y);
+        if (apart && squareGrid.configuration(x, y) == 15) {
+            // (tl, tr, br) then (tl, br, bl); bit k: the side opposite corner k.
+            uint8_t& first = open[size_t(squareTriangleStart_[i])];
+            uint8_t& second = open[size_t(squareTriangleStart_[i]) + 1];
+            if (x + 1 == cx) first |= 1; // right side, opposite tl
+            if (y + 1 == cy) first |= 4; // top side, opposite br
+            if (y == 0) second |= 1;     // bottom side, opposite tl
+            if (x == 0) second |= 2;     // left side, opposite br
+            return;
+        }
         for (int t = squareTriangleStart_[i]; t < squareTriangleStart_[i + 1]; ++t) {
             const int* v = &triangles[size_t(t) * 3];
             for (int k = 0; k < 3; ++k) {
@@ -163,34 +207,51 @@ void MeshGenerator::AddSurround(Mesh& mesh) const {
     quad(left, top, right, outTop);
 }
 
-void MeshGenerator::BuildRim(Mesh& mesh) const {
-    std::vector<Vec2> inset;
+void MeshGenerator::BuildRim(Mesh& mesh) {
+    const float halfWidth = rimWidth * 0.5f;
+    size_t firstEdge = 0;
     for (const std::vector<int>& outline : outlines) {
-        size_t n = outline.size() - 1; // the last entry repeats the first
+        const size_t edges = outline.empty() ? 0 : outline.size() - 1;
+        const OutlineSide* sides = outlineSides_.data() + firstEdge;
+        firstEdge += edges;
+        const size_t n = outline.size() - 1; // the last entry repeats the first
         if (n < 3) continue;
         // Each edge's normal towards its triangle's third vertex, the rock's side.
-        std::vector<Vec2> normals(n);
+        rimNormals_.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const Vec2 d =
+                vertices[size_t(outline[i + 1])].xy() - vertices[size_t(outline[i])].xy();
+            rimNormals_[i] = Vec2(-d.y, d.x);
+        }
+        NormalizeEach(rimNormals_);
         for (size_t i = 0; i < n; ++i) {
             int a = outline[i], b = outline[i + 1];
-            Vec2 pa = vertices[size_t(a)].xy(), pb = vertices[size_t(b)].xy();
-            Vec2 normal = Vec2(-(pb - pa).y, (pb - pa).x).Normalized();
-            for (const Triangle& t : triangleDictionary[a]) {
-                if (!t.Contains(b)) continue;
+            Vec2 pa = vertices[size_t(a)].xy();
+            Vec2 normal = rimNormals_[i];
+            if (sides[i].found) {
+                const Triangle& t = sides[i].triangle;
                 int c = t[0] != a && t[0] != b ? t[0] : (t[1] != a && t[1] != b ? t[1] : t[2]);
                 if (Dot(vertices[size_t(c)].xy() - pa, normal) < 0) normal = -normal;
-                break;
             }
-            normals[i] = normal;
+            rimNormals_[i] = normal;
         }
         // The band's centre line, half its width inside, mitred at the corners.
-        inset.assign(n, Vec2());
+        rimMitres_.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            rimMitres_[i] = rimNormals_[i ? i - 1 : n - 1] + rimNormals_[i];
+        NormalizeEach(rimMitres_);
+        rimInset_.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            Vec2 before = normals[(i + n - 1) % n], after = normals[i];
-            Vec2 mitre = (before + after).Normalized();
+            Vec2 mitre = rimMitres_[i], after = rimNormals_[i];
             float cosHalf = Dot(mitre, after);
             float reach = rimWidth / 2 / (cosHalf > 0.35f ? cosHalf : 0.35f);
-            inset[i] = vertices[size_t(outline[i])].xy() + mitre * reach;
+            rimInset_[i] = vertices[size_t(outline[i])].xy() + mitre * reach;
         }
-        Shapes::StrokePolyline(mesh, inset, rimWidth, Color::White(), Shapes::LineCap::Butt, true);
+        RemoveRepeatedPoints(rimInset_, true);
+        if (halfWidth > 0 && rimInset_.size() >= 3)
+            AddClosedStroke(mesh, rimInset_, halfWidth, Color::White());
+        else // a degenerate band: whatever the general stroke makes of it
+            Shapes::StrokePolyline(mesh, rimInset_, rimWidth, Color::White(), Shapes::LineCap::Butt,
+                                   true);
     }
 }

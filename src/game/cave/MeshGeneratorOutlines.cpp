@@ -30,7 +30,7 @@ void MeshGenerator::CalculateMeshOutlines() {
         int next = GetConnectedOutlineVertex(v);
         if (next == -1) continue;
         checkedVertices.Insert(v);
-        outlines.push_back({v});
+        NextList(outlines, spareOutlines_).push_back(v);
         FollowOutline(next, int(outlines.size()) - 1);
         // The walk ends next to its start unless an outline runs out at the grid's rim, which
         // only a grid whose outermost squares are not all solid allows.
@@ -52,10 +52,9 @@ void MeshGenerator::FollowOutline(int vertexIndex, int outlineIndex) {
 
 void MeshGenerator::Generate2DColliders() {
     CalculateMeshOutlines();
-    wallPaths.resize(outlines.size());
+    RecycleLists(wallPaths, sparePaths_);
     for (size_t i = 0; i < outlines.size(); ++i) {
-        std::vector<Vec2>& path = wallPaths[i];
-        path.clear();
+        std::vector<Vec2>& path = NextList(wallPaths, sparePaths_);
         path.reserve(outlines[i].size());
         for (int v : outlines[i]) path.push_back(vertices[size_t(v)].xy());
     }
