@@ -21,11 +21,16 @@ SpriteRenderer& Part(Node& parent, const char* name, float radius, Color color, 
     return sprite;
 }
 
-TEST(CreaturePalette, TheLooksMainColoursMostUsedFirstTimesTheirMaterials) {
-    TestScene t;
+// A creature that stays put, and the node its look's parts hang from.
+Node& StillCreatureBody(TestScene& t) {
     Node& creature = t.scene->CreateNode("creature");
     creature.AddComponent<Creature>().moves = false;
-    Node& body = creature.CreateChild("body");
+    return creature.CreateChild("body");
+}
+
+TEST(CreaturePalette, TheLooksMainColoursMostUsedFirstTimesTheirMaterials) {
+    TestScene t;
+    Node& body = StillCreatureBody(t);
     SpriteRenderer& big = Part(body, "big", 0.3f, Color(1, 0, 0), Color(0.5f, 1, 1));
     Part(body, "small", 0.1f, Color(0, 0, 1), Color::White());
     std::vector<Color> palette = CreaturePalette(big);
@@ -43,9 +48,7 @@ TEST(CreaturePalette, TheLooksMainColoursMostUsedFirstTimesTheirMaterials) {
 // still show in the next palette.
 TEST(CreaturePalette, FollowsMaterialAndMeshChangesOfTheSameLook) {
     TestScene t;
-    Node& creature = t.scene->CreateNode("creature");
-    creature.AddComponent<Creature>().moves = false;
-    Node& body = creature.CreateChild("body");
+    Node& body = StillCreatureBody(t);
     SpriteRenderer& part = Part(body, "part", 0.3f, Color(1, 1, 1), Color(1, 0, 0));
     ASSERT_FALSE(CreaturePalette(part, 1).empty());
     EXPECT_EQ(CreaturePalette(part, 1)[0].r, 1);
