@@ -4,6 +4,7 @@
 #include "engine/scenedata/SceneData.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "platform/CommandLine.hpp"
+#include "platform/UsableCores.hpp"
 #include "tools/BalanceChart.hpp"
 #include "tools/BalanceReport.hpp"
 #include "tools/BotRounds.hpp"

@@ -1,7 +1,6 @@
 #include "tools/WorkerPool.hpp"
 
 #include <algorithm>
-#include <thread>
 
 #if defined(__EMSCRIPTEN__) || defined(_WIN32)
 #define BITCAVE_NO_FORK 1
@@ -11,18 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
-#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
-
-int UsableCores() {
-#if !defined(BITCAVE_NO_FORK) && defined(__linux__)
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-#endif
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 #ifdef BITCAVE_NO_FORK
 std::vector<std::optional<std::string>> RunJobs(int count, const std::function<std::string(int)>& job,

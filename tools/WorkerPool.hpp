@@ -16,8 +16,5 @@ struct WorkerPoolOptions {
 };
 
 // job(i) runs in a worker; its answer must not hold a line break.
-std::vector<std::optional<std::string>> RunJobs(int count, const std::function<std::string(int)>& job,
-                                                const WorkerPoolOptions& options);
-
-// Cores this process may run on (its affinity mask where the platform tells), at least 1.
-int UsableCores();
+std::vector<std::optional<std::string>>
+RunJobs(int count, const std::function<std::string(int)>& job, const WorkerPoolOptions& options);

@@ -157,11 +157,8 @@ void ShadeRun(uint8_t* dst, const uint8_t* end, int64_t w0, int64_t w1, int64_t 
 
 } // namespace
 
-HeadlessRenderDevice::HeadlessRenderDevice(int width, int height)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)), clip_{0, 0, width_, height_} {
-    frame_.width = width_;
-    frame_.height = height_;
-    frame_.rgba.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+HeadlessRenderDevice::HeadlessRenderDevice(int width, int height) {
+    Resize(width, height);
 }
 
 void HeadlessRenderDevice::Resize(int width, int height) {

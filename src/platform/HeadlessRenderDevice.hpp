@@ -50,7 +50,7 @@ class HeadlessRenderDevice final : public RenderDevice {
     void DrawTriangle(const RenderVertex& a, const RenderVertex& b, const RenderVertex& c,
                       const TextureData* texture, const PixelRect& clip);
 
-    int width_, height_;
+    int width_ = 1, height_ = 1;
     float fieldAspect_ = 0;
     PixelImage frame_;
     PixelRect clip_;

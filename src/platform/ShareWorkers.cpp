@@ -1,5 +1,7 @@
 #include "platform/ShareWorkers.hpp"
 
+#include "platform/UsableCores.hpp"
+
 #include <algorithm>
 
 ShareWorkers::ShareWorkers(int extraThreads) {
@@ -18,8 +20,7 @@ ShareWorkers::~ShareWorkers() {
 }
 
 int ShareWorkers::ExtraThreadsHere(int cap) {
-    const int cores = int(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 0, cap);
+    return std::clamp(UsableCores() - 1, 0, cap);
 }
 
 void ShareWorkers::Run(const std::function<void(int)>& job) {

@@ -16,9 +16,7 @@ SoftwareWindowDevice::SoftwareWindowDevice(SdlWindow& window, int extraThreads,
     : window_(window), raster_(window.PixelSize().x, window.PixelSize().y),
       workers_(extraThreads >= 0 ? extraThreads
                                  : ShareWorkers::ExtraThreadsHere(kMostExtraThreads)),
-      pixelsPerBand_(std::max<int64_t>(pixelsPerBand, 1)), fieldAspect_(window.fieldAspect()) {
-    raster_.SetFieldAspect(fieldAspect_);
-}
+      pixelsPerBand_(std::max<int64_t>(pixelsPerBand, 1)), fieldAspect_(window.fieldAspect()) {}
 
 Result<std::unique_ptr<SoftwareWindowDevice>>
 SoftwareWindowDevice::Create(SdlWindow& window, int extraThreads, int64_t pixelsPerBand) {
@@ -32,7 +30,6 @@ SoftwareWindowDevice::Create(SdlWindow& window, int extraThreads, int64_t pixels
 
 void SoftwareWindowDevice::SetFieldAspect(float aspect) {
     fieldAspect_ = aspect;
-    raster_.SetFieldAspect(aspect);
 }
 
 Vec2i SoftwareWindowDevice::OutputSize() const {
@@ -48,7 +45,7 @@ void SoftwareWindowDevice::BeginFrame(Color clear) {
     draws_.clear();
     vertices_.clear();
     indices_.clear();
-    clipped_ = false;
+    clip_.reset();
     Vec2i s = OutputSize();
     if (s.x > 0 && s.y > 0 && (s.x != raster_.frame().width || s.y != raster_.frame().height))
         raster_.Resize(s.x, s.y);
@@ -65,7 +62,7 @@ void SoftwareWindowDevice::Flush() {
         if (band >= bands) return;
         const int top = height * band / bands, bottom = height * (band + 1) / bands;
         for (const Draw& d : draws_)
-            raster_.DrawTrianglesInRows(d.clipped ? &d.clip : nullptr, top, bottom,
+            raster_.DrawTrianglesInRows(d.clip ? &*d.clip : nullptr, top, bottom,
                                         vertices_.data() + d.firstVertex, d.vertexCount,
                                         indices_.data() + d.firstIndex, d.indexCount, d.texture);
     };
@@ -100,10 +97,10 @@ void SoftwareWindowDevice::ShowFrame() {
         Log::Warning(std::string("cannot show the frame: ") + SDL_GetError());
 }
 
-// Texture changes wait for the drawing queued before them, which saw the texture as it was.
+// A new texture is no queued draw's (a destroyed one's slot was flushed as it went); changes
+// to one wait for the drawing queued before them, which saw the texture as it was.
 TextureId SoftwareWindowDevice::CreateTexture(int width, int height, TextureFormat format,
                                               const uint8_t* pixels) {
-    Flush();
     return raster_.CreateTexture(width, height, format, pixels);
 }
 
@@ -119,8 +116,7 @@ void SoftwareWindowDevice::DestroyTexture(TextureId id) {
 }
 
 void SoftwareWindowDevice::SetClipRect(const PixelRect* clip) {
-    clipped_ = clip != nullptr;
-    if (clip) clip_ = *clip;
+    clip_ = clip ? std::optional<PixelRect>(*clip) : std::nullopt;
 }
 
 void SoftwareWindowDevice::DrawTriangles(const RenderVertex* vertices, int vertexCount,
@@ -128,7 +124,7 @@ void SoftwareWindowDevice::DrawTriangles(const RenderVertex* vertices, int verte
                                          TextureId texture) {
     if (vertexCount <= 0) return;
     draws_.push_back({vertices_.size(), indices_.size(), vertexCount,
-                      indices ? indexCount : vertexCount, texture, clipped_, clip_});
+                      indices ? indexCount : vertexCount, texture, clip_});
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     if (indices) {
         indices_.insert(indices_.end(), indices, indices + indexCount);

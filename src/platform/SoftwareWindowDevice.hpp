@@ -9,6 +9,7 @@
 #include "platform/ShareWorkers.hpp"
 #include "platform/WindowDevice.hpp"
 
+#include <optional>
 #include <vector>
 
 class SoftwareWindowDevice final : public WindowDevice {
@@ -46,8 +47,7 @@ class SoftwareWindowDevice final : public WindowDevice {
         size_t firstVertex, firstIndex;
         int vertexCount, indexCount;
         TextureId texture;
-        bool clipped;
-        PixelRect clip;
+        std::optional<PixelRect> clip;
     };
     SoftwareWindowDevice(SdlWindow& window, int extraThreads, int64_t pixelsPerBand);
     void Flush(); // draws what is queued
@@ -60,7 +60,6 @@ class SoftwareWindowDevice final : public WindowDevice {
     std::vector<RenderVertex> vertices_;
     std::vector<uint32_t> indices_; // per draw, from its first vertex
     std::vector<Draw> draws_;
-    bool clipped_ = false;
+    std::optional<PixelRect> clip_;
     bool finished_ = false; // a frame is in the window's pixels, not yet shown
-    PixelRect clip_{};
 };
