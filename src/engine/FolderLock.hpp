@@ -12,6 +12,7 @@ class FolderLock {
 
     // Never waits. An empty folder name locks nothing.
     static FolderLock Take(const std::string& folder);
+    FolderLock() = default; // holds nothing
     FolderLock(FolderLock&& other) noexcept;
     FolderLock& operator=(FolderLock&& other) noexcept;
     FolderLock(const FolderLock&) = delete;
@@ -30,7 +31,6 @@ class FolderLock {
     static std::string HeldElsewhere(const std::string& folder);
 
   private:
-    FolderLock() = default;
     void Release();
     std::string folder_; // as registered
     std::string elsewhere_, warning_;

@@ -178,11 +178,35 @@ TEST(CommandLine, NoDisplayWithoutHeadlessIsAnError) {
     }
 }
 
-TEST(CommandLine, ATraceThatFailsMidRunIsReported) {
+// An output that cannot be written is found before the first frame (exit 2); one that fails
+// later (here the file-size limit of the shell) fails the run (exit 1), never exit 0.
+TEST(CommandLine, OutputsThatCannotBeWrittenFailTheRun) {
     fs::path dir = Temp("full");
-    ProgramRun r = Bitcave("--headless --frames 400 --trace /dev/full --data-dir " + dir.string());
-    EXPECT_EQ(r.code, 0);
-    EXPECT_NE(r.out.find("trace file could not be written"), std::string::npos) << r.out;
+    std::ofstream(dir / "play.txt") << "2 shot a\n";
+    struct Case {
+        std::string args;
+        int code;
+        std::string said;
+        std::string shell = ""; // before the program
+    };
+    const Case cases[] = {
+        {"--frames 400 --trace /dev/full", 2, "--trace: /dev/full is a device, not a file"},
+        {"--frames 400 --trace " + dir.string(), 2, "--trace: " + dir.string() + " is a folder"},
+        {"--frames 3000 --trace " + (dir / "t.jsonl").string(), 1,
+         "the trace is not complete: cannot write " + (dir / "t.jsonl").string() + ".tmp-",
+         "trap '' XFSZ; ulimit -f 0; "},
+        {"--frames 3 --screenshot-every 1 --screenshot-dir " + (dir / "shots").string(), 1,
+         "some screenshots could not be written", "trap '' XFSZ; ulimit -f 0; "},
+    };
+    for (const Case& c : cases) {
+        ProgramRun r = RunShell(c.shell + BITCAVE_BINARY + " --headless --data-dir " +
+                                (dir / "data").string() + " " + c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.said), std::string::npos) << c.args << "\n" << r.out;
+    }
+    EXPECT_TRUE(fs::exists("/dev/full")) << "a device is never replaced";
+    for (auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 // Without a preference folder the game says so and saves beside the program.

@@ -53,6 +53,11 @@ struct Watched {
         text.replace(at, from.size(), to);
         std::ofstream(dir / "game.toml", std::ios::trunc) << text;
     }
+    // A change is taken once it reads the same twice.
+    void Poll() {
+        watcher->Poll();
+        watcher->Poll();
+    }
     GameMaster& gm() { return *rig->gm; }
     // From a round in play to the next round's Reset: a crash, then the replay control.
     void ToNextReset() {
@@ -71,7 +76,7 @@ TEST(SceneWatcher, AChangeWaitsForTheNextResetAndShapesThatRoundsCave) {
     ASSERT_TRUE(w.rig->ToPlaying());
     w.Edit("randomFillPercent = 46", "randomFillPercent = 20");
     LogCapture log;
-    w.watcher->Poll();
+    w.Poll();
     EXPECT_TRUE(log.Contains("MapGenerator.randomFillPercent 46 -> 20: applies at the next round"));
     EXPECT_TRUE(w.watcher->pending());
     w.rig->Frames(30);
@@ -101,7 +106,7 @@ TEST(SceneWatcher, ABrokenFileKeepsTheRunningValuesAndShowsItsErrorUntilFixed) {
     ASSERT_TRUE(w.rig->ToPlaying());
     w.Edit("randomFillPercent = 46", "randomFillPercent = 460");
     LogCapture log;
-    w.watcher->Poll();
+    w.Poll();
     std::string error = w.watcher->error();
     EXPECT_NE(error.find("MapGenerator.randomFillPercent"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
@@ -115,7 +120,7 @@ TEST(SceneWatcher, ABrokenFileKeepsTheRunningValuesAndShowsItsErrorUntilFixed) {
     EXPECT_TRUE(line->ActiveInHierarchy()) << "until the file is fixed";
 
     w.Edit("randomFillPercent = 460", "randomFillPercent = 46");
-    w.watcher->Poll();
+    w.Poll();
     EXPECT_EQ(w.watcher->error(), "");
     EXPECT_FALSE(line->ActiveInHierarchy());
     EXPECT_TRUE(log.Contains("scene watch: the error is fixed"));
@@ -128,7 +133,7 @@ TEST(SceneWatcher, ValuesMadeAtSetupAreNamedAndTheirTableWaitsForARebuild) {
     w.Edit("spawnInterval = [0.3, 0.8]", "spawnInterval = [0.2, 0.6]");
     w.Edit("absorbTime = 0.12 ", "absorbTime = 0.4 ");
     LogCapture log;
-    w.watcher->Poll();
+    w.Poll();
     EXPECT_TRUE(log.Contains("SpawnMaster.enemyCreatureGroup.spawnRange [1, 4] -> [1, 9]: needs the scene rebuilt "
                              "(the creature pools are filled at setup)"));
     EXPECT_TRUE(log.Contains("SpawnMaster.spawnInterval [0.3, 0.8] -> [0.2, 0.6]: waits with [SpawnMaster] for a rebuild"));
