@@ -88,7 +88,11 @@ Result<std::unique_ptr<GameTools>> GameTools::Prepare(Options& options, GameStar
                          "); play it with the scene files it was recorded with (" +
                          Excerpt(file->sceneFile) + ")"};
         auto frames = ParseRecordedFrames(file->frames, file->frameCount, file->framesLine);
-        if (!frames) return Error{options.tools.replayFile + ": " + frames.error()};
+        if (!frames) { // "line N: why", as "file:N: why"
+            const std::string& why = frames.error();
+            return Error{options.tools.replayFile + ":" +
+                         (why.rfind("line ", 0) == 0 ? why.substr(5) : " " + why)};
+        }
         if (frames->size() != file->frameCount)
             return Error{options.tools.replayFile + ": the file is cut short (" + std::to_string(frames->size()) +
                          " of " + std::to_string(file->frameCount) + " frames)"};

@@ -156,6 +156,7 @@ Result<ReplayFile> ReplayFile::Parse(std::string_view text, const std::string& n
     }
     if (!number("round", r.round) || r.round < 0) return fail("bad or missing round line");
     if (!number("round-start", r.roundStart)) return fail("bad or missing round-start line");
+    const uint32_t roundStartLine = lineNo;
     if (!number("score", r.score)) return fail("bad or missing score line");
     const std::pair<const char*, std::string*> blobs[] = {
         {"record", &r.record}, {"backup", &r.recordBackup}, {"settings", &r.settings}};
@@ -174,8 +175,8 @@ Result<ReplayFile> ReplayFile::Parse(std::string_view text, const std::string& n
     if (!number("frames", r.frameCount)) return fail("bad or missing frames line");
     if (r.frameCount > kMaxFrames) return fail("more frames than a day of play");
     if (r.roundStart > r.frameCount)
-        return fail("round-start " + std::to_string(r.roundStart) + " is past the last frame (" +
-                    std::to_string(r.frameCount) + ")");
+        return Error{name + ":" + std::to_string(roundStartLine) + ": " +"round-start " + std::to_string(r.roundStart) + " is past the last frame (" +
+                     std::to_string(r.frameCount) + ")"};
     r.framesLine = lineNo + 1;
     std::stringstream rest;
     rest << in.rdbuf();
