@@ -20,7 +20,9 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 constexpr size_t kMaxSceneFileName = 4096;
 
 // The longest base64 text of `bytes` bytes.
-size_t Base64Length(size_t bytes) { return (bytes + 2) / 3 * 4; }
+size_t Base64Length(size_t bytes) {
+    return (bytes + 2) / 3 * 4;
+}
 
 void Fnv(uint64_t& h, std::string_view bytes) {
     for (unsigned char c : bytes) {
@@ -175,7 +177,8 @@ Result<ReplayFile> ReplayFile::Parse(std::string_view text, const std::string& n
     if (!number("frames", r.frameCount)) return fail("bad or missing frames line");
     if (r.frameCount > kMaxFrames) return fail("more frames than a day of play");
     if (r.roundStart > r.frameCount)
-        return Error{name + ":" + std::to_string(roundStartLine) + ": " +"round-start " + std::to_string(r.roundStart) + " is past the last frame (" +
+        return Error{name + ":" + std::to_string(roundStartLine) + ": " + "round-start " +
+                     std::to_string(r.roundStart) + " is past the last frame (" +
                      std::to_string(r.frameCount) + ")"};
     r.framesLine = lineNo + 1;
     std::stringstream rest;

@@ -213,8 +213,8 @@ void SceneWatcher::Poll() {
             Say(LogLevel::Info, "scene watch: " + Describe(c) + ": applies at the next round");
     }
     if (said > kMostChangeLines)
-        Say(LogLevel::Warning, "scene watch: ... and " + std::to_string(said - kMostChangeLines) +
-                                   " more changes");
+        Say(LogLevel::Warning,
+            "scene watch: ... and " + std::to_string(said - kMostChangeLines) + " more changes");
     if (interfaceText != interface_.running)
         Say(LogLevel::Warning, "scene watch: " + FileName(interface_.path) +
                      " changed: the interface is built with the scene; restart, or Left Shift in pcTestMode");

@@ -55,8 +55,8 @@ class SceneWatcher {
     std::vector<std::string> pendingTables_;
     std::string pendingText_;  // the whole valid file whose live tables wait for Reset
     std::string error_;
-    std::string readProblem_; // why a file could not be read, said once
-    std::string settling_;    // both texts of a change read once
+    std::string readProblem_;                 // why a file could not be read, said once
+    std::string settling_;                    // both texts of a change read once
     std::string validScene_, validInterface_; // the last texts that passed the check
     bool built_ = false;
     Text* errorText_ = nullptr;

@@ -141,7 +141,8 @@ class FingerCount {
         return true;
     }
     void ReleaseAll() {
-        for (Finger& f : fingers_) f.ended = true;
+        for (Finger& f : fingers_)
+            f.ended = true;
     }
     void EndFrame() {
         std::erase_if(fingers_, [](const Finger& f) { return f.ended; });
@@ -203,7 +204,8 @@ Result<std::vector<RecordedFrame>> ParseRecordedFrames(std::string_view text, ui
                 return refuse("a frame of " + Excerpt(w) + " is longer than the " +
                               std::to_string(int(kMaxFrameStep)) + " s a frame may take");
             if (!addSeconds(current.step, 1)) return refuse(tooLong);
-            if (frames.size() >= maxFrames) return refuse("more frames than the recording says it holds");
+            if (frames.size() >= maxFrames)
+                return refuse("more frames than the recording says it holds");
             frames.push_back(std::move(current));
             current = {};
             fingers.EndFrame();
@@ -211,7 +213,8 @@ Result<std::vector<RecordedFrame>> ParseRecordedFrames(std::string_view text, ui
         }
         if (c == '*') {
             if (frames.empty() || !current.events.empty() || !ParseInt(w.substr(1), n) || n <= 0) return fail();
-            if (uint64_t(n) > maxFrames - frames.size()) return refuse("more frames than the recording says it holds");
+            if (uint64_t(n) > maxFrames - frames.size())
+                return refuse("more frames than the recording says it holds");
             double step = frames.back().step;
             if (!addSeconds(step, uint64_t(n))) return refuse(tooLong);
             for (long long i = 0; i < n; ++i) frames.push_back({{}, step});

@@ -44,7 +44,8 @@ Result<Script> Script::Parse(std::string_view text, const std::string& fileName)
         auto w = Words(line);
         if (w.empty()) continue;
         long long frame = 0;
-        if (!ParseInt(w[0], frame) || frame < 0) return fail("expected a frame number, got '" + Excerpt(w[0]) + "'");
+        if (!ParseInt(w[0], frame) || frame < 0)
+            return fail("expected a frame number, got '" + Excerpt(w[0]) + "'");
         if (w.size() < 2) return fail("missing action after the frame number");
         ScriptAction a{};
         a.frame = uint64_t(frame);

@@ -22,8 +22,8 @@ std::optional<NewFile> file;
 #ifdef __EMSCRIPTEN__
 int directFd = -1;
 #endif
-std::string pending;  // lines not yet handed to the file
-std::string failure;  // the first write error; tracing stops there
+std::string pending; // lines not yet handed to the file
+std::string failure; // the first write error; tracing stops there
 constexpr size_t kFlushAt = 64 * 1024;
 uint64_t frame = 0;
 int logObserver = 0;
@@ -131,7 +131,9 @@ Result<void> Close() {
     return r;
 }
 
-bool Active() { return FileOpen() || capturing; }
+bool Active() {
+    return FileOpen() || capturing;
+}
 void SetFrame(uint64_t f) { frame = f; }
 
 void Write(std::initializer_list<std::pair<std::string_view, Value>> fields) {

@@ -26,7 +26,8 @@ ToolFlagParse ParseToolFlag(const std::vector<std::string>& args, size_t& i, Too
         f.balance = true;
         if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
             f.balanceScene = args[++i];
-            if (f.balanceScene.empty()) return bad("--balance takes a scene file, not an empty name");
+            if (f.balanceScene.empty())
+                return bad("--balance takes a scene file, not an empty name");
         }
     } else if (a == "--vs") {
         if (!value(f.vsScene) || f.vsScene.empty()) return bad("--vs needs a scene file");

@@ -27,7 +27,8 @@ pid_t Start(const std::vector<std::string>& args, const std::string& log) {
     std::vector<std::string> all = {BITCAVE_BINARY};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
+    for (std::string& a : all)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
@@ -60,8 +61,8 @@ TEST(DataFolderLock, ASecondGameOnTheSameFolderPlaysWithoutSavingAndSaysSo) {
     ProgramRun first = Bitcave("--headless --frames 60 --data-dir " + data);
     ASSERT_EQ(first.code, 0) << first.out;
 
-    pid_t owner = Start({"--headless", "--frames", "100000000", "--data-dir", data},
-                        dir.File("owner.log"));
+    pid_t owner =
+        Start({"--headless", "--frames", "100000000", "--data-dir", data}, dir.File("owner.log"));
     ASSERT_GT(owner, 0);
     const std::string lock = data + "/bitcave.lock";
     const std::string mine = std::to_string(owner) + "\n";
@@ -73,12 +74,12 @@ TEST(DataFolderLock, ASecondGameOnTheSameFolderPlaysWithoutSavingAndSaysSo) {
     const std::string settings = ReadFile(data + "/settings.txt");
 
     std::ofstream(dir.File("play.txt")) << "150 down Return\n151 up Return\n400 shot notice\n";
-    ProgramRun second = Bitcave("--headless --frames 400 --record-replays on --data-dir " + data +
-                                " --script " + dir.File("play.txt") + " --screenshot-dir " +
-                                dir.Path());
+    ProgramRun second =
+        Bitcave("--headless --frames 400 --record-replays on --data-dir " + data + " --script " +
+                dir.File("play.txt") + " --screenshot-dir " + dir.Path());
     EXPECT_EQ(second.code, 0) << second.out;
-    const std::string told = "another game (process " + std::to_string(owner) +
-                             ") is using the save folder " + data;
+    const std::string told =
+        "another game (process " + std::to_string(owner) + ") is using the save folder " + data;
     EXPECT_NE(second.out.find("bitcave: " + told + "; this game plays without saving"),
               std::string::npos)
         << second.out;

@@ -108,7 +108,8 @@ TEST(SettingsFile, SpecialFilesInItsPlaceAreNeitherReadWithoutEndNorReplaced) {
         EXPECT_TRUE(log.Contains("left as it is"));
         settings.SetReducedMotion(true);
         EXPECT_EQ(fs::symlink_status(path).type(), kind) << "not replaced";
-        for (const auto& line : log.lines()) EXPECT_LT(line.text.size(), 400u) << "nothing echoed";
+        for (const auto& line : log.lines())
+            EXPECT_LT(line.text.size(), 400u) << "nothing echoed";
     }
 }
 

@@ -80,8 +80,8 @@ const SpecialFile kSpecialFiles[] = {
          return d.File("over");
      },
      ReadFailure::TooLarge, "larger than the 1 KB"},
-    {"nothing",
-     [](const TempDir& d) { return d.File("missing"); }, ReadFailure::Missing, "cannot open"},
+    {"nothing", [](const TempDir& d) { return d.File("missing"); }, ReadFailure::Missing,
+     "cannot open"},
 };
 } // namespace
 
@@ -131,7 +131,8 @@ TEST(FileWrite, NeverWritesThroughALinkAndNeverReplacesWhatIsNotAFile) {
 
     ::mkfifo(dir.File("pipe").c_str(), 0600);
     fs::create_directory(dir.File("folder"));
-    for (const std::string& path : {dir.File("pipe"), dir.File("folder"), std::string("/dev/null")}) {
+    for (const std::string& path :
+         {dir.File("pipe"), dir.File("folder"), std::string("/dev/null")}) {
         SCOPED_TRACE(path);
         auto r = ReplaceFile(path, "x");
         ASSERT_FALSE(r.ok());

@@ -43,7 +43,8 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 std::string Fingers(int count) {
     std::string words = "s540,960 ";
-    for (int i = 0; i < count; ++i) words += "t" + std::to_string(i) + ",0,10,10 ";
+    for (int i = 0; i < count; ++i)
+        words += "t" + std::to_string(i) + ",0,10,10 ";
     return words + "167\n";
 }
 
@@ -73,7 +74,8 @@ int WaitFor(pid_t pid, std::chrono::seconds within) {
 
 int Entries(const std::string& folder) {
     int n = 0;
-    for ([[maybe_unused]] auto& e : fs::directory_iterator(folder)) ++n;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(folder))
+        ++n;
     return n;
 }
 } // namespace
@@ -109,8 +111,8 @@ TEST(ReplayHazards, HostileReplaysAreRefusedAtTheirLine) {
          ":13: the frames' steps add up to more than a day"},
         {"a 5 MB word", Replay(1, std::string(5 << 20, '7') + "\n").Text(),
          ":13: a word of 5242880 characters"},
-        {"a 5 MB scene-file name", Replace(good, "scene-file scene/game.toml",
-                                           "scene-file " + std::string(5 << 20, 'n')),
+        {"a 5 MB scene-file name",
+         Replace(good, "scene-file scene/game.toml", "scene-file " + std::string(5 << 20, 'n')),
          ":4: a scene-file name of 5242880 characters"},
         {"a bad word with escape bytes", Replay(1, "x" + escape + " 167\n").Text(),
          ":13: 'x\\x1b]0;owned\\x07\\x1b[2J' is not an input event"},
@@ -118,15 +120,16 @@ TEST(ReplayHazards, HostileReplaysAreRefusedAtTheirLine) {
          Replace(Replace(good, "scene-file scene/game.toml", "scene-file " + escape),
                  "scene " + Replay(0, "").sceneHash, "scene 0123456789abcdef"),
          "recorded with other scene files"},
-        {"a record larger than a save file", Replace(good, "record -", "record " + std::string(1 << 20, 'A')),
+        {"a record larger than a save file",
+         Replace(good, "record -", "record " + std::string(1 << 20, 'A')),
          ":9: the record line holds more than 64 KB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(dir.File("hostile.replay"), std::ios::binary | std::ios::trunc) << c.text;
         const auto start = std::chrono::steady_clock::now();
-        ProgramRun r = Bitcave("--headless --replay " + dir.File("hostile.replay") + " --data-dir " +
-                               dir.File("data"));
+        ProgramRun r = Bitcave("--headless --replay " + dir.File("hostile.replay") +
+                               " --data-dir " + dir.File("data"));
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
         EXPECT_EQ(r.code, 2) << r.out.substr(0, 2000);
         EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out.substr(0, 2000);

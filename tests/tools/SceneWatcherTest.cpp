@@ -210,10 +210,12 @@ TEST(SceneWatcher, AFileThatCannotBeReadIsSaidOnceAndTheValuesStay) {
         c.make(file);
         LogCapture log;
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 3; ++i) w.watcher->Poll();
+        for (int i = 0; i < 3; ++i)
+            w.watcher->Poll();
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
         int said = 0;
-        for (const auto& line : log.lines()) said += line.text.find(c.said) != std::string::npos;
+        for (const auto& line : log.lines())
+            said += line.text.find(c.said) != std::string::npos;
         EXPECT_EQ(said, 1) << "said once";
         EXPECT_NE(w.watcher->error().find(c.said), std::string::npos) << w.watcher->error();
         EXPECT_FALSE(w.watcher->pending());

@@ -41,6 +41,7 @@ Result<void> WriteWav(const std::string& path, const PcmClip& clip) {
     for (int16_t s : pcm)
         PutU16(bytes, uint16_t(s));
 
-    if (auto r = ReplaceFile(path, bytes); !r) return MakeError("cannot write \"" + path + "\": " + r.error());
+    if (auto r = ReplaceFile(path, bytes); !r)
+        return MakeError("cannot write \"" + path + "\": " + r.error());
     return {};
 }

@@ -44,7 +44,7 @@ constexpr int kSlotCount = kSmallCapsFirst + 26;
 constexpr int kMissingSlot = '?' - kAsciiFirst;
 constexpr int kSpaceSlot = 0;
 constexpr int kMaxAtlases = 16;
-constexpr size_t kMaxFontFileSize = 64u << 20; // larger than any face the game could use
+constexpr size_t kMaxFontFileSize = 64u << 20;        // larger than any face the game could use
 constexpr int kMinBakedSize = 4, kMaxBakedSize = 512; // pixels
 
 int SlotOf(char32_t cp) {

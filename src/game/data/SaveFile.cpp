@@ -44,7 +44,8 @@ Result<std::vector<uint8_t>> SaveFile::ReadBytes(const std::string& path, ReadFa
     FileContents read = ReadWholeFile(path, kMaxSaveFileSize, "a save file", fault_);
     // Nothing there, a link to nothing, a pipe or a huge file holds no record: nothing to lose.
     // A file the disk or the permissions refuse may be fine another time.
-    kind = read.failure == ::ReadFailure::Unreadable ? ReadFailure::Unreadable : ReadFailure::Damaged;
+    kind =
+        read.failure == ::ReadFailure::Unreadable ? ReadFailure::Unreadable : ReadFailure::Damaged;
     if (!read.ok()) return MakeError(read.message);
     return std::vector<uint8_t>(read.bytes.begin(), read.bytes.end());
 }

@@ -16,7 +16,8 @@ std::optional<std::string> SettingsFile::Read() {
     if (read.ok()) return std::move(read.bytes);
     if (read.failure == ReadFailure::Missing) return std::nullopt; // first run
     blocked_ = read.message;
-    Log::Warning(read.message + "; it is left as it is and the settings are kept for this run only");
+    Log::Warning(read.message +
+                 "; it is left as it is and the settings are kept for this run only");
     return std::nullopt;
 }
 
