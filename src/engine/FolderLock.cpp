@@ -29,6 +29,7 @@ std::string Key(const std::string& folder) {
     return key;
 }
 
+#ifndef __EMSCRIPTEN__
 // The holder's process id, as it wrote it into the lock file ("" if it has not yet).
 std::string HolderOf(int fd) {
     char text[32] = {};
@@ -39,6 +40,7 @@ std::string HolderOf(int fd) {
         ++end;
     return std::string(text, end);
 }
+#endif
 } // namespace
 
 std::string FolderLock::HeldElsewhere(const std::string& folder) {

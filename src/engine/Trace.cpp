@@ -24,7 +24,9 @@ int directFd = -1;
 #endif
 std::string pending; // lines not yet handed to the file
 std::string failure; // the first write error; tracing stops there
+#ifndef __EMSCRIPTEN__
 constexpr size_t kFlushAt = 64 * 1024;
+#endif
 uint64_t frame = 0;
 int logObserver = 0;
 bool capturing = false;
