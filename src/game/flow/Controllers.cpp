@@ -241,7 +241,7 @@ std::vector<ControllerRow> MakeTable() {
         Setup(Row("PlayingMenu", "PlayingMenu", &Field::playingMenu), 11, [](GameControllers& c) {
             GameMaster& gm = *c.gameMaster;
             c.playingMenu->Setup({gm.events, gm.status, *c.player, *c.dataMaster, *c.audioMaster,
-                                  c.settingsMenu, c.creatureMaster, c.uiMaster});
+                                  c.settingsMenu, c.creatureMaster, c.uiMaster, c.mapGenerator});
         });
     playing.bind = [](GameControllers& c, Canvas& canvas, SceneData&) {
         return c.playingMenu->BindWidgets(canvas);
