@@ -147,7 +147,8 @@ std::vector<ControllerRow> MakeTable() {
             Creature* body = c.player ? c.player->creature : nullptr;
             c.effectsMaster->Setup(
                 {c.gameMaster->events, c.colorMaster, body ? &body->ateEnergy : nullptr,
-                 body ? &body->crashEvent : nullptr, body ? &body->eatenEvent : nullptr});
+                 body ? &body->crashEvent : nullptr, body ? &body->eatenEvent : nullptr,
+                 body ? &body->node() : nullptr});
         }));
 
     // The grid is sized before the map master reads it.

@@ -8,7 +8,6 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/CameraComponent.hpp"
 #include "engine/render/Font.hpp"
-#include "engine/render/MeshRenderer.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
@@ -16,6 +15,7 @@
 #include "game/creatures/Creature.hpp"
 #include "game/creatures/CreatureMaster.hpp"
 #include "game/creatures/Player.hpp"
+#include "game/effects/DrawnBounds.hpp"
 #include "game/menus/HintPlacement.hpp"
 #include "game/menus/PlayingMenu.hpp"
 #include "game/menus/UIMaster.hpp"
@@ -101,7 +101,7 @@ void PlayingMenu::CollectKeepClear() {
     auto add = [&](const Creature& c, Vec2 ahead) {
         const Vec2 at = c.node().WorldPosition();
         Bounds2 body = Bounds2::FromCenterSize(at, {0.6f, 0.6f}); // also while it digitizes in
-        if (c.bodySpriteRenderer) body.Add(c.bodySpriteRenderer->WorldBounds());
+        body.Add(DrawnBounds(c.node()));
         Bounds2 reach = body;
         reach.Add(Bounds2{body.min + ahead, body.max + ahead});
         keepClear_.push_back(reach.Expanded(hintCreatureMargin));
