@@ -56,6 +56,14 @@ void PlayingMenu::Setup(const PlayingMenuContext& c) {
     uiMaster = c.ui;
     mapGenerator = c.cave;
     c.round.Reset += [this] { ShowButtonsPrompt(); };
+    // From Ready; again at Playing, to come after the spawner's routine that starts then.
+    auto followHints = [this] {
+        hintFollower_.Stop();
+        if (hintText && hints_ && player && status)
+            hintFollower_ = node().StartRoutine(FollowHints());
+    };
+    c.round.Ready += followHints;
+    c.round.Playing += followHints;
     c.round.Ending += [this] {
         HideButtonsPrompt();
         CancelPause();
@@ -77,7 +85,9 @@ void PlayingMenu::Setup(const PlayingMenuContext& c) {
 }
 
 void PlayingMenu::Update() {
-    if (hintText && hints_ && player && status) UpdateHints();
+    // In play the hints follow in a routine of their own (FollowHints).
+    if (hintText && hints_ && player && status && status->gameState != GameState::Playing)
+        UpdateHints();
     if (!multiplierBadge || !player) return;
     bool inRound = status && status->gameState == GameState::Playing;
     int32_t m = inRound ? player->multiplier : 1;

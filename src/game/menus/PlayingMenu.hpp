@@ -109,6 +109,10 @@ class PlayingMenu : public Component {
     RoutineHandle countdown_;
     int32_t shownMultiplier_ = 0;
     void UpdateHints();
+    // Every frame of a round, after the spawner's own step (it starts before this one is
+    // restarted at Playing), so a creature that comes this frame is seen before the hint moves.
+    Routine FollowHints();
+    RoutineHandle hintFollower_;
     // Puts the hint's plate where it fits this frame; false: nowhere now (it waits, hidden).
     bool PlaceHint(int hint);
     void CollectKeepClear(); // into keepClear_

@@ -3,6 +3,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Input.hpp"
 #include "engine/Node.hpp"
+#include "engine/Routine.hpp"
 #include "engine/Time.hpp"
 #include "engine/Trace.hpp"
 #include "engine/render/Camera.hpp"
@@ -94,6 +95,13 @@ void PlayingMenu::UpdateHints() {
     Trace::Write({{"hint", shown ? OnboardingHints::Key(Hint(want)) : "none"}});
     hintText->node().SetActive(shown);
     if (hintPlate) hintPlate->node().SetActive(shown);
+}
+
+Routine PlayingMenu::FollowHints() {
+    while (status->gameState == GameState::Playing) {
+        UpdateHints();
+        co_await NextFrame{};
+    }
 }
 
 void PlayingMenu::CollectKeepClear() {
