@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ TEST(ScoreTextLayout, NoTextCoversAnotherOrTheCreatureInAnyFrameOfARound) {
         BotRound round = PlayBotRound(seed, bot, options);
         EXPECT_GT(round.seconds, 5) << "seed " << seed;
     }
+    std::printf("%d frames, %d texts (%d multipliers), %d frames with two or more; frames with "
+                "texts over each other %d, over the creature %d; widest %.2f of the view\n",
+                frames, texts, multipliers, crowded, overText, overCreature, widest);
     EXPECT_EQ(overText, 0) << first;
     EXPECT_EQ(overCreature, 0) << first;
     EXPECT_LE(widest, 0.25f) << "at the widest moment of its transition";
