@@ -127,7 +127,6 @@ class PlayingMenu : public Component {
     int creatureHint_ = -1; // the latest hint about a kind of creature
     float hintLeft_ = 0;    // seconds the creature hint on screen has left
     int placedHint_ = -1;   // the hint the plate was last placed for
-    bool placedTwoLines_ = false;
-    Bounds2 placedBox_; // world units
+    Bounds2 placedBox_;     // world units
     bool turnedLeft_ = false, turnedRight_ = false;
 };

@@ -144,6 +144,9 @@ bool PlayingMenu::PlaceHint(int hint) {
     const HintRoom room{&mapGenerator->map, mapGenerator->squareSize, view, keepClear_,
                         hintRockMargin};
 
+    // Where it is while it still fits there: a hint that jumps about is hard to read.
+    if (placedHint_ == hint && HintFits(room, placedBox_)) return true;
+
     // One line or, where the cave is narrow, two.
     TextFormat format;
     format.size = hintText->fontSize;
@@ -151,42 +154,36 @@ bool PlayingMenu::PlaceHint(int hint) {
     format.lineSpacing = hintText->lineSpacing;
     // The two-line layout wraps the line in the width of its longer half.
     const float twoLineWidth = font->Measure(TwoLines(line), format).x * 1.04f;
-    auto sizeOf = [&](int layout) {
+    auto sizeOf = [&](bool twoLines) {
         TextFormat f = format;
-        f.wrapWidth = layout == 1 ? twoLineWidth : 0;
+        f.wrapWidth = twoLines ? twoLineWidth : 0;
         Vec2 text = font->Measure(line, f);
-        if (layout == 0) text.x *= 1.04f; // a little slack for the sizes glyphs bake at
-        const Vec2 ref = text + hintPadding * 2;
-        return std::pair{ref, ref * unitsPerRef};
+        if (!twoLines) text.x *= 1.04f; // a little slack for the sizes glyphs bake at
+        return text + hintPadding * 2;  // reference pixels
     };
+    // Low on the screen, or high while the player is in the lower half.
+    const Vec2 at = player ? player->node().WorldPosition() : view.Center();
+    const float height = at.y < view.Center().y ? 1 - hintWantedHeight : hintWantedHeight;
+    const Vec2 wanted{view.Center().x, camera.PixelToWorld({0, screen.y * (1 - height)}, field).y};
     std::optional<Bounds2> spot;
-    int layout = 0;
-    // Where it is while it still fits there: a hint that jumps about is hard to read.
-    if (placedHint_ == hint && HintFits(room, placedBox_)) {
-        spot = placedBox_;
-        layout = placedTwoLines_ ? 1 : 0;
-    } else {
-        // Low on the screen, or high while the player is in the lower half.
-        const Vec2 at = player ? player->node().WorldPosition() : view.Center();
-        const float height = at.y < view.Center().y ? 1 - hintWantedHeight : hintWantedHeight;
-        const Vec2 wanted{view.Center().x,
-                          camera.PixelToWorld({0, screen.y * (1 - height)}, field).y};
-        for (layout = 0; layout < 2 && !spot; ++layout)
-            spot = ::PlaceHint(room, sizeOf(layout).second, wanted);
-        --layout;
+    Vec2 size;
+    bool twoLines = false;
+    for (int layout = 0; layout < 2 && !spot; ++layout) {
+        twoLines = layout == 1;
+        size = sizeOf(twoLines);
+        spot = ::PlaceHint(room, size * unitsPerRef, wanted);
     }
     if (!spot) {
         placedHint_ = -1;
         return false;
     }
     placedHint_ = hint;
-    placedTwoLines_ = layout == 1;
     placedBox_ = *spot;
     const Vec2 centre = camera.WorldToPixel(spot->Center(), field);
     box->pivot = {0.5f, 0.5f};
     box->position = {};
-    box->Place({centre.x / screen.x, 1 - centre.y / screen.y}, {}, sizeOf(layout).first);
+    box->Place({centre.x / screen.x, 1 - centre.y / screen.y}, {}, size);
     hintText->SetText(line);
-    hintText->wrap = layout == 1;
+    hintText->wrap = twoLines;
     return true;
 }
