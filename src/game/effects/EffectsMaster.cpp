@@ -325,7 +325,8 @@ void EffectsMaster::LayOutTexts() {
     for (ScoreText* t : scoreTexts)
         if (t->isActive() && t->scoreText) shown_.push_back(t);
     if (shown_.empty()) return;
-    // Older texts hold their place; a newer one finds the nearest room left.
+    // The creature first, then the texts oldest first: each keeps its place unless the creature
+    // or an older text is in it, and then takes the nearest room left.
     std::stable_sort(shown_.begin(), shown_.end(),
                      [](const ScoreText* a, const ScoreText* b) { return a->bornAt < b->bornAt; });
     taken_.clear();
