@@ -49,19 +49,22 @@ struct CycleGame {
     std::map<std::string, int> events;
     LogCapture log;
 
-    // `tune` runs on each built game scene before its set-up.
+    // `tune` runs on each built game scene before its set-up; `sceneText` replaces the
+    // shipped scene file.
     explicit CycleGame(uint64_t seed = 1, std::function<void(GameControllers&)> tune = {},
-                       bool withSplash = false) {
+                       bool withSplash = false, const std::string& sceneText = {},
+                       Vec2 screen = {540, 960}) {
         Random::Seed(seed);
         Trace::CaptureStart();
-        auto loaded = SceneData::LoadFile(DefaultSceneFile());
+        auto loaded = sceneText.empty() ? SceneData::LoadFile(DefaultSceneFile())
+                                        : SceneData::LoadText(sceneText, "game.toml");
         EXPECT_TRUE(loaded) << loaded.error();
         data = std::move(*loaded);
         auto desc = SceneData::LoadFile(DefaultInterfaceFile());
         EXPECT_TRUE(desc) << desc.error();
         ui = std::move(*desc);
         engine.audioDevice = &audio;
-        engine.input().SetScreenSize({540, 960});
+        engine.input().SetScreenSize(screen);
         GameSceneOptions options;
         options.sceneData = &*data;
         options.interfaceData = &*ui;
