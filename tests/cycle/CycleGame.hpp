@@ -46,7 +46,7 @@ struct CycleGame {
     GameMaster* gm = nullptr;
     int builds = 0; // game scenes built (a reload builds another)
     uint64_t frame = 0;
-    std::map<std::string, int> events;
+    std::map<std::string, int> events, sounds;
     LogCapture log;
 
     // `tune` runs on each built game scene before its set-up; `sceneText` replaces the
@@ -88,16 +88,25 @@ struct CycleGame {
         if (feed) feed(engine.input());
         engine.Tick(1.0 / 60.0);
         ++frame;
-        for (const std::string& line : Trace::CaptureTake())
-            if (auto at = line.find("\"event\":\""); at != std::string::npos) {
-                at += 9;
-                ++events[line.substr(at, line.find('"', at) - at)];
-            }
+        for (const std::string& line : Trace::CaptureTake()) {
+            auto count = [&](const std::string& field, std::map<std::string, int>& into) {
+                auto at = line.find("\"" + field + "\":\"");
+                if (at == std::string::npos) return;
+                at += field.size() + 4;
+                ++into[line.substr(at, line.find('"', at) - at)];
+            };
+            count("event", events);
+            count("sound", sounds);
+        }
     }
-    // Round events raised so far, by name.
+    // Round events raised and sounds played so far, by name.
     int Events(const std::string& name) const {
         auto it = events.find(name);
         return it == events.end() ? 0 : it->second;
+    }
+    int Sounds(const std::string& effect) const {
+        auto it = sounds.find(effect);
+        return it == sounds.end() ? 0 : it->second;
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();

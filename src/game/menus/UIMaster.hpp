@@ -46,8 +46,9 @@ class UIMaster : public Component {
     Result<void> BindWidgets(Canvas& canvas);
     void Setup(const UIMasterContext& context);
     void SetUIState(UIState state);
-    // A screen's controls may act: the animation has reported it and the round cycle is in
-    // the state that screen serves.
+    // A screen's controls may act: the animation shows it and the round cycle is in the state
+    // that screen serves. "Starting" and "Replaying" are the play and replay controls' own:
+    // they stay up as their screen leaves after a press, which then only sounds again.
     bool ScreenUp(std::string_view screen) const;
 
     void MainMenu();
