@@ -47,10 +47,9 @@ TEST(RetryTime, CrashToSteeringAgainFitsTheBudget) {
         for (bool finger : {true, false}) {
             SCOPED_TRACE("seed " + std::to_string(seed) + (finger ? " finger" : " key"));
             Retry r = MeasureRetry(seed, finger);
-            std::cout << "seed " << seed << (finger ? " tap" : " key")
-                      << ": crash -> AGAIN drawn " << r.visible << " frames, -> steering "
-                      << r.steering << " frames (" << double(r.steering) / 60.0 << " s), " << r.dropped
-                      << " taps dropped\n";
+            std::cout << "seed " << seed << (finger ? " tap" : " key") << ": crash -> AGAIN drawn "
+                      << r.visible << " frames, -> steering " << r.steering << " frames ("
+                      << double(r.steering) / 60.0 << " s), " << r.dropped << " taps dropped\n";
             EXPECT_EQ(r.dropped, 0) << "a tap on a sliding AGAIN is kept";
             EXPECT_LE(r.steering, kRetryBudget);
         }
