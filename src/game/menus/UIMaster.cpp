@@ -50,9 +50,11 @@ bool UIMaster::ScreenUp(std::string_view screen) const {
                (state == GameState::MainMenu || state == GameState::Starting);
     if (screen == "Playing") // from Ready until the round ends
         return uiState == UIState::Playing && state == GameState::Playing;
-    if (screen == "Ended") // from its first visible frame until replay or exit is chosen
+    if (screen == "Ended") // the score screen is up, until replay or exit is chosen
+        return uiState == UIState::Ended && state == GameState::Ended;
+    if (screen == "Exiting") // the exit control: from the screen's first drawn frame
         return scoreScreen && state == GameState::Ended;
-    if (screen == "Replaying") // the replay control, and again as the screen leaves after it
+    if (screen == "Replaying") // the replay control, the same, and again as the screen leaves
         return scoreScreen && (state == GameState::Ended || state == GameState::Replaying);
     return screen == UIStateName(uiState);
 }

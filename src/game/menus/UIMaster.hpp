@@ -47,8 +47,9 @@ class UIMaster : public Component {
     void Setup(const UIMasterContext& context);
     void SetUIState(UIState state);
     // A screen's controls may act: the animation shows it and the round cycle is in the state
-    // that screen serves. "Starting" and "Replaying" are the play and replay controls' own:
-    // they stay up as their screen leaves after a press, which then only sounds again.
+    // that screen serves. "Starting", "Replaying" and "Exiting" are the play, replay and exit
+    // controls' own: replay and exit answer from the score screen's first drawn frame, and play
+    // and replay stay up as their screen leaves after a press, which then only sounds again.
     bool ScreenUp(std::string_view screen) const;
 
     void MainMenu();
