@@ -152,8 +152,10 @@ std::vector<ControllerRow> MakeTable() {
         }));
 
     // The grid is sized before the map master reads it.
-    t.push_back(Setup(Row("MapGenerator", "Map", &Field::mapGenerator), 6,
-                      [](GameControllers& c) { c.mapGenerator->Setup(); }));
+    t.push_back(Setup(Row("MapGenerator", "Map", &Field::mapGenerator), 6, [](GameControllers& c) {
+        c.mapGenerator->start = &c.player->spawnPos; // kept open in every cave
+        c.mapGenerator->Setup();
+    }));
     t.push_back(Row("MeshGenerator", "Map", &Field::meshGenerator));
     t.push_back(Setup(Row("MapMaster", "Map", &Field::mapMaster), 7, [](GameControllers& c) {
         c.mapMaster->Setup(
