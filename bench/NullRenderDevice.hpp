@@ -19,7 +19,6 @@ class NullRenderDevice final : public RenderDevice {
     TextureId CreateTarget(int, int) override { return 2; }
     bool BeginTarget(TextureId, Color) override { return true; }
     Result<PixelImage> ReadPixels() override { return MakeError("null device"); }
-    Result<void> SavePng(const std::string&) override { return MakeError("null device"); }
 
   private:
     Vec2i size_;

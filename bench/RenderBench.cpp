@@ -1,6 +1,7 @@
 // Cost of a frame's drawing: building the draw list, the scene renderer, and the headless
 // rasterizer, for a frame of about the game's size.
 
+#include "NullRenderDevice.hpp"
 #include "engine/Engine.hpp"
 #include "engine/render/CameraComponent.hpp"
 #include "engine/render/DrawList.hpp"
@@ -8,9 +9,8 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/render/Shapes.hpp"
+#include "engine/render/SoftwareRasterizer.hpp"
 #include "engine/render/TextRenderer.hpp"
-#include "platform/HeadlessRenderDevice.hpp"
-#include "NullRenderDevice.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -69,7 +69,7 @@ BENCHMARK(BM_SceneRenderCpu)->Arg(20)->Arg(100);
 
 void BM_HeadlessFrame(benchmark::State& state) {
     Frame frame(60, true);
-    HeadlessRenderDevice device(270, 480);
+    SoftwareRasterizer device(270, 480);
     for (auto _ : state)
         frame.renderer.Render(device, *frame.engine.scene());
     state.counters["triangles"] = frame.renderer.stats().draw.triangles;

@@ -6,6 +6,7 @@
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "engine/render/SceneRenderer.hpp"
+#include "engine/render/SoftwareRasterizer.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "game/flow/Controllers.hpp"
 #include "game/flow/GameInterface.hpp"
@@ -13,7 +14,6 @@
 #include "game/flow/GameScene.hpp"
 #include "game/flow/GameView.hpp"
 #include "game/flow/SceneTables.hpp"
-#include "platform/HeadlessRenderDevice.hpp"
 
 #include <cstdlib>
 #include <memory>
@@ -47,7 +47,7 @@ void Play(SceneData& scene, SceneData& interface) {
         }
         engine.Tick(1.0 / 30.0);
     }
-    HeadlessRenderDevice device(108, 192);
+    SoftwareRasterizer device(108, 192);
     SceneRenderer renderer;
     renderer.layers.Set(GameDrawingLayers());
     renderer.Render(device, engine);

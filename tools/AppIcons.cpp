@@ -8,8 +8,10 @@
 #include "engine/FileWrite.hpp"
 #include "engine/render/CameraComponent.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/PngWriter.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/render/Shapes.hpp"
+#include "engine/render/SoftwareRasterizer.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "game/creatures/Creature.hpp"
 #include "game/flow/GameView.hpp"
@@ -17,7 +19,6 @@
 #include "game/looks/LookMaterials.hpp"
 #include "game/looks/Looks.hpp"
 #include "game/theme/ColorMaster.hpp"
-#include "platform/HeadlessRenderDevice.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -92,10 +93,10 @@ int main(int argc, char** argv) {
     SceneRenderer renderer;
     renderer.layers.Set(GameDrawingLayers());
     for (int size : kSizes) {
-        HeadlessRenderDevice device(size, size);
+        SoftwareRasterizer device(size, size);
         renderer.Render(device, scene);
         std::string path = (out / ("icon-" + std::to_string(size) + ".png")).string();
-        if (auto r = device.SavePng(path); !r) {
+        if (auto r = WriteFramePng(device, path); !r) {
             std::fprintf(stderr, "bitcave_icons: %s\n", r.error().c_str());
             return 1;
         }

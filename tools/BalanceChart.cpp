@@ -4,11 +4,12 @@
 #include "engine/Node.hpp"
 #include "engine/render/CameraComponent.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/PngWriter.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/render/Shapes.hpp"
+#include "engine/render/SoftwareRasterizer.hpp"
 #include "engine/render/TextRenderer.hpp"
 #include "game/flow/GameView.hpp"
-#include "platform/HeadlessRenderDevice.hpp"
 #include "tools/BalanceReport.hpp"
 
 #include <algorithm>
@@ -28,8 +29,8 @@ const Color kPaper{0.085f, 0.095f, 0.12f};
 const Color kPanel{0.15f, 0.17f, 0.215f};
 const Color kInk{0.88f, 0.9f, 0.94f};
 const Color kFaint{0.52f, 0.56f, 0.64f};
-const Color kSeries[] = {{0.36f, 0.78f, 0.98f}, {0.98f, 0.55f, 0.32f}, {0.52f, 0.92f, 0.52f},
-                         {0.95f, 0.42f, 0.72f}};
+const Color kSeries[] = {
+    {0.36f, 0.78f, 0.98f}, {0.98f, 0.55f, 0.32f}, {0.52f, 0.92f, 0.52f}, {0.95f, 0.42f, 0.72f}};
 
 class Chart {
   public:
@@ -107,13 +108,15 @@ Result<void> WriteBalanceChart(const std::vector<BalanceGroup>& groups, const st
         int precision;
         double lo = 0, width = 1;
     };
-    std::vector<Column> columns{{"round length (s)", [](const BotRound& r) { return r.seconds; }, 0},
-                                {"score", [](const BotRound& r) { return double(r.score); }, 0}};
+    std::vector<Column> columns{
+        {"round length (s)", [](const BotRound& r) { return r.seconds; }, 0},
+        {"score", [](const BotRound& r) { return double(r.score); }, 0}};
     // Shared bins per value, so the groups' histograms line up under each other.
     for (Column& c : columns) {
         double hi = 1;
         for (auto& g : groups)
-            for (auto& r : g.rounds) hi = std::max(hi, c.value(r));
+            for (auto& r : g.rounds)
+                hi = std::max(hi, c.value(r));
         c.width = hi / kBins;
     }
     const int rows = std::max<int>(1, int(groups.size()));
@@ -144,9 +147,9 @@ Result<void> WriteBalanceChart(const std::vector<BalanceGroup>& groups, const st
     }
     engine.Tick(1.0 / 60.0);
 
-    HeadlessRenderDevice device(kWidth, height);
+    SoftwareRasterizer device(kWidth, height);
     SceneRenderer renderer;
     renderer.layers.Set(GameDrawingLayers());
     renderer.Render(device, {&scene});
-    return device.SavePng(path);
+    return WriteFramePng(device, path);
 }

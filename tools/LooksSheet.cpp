@@ -5,8 +5,10 @@
 #include "engine/render/CameraComponent.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/render/PngWriter.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/render/Shapes.hpp"
+#include "engine/render/SoftwareRasterizer.hpp"
 #include "engine/render/TextRenderer.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "game/capture/TestMaster.hpp"
@@ -18,7 +20,6 @@
 #include "game/looks/Looks.hpp"
 #include "game/looks/Mouth.hpp"
 #include "game/theme/ColorMaster.hpp"
-#include "platform/HeadlessRenderDevice.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -257,10 +258,10 @@ class Sheet {
         Holder(themed_, topLeft + Vec2{1.98f, -0.48f}, s, 0, BuildBitLook);
         Holder(themed_, topLeft + Vec2{1.72f, -0.6f}, s, 0, BuildEnergyLook);
         float hue = std::fmod(0.55f + 0.21f * float(row), 1.0f);
-        Color tint = theme_ ? HsvToRgb(hue, theme_->panelSaturation / 100,
-                                       theme_->panelVisibility / 100)
-                                  .WithAlpha(theme_->panelAlpha / 100)
-                            : HsvToRgb(hue, 0.55f, 1).WithAlpha(0.1f);
+        Color tint =
+            theme_ ? HsvToRgb(hue, theme_->panelSaturation / 100, theme_->panelVisibility / 100)
+                         .WithAlpha(theme_->panelAlpha / 100)
+                   : HsvToRgb(hue, 0.55f, 1).WithAlpha(0.1f);
         Panel(themed_, topLeft, size, tint, 0, "Overlay");
     }
 
@@ -329,11 +330,11 @@ int RunLooksSheet(const std::string& path) {
     sheet.IconRow(rows - 1);
     sheet.Animate(engine);
 
-    HeadlessRenderDevice device(width, height);
+    SoftwareRasterizer device(width, height);
     SceneRenderer renderer;
     renderer.layers.Set(GameDrawingLayers());
     renderer.Render(device, {&scene, &themed});
-    if (auto r = device.SavePng(path); !r) {
+    if (auto r = WriteFramePng(device, path); !r) {
         std::fprintf(stderr, "--looks-sheet: %s\n", r.error().c_str());
         return 1;
     }

@@ -5,10 +5,11 @@
 #include "engine/Log.hpp"
 #include "engine/Script.hpp"
 #include "engine/StartupMarks.hpp"
+#include "engine/render/PngWriter.hpp"
+#include "engine/render/SoftwareRasterizer.hpp"
 #include "platform/BrowserPage.hpp"
 #include "platform/DisplayCheck.hpp"
 #include "platform/FramePacer.hpp"
-#include "platform/HeadlessRenderDevice.hpp"
 #include "platform/QuitSignals.hpp"
 #include "platform/SdlControllers.hpp"
 #include "platform/SdlWindow.hpp"
@@ -30,19 +31,31 @@ Key FromSdl(SDL_Keycode k) {
     if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Num0) + (k - SDLK_0));
     if (k >= SDLK_F1 && k <= SDLK_F12) return Key(int(Key::F1) + (k - SDLK_F1));
     switch (k) {
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_SPACE: return Key::Space;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_SPACE:
+        return Key::Space;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Return;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_LSHIFT: return Key::LeftShift;
-    case SDLK_RSHIFT: return Key::RightShift;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    default: return Key::Unknown;
+    case SDLK_KP_ENTER:
+        return Key::Return;
+    case SDLK_ESCAPE:
+        return Key::Escape;
+    case SDLK_LSHIFT:
+        return Key::LeftShift;
+    case SDLK_RSHIFT:
+        return Key::RightShift;
+    case SDLK_TAB:
+        return Key::Tab;
+    case SDLK_BACKSPACE:
+        return Key::Backspace;
+    default:
+        return Key::Unknown;
     }
 }
 
@@ -75,7 +88,9 @@ Clock::time_point WindowedFrame(Engine& engine, const AppHooks& hooks, SdlWindow
         if (hooks.ignoreInput && e.type != SDL_QUIT && e.type != SDL_KEYDOWN) continue;
         if (pads.Handle(e)) continue;
         switch (e.type) {
-        case SDL_QUIT: engine.quitRequested = true; break;
+        case SDL_QUIT:
+            engine.quitRequested = true;
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.repeat) break;
@@ -85,16 +100,20 @@ Clock::time_point WindowedFrame(Engine& engine, const AppHooks& hooks, SdlWindow
         case SDL_MOUSEMOTION: {
             Vec2 p = ToField(win, dev, {float(e.motion.x), float(e.motion.y)});
             in.MouseMove(p);
-            if (e.motion.state & SDL_BUTTON_LMASK) in.TouchEvent(kMouseFinger, TouchPhase::Moved, p);
+            if (e.motion.state & SDL_BUTTON_LMASK)
+                in.TouchEvent(kMouseFinger, TouchPhase::Moved, p);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             Vec2 p = ToField(win, dev, {float(e.button.x), float(e.button.y)});
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+            int b = e.button.button == SDL_BUTTON_LEFT    ? 0
+                    : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                                          : 2;
             in.MouseButtonEvent(b, down, p);
-            if (b == 0) in.TouchEvent(kMouseFinger, down ? TouchPhase::Began : TouchPhase::Ended, p);
+            if (b == 0)
+                in.TouchEvent(kMouseFinger, down ? TouchPhase::Began : TouchPhase::Ended, p);
             break;
         }
         case SDL_FINGERDOWN:
@@ -102,9 +121,9 @@ Clock::time_point WindowedFrame(Engine& engine, const AppHooks& hooks, SdlWindow
         case SDL_FINGERUP: {
             Vec2i size = win.Size();
             Vec2 p = ToField(win, dev, {e.tfinger.x * float(size.x), e.tfinger.y * float(size.y)});
-            TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
-                               : e.type == SDL_FINGERUP   ? TouchPhase::Ended
-                                                          : TouchPhase::Moved;
+            TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
             in.TouchEvent(int(e.tfinger.fingerId & 0x7fffffff), phase, p);
             break;
         }
@@ -122,7 +141,8 @@ Clock::time_point WindowedFrame(Engine& engine, const AppHooks& hooks, SdlWindow
             in.ReleaseAll();
             engine.focusLost.Raise();
             break;
-        default: break;
+        default:
+            break;
         }
     }
     auto now = Clock::now();
@@ -134,7 +154,7 @@ Clock::time_point WindowedFrame(Engine& engine, const AppHooks& hooks, SdlWindow
     if (hooks.afterFrame) hooks.afterFrame(engine);
     if (hooks.draw) hooks.draw(engine, dev); // begins the device's frame
     for (auto& path : engine.TakeScreenshotRequests())
-        if (auto r = dev.SavePng(path); !r) Log::Error(r.error());
+        if (auto r = WriteFramePng(dev, path); !r) Log::Error(r.error());
     dev.EndFrame();
     return now;
 }
@@ -216,7 +236,8 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
     std::unique_ptr<WindowDevice>* device = &opened.device;
     [[maybe_unused]] SdlWindow& win = **window; // the browser loop holds the window itself
     engine.urlOpener = [](const std::string& url) {
-        if (SDL_OpenURL(url.c_str()) != 0) Log::Warning(std::string("cannot open ") + url + ": " + SDL_GetError());
+        if (SDL_OpenURL(url.c_str()) != 0)
+            Log::Warning(std::string("cannot open ") + url + ": " + SDL_GetError());
     };
     RenderDevice& dev = **device;
     if (hooks.deviceReady) hooks.deviceReady(dev);
@@ -290,7 +311,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
 }
 
 int RunHeadless(Engine& engine, const Options& options, Script* script, const AppHooks& hooks) {
-    HeadlessRenderDevice dev(options.screen.x, options.screen.y);
+    SoftwareRasterizer dev(options.screen.x, options.screen.y);
     if (hooks.deviceReady) hooks.deviceReady(dev);
     bool wantShots = options.screenshotEvery > 0 || script;
     if (wantShots) {
@@ -300,7 +321,7 @@ int RunHeadless(Engine& engine, const Options& options, Script* script, const Ap
     const double step = 1.0 / 60.0;
     bool shotsLost = false; // a screenshot that could not be written fails the run at its end
     auto save = [&](const std::string& path) {
-        if (auto r = dev.SavePng(path); !r) {
+        if (auto r = WriteFramePng(dev, path); !r) {
             Log::Error(r.error());
             shotsLost = true;
         }
@@ -317,7 +338,8 @@ int RunHeadless(Engine& engine, const Options& options, Script* script, const Ap
         if (hooks.afterFrame) hooks.afterFrame(engine);
         bool every = options.screenshotEvery > 0 && frame % options.screenshotEvery == 0;
         auto requested = engine.TakeScreenshotRequests();
-        if (!every && shots.empty() && requested.empty()) continue; // draw only frames someone looks at
+        if (!every && shots.empty() && requested.empty())
+            continue; // draw only frames someone looks at
         if (hooks.draw) hooks.draw(engine, dev);
         char name[64];
         std::snprintf(name, sizeof name, "frame-%06lld.png", (long long)frame);

@@ -1,7 +1,6 @@
 #include "platform/SdlRenderDevice.hpp"
 
 #include "engine/Log.hpp"
-#include "platform/PngWriter.hpp"
 #include "platform/SdlWindow.hpp"
 
 #include <SDL.h>
@@ -208,10 +207,4 @@ Result<PixelImage> SdlRenderDevice::ReadPixels() {
                              size.x * 4) != 0)
         return MakeError(std::string("cannot read the frame: ") + SDL_GetError());
     return image;
-}
-
-Result<void> SdlRenderDevice::SavePng(const std::string& path) {
-    auto image = ReadPixels();
-    if (!image) return MakeError(image.error());
-    return WritePng(path, *image);
 }

@@ -38,7 +38,6 @@ class SdlRenderDevice final : public WindowDevice {
     bool BeginTarget(TextureId target, Color clear) override;
     void EndTarget() override;
     Result<PixelImage> ReadPixels() override;
-    Result<void> SavePng(const std::string& path) override;
 
     void SetFieldAspect(float aspect) override { fieldAspect_ = aspect; }
     const char* RendererName() const;

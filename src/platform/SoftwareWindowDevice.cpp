@@ -138,8 +138,3 @@ Result<PixelImage> SoftwareWindowDevice::ReadPixels() {
     Flush();
     return raster_.ReadPixels();
 }
-
-Result<void> SoftwareWindowDevice::SavePng(const std::string& path) {
-    Flush();
-    return raster_.SavePng(path);
-}

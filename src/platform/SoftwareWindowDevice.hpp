@@ -5,7 +5,7 @@
 // it is due, so that shown frames keep an even pace however long each took to draw. The frame is
 // drawn in bands of rows on a few threads, each band exactly as one thread would draw it.
 
-#include "platform/HeadlessRenderDevice.hpp"
+#include "engine/render/SoftwareRasterizer.hpp"
 #include "platform/ShareWorkers.hpp"
 #include "platform/WindowDevice.hpp"
 
@@ -40,7 +40,6 @@ class SoftwareWindowDevice final : public WindowDevice {
     void DrawTriangles(const RenderVertex* vertices, int vertexCount, const uint32_t* indices,
                        int indexCount, TextureId texture) override;
     Result<PixelImage> ReadPixels() override;
-    Result<void> SavePng(const std::string& path) override;
 
   private:
     struct Draw {
@@ -53,7 +52,7 @@ class SoftwareWindowDevice final : public WindowDevice {
     void Flush(); // draws what is queued
 
     SdlWindow& window_;
-    HeadlessRenderDevice raster_;
+    SoftwareRasterizer raster_;
     ShareWorkers workers_;
     int64_t pixelsPerBand_;
     float fieldAspect_;

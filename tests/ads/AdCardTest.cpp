@@ -2,10 +2,11 @@
 
 #include "game/ads/AdCard.hpp"
 #include "engine/TestScene.hpp"
+#include "engine/render/PngWriter.hpp"
 #include "engine/render/SceneRenderer.hpp"
+#include "engine/render/SoftwareRasterizer.hpp"
 #include "game/ads/StandInAdService.hpp"
 #include "game/flow/GameView.hpp"
-#include "platform/HeadlessRenderDevice.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ int Brightness(Rgba8 c) {
 TEST(AdCard, CoversTheScreenAndShowsTheSkipControlOnlyWhenItWorks) {
     TestScene t;
     t.engine.input().SetScreenSize({540, 960});
-    HeadlessRenderDevice device(540, 960);
+    SoftwareRasterizer device(540, 960);
     SceneRenderer renderer;
     renderer.layers.Set(GameDrawingLayers());
     auto& ads = t.scene->CreateNode("Ads").AddComponent<StandInAdService>();
@@ -38,7 +39,7 @@ TEST(AdCard, CoversTheScreenAndShowsTheSkipControlOnlyWhenItWorks) {
     auto shot = [&](const char* name) {
         renderer.Render(device, *t.scene);
         auto image = device.ReadPixels();
-        EXPECT_TRUE(device.SavePng(OutputPath(name)));
+        EXPECT_TRUE(WriteFramePng(device, OutputPath(name)));
         return *image;
     };
     t.Frames(30);

@@ -38,7 +38,6 @@ class TextureCountingDevice final : public RenderDevice {
     void SetClipRect(const PixelRect*) override {}
     void DrawTriangles(const RenderVertex*, int, const uint32_t*, int, TextureId) override {}
     Result<PixelImage> ReadPixels() override { return MakeError("draws nothing"); }
-    Result<void> SavePng(const std::string&) override { return MakeError("draws nothing"); }
 
   private:
     Vec2i size_;

@@ -5,14 +5,14 @@
 #include "EffectsScene.hpp"
 #include "engine/Random.hpp"
 #include "engine/render/CameraComponent.hpp"
+#include "engine/render/PngWriter.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/render/Shapes.hpp"
+#include "engine/render/SoftwareRasterizer.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/effects/PopupIcon.hpp"
 #include "game/flow/GameView.hpp"
-#include "platform/HeadlessRenderDevice.hpp"
-#include "platform/PngWriter.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -115,7 +115,7 @@ int Strongest(const PixelImage& frame, int x, int y, int w, int h) {
 struct LookStage {
     CameraComponent* camera = nullptr;
     Image panel;
-    HeadlessRenderDevice device{kWidth, kHeight};
+    SoftwareRasterizer device{kWidth, kHeight};
     SceneRenderer renderer;
 
     explicit LookStage(EffectsScene& t) {

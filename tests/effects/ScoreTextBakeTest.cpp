@@ -5,10 +5,10 @@
 #include "engine/render/CameraComponent.hpp"
 #include "engine/render/SceneFont.hpp"
 #include "engine/render/SceneRenderer.hpp"
+#include "engine/render/SoftwareRasterizer.hpp"
 #include "engine/render/TextRenderer.hpp"
 #include "game/effects/ScoreText.hpp"
 #include "game/flow/GameView.hpp"
-#include "platform/HeadlessRenderDevice.hpp"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -17,7 +17,7 @@ TEST(ScoreText, TheTransitionKeepsOneBakedSize) {
     EffectsScene t([](EffectsMaster& e) { e.scoreTextCount = 1; });
     ASSERT_TRUE(SceneFont::Of(*t.scene));
     t.scene->CreateNode("Camera").AddComponent<CameraComponent>().orthographicSize = 5;
-    HeadlessRenderDevice device(540, 960);
+    SoftwareRasterizer device(540, 960);
     SceneRenderer renderer;
     renderer.layers.Set(GameDrawingLayers());
 

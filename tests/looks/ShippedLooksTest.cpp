@@ -6,6 +6,7 @@
 #include "engine/render/CameraComponent.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/SceneRenderer.hpp"
+#include "engine/render/SoftwareRasterizer.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "game/flow/GameView.hpp"
 #include "game/flow/SceneTables.hpp"
@@ -19,7 +20,6 @@
 #include "game/looks/RobotEnemyEye.hpp"
 #include "game/looks/SpikeParent.hpp"
 #include "game/looks/Tentacle.hpp"
-#include "platform/HeadlessRenderDevice.hpp"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +146,7 @@ float Brightness(SceneData* looks, const std::function<void(Node&)>& build) {
     Node* body = nullptr;
     s.Holder(body);
     build(*body);
-    HeadlessRenderDevice device(192, 192); // a unit across, as on a phone
+    SoftwareRasterizer device(192, 192); // a unit across, as on a phone
     SceneRenderer renderer;
     renderer.layers.Set(GameDrawingLayers());
     renderer.Render(device, *s.scene);

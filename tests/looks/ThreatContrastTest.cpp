@@ -7,6 +7,7 @@
 #include "LookScene.hpp"
 #include "engine/render/CameraComponent.hpp"
 #include "engine/render/SceneRenderer.hpp"
+#include "engine/render/SoftwareRasterizer.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "game/flow/GameView.hpp"
 #include "game/flow/SceneTables.hpp"
@@ -14,7 +15,6 @@
 #include "game/looks/LookMaterials.hpp"
 #include "game/looks/Looks.hpp"
 #include "game/theme/ColorMaster.hpp"
-#include "platform/HeadlessRenderDevice.hpp"
 #include "theme/Contrast.hpp"
 
 #include <gtest/gtest.h>
@@ -94,7 +94,7 @@ class ThreatContrast : public testing::Test {
         if (hideHalo)
             for (Node* n : body->children())
                 if (n->name == "halo") n->SetActive(false);
-        HeadlessRenderDevice device(192, 192);
+        SoftwareRasterizer device(192, 192);
         SceneRenderer renderer;
         renderer.layers.Set(GameDrawingLayers());
         renderer.Render(device, *look.scene);

@@ -24,7 +24,6 @@ class NoTargetsDevice final : public RenderDevice {
         d_.DrawTriangles(v, vc, i, ic, t);
     }
     Result<PixelImage> ReadPixels() override { return d_.ReadPixels(); }
-    Result<void> SavePng(const std::string& path) override { return d_.SavePng(path); }
 
   private:
     RenderDevice& d_;

@@ -38,7 +38,6 @@ class RecordingDevice : public RenderDevice {
         calls.push_back({{v, v + vc}, {i, i + ic}, texture, clipped_, clip_});
     }
     Result<PixelImage> ReadPixels() override { return MakeError("not a real device"); }
-    Result<void> SavePng(const std::string&) override { return MakeError("not a real device"); }
 
   private:
     bool clipped_ = false;

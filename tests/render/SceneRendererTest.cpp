@@ -8,9 +8,10 @@
 #include "engine/render/CameraComponent.hpp"
 #include "engine/render/Fringe.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/PngWriter.hpp"
 #include "engine/render/Shapes.hpp"
+#include "engine/render/SoftwareRasterizer.hpp"
 #include "engine/render/TextRenderer.hpp"
-#include "platform/HeadlessRenderDevice.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -188,7 +189,7 @@ TEST(SceneScreenshot, SmallSceneWithLetterbox) {
     TestScene t;
     SceneRenderer renderer;
     renderer.layers.Set({"Background", "Cave", "Creatures", "Absorbed", "Effects", "UI"});
-    HeadlessRenderDevice device(320, 480); // wider than the field: bars left and right
+    SoftwareRasterizer device(320, 480); // wider than the field: bars left and right
     device.SetFieldAspect(270.0f / 480.0f);
 
     auto& cam = t.scene->CreateNode("Camera").AddComponent<CameraComponent>();
@@ -244,7 +245,7 @@ TEST(SceneScreenshot, SmallSceneWithLetterbox) {
     label.SetLayer("UI");
 
     renderer.Render(device, *t.scene);
-    ASSERT_TRUE(device.SavePng(OutputPath("render_scene.png")));
+    ASSERT_TRUE(WriteFramePng(device, OutputPath("render_scene.png")));
 
     const PixelImage& img = device.frame();
     PixelRect field = renderer.field();

@@ -2,6 +2,7 @@
 
 #include "platform/SdlRenderDevice.hpp"
 #include "engine/render/DrawList.hpp"
+#include "engine/render/PngWriter.hpp"
 #include "engine/render/Shapes.hpp"
 #include "engine/render/Texture.hpp"
 #include "platform/SdlWindow.hpp"
@@ -57,7 +58,7 @@ TEST(SdlRenderDevice, HeadlessSurfaceDrawsAndReadsBack) {
     ASSERT_TRUE(img) << img.error();
     ExpectTestFrame(*img);
     auto path = std::filesystem::path(BITCAVE_BINARY).parent_path() / "render_sdl.png";
-    EXPECT_TRUE((*device)->SavePng(path.string()));
+    EXPECT_TRUE(WriteFramePng(**device, path.string()));
     EXPECT_GT(std::filesystem::file_size(path), 100u);
     (*device)->EndFrame();
 }
@@ -81,7 +82,7 @@ TEST(SdlRenderDevice, WindowOnTheDummyDriverDraws) {
 TEST(PngWriter, EmptyImageIsRefused) {
     auto device = SdlRenderDevice::CreateHeadless(4, 4);
     ASSERT_TRUE(device);
-    auto r = (*device)->SavePng("/nonexistent-dir/x.png");
+    auto r = WriteFramePng(**device, "/nonexistent-dir/x.png");
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().find("/nonexistent-dir/x.png"), std::string::npos);
 }

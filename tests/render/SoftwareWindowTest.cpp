@@ -1,7 +1,7 @@
 // The window drawn without a graphics device: when that is chosen, and that what reaches the
 // window's pixels is what the in-memory rasterizer draws, in the order it was asked.
 
-#include "platform/HeadlessRenderDevice.hpp"
+#include "engine/render/SoftwareRasterizer.hpp"
 #include "platform/SdlWindow.hpp"
 #include "platform/SoftwareWindowDevice.hpp"
 #include "platform/WindowRenderer.hpp"
@@ -74,7 +74,7 @@ TEST(SoftwareWindowDevice, ShowsWhatTheRasterizerDrawsInTheOrderAsked) {
     auto made = SoftwareWindowDevice::Create(**window, 2, 1000);
     ASSERT_TRUE(made) << made.error();
     SoftwareWindowDevice& device = **made;
-    HeadlessRenderDevice reference(160, 120);
+    SoftwareRasterizer reference(160, 120);
     EXPECT_EQ(device.OutputSize(), (Vec2i{160, 120}));
 
     const uint8_t full[4] = {255, 255, 255, 255}, none[4] = {0, 0, 0, 0};
@@ -136,7 +136,7 @@ TEST(SoftwareWindowDevice, BandsOnThreadsDrawExactlyAsOneThread) {
         d.SetClipRect(nullptr);
         d.EndFrame();
     };
-    HeadlessRenderDevice reference(97, 131);
+    SoftwareRasterizer reference(97, 131);
     drawInto(reference);
     for (int extra : {0, 1, 3, 6}) {
         SCOPED_TRACE(extra);

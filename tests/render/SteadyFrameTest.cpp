@@ -5,8 +5,8 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/render/Shapes.hpp"
+#include "engine/render/SoftwareRasterizer.hpp"
 #include "engine/render/TextRenderer.hpp"
-#include "platform/HeadlessRenderDevice.hpp"
 
 #include <atomic>
 #include <cstdlib>
@@ -37,7 +37,7 @@ TEST(SteadyFrame, DrawingAgainAllocatesNothing) {
     TestScene t;
     SceneRenderer renderer;
     renderer.layers.Set({"Cave", "Creatures", "UI"});
-    HeadlessRenderDevice device(300, 480);
+    SoftwareRasterizer device(300, 480);
     device.SetFieldAspect(270.0f / 480.0f);
     t.scene->CreateNode("Camera").AddComponent<CameraComponent>();
     auto body = std::make_shared<Mesh>();

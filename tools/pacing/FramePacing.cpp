@@ -8,6 +8,7 @@
 #include "engine/Random.hpp"
 #include "engine/StartupMarks.hpp"
 #include "engine/audio/AudioDevice.hpp"
+#include "engine/render/PngWriter.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "game/flow/GameInterface.hpp"
@@ -126,7 +127,8 @@ int main(int argc, char** argv) {
         // FRAME_PACING_SHOTS=DIR keeps the first frame and the last as PNGs, to compare renderers.
         if (const char* shots = std::getenv("FRAME_PACING_SHOTS");
             shots && (drawn.empty() || drawn.size() + 1 == size_t(frames)))
-            (void)device.SavePng(std::string(shots) + (drawn.empty() ? "/first.png" : "/last.png"));
+            (void)WriteFramePng(device,
+                                std::string(shots) + (drawn.empty() ? "/first.png" : "/last.png"));
         drawn.push_back(Clock::now());
         if (gameDrawn == Clock::time_point{} && e.scene() && e.scene()->name() == "Game")
             gameDrawn = drawn.back();

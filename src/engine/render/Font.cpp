@@ -2,6 +2,7 @@
 
 #include "engine/FileRead.hpp"
 #include "engine/Log.hpp"
+#include "engine/ProgramFolder.hpp"
 #include "engine/render/Texture.hpp"
 
 #include <array>
@@ -97,12 +98,6 @@ struct Line {
     size_t first = 0, count = 0;
     float width = 0; // up to the end of the last visible glyph
 };
-
-std::string ExecutableDirFromSystem() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
-}
 
 std::string& ExecutableDirSetting() {
     static std::string dir;
@@ -447,7 +442,7 @@ Result<std::shared_ptr<Font>> Font::Load(const std::string& regularPath,
 Result<std::shared_ptr<Font>> Font::LoadDefault(const std::string& executableDir) {
     std::vector<std::string> dirs = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",
                                      "/usr/local/share/fonts/truetype/dejavu"};
-    std::string exeDir = executableDir.empty() ? ExecutableDirFromSystem() : executableDir;
+    std::string exeDir = executableDir.empty() ? ProgramFolder() : executableDir;
     if (!exeDir.empty()) dirs.push_back(exeDir), dirs.push_back(exeDir + "/fonts");
     dirs.push_back("fonts");
     dirs.push_back("/fonts");

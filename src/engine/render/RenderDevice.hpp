@@ -5,7 +5,6 @@
 #include "engine/render/RenderTypes.hpp"
 
 #include <memory>
-#include <string>
 
 enum class TextureFormat : uint8_t {
     Rgba8,  // 4 bytes a pixel
@@ -61,7 +60,6 @@ class RenderDevice {
 
     // The frame drawn so far, as RGBA rows top to bottom.
     virtual Result<PixelImage> ReadPixels() = 0;
-    virtual Result<void> SavePng(const std::string& path) = 0;
 
     // Lets textures release their device copy only while the device is alive.
     const std::shared_ptr<RenderDevice*>& lifetime() const { return lifetime_; }

@@ -1,6 +1,7 @@
 #include "game/flow/SceneTables.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/ProgramFolder.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "game/flow/Controllers.hpp"
 #include "game/flow/GameScene.hpp"
@@ -39,11 +40,15 @@ Result<void> ValidateSceneFile(SceneData& data) {
 }
 
 std::string SceneFilePath(const std::string& name) {
+    // Beside the program (a build folder links the tree's), else where an install puts them;
+    // never a path of the machine that built it. None there: the first place, for the message.
     namespace fs = std::filesystem;
+    const fs::path program = ProgramFolder();
+    const fs::path beside = program / "scene" / name;
     std::error_code ec;
-    for (fs::path p : {fs::path("scene") / name, fs::path(BITCAVE_SOURCE_DIR) / "scene" / name})
-        if (fs::exists(p, ec)) return p.string();
-    return "scene/" + name;
+    for (const fs::path& p : {beside, program / ".." / "share" / "bitcave" / "scene" / name})
+        if (fs::exists(p, ec)) return p.lexically_normal().string();
+    return beside.string();
 }
 
 std::string DefaultSceneFile() { return SceneFilePath("game.toml"); }

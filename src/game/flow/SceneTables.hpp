@@ -25,7 +25,7 @@ Result<void>
 CheckOnScratchScene(GameSceneOptions options,
                     const std::function<Result<void>(Scene&, GameControllers&)>& check);
 
-// scene/<name> of the working folder or the source tree.
+// A shipped scene file: scene/<name> beside the program, else ../share/bitcave/scene/<name> from
+// the program's folder (an installed game).
 std::string SceneFilePath(const std::string& name);
-// scene/game.toml of the source tree, or next to the executable.
-std::string DefaultSceneFile();
+std::string DefaultSceneFile(); // the shipped game.toml

@@ -1,6 +1,4 @@
-#include "platform/HeadlessRenderDevice.hpp"
-
-#include "platform/PngWriter.hpp"
+#include "engine/render/SoftwareRasterizer.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -157,11 +155,11 @@ void ShadeRun(uint8_t* dst, const uint8_t* end, int64_t w0, int64_t w1, int64_t 
 
 } // namespace
 
-HeadlessRenderDevice::HeadlessRenderDevice(int width, int height) {
+SoftwareRasterizer::SoftwareRasterizer(int width, int height) {
     Resize(width, height);
 }
 
-void HeadlessRenderDevice::Resize(int width, int height) {
+void SoftwareRasterizer::Resize(int width, int height) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     clip_ = {0, 0, width_, height_};
@@ -170,11 +168,11 @@ void HeadlessRenderDevice::Resize(int width, int height) {
     frame_.rgba.assign(static_cast<size_t>(width_) * height_ * 4, 0);
 }
 
-PixelRect HeadlessRenderDevice::FieldRect() const {
+PixelRect SoftwareRasterizer::FieldRect() const {
     return LetterboxRect(width_, height_, fieldAspect_);
 }
 
-void HeadlessRenderDevice::BeginFrame(Color clear) {
+void SoftwareRasterizer::BeginFrame(Color clear) {
     clip_ = {0, 0, width_, height_};
     Rgba8 c = ToRgba8(clear);
     uint8_t* p = frame_.rgba.data();
@@ -182,13 +180,13 @@ void HeadlessRenderDevice::BeginFrame(Color clear) {
         p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
 }
 
-const HeadlessRenderDevice::TextureData* HeadlessRenderDevice::Find(TextureId id) const {
+const SoftwareRasterizer::TextureData* SoftwareRasterizer::Find(TextureId id) const {
     if (id == kNoTexture || id > textures_.size() || !textures_[id - 1].live) return nullptr;
     return &textures_[id - 1];
 }
 
-TextureId HeadlessRenderDevice::CreateTexture(int width, int height, TextureFormat format,
-                                              const uint8_t* pixels) {
+TextureId SoftwareRasterizer::CreateTexture(int width, int height, TextureFormat format,
+                                            const uint8_t* pixels) {
     if (width <= 0 || height <= 0) return kNoTexture;
     size_t slot = 0;
     while (slot < textures_.size() && textures_[slot].live)
@@ -203,8 +201,8 @@ TextureId HeadlessRenderDevice::CreateTexture(int width, int height, TextureForm
     return id;
 }
 
-void HeadlessRenderDevice::UpdateTexture(TextureId id, const PixelRect& rect, const uint8_t* pixels,
-                                         int pitch) {
+void SoftwareRasterizer::UpdateTexture(TextureId id, const PixelRect& rect, const uint8_t* pixels,
+                                       int pitch) {
     if (id == kNoTexture || id > textures_.size() || !textures_[id - 1].live || !pixels) return;
     TextureData& t = textures_[id - 1];
     int bpp = t.format == TextureFormat::Rgba8 ? 4 : 1;
@@ -216,11 +214,11 @@ void HeadlessRenderDevice::UpdateTexture(TextureId id, const PixelRect& rect, co
                     t.pixels.data() + (static_cast<size_t>(y) * t.width + x0) * bpp);
 }
 
-void HeadlessRenderDevice::DestroyTexture(TextureId id) {
+void SoftwareRasterizer::DestroyTexture(TextureId id) {
     if (id != kNoTexture && id <= textures_.size()) textures_[id - 1] = {};
 }
 
-PixelRect HeadlessRenderDevice::Clamped(const PixelRect* clip) const {
+PixelRect SoftwareRasterizer::Clamped(const PixelRect* clip) const {
     if (!clip) return {0, 0, width_, height_};
     int x0 = std::clamp(clip->x, 0, width_), y0 = std::clamp(clip->y, 0, height_);
     int x1 = std::clamp(clip->x + clip->w, 0, width_),
@@ -228,22 +226,21 @@ PixelRect HeadlessRenderDevice::Clamped(const PixelRect* clip) const {
     return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
-void HeadlessRenderDevice::SetClipRect(const PixelRect* clip) {
+void SoftwareRasterizer::SetClipRect(const PixelRect* clip) {
     clip_ = Clamped(clip);
 }
 
-void HeadlessRenderDevice::DrawTriangles(const RenderVertex* vertices, int vertexCount,
-                                         const uint32_t* indices, int indexCount,
-                                         TextureId texture) {
+void SoftwareRasterizer::DrawTriangles(const RenderVertex* vertices, int vertexCount,
+                                       const uint32_t* indices, int indexCount, TextureId texture) {
     const PixelRect clip = clip_;
     DrawTrianglesInRows(&clip, clip.y, clip.y + clip.h, vertices, vertexCount, indices, indexCount,
                         texture);
 }
 
-void HeadlessRenderDevice::DrawTrianglesInRows(const PixelRect* clip, int rowBegin, int rowEnd,
-                                               const RenderVertex* vertices, int vertexCount,
-                                               const uint32_t* indices, int indexCount,
-                                               TextureId texture) {
+void SoftwareRasterizer::DrawTrianglesInRows(const PixelRect* clip, int rowBegin, int rowEnd,
+                                             const RenderVertex* vertices, int vertexCount,
+                                             const uint32_t* indices, int indexCount,
+                                             TextureId texture) {
     PixelRect within = Clamped(clip);
     const int top = std::max(within.y, rowBegin);
     const int bottom = std::min(within.y + within.h, rowEnd);
@@ -260,9 +257,9 @@ void HeadlessRenderDevice::DrawTrianglesInRows(const PixelRect* clip, int rowBeg
     }
 }
 
-void HeadlessRenderDevice::DrawTriangle(const RenderVertex& va, const RenderVertex& vb,
-                                        const RenderVertex& vc, const TextureData* texture,
-                                        const PixelRect& clip) {
+void SoftwareRasterizer::DrawTriangle(const RenderVertex& va, const RenderVertex& vb,
+                                      const RenderVertex& vc, const TextureData* texture,
+                                      const PixelRect& clip) {
     FixedPoint p[3] = {ToFixed(va.position), ToFixed(vb.position), ToFixed(vc.position)};
     const RenderVertex* v[3] = {&va, &vb, &vc};
     int64_t area = Edge(p[0], p[1], p[2]);
@@ -314,10 +311,6 @@ void HeadlessRenderDevice::DrawTriangle(const RenderVertex& va, const RenderVert
     }
 }
 
-Result<PixelImage> HeadlessRenderDevice::ReadPixels() {
+Result<PixelImage> SoftwareRasterizer::ReadPixels() {
     return frame_;
-}
-
-Result<void> HeadlessRenderDevice::SavePng(const std::string& path) {
-    return WritePng(path, frame_);
 }

@@ -1,15 +1,16 @@
 #pragma once
-// RenderDevice that rasterizes into memory with no video driver: exact pixel-centre coverage,
-// sub-pixel vertices and bilinear textures, so anti-aliasing fringes come out as on a GPU and a
-// frame is the same on every machine. Used by headless runs, tests and screenshots.
+// RenderDevice that rasterizes into memory, needing nothing of the platform: exact pixel-centre
+// coverage, sub-pixel vertices and bilinear textures, so anti-aliasing fringes come out as on a
+// GPU and a frame is the same on every machine. Headless runs, tests and the tools' pictures draw
+// with it, and the window draws with it where the machine has no graphics device.
 
 #include "engine/render/RenderDevice.hpp"
 
 #include <vector>
 
-class HeadlessRenderDevice final : public RenderDevice {
+class SoftwareRasterizer final : public RenderDevice {
   public:
-    HeadlessRenderDevice(int width, int height);
+    SoftwareRasterizer(int width, int height);
 
     Vec2i OutputSize() const override { return {width_, height_}; }
     PixelRect FieldRect() const override;
@@ -24,7 +25,6 @@ class HeadlessRenderDevice final : public RenderDevice {
     void DrawTriangles(const RenderVertex* vertices, int vertexCount, const uint32_t* indices,
                        int indexCount, TextureId texture) override;
     Result<PixelImage> ReadPixels() override;
-    Result<void> SavePng(const std::string& path) override;
 
     // As DrawTriangles, under the given clip (null: none) and only in rows [rowBegin, rowEnd):
     // threads may draw disjoint rows of one frame at once while no texture changes. Each pixel

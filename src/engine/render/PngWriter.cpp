@@ -1,6 +1,7 @@
-#include "platform/PngWriter.hpp"
+#include "engine/render/PngWriter.hpp"
 
 #include "engine/FileWrite.hpp"
+#include "engine/render/RenderDevice.hpp"
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -30,4 +31,10 @@ Result<void> WritePng(const std::string& path, const PixelImage& image) {
     if (auto r = ReplaceFile(path, bytes); !r)
         return MakeError("cannot write PNG file \"" + path + "\": " + r.error());
     return {};
+}
+
+Result<void> WriteFramePng(RenderDevice& device, const std::string& path) {
+    auto image = device.ReadPixels();
+    if (!image) return MakeError("cannot write \"" + path + "\": " + image.error());
+    return WritePng(path, *image);
 }

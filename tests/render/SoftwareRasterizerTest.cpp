@@ -1,10 +1,11 @@
 // Draws shapes and text into the headless surface and checks what landed in the pixels.
 
+#include "engine/render/SoftwareRasterizer.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/DrawList.hpp"
 #include "engine/render/Font.hpp"
+#include "engine/render/PngWriter.hpp"
 #include "engine/render/Shapes.hpp"
-#include "platform/HeadlessRenderDevice.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ int Diff(Rgba8 a, Rgba8 b) {
 class HeadlessRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        device = std::make_unique<HeadlessRenderDevice>(270, 480);
+        device = std::make_unique<SoftwareRasterizer>(270, 480);
         camera.orthographicSize = 5;
         camera.background = {0.08f, 0.10f, 0.18f, 1};
     }
@@ -30,7 +31,7 @@ class HeadlessRender : public ::testing::Test {
         Vec2 p = camera.WorldToPixel(world, device->FieldRect());
         return image.At(static_cast<int>(p.x), static_cast<int>(p.y));
     }
-    std::unique_ptr<HeadlessRenderDevice> device;
+    std::unique_ptr<SoftwareRasterizer> device;
     Camera camera;
     DrawList list;
 };
@@ -84,7 +85,7 @@ TEST_F(HeadlessRender, ShapesAndTextLandInThePixels) {
     auto image = device->ReadPixels();
     device->EndFrame();
     ASSERT_TRUE(image);
-    ASSERT_TRUE(device->SavePng(OutputPath("render_shapes.png")));
+    ASSERT_TRUE(WriteFramePng(*device, OutputPath("render_shapes.png")));
 
     Rgba8 bg = ToRgba8(camera.background), fill = ToRgba8(red);
     EXPECT_LE(Diff(Pixel(*image, {-1.2f, 3}), fill), 2);
@@ -108,8 +109,8 @@ RenderVertex V(float x, float y, Rgba8 c, Vec2 uv = {}) {
     return {{x, y}, c, uv};
 }
 
-TEST(HeadlessRasterizer, TranslucentNeighboursNeverBlendASeamTwiceOrLeaveAGap) {
-    HeadlessRenderDevice device(64, 64);
+TEST(SoftwareRasterizer, TranslucentNeighboursNeverBlendASeamTwiceOrLeaveAGap) {
+    SoftwareRasterizer device(64, 64);
     device.BeginFrame(Color::Black());
     // A fan of triangles with fractional corners around one point, half transparent.
     const Rgba8 half{255, 255, 255, 128};
@@ -128,8 +129,8 @@ TEST(HeadlessRasterizer, TranslucentNeighboursNeverBlendASeamTwiceOrLeaveAGap) {
             ASSERT_EQ(img.At(x, y).r, 128) << x << "," << y;
 }
 
-TEST(HeadlessRasterizer, ClipRectBoundsTheDrawing) {
-    HeadlessRenderDevice device(32, 32);
+TEST(SoftwareRasterizer, ClipRectBoundsTheDrawing) {
+    SoftwareRasterizer device(32, 32);
     device.BeginFrame(Color::Black());
     PixelRect clip{8, 8, 4, 4};
     device.SetClipRect(&clip);
@@ -147,8 +148,8 @@ TEST(HeadlessRasterizer, ClipRectBoundsTheDrawing) {
     EXPECT_EQ(redPixels, 16);
 }
 
-TEST(HeadlessRasterizer, TexturesAreSampledBilinearlyAndTinted) {
-    HeadlessRenderDevice device(8, 8);
+TEST(SoftwareRasterizer, TexturesAreSampledBilinearlyAndTinted) {
+    SoftwareRasterizer device(8, 8);
     const uint8_t alpha[] = {0, 255}; // 2 × 1: transparent left, opaque right
     TextureId tex = device.CreateTexture(2, 1, TextureFormat::Alpha8, alpha);
     device.BeginFrame(Color::Black());
@@ -165,8 +166,8 @@ TEST(HeadlessRasterizer, TexturesAreSampledBilinearlyAndTinted) {
     EXPECT_EQ(img.At(4, 4).r, 0); // white ink times the green vertex colour
 }
 
-TEST(HeadlessRasterizer, LetterboxedFieldAndWildVertices) {
-    HeadlessRenderDevice device(400, 480);
+TEST(SoftwareRasterizer, LetterboxedFieldAndWildVertices) {
+    SoftwareRasterizer device(400, 480);
     device.SetFieldAspect(270.0f / 480.0f);
     EXPECT_EQ(device.FieldRect(), (PixelRect{65, 0, 270, 480}));
     device.BeginFrame(Color::Black());
