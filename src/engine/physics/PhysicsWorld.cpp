@@ -462,28 +462,36 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 point, float radius
     b2AABB bounds;
     circle.ComputeAABB(&bounds, xf, 0);
 
-    struct Query {
-        const b2BroadPhase* broadPhase;
+    struct Query final : b2QueryCallback {
         const b2CircleShape* circle;
         b2Transform xf;
+        b2AABB bounds;
         uint32_t mask;
         std::vector<Collider2D*> found;
-        bool QueryCallback(int32 proxyId) {
-            auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
-            b2Fixture* f = proxy->fixture;
+        std::vector<const b2Fixture*> tested; // a chain is reported once per edge near the circle
+        bool ReportFixture(b2Fixture* f) override {
             if (!(f->GetFilterData().categoryBits & mask)) return true;
+            if (std::find(tested.begin(), tested.end(), f) != tested.end()) return true;
+            tested.push_back(f);
             Collider2D* c = ColliderOf(f);
             if (std::find(found.begin(), found.end(), c) != found.end()) return true;
-            // The tree only knows enlarged bounds: test the shape itself.
-            if (b2TestOverlap(circle, 0, f->GetShape(), proxy->childIndex, xf,
-                              f->GetBody()->GetTransform()))
-                found.push_back(c);
+            // The tree only knows enlarged bounds: test the shape itself, child by child.
+            const b2Shape* shape = f->GetShape();
+            for (int32 i = 0, n = shape->GetChildCount(); i < n; ++i)
+                if (b2TestOverlap(f->GetAABB(i), bounds) &&
+                    b2TestOverlap(circle, 0, shape, i, xf, f->GetBody()->GetTransform())) {
+                    found.push_back(c);
+                    break;
+                }
             return true;
         }
     };
-    const b2BroadPhase& broadPhase = impl_->world.GetContactManager().m_broadPhase;
-    Query query{&broadPhase, &circle, xf, layerMask, {}};
-    broadPhase.Query(&query, bounds);
+    Query query;
+    query.circle = &circle;
+    query.xf = xf;
+    query.bounds = bounds;
+    query.mask = layerMask;
+    impl_->world.QueryAABB(&query, bounds);
     std::sort(query.found.begin(), query.found.end(),
               [](const Collider2D* x, const Collider2D* y) { return x->serial_ < y->serial_; });
     return std::move(query.found);
@@ -505,41 +513,52 @@ std::optional<RayHit2D> PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float
     input.p2 = ToMeters(origin + d * maxDistance, m);
     input.maxFraction = 1;
 
-    struct Ray {
-        const b2BroadPhase* broadPhase;
+    // Every shape whose bounds meet the segment's, each child cast on its own: Box2D's own ray
+    // cast takes chain edges as one-sided, and walls must stop rays from both sides.
+    struct Ray final : b2QueryCallback {
+        b2RayCastInput input;
+        b2AABB bounds;
         uint32_t mask;
         float best = 2;
         b2Vec2 normal{0, 0};
         Collider2D* hit = nullptr;
-        float RayCastCallback(const b2RayCastInput& in, int32 proxyId) {
-            auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
-            b2Fixture* f = proxy->fixture;
-            if (!(f->GetFilterData().categoryBits & mask)) return in.maxFraction;
+        std::vector<const b2Fixture*> tested;
+        bool ReportFixture(b2Fixture* f) override {
+            if (!(f->GetFilterData().categoryBits & mask)) return true;
+            if (std::find(tested.begin(), tested.end(), f) != tested.end()) return true;
+            tested.push_back(f);
+            const b2Shape* shape = f->GetShape();
+            for (int32 i = 0, n = shape->GetChildCount(); i < n; ++i)
+                if (b2TestOverlap(f->GetAABB(i), bounds)) Cast(*f, i);
+            return true;
+        }
+        void Cast(b2Fixture& f, int32 child) {
             b2RayCastOutput out;
             bool ok;
-            if (f->GetShape()->GetType() == b2Shape::e_chain) {
-                // Box2D's chain edges are one-sided for rays; walls must stop rays from both sides.
+            if (f.GetShape()->GetType() == b2Shape::e_chain) {
                 b2EdgeShape edge;
-                static_cast<const b2ChainShape*>(f->GetShape())
-                    ->GetChildEdge(&edge, proxy->childIndex);
+                static_cast<const b2ChainShape*>(f.GetShape())->GetChildEdge(&edge, child);
                 edge.m_oneSided = false;
-                ok = edge.RayCast(&out, in, f->GetBody()->GetTransform(), 0);
+                ok = edge.RayCast(&out, input, f.GetBody()->GetTransform(), 0);
             } else {
-                ok = f->RayCast(&out, in, proxy->childIndex);
+                ok = f.RayCast(&out, input, child);
             }
-            if (!ok) return in.maxFraction;
-            Collider2D* c = ColliderOf(f);
+            if (!ok) return;
+            Collider2D* c = ColliderOf(&f);
+            // Ties go to the older collider, whatever order the tree reports them in.
             if (out.fraction < best || (out.fraction == best && c->serial() < hit->serial())) {
                 best = out.fraction;
                 normal = out.normal;
                 hit = c;
             }
-            return out.fraction; // only nearer hits matter now
         }
     };
-    const b2BroadPhase& broadPhase = impl_->world.GetContactManager().m_broadPhase;
-    Ray ray{&broadPhase, layerMask};
-    broadPhase.RayCast(&ray, input);
+    Ray ray;
+    ray.input = input;
+    ray.bounds.lowerBound = b2Min(input.p1, input.p2);
+    ray.bounds.upperBound = b2Max(input.p1, input.p2);
+    ray.mask = layerMask;
+    impl_->world.QueryAABB(&ray, ray.bounds);
     if (!ray.hit) return std::nullopt;
     RayHit2D hit;
     hit.collider = ray.hit;
@@ -549,15 +568,3 @@ std::optional<RayHit2D> PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float
     hit.normal = {ray.normal.x, ray.normal.y};
     return hit;
 }
-
-// ---- Box2D's step timers ------------------------------------------------------------------
-
-// Box2D times each part of every step for its profile (b2World::GetProfile), which the game
-// never reads; where the system clock is slow to read, that was a third of a physics step.
-// These stand in for the library's own: the program's definitions are bound before a shared
-// library's. With a statically linked Box2D (the browser build) they must not clash.
-#if !defined(__EMSCRIPTEN__)
-b2Timer::b2Timer() = default;
-void b2Timer::Reset() {}
-float b2Timer::GetMilliseconds() const { return 0.0f; }
-#endif
