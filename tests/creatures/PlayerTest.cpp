@@ -37,6 +37,24 @@ TEST(PlayerSteering, DeflectionRampsToFullInOneOverChangeSpeedAndBack) {
     EXPECT_EQ(p.currentAngle, -1.0f);
 }
 
+TEST(PlayerSteering, ATurnStopsWithinEightDegreesOfTheRelease) {
+    // The shipped tuning, at the frame rates a phone runs at.
+    for (float step : {1.0f / 120, 1.0f / 60, 1.0f / 30}) {
+        GameRig game(true);
+        game.step = step;
+        ASSERT_TRUE(game.ToPlaying(-1));
+        Player& p = game.player();
+        game.RunUntil([&] { return p.currentAngle == -1.0f; }, 60);
+        float released = p.node().rotation;
+        game.Turn(0);
+        game.RunUntil([&] { return p.currentAngle == 0.0f; }, 60);
+        EXPECT_EQ(p.currentAngle, 0.0f);
+        float after = std::abs(p.node().rotation - released);
+        EXPECT_LE(after, 8.0f) << "at " << 1 / step << " frames a second";
+        EXPECT_GT(after, 0.0f) << "the release still eases out";
+    }
+}
+
 TEST(PlayerSteering, LeftWinsAndReleasingOneOfTwoLeavesTheOther) {
     GameRig game;
     ASSERT_TRUE(game.ToReady());
