@@ -1,6 +1,7 @@
 #include "tools/BotRounds.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "engine/Random.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "game/cave/MapGenerator.hpp"
@@ -19,10 +20,16 @@
 #include <numeric>
 
 BotRound PlayBotRound(uint64_t seed, SteeringBot& bot, const BotRoundOptions& options) {
+    return PlayBotRound(
+        seed, [&bot](GameControllers& c) { return bot.Decide(c); }, options);
+}
+
+BotRound PlayBotRound(uint64_t seed, const Pilot& pilot, const BotRoundOptions& options) {
     BotRound round;
     round.seed = seed;
     Random::Seed(seed);
     Engine engine;
+    if (options.screen.x > 0 && options.screen.y > 0) engine.input().SetScreenSize(options.screen);
     GameControllers* controllers = nullptr;
     GameSceneOptions scene;
     scene.sceneData = const_cast<SceneData*>(options.sceneData);
@@ -62,7 +69,7 @@ BotRound PlayBotRound(uint64_t seed, SteeringBot& bot, const BotRoundOptions& op
     int startFrame = -1;
     const int maxFrames = int(options.maxSeconds / step);
     for (int frame = 0; frame < maxFrames + 600; ++frame) {
-        int direction = bot.Decide(*controllers);
+        int direction = pilot(*controllers);
         player.LeftButtonDown(direction > 0);
         player.RightButtonDown(direction < 0);
         tick();

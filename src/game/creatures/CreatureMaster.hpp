@@ -29,9 +29,9 @@ class CreatureMaster : public Component {
     float playerBaseMoveSpeed = 1.7f;               // units per second
     float playerBaseTurnSpeed = 230;                // degrees per second at full deflection
     float playerChangeSpeed = 16;                   // deflection (-1 to 1) per second
-    FloatRange enemyBaseMoveSpeedRange{0.8f, 1.1f}; // units per second
-    FloatRange enemyBaseTurnSpeedRange{18, 30};     // degrees per second
-    float enemyIncreaseMoveSpeed = 0.6f;            // units per second at full progression
+    FloatRange enemyBaseMoveSpeedRange{0.5f, 0.7f}; // units per second
+    FloatRange enemyBaseTurnSpeedRange{40, 60};     // degrees per second
+    float enemyIncreaseMoveSpeed = 1.2f;            // units per second at full progression
     float energyTime = 0.6f;                        // seconds, smoothing of the speed bonuses
     float energizedMoveSpeedBoost = 0.15f;          // units per second per Energy eaten
     float energizedTurnSpeedBoost = 12;             // degrees per second per Energy eaten

@@ -47,7 +47,7 @@ class SpawnMaster : public Component {
     float playerSpacerEnemyMin = 1.8f;
     float enemyRoomShare = 0.25f;
     float playerSpacerItem = 0.8f;         // units free of the player around a new pickup
-    FloatRange spawnInterval{0.3f, 0.8f}; // seconds of pause after a spawn
+    FloatRange spawnInterval{0.2f, 0.6f};  // seconds of pause after a spawn
     float enemyGraceTime = 6.0f;          // game seconds after Playing before any enemy comes
     float enemyAheadReach = 5.0f;         // units: no new enemy this near in front of the player
     float enemyAheadAngle = 55;           // degrees either side of the player's heading
