@@ -1,5 +1,6 @@
 #include "tools/Balance.hpp"
 
+#include "engine/FileWrite.hpp"
 #include "engine/Log.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "game/flow/SceneTables.hpp"
@@ -15,7 +16,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -95,6 +95,19 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
         err << "bitcave: the balance report needs a screen size\n";
         return 2;
     }
+    // The output folder is tried before the rounds are played, not after.
+    namespace fs = std::filesystem;
+    const fs::path csv = fs::path(options.outDir) / "balance.csv";
+    const fs::path png = fs::path(options.outDir) / "balance.png";
+    if (!options.outDir.empty()) {
+        std::error_code ec;
+        fs::create_directories(options.outDir, ec);
+        for (const fs::path& file : {csv, png})
+            if (auto r = CheckWritable(file.string()); !r) {
+                err << "bitcave: --out: " << r.error() << "\n";
+                return 2;
+            }
+    }
 
     // Every scene on every screen with every player; the groups take turns so a stopped run
     // is still fair. Player 0 steers, the others are the idle inputs.
@@ -133,7 +146,8 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
         BotRoundOptions round;
         round.sceneData = scenes[w.scene].data.get();
         const auto& screen = options.screens[w.screen];
-        round.screen = {float(screen[0]), float(screen[1])};
+        round.screenWidth = screen[0];
+        round.screenHeight = screen[1];
         if (w.player > 0)
             return RoundText(PlayBotRound(seed, IdlePilot(idle[size_t(w.player - 1)]), round));
         SteeringBot bot;
@@ -191,16 +205,10 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
     int lost = 0;
     for (const BalanceGroup& g : groups) lost += g.lost;
     if (!options.outDir.empty()) {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        fs::create_directories(options.outDir, ec);
-        fs::path csv = fs::path(options.outDir) / "balance.csv";
-        std::ofstream f(csv, std::ios::trunc);
-        if (!(f << BalanceCsv(groups)) || !(f.flush())) {
-            err << "bitcave: cannot write " << csv.string() << "\n";
+        if (auto r = ReplaceFile(csv.string(), BalanceCsv(groups)); !r) {
+            err << "bitcave: " << r.error() << "\n";
             return 1;
         }
-        fs::path png = fs::path(options.outDir) / "balance.png";
         if (auto r = WriteBalanceChart(groups, png.string()); !r) {
             err << "bitcave: " << r.error() << "\n";
             return 1;

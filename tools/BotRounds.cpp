@@ -29,7 +29,6 @@ BotRound PlayBotRound(uint64_t seed, const Pilot& pilot, const BotRoundOptions& 
     round.seed = seed;
     Random::Seed(seed);
     Engine engine;
-    if (options.screen.x > 0 && options.screen.y > 0) engine.input().SetScreenSize(options.screen);
     GameControllers* controllers = nullptr;
     GameSceneOptions scene;
     scene.sceneData = const_cast<SceneData*>(options.sceneData);
@@ -39,6 +38,8 @@ BotRound PlayBotRound(uint64_t seed, const Pilot& pilot, const BotRoundOptions& 
         controllers->mapGenerator->useRandomSeed = false;
         controllers->mapGenerator->seed = "bot-" + std::to_string(seed);
     });
+    if (options.screenWidth > 0 && options.screenHeight > 0)
+        engine.input().SetScreenSize({float(options.screenWidth), float(options.screenHeight)});
     engine.LoadSceneNow(0);
     const double step = 1.0 / 60.0;
     auto tick = [&] {

@@ -3,8 +3,6 @@
 // pilot, from the main menu to the player's death, each from a fixed seed (shared random
 // source and cave), for the end-to-end tests and for tuning.
 
-#include "engine/Math.hpp"
-
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,8 +28,8 @@ struct BotRound {
 
 struct BotRoundOptions {
     const SceneData* sceneData = nullptr; // none: the code's defaults
-    Vec2 screen{};                        // pixels; none: the engine's default
     double maxSeconds = 240;              // a round still going then ends as TimeOut
+    int screenWidth = 0, screenHeight = 0; // pixels; 0: the engine's own size
     // Called once per frame after the tick (screenshots, checks).
     std::function<void(Engine&, GameControllers&)> afterFrame;
 };

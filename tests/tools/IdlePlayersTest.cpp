@@ -19,19 +19,19 @@ TEST(IdlePlayers, DieSoonInEveryCaveAndTheSteeringBotOutlivesThem) {
     ASSERT_TRUE(data) << data.error();
     Log::SetEnabled(false);
     struct Cave {
-        Vec2 screen;
+        int width, height; // pixels
         uint64_t seed;
     };
-    const Cave caves[] = {{{540, 960}, 1}, {{540, 960}, 2}, {{1080, 2400}, 1}, {{1080, 2400}, 2}};
+    const Cave caves[] = {{540, 960, 1}, {540, 960, 2}, {1080, 2400, 1}, {1080, 2400, 2}};
     std::vector<double> idleSeconds;
     for (const Cave& cave : caves) {
         BotRoundOptions options;
         options.sceneData = &*data;
-        options.screen = cave.screen;
+        options.screenWidth = cave.width;
+        options.screenHeight = cave.height;
         options.maxSeconds = 60;
-        std::string where = std::to_string(int(cave.screen.x)) + "x" +
-                            std::to_string(int(cave.screen.y)) + " seed " +
-                            std::to_string(cave.seed) + ": ";
+        std::string where = std::to_string(cave.width) + "x" + std::to_string(cave.height) +
+                            " seed " + std::to_string(cave.seed) + ": ";
         std::vector<BotRound> idle;
         for (const IdleInput& input : IdleInputs()) {
             BotRound r = PlayBotRound(cave.seed, IdlePilot(input), options);
