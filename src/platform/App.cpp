@@ -102,9 +102,9 @@ Clock::time_point WindowedFrame(Engine& engine, const AppHooks& hooks, SdlWindow
         case SDL_FINGERUP: {
             Vec2i size = win.Size();
             Vec2 p = ToField(win, dev, {e.tfinger.x * float(size.x), e.tfinger.y * float(size.y)});
-            TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
-                               : e.type == SDL_FINGERUP   ? TouchPhase::Ended
-                                                          : TouchPhase::Moved;
+            TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
             in.TouchEvent(int(e.tfinger.fingerId & 0x7fffffff), phase, p);
             break;
         }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ TEST(PlayerSteering, ATurnStopsWithinEightDegreesOfTheRelease) {
         game.RunUntil([&] { return p.currentAngle == 0.0f; }, 60);
         EXPECT_EQ(p.currentAngle, 0.0f);
         float after = std::abs(p.node().rotation - released);
+        std::printf("turned %.1f degrees after the release at %.0f frames a second\n", after,
+                    1 / step);
         EXPECT_LE(after, 8.0f) << "at " << 1 / step << " frames a second";
         EXPECT_GT(after, 0.0f) << "the release still eases out";
     }
