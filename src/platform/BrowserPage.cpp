@@ -90,11 +90,10 @@ BITCAVE_EXPORT const char* bitcave_widget(const char* name) {
             const float k = 1 / pixelsPerPoint;
             const Button* button = rect->node().GetComponent<Button>();
             char text[160];
-            std::snprintf(text, sizeof text, "%.2f %.2f %.2f %.2f %d %d",
-                          (float(field.x) + b.min.x) * k, (float(field.y) + b.min.y) * k,
-                          (b.max.x - b.min.x) * k, (b.max.y - b.min.y) * k,
-                          rect->Shown() && rect->Interactable() ? 1 : 0,
-                          button ? button->FingerCount() : 0);
+            std::snprintf(
+                text, sizeof text, "%.2f %.2f %.2f %.2f %d %d", (float(field.x) + b.min.x) * k,
+                (float(field.y) + b.min.y) * k, (b.max.x - b.min.x) * k, (b.max.y - b.min.y) * k,
+                rect->Shown() && rect->Interactable() ? 1 : 0, button ? button->FingerCount() : 0);
             answer = text;
         });
     };
