@@ -36,6 +36,8 @@ var bitcaveAudio = window.bitcaveAudio = window.bitcaveAudio || [];
 // SDL lifts a cancelled touch as if it ended; the game hears first which ones were cancelled,
 // so they click nothing. Captured on the window, before the canvas's own listener.
 window.addEventListener('touchcancel', function (e) {
+  // SDL asks to cancel every touch event it handles; this one cannot be, and chromium says so.
+  if (!e.cancelable) e.preventDefault = function () {};
   if (!Module['_bitcave_touch_cancelled']) return;
   for (var i = 0; i < e.changedTouches.length; ++i)
     Module['_bitcave_touch_cancelled'](e.changedTouches[i].identifier);
