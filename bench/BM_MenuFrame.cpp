@@ -7,6 +7,7 @@
 #include "NullRenderDevice.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+#include "engine/PlatformHooks.hpp"
 #include "engine/Random.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "game/cave/MapGenerator.hpp"
@@ -31,8 +32,9 @@ void BM_MenuFrame(benchmark::State& state) {
     Random::Seed(3);
     std::unique_ptr<AudioDevice> audio;
     if (auto loopback = OpenAlAudioDevice::OpenLoopback()) audio = std::move(*loopback);
+    AudioOnlyHooks platform(audio.get());
     Engine engine;
-    engine.audioDevice = audio.get();
+    engine.SetPlatform(&platform);
     engine.input().SetScreenSize({540, 960});
     GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
@@ -76,7 +78,6 @@ void BM_MenuFrame(benchmark::State& state) {
     samples.Report(state);
     upload.Report(state, renderer.layers);
     state.counters["triangles"] = renderer.stats().draw.triangles;
-    engine.audioDevice = nullptr;
 }
 BENCHMARK(BM_MenuFrame)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -10,6 +10,7 @@
 #include "NullRenderDevice.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+#include "engine/PlatformHooks.hpp"
 #include "engine/Random.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "game/cave/MapGenerator.hpp"
@@ -29,8 +30,14 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
+std::unique_ptr<AudioDevice> Loopback() {
+    auto loopback = OpenAlAudioDevice::OpenLoopback();
+    return loopback ? std::move(*loopback) : nullptr;
+}
+
 struct Round {
-    std::unique_ptr<AudioDevice> audio;
+    std::unique_ptr<AudioDevice> audio = Loopback();
+    AudioOnlyHooks platform{audio.get()};
     Engine engine;
     GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
@@ -42,8 +49,7 @@ struct Round {
     Round(uint64_t seed, SceneData* game, SceneData* ui) {
         Log::SetEnabled(false);
         Random::Seed(seed);
-        if (auto loopback = OpenAlAudioDevice::OpenLoopback()) audio = std::move(*loopback);
-        engine.audioDevice = audio.get();
+        engine.SetPlatform(&platform);
         engine.input().SetScreenSize({540, 960});
         renderer.layers.Set(GameDrawingLayers());
         GameSceneOptions options;
@@ -64,7 +70,6 @@ struct Round {
         }
         gm->StartingCall();
     }
-    ~Round() { engine.audioDevice = nullptr; }
 
     // Each part's share is kept too, so a slow frame can be told apart.
     void Frame(bench::Samples* parts = nullptr) {

@@ -5,6 +5,7 @@
 #include "engine/Engine.hpp"
 #include "engine/InputRecording.hpp"
 #include "engine/Log.hpp"
+#include "engine/PlatformHooks.hpp"
 #include "engine/Random.hpp"
 #include "engine/audio/NullAudioDevice.hpp"
 #include "engine/scenedata/SceneData.hpp"
@@ -60,8 +61,9 @@ void Play(const ReplayFile& file, const std::vector<RecordedFrame>& frames) {
     Random::Seed(file.seed);
     AudioDevice& sound = Sound();
     { // the scenes give their sources back to the device as they go
+        AudioOnlyHooks platform(&sound);
         Engine engine;
-        engine.audioDevice = &sound;
+        engine.SetPlatform(&platform);
         GameSceneOptions options;
         options.sceneData = scene;
         options.interfaceData = interface;

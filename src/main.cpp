@@ -3,6 +3,7 @@
 #include "engine/Engine.hpp"
 #include "engine/FolderLock.hpp"
 #include "engine/Log.hpp"
+#include "engine/PlatformHooks.hpp"
 #include "engine/Random.hpp"
 #include "engine/Script.hpp"
 #include "engine/Trace.hpp"
@@ -118,9 +119,10 @@ int Play(const Options& options, SceneData& interfaceData, GameSceneOptions& gam
     // the game runs silent after one warning. The device outlives the engine and its scenes,
     // which give their sources back to it.
     std::unique_ptr<AudioDevice> audio = audioOpening.Take();
+    AudioOnlyHooks platform(audio.get()); // a window adds its own while it runs
     Engine engine;
+    engine.SetPlatform(&platform);
     tools.AttachEngine(engine);
-    engine.audioDevice = audio.get();
     SceneData* description = &interfaceData;
     engine.RegisterScene("Splash", [description](Scene& scene) { BuildSplashScene(scene, description); });
     engine.RegisterScene("Game", [&game, &tools](Scene& scene) {
@@ -139,7 +141,6 @@ int Play(const Options& options, SceneData& interfaceData, GameSceneOptions& gam
         std::fprintf(stderr, "bitcave: the trace is not complete: %s\n", closed.error().c_str());
         if (code == 0) code = 1;
     }
-    engine.audioDevice = nullptr;
     return code;
 }
 

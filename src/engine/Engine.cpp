@@ -1,7 +1,7 @@
 #include "engine/Engine.hpp"
 
-#include "engine/Haptics.hpp"
 #include "engine/Log.hpp"
+#include "engine/PlatformHooks.hpp"
 #include "engine/Trace.hpp"
 
 #include <algorithm>
@@ -82,14 +82,22 @@ void Engine::OpenUrl(const std::string& url) {
         return;
     }
     Trace::Write({{"openUrl", url}});
-    if (urlOpener) urlOpener(url);
+    if (platform_) platform_->OpenUrl(url);
 }
 
 void Engine::Vibrate(float strength, float seconds) {
     strength = std::clamp(strength, 0.0f, 1.0f);
     if (!(seconds > 0) || strength <= 0) return;
     Trace::Write({{"vibrate", strength}, {"seconds", seconds}});
-    if (haptics) haptics->Vibrate(strength, seconds);
+    if (platform_) platform_->Vibrate(strength, seconds);
+}
+
+AudioDevice* Engine::audioDevice() const {
+    return platform_ ? platform_->audioDevice() : nullptr;
+}
+
+bool Engine::backgroundWork() const {
+    return platform_ && platform_->backgroundWork();
 }
 
 void Engine::SetTimeScale(float scale) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 class AudioDevice;
+class PlatformHooks;
 
 // An http:// or https:// address without spaces or control characters.
 bool IsWebAddress(std::string_view text);
@@ -23,8 +24,6 @@ bool IsWebAddress(std::string_view text);
 struct SceneLoad {
     bool isDone = false;
 };
-
-class Haptics;
 
 class Engine {
   public:
@@ -57,23 +56,24 @@ class Engine {
     // One frame: pending scene load, clocks, persistent scene, current scene (the runner draws).
     void Tick(double realDeltaSeconds);
 
-    AudioDevice* audioDevice = nullptr; // owned by the platform; none: the game makes a silent one
+    // The platform's hooks, for as long as they live (the runner sets them); null: none.
+    void SetPlatform(PlatformHooks* hooks) { platform_ = hooks; }
+    PlatformHooks* platform() const { return platform_; }
+    AudioDevice* audioDevice() const; // none: the game makes a silent one
+    // Slow set-up work (sound synthesis) may run on other threads and finish a few frames later.
+    bool backgroundWork() const;
+
     int targetFrameRate = -1; // -1: the platform's default (vsync)
-    // Slow set-up work (sound synthesis) may run on other threads and finish a few frames
-    // later: the desktop window says so; headless runs and tests stay the same every time.
-    bool backgroundWork = false;
     bool quitRequested = false;
     // The window lost focus or the app went to the background. The platform raises it;
     // scenes hear it as Scene::focusLost.
     Event focusLost;
-    // Opens a web address with the platform (the runner sets it; headless runs only trace it).
-    // Only http(s) addresses are handed on; anything else is refused with a warning.
+    // Opens a web address with the platform (headless runs only trace it). Only http(s)
+    // addresses are handed on; anything else is refused with a warning.
     void OpenUrl(const std::string& url);
-    std::function<void(const std::string&)> urlOpener;
     // Vibrates the phone or the game controller where the platform can (headless runs only
     // trace it). strength 0..1, seconds.
     void Vibrate(float strength, float seconds);
-    Haptics* haptics = nullptr; // owned by the platform; none: nothing vibrates
     // Saves this frame, once drawn, as a PNG at path.
     void RequestScreenshot(std::string path) { screenshotRequests_.push_back(std::move(path)); }
     std::vector<std::string> TakeScreenshotRequests() { return std::exchange(screenshotRequests_, {}); }
@@ -93,4 +93,5 @@ class Engine {
     Time time_;
     Input input_;
     std::vector<std::string> screenshotRequests_;
+    PlatformHooks* platform_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "platform/SdlControllers.hpp"
 #include "platform/SdlWindow.hpp"
 #include "platform/WindowDevice.hpp"
+#include "platform/WindowHooks.hpp"
 
 #include <SDL.h>
 
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 namespace {
 Key FromSdl(SDL_Keycode k) {
@@ -216,102 +219,117 @@ std::shared_ptr<OpenedWindow> OpenWindowHidden(const Options& options) {
     return opened ? std::make_shared<OpenedWindow>(std::move(*opened)) : nullptr;
 }
 
-int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
-    OpenedWindow opened;
+namespace {
+// The window given by OpenWindowHidden, shown; else one opened now. Empty when there is none:
+// the reason is told.
+std::optional<OpenedWindow> TakeWindow(const Options& options, const AppHooks& hooks) {
     if (hooks.window && hooks.window->window) {
-        opened = std::move(*hooks.window);
+        OpenedWindow opened = std::move(*hooks.window);
         opened.window->Show();
         StartupMarks::Note("window shown");
-    } else {
-        VideoHold video;
-        if (auto display = CheckDisplay(); !display) {
-            std::fprintf(stderr, "bitcave: %s\n", display.error().c_str());
-            return 1;
-        }
-        auto made = OpenWindow(options, false);
-        if (!made) {
-            Log::Error(made.error());
-            std::fprintf(stderr, "bitcave: %s\n", made.error().c_str());
-            return 1;
-        }
-        opened = std::move(*made);
+        return opened;
     }
-    // As the window and device were made here.
-    std::unique_ptr<SdlWindow>* window = &opened.window;
-    std::unique_ptr<WindowDevice>* device = &opened.device;
-    [[maybe_unused]] SdlWindow& win = **window; // the browser loop holds the window itself
-    engine.urlOpener = [](const std::string& url) {
-        if (SDL_OpenURL(url.c_str()) != 0)
-            Log::Warning(std::string("cannot open ") + url + ": " + SDL_GetError());
-    };
-    RenderDevice& dev = **device;
-    if (hooks.deviceReady) hooks.deviceReady(dev);
-    // Lives as long as the window (the browser's loop never returns from here).
-    auto* pads = new SdlControllers(engine.input());
-    engine.haptics = pads;
+    VideoHold video;
+    if (auto display = CheckDisplay(); !display) {
+        std::fprintf(stderr, "bitcave: %s\n", display.error().c_str());
+        return std::nullopt;
+    }
+    auto made = OpenWindow(options, false);
+    if (!made) {
+        Log::Error(made.error());
+        std::fprintf(stderr, "bitcave: %s\n", made.error().c_str());
+        return std::nullopt;
+    }
+    return std::move(*made);
+}
+
+// Everything a window's loop runs with, made together and undone together (the engine gets its
+// own hooks back): the window and its device, the controllers, and the frame clock.
+struct WindowRun {
+    WindowRun(Engine& e, const AppHooks& h, OpenedWindow w, bool backgroundWork)
+        : engine(e), hooks(h), opened(std::move(w)), pads(e.input()),
+          platform(e, pads, backgroundWork) {}
+
+    // One frame: input, logic, drawing (shown later by ShowFrame).
+    void Frame() { WindowedFrame(engine, hooks, *opened.window, *opened.device, pads, last); }
+    // After the frame is shown.
+    void Shown(int64_t frame) {
+        if (hooks.presented) hooks.presented();
+        if (frame == 0) pads.Start(); // after the first frame, which need not wait for them
+    }
+
+    Engine& engine;
+    AppHooks hooks;
+    OpenedWindow opened;
+    SdlControllers pads;
+    WindowHooks platform;
+    Clock::time_point last = Clock::now();
+};
 
 #ifdef __EMSCRIPTEN__
-    // The browser calls every frame itself, so the loop's state lives on the heap for the life
-    // of the page; this function does not return.
-    struct BrowserLoop {
-        Engine* engine;
-        AppHooks hooks;
-        std::unique_ptr<SdlWindow> window;
-        std::unique_ptr<WindowDevice> device;
-        SdlControllers* pads;
-        Clock::time_point last;
-        int64_t frames;
-        int64_t frame;
+// The browser calls every frame itself: the run lives as long as the page, and this returns at
+// once (the program's main never resumes).
+int RunInBrowser(std::unique_ptr<WindowRun> made, const Options& options) {
+    struct Page {
+        std::unique_ptr<WindowRun> run;
+        int64_t frames, frame = 0;
     };
-    auto* loop = new BrowserLoop{&engine, hooks,        std::move(*window), std::move(*device),
-                                 pads,    Clock::now(), options.frames,     0};
-    BrowserPage::Attach(engine);
+    static Page page;
+    page = {std::move(made), options.frames};
+    BrowserPage::Attach(page.run->engine);
     emscripten_set_main_loop_arg(
-        [](void* arg) {
-            auto& l = *static_cast<BrowserLoop*>(arg);
-            if (l.engine->quitRequested || (l.frames >= 0 && l.frame >= l.frames)) {
+        [](void*) {
+            WindowRun& run = *page.run;
+            if (run.engine.quitRequested || (page.frames >= 0 && page.frame >= page.frames)) {
                 emscripten_cancel_main_loop();
                 return;
             }
-            BrowserPage::FitField(*l.engine, *l.window, *l.device);
-            WindowedFrame(*l.engine, l.hooks, *l.window, *l.device, *l.pads, l.last);
-            l.device->ShowFrame();
-            if (l.hooks.presented) l.hooks.presented();
-            if (l.frame == 0) l.pads->Start();
-            ++l.frame;
+            BrowserPage::FitField(run.engine, *run.opened.window, *run.opened.device);
+            run.Frame();
+            run.opened.device->ShowFrame();
+            run.Shown(page.frame++);
         },
-        loop, 0, 1);
+        nullptr, 0, 1);
     return 0;
+}
 #else
-    engine.backgroundWork = true;
-    auto last = Clock::now();
-    int64_t frame = 0;
+// Frames until the window closes: each is drawn ahead and shown when the pacer says it is due.
+int RunOnDesktop(WindowRun& run, const Options& options) {
     FramePacer pacer;
     bool vsync = true;
-    while (!engine.quitRequested && (options.frames < 0 || frame < options.frames)) {
+    for (int64_t frame = 0;
+         !run.engine.quitRequested && (options.frames < 0 || frame < options.frames); ++frame) {
         if (QuitSignalled()) break;
-        WindowedFrame(engine, hooks, win, dev, *pads, last);
-        if (engine.targetFrameRate > 0) {
+        run.Frame();
+        if (run.engine.targetFrameRate > 0) {
             auto period = std::chrono::duration_cast<Clock::duration>(
-                std::chrono::duration<double>(1.0 / engine.targetFrameRate));
+                std::chrono::duration<double>(1.0 / run.engine.targetFrameRate));
             auto next = pacer.FrameEnded(Clock::now(), period);
             if (pacer.decided() && pacer.vsyncPaces() != vsync) {
                 vsync = pacer.vsyncPaces(); // the pacer keeps time; a loose vsync would fight it
-                (*device)->SetVsync(vsync);
+                run.opened.device->SetVsync(vsync);
             }
             if (next) FramePacer::WaitUntil(*next);
         }
-        (*device)->ShowFrame(); // a frame drawn ahead shows when due, however long it took
-        if (hooks.presented) hooks.presented();
-        if (frame == 0) {
-            StartupMarks::Note("first frame presented");
-            pads->Start(); // after the first frame, which need not wait for the controllers
-        }
-        ++frame;
+        run.opened.device->ShowFrame(); // a frame drawn ahead shows when due, however long it took
+        if (frame == 0) StartupMarks::Note("first frame presented");
+        run.Shown(frame);
     }
-    engine.haptics = nullptr;
-    delete pads;
     return 0;
+}
+#endif
+} // namespace
+
+int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
+    std::optional<OpenedWindow> opened = TakeWindow(options, hooks);
+    if (!opened) return 1;
+    if (hooks.deviceReady) hooks.deviceReady(*opened->device);
+#ifdef __EMSCRIPTEN__
+    return RunInBrowser(std::make_unique<WindowRun>(engine, hooks, std::move(*opened), false),
+                        options);
+#else
+    WindowRun run(engine, hooks, std::move(*opened), true);
+    return RunOnDesktop(run, options);
 #endif
 }
 

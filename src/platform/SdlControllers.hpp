@@ -3,7 +3,6 @@
 // out, read as keys (ControllerKeys); and the vibration of the platform: the controller's
 // rumble on the desktop, navigator.vibrate in the browser.
 
-#include "engine/Haptics.hpp"
 #include "platform/ControllerKeys.hpp"
 
 #include <map>
@@ -11,10 +10,10 @@
 union SDL_Event;
 struct _SDL_GameController;
 
-class SdlControllers : public Haptics {
+class SdlControllers {
   public:
     explicit SdlControllers(Input& input);
-    ~SdlControllers() override;
+    ~SdlControllers();
     SdlControllers(const SdlControllers&) = delete;
     SdlControllers& operator=(const SdlControllers&) = delete;
 
@@ -25,7 +24,8 @@ class SdlControllers : public Haptics {
     bool Handle(const SDL_Event& e);
     // Focus lost: whatever the controllers hold lets go, like the keyboard's keys.
     void ReleaseAll() { keys_.ReleaseAll(); }
-    void Vibrate(float strength, float seconds) override;
+    // strength 0..1, seconds > 0; a controller without rumble ignores it.
+    void Vibrate(float strength, float seconds);
 
   private:
     void Open(int deviceIndex);

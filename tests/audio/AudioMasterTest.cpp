@@ -1,5 +1,6 @@
 #include "flow/GameFlowFixture.hpp"
 
+#include "engine/PlatformHooks.hpp"
 #include "engine/audio/NullAudioDevice.hpp"
 #include "game/audio/AudioMaster.hpp"
 
@@ -10,11 +11,12 @@ namespace {
 // A fixture whose audio master plays into a device the test can read.
 struct Audio {
     NullAudioDevice device;
+    AudioOnlyHooks platform{&device};
     Engine engine;
     GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
     explicit Audio(std::function<void(AudioMaster&)> tune = {}) {
-        engine.audioDevice = &device;
+        engine.SetPlatform(&platform);
         engine.RegisterScene("Game", [&](Scene& s) {
             controllers = &BuildGameScene(s, {});
             gm = controllers->gameMaster;

@@ -7,6 +7,7 @@
 
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+#include "engine/PlatformHooks.hpp"
 #include "engine/Random.hpp"
 #include "engine/Trace.hpp"
 #include "engine/audio/NullAudioDevice.hpp"
@@ -41,6 +42,7 @@ struct CycleGame {
     TempDir folder;
     std::optional<SceneData> data, ui;
     NullAudioDevice audio; // outlives the engine, as the program's device does
+    AudioOnlyHooks platform{&audio};
     Engine engine;
     GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
@@ -63,7 +65,7 @@ struct CycleGame {
         auto desc = SceneData::LoadFile(DefaultInterfaceFile());
         EXPECT_TRUE(desc) << desc.error();
         ui = std::move(*desc);
-        engine.audioDevice = &audio;
+        engine.SetPlatform(&platform);
         engine.input().SetScreenSize(screen);
         GameSceneOptions options;
         options.sceneData = &*data;

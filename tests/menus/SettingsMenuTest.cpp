@@ -1,6 +1,7 @@
 #include "MenuFixture.hpp"
 
 #include "data/TempDir.hpp"
+#include "engine/PlatformHooks.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/cave/CameraMaster.hpp"
@@ -117,14 +118,18 @@ TEST(SettingsMenu, TheInfoPanelAndThePrivacyPageClick) {
 }
 
 TEST(SettingsMenu, OnlyWebAddressesAreOpened) {
+    struct Opener final : PlatformHooks {
+        std::vector<std::string> opened;
+        void OpenUrl(const std::string& url) override { opened.push_back(url); }
+    } platform;
     Settings f;
-    std::vector<std::string> opened;
-    f.engine.urlOpener = [&](const std::string& url) { opened.push_back(url); };
+    f.engine.SetPlatform(&platform);
     LogCapture log;
     for (const char* url : {"https://example.com/p", "file:///etc/passwd", "javascript:alert(1)",
                             "https://a b", "http://example.com"})
         f.engine.OpenUrl(url);
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/p", "http://example.com"}));
+    EXPECT_EQ(platform.opened,
+              (std::vector<std::string>{"https://example.com/p", "http://example.com"}));
     EXPECT_TRUE(log.Contains("not a web address, not opened: file:///etc/passwd"));
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+#include "engine/PlatformHooks.hpp"
 #include "engine/Random.hpp"
 #include "engine/StartupMarks.hpp"
 #include "engine/audio/AudioDevice.hpp"
@@ -102,8 +103,9 @@ int main(int argc, char** argv) {
     // The device outlives the engine, whose scenes give their sources back to it.
     std::unique_ptr<AudioDevice> audio = audioOpening.Take();
     StartupMarks::Note("audio device opened");
+    AudioOnlyHooks platform(audio.get());
     Engine engine;
-    engine.audioDevice = audio.get();
+    engine.SetPlatform(&platform);
     SceneData* description = &*interfaceData;
     engine.RegisterScene("Splash",
                          [description](Scene& scene) { BuildSplashScene(scene, description); });
@@ -142,7 +144,6 @@ int main(int argc, char** argv) {
     hooks.presented = [&shown] { shown.push_back(Clock::now()); };
     hooks.window = window;
     int code = RunWindowed(engine, options, hooks);
-    engine.audioDevice = nullptr;
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
     if (code != 0 || drawn.size() < size_t(warmUp + 2)) return code ? code : 1;

@@ -91,7 +91,7 @@ Result<PcmClip> AudioMaster::MasteredMusic() const {
 
 void AudioMaster::Setup(const AudioMasterContext& c) {
     dataMaster = &c.data;
-    device_ = engine().audioDevice;
+    device_ = engine().audioDevice();
     if (!device_) {
         ownDevice_ = std::make_unique<NullAudioDevice>();
         device_ = ownDevice_.get();
@@ -109,7 +109,7 @@ void AudioMaster::Setup(const AudioMasterContext& c) {
         }
         return *clip;
     };
-    synth_ = std::make_unique<ClipSynthesizer>(engine().backgroundWork);
+    synth_ = std::make_unique<ClipSynthesizer>(engine().backgroundWork());
     if (auto source = device_->CreateSource()) {
         music = *source;
         // The recipes and mastering values are not touched once set up: the worker reads them.
