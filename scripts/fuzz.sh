@@ -10,7 +10,8 @@
 # (fuzz-<job>.log) of one target never overwrite another's; crashes are written to
 # build/fuzz/crashes/<target>-... (add each as a fixture with a test). FUZZ_PRESET=ci-clang
 # fuzzes with the clang build scripts/test.sh has just made instead of building the fuzz
-# preset (crashes then go to build/ci-clang/crashes/).
+# preset (crashes then go to build/ci-clang/crashes/). FUZZ_TOGETHER=1 runs the targets at the
+# same time instead (their output shown as each ends), as CI does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -33,15 +34,24 @@ fuzz() {
   local seeds=()
   while [ "$1" != "--" ]; do seeds+=("$1"); shift; done
   shift
-  cmake --build --preset "$preset" --target "$binary"
   local dir="$build/fuzz-$target"
   mkdir -p "$dir/corpus"
   cp -n "${seeds[@]}" "$dir/corpus/"
   (cd "$dir" && "../$binary" corpus -max_total_time="$seconds" -artifact_prefix="../crashes/$target-" \
     -print_final_stats=1 "$@" "${parallel[@]}")
 }
+binaries=()
 for target in "${targets[@]}"; do
   case "$target" in
+    save) binaries+=(FuzzSaveReader) ;;
+    scene) binaries+=(FuzzSceneFile) ;;
+    replay) binaries+=(FuzzReplay) ;;
+    *) echo "fuzz.sh: unknown target '$target' (save, scene or replay)" >&2; exit 2 ;;
+  esac
+done
+cmake --build --preset "$preset" --target "${binaries[@]}"
+run() {
+  case "$1" in
     save) fuzz save FuzzSaveReader fuzz/corpus/save/* -- -max_len=4096 -timeout=10 -rss_limit_mb=1024 ;;
     # A scene that takes more than the timeout or the memory limit is a finding too. The game's
     # own warnings are dropped (close_fd_mask); the fuzzer's reports still show.
@@ -53,6 +63,25 @@ for target in "${targets[@]}"; do
     replay)
       fuzz replay FuzzReplay fuzz/corpus/replay/* -- \
         -max_len=65536 -timeout=30 -rss_limit_mb=2048 -close_fd_mask=2 ;;
-    *) echo "fuzz.sh: unknown target '$target' (save, scene or replay)" >&2; exit 2 ;;
   esac
+}
+if [ "${FUZZ_TOGETHER:-0}" != 1 ]; then
+  for target in "${targets[@]}"; do
+    run "$target"
+  done
+  exit 0
+fi
+pids=()
+for target in "${targets[@]}"; do
+  run "$target" >"$build/fuzz-$target.log" 2>&1 &
+  pids+=($!)
 done
+failed=0
+for i in "${!targets[@]}"; do
+  code=0
+  wait "${pids[$i]}" || code=$?
+  echo "== fuzz.sh: ${targets[$i]} (exit $code)"
+  tail -n 30 "$build/fuzz-${targets[$i]}.log"
+  [ "$code" = 0 ] || failed=1
+done
+exit "$failed"
