@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 
 using namespace ClipAnalysis;
@@ -45,14 +46,16 @@ float Ms(float ms) {
 
 } // namespace
 
-TEST(SoundRecipes, TwelveEffectsInEnumerationOrder) {
-    const char* names[] = {"EatBit",     "EatEnergy",     "EatPlayer", "Crash",
-                           "MainButton", "ToggleOn",      "ToggleOff", "StoreButton",
-                           "Error",      "StorePurchase", "Score",     "RewardBlip"};
+TEST(SoundRecipes, EachEffectPlaysTheRecipeNamedForIt) {
+    // An effect is played from the recipe at its place, and the scene file names it: the two
+    // must be the same sound.
     auto recipes = DefaultSoundRecipes();
     ASSERT_EQ(recipes.size(), size_t(kSoundEffectCount));
-    for (int i = 0; i < kSoundEffectCount; ++i)
-        EXPECT_STREQ(recipes[i].effect, names[i]);
+    std::set<std::string> names;
+    for (int i = 0; i < kSoundEffectCount; ++i) {
+        EXPECT_STREQ(recipes[i].effect, SoundEffectName(SoundEffect(i)));
+        EXPECT_TRUE(names.insert(recipes[i].effect).second) << recipes[i].effect;
+    }
 }
 
 TEST(SoundRecipes, EveryClipIsCleanShortAndLoudEnough) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 using Type = Creature::CreatureType;
@@ -225,15 +226,28 @@ TEST_F(CreatureGrowth, ScaleFollowsGrowthOnlyWhileAliveAndOnlyForMovers) {
     EXPECT_FLOAT_EQ(mover.node().scale.x, 0.5f) << "the transitions own the scale";
 }
 
-TEST(CreatureSmoothing, OneStepMatchesTheFormula) {
-    // T = 0.5: w = 4, x = 4 dt.
-    float v = 0.3f, dt = 0.1f;
-    float x = 0.4f, k = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    float d = 0 - 2, s = (0.3f + 4 * d) * dt;
-    float out = Creature::SmoothDamp(0, 2, v, 0.5f, dt);
-    EXPECT_FLOAT_EQ(out, 2 + (d + s) * k);
-    EXPECT_FLOAT_EQ(v, (0.3f - 4 * s) * k);
+TEST(CreatureSmoothing, EasesToTheTargetAtAnyFrameRateWithoutOvershoot) {
+    // From rest toward 2 with a smooth time of 0.5 s: every frame nearer, never past it, most
+    // of the way after one second and there after two, alike at 30, 60 and 144 frames a second.
+    std::vector<float> afterOneSecond;
+    for (int fps : {30, 60, 144}) {
+        float x = 0, v = 0;
+        for (int frame = 1; frame <= 2 * fps; ++frame) {
+            const float last = x;
+            x = Creature::SmoothDamp(x, 2, v, 0.5f, 1.0f / float(fps));
+            EXPECT_GT(x, last) << fps << " fps, frame " << frame;
+            EXPECT_LE(x, 2.0f) << fps << " fps, frame " << frame;
+            if (frame == fps) afterOneSecond.push_back(x);
+        }
+        EXPECT_NEAR(x, 2.0f, 0.01f) << fps << " fps";
+    }
+    EXPECT_GT(afterOneSecond[0], 1.7f);
+    EXPECT_LT(afterOneSecond[0], 1.95f);
+    EXPECT_NEAR(afterOneSecond[0], afterOneSecond[1], 0.02f);
+    EXPECT_NEAR(afterOneSecond[1], afterOneSecond[2], 0.02f);
     // A paused frame changes nothing.
+    float v = 0.3f;
+    const float out = Creature::SmoothDamp(0, 2, v, 0.5f, 0.1f);
     float v2 = v;
     EXPECT_FLOAT_EQ(Creature::SmoothDamp(out, 2, v2, 0.5f, 0), out);
     EXPECT_FLOAT_EQ(v2, v);

@@ -22,18 +22,22 @@ struct EnemyRig : GameRig {
 };
 } // namespace
 
-TEST(EnemyFacing, ATargetStraightToTheRightGivesMinus270) {
+TEST(EnemyFacing, ItsFrontPointsAtThePlayerFromEverySide) {
     EnemyRig game;
     ASSERT_TRUE(game.ready);
-    Enemy& e = game.Bring({-2, 0}); // the player is at the origin
-    e.FaceTarget();
-    EXPECT_FLOAT_EQ(e.toTarget.x, 2.0f);
-    EXPECT_FLOAT_EQ(e.toTarget.y, 0.0f);
-    EXPECT_FLOAT_EQ(e.deg, -270.0f);
-    // Rotated by deg, its front (-Y) points at the target.
-    Vec2 front = Rotate({0, -1}, e.deg);
-    EXPECT_NEAR(front.x, 1.0f, 1e-5f);
-    EXPECT_NEAR(front.y, 0.0f, 1e-5f);
+    Enemy& e = game.Bring({-2, 0});
+    // The player is at the origin; the enemy left, right, above, below and across from it.
+    for (Vec2 at : {Vec2{-2, 0}, Vec2{2, 0}, Vec2{0, 2}, Vec2{0, -2}, Vec2{1.5f, -1.5f}}) {
+        e.node().SetWorldPosition(at);
+        e.FaceTarget();
+        const Vec2 toPlayer = (Vec2{} - at).Normalized();
+        EXPECT_NEAR(e.toTarget.x, -at.x, 1e-5f) << at.x << ", " << at.y;
+        EXPECT_NEAR(e.toTarget.y, -at.y, 1e-5f) << at.x << ", " << at.y;
+        // Rotated by deg, its front (-Y) points at the player.
+        const Vec2 front = Rotate({0, -1}, e.deg);
+        EXPECT_NEAR(front.x, toPlayer.x, 1e-4f) << at.x << ", " << at.y;
+        EXPECT_NEAR(front.y, toPlayer.y, 1e-4f) << at.x << ", " << at.y;
+    }
 }
 
 TEST(EnemySpeeds, DrawnAtActivationFromTheRangesPlusProgression) {

@@ -1,6 +1,6 @@
-// The controller table is the one list of the game scene's controllers: building it fills every
-// controller, and its setup order is a strict order (it is also the order of every round
-// event's handlers).
+// The controller table is the one list of the game scene's controllers: its setup order is a
+// strict order (it is also the order of every round event's handlers). That building it fills
+// every controller is seen by every test that sets a game scene up: a row's context reads them.
 
 #include "engine/scenedata/SceneData.hpp"
 #include "game/flow/Controllers.hpp"
@@ -11,29 +11,6 @@
 #include <map>
 #include <set>
 #include <string>
-
-TEST(ControllerTable, BuildingTheSceneFillsEveryController) {
-    auto checked = CheckOnScratchScene({}, [](Scene&, GameControllers& c) -> Result<void> {
-        const std::map<std::string, const void*> filled = {
-            {"gameMaster", c.gameMaster},      {"developerKeys", c.developerKeys},
-            {"testMaster", c.testMaster},      {"colorMaster", c.colorMaster},
-            {"dataMaster", c.dataMaster},      {"player", c.player},
-            {"spawnMaster", c.spawnMaster},    {"creatureMaster", c.creatureMaster},
-            {"swipeMaster", c.swipeMaster},    {"effectsMaster", c.effectsMaster},
-            {"mapGenerator", c.mapGenerator},  {"meshGenerator", c.meshGenerator},
-            {"mapMaster", c.mapMaster},        {"cameraShaker", c.cameraShaker},
-            {"cameraMaster", c.cameraMaster},  {"uiMaster", c.uiMaster},
-            {"mainMenu", c.mainMenu},          {"settingsMenu", c.settingsMenu},
-            {"playingMenu", c.playingMenu},    {"scoreMenu", c.scoreMenu},
-            {"questMaster", c.questMaster},    {"audioMaster", c.audioMaster},
-            {"adMaster", c.adMaster},          {"standInAdService", c.standInAdService},
-            {"digitalMaster", c.digitalMaster}};
-        for (const auto& [name, controller] : filled)
-            if (!controller) return MakeError(name + " was not built");
-        return {};
-    });
-    EXPECT_TRUE(checked) << checked.error();
-}
 
 TEST(ControllerTable, SetupOrderIsStrictAndTablesAreNamedOnce) {
     std::set<int> orders;

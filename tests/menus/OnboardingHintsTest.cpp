@@ -104,61 +104,54 @@ TEST(OnboardingHints, ACreatureHintTakesOverFromTheTurnNudgeThenGivesItBack) {
     EXPECT_FALSE(menu.hintText->node().activeSelf()) << "both ways done";
 }
 
-TEST(OnboardingHints, ReducedMotionSharesTheFileAndABadValueLeavesItOff) {
+TEST(OnboardingHints, MotionAndVibrationAreReadFromTheSharedFileAndABadValueKeepsTheDefault) {
+    using Setting = bool (OnboardingHints::*)() const;
+    const Setting motion = &OnboardingHints::reducedMotion;
+    const Setting vibration = &OnboardingHints::vibration;
     struct Case {
-        const char* line;
-        bool reduced, warned;
+        const char* text; // the settings file; nullptr: no file yet
+        Setting setting;
+        bool on;
+        const char* warning; // nullptr: none
     };
-    const Case cases[] = {{"motion.reduced = on", true, false},
-                          {"motion.reduced=off", false, false},
-                          {"motion.reduced = maybe", false, true},
-                          {"hint.bit = seen", false, false}}; // a file from before the setting
+    const char* motionWarning = "expected motion.reduced = on|off";
+    const char* vibrationWarning = "expected vibration = on|off";
+    const Case cases[] = {
+        {nullptr, motion, false, nullptr},
+        {nullptr, vibration, true, nullptr},
+        {"motion.reduced = on\n", motion, true, nullptr},
+        {"motion.reduced=off\n", motion, false, nullptr},
+        {"motion.reduced = maybe\n", motion, false, motionWarning},
+        {"hint.bit = seen\n", motion, false, nullptr}, // a file from before the settings
+        {"hint.bit = seen\nmotion.reduced = on\n", vibration, true, nullptr},
+        {"vibration = off\n", vibration, false, nullptr},
+        {"vibration=on\n", vibration, true, nullptr},
+        {"vibration = 0\n", vibration, true, vibrationWarning},
+    };
     for (const Case& c : cases) {
-        fs::path dir = Folder("motion");
-        std::ofstream(dir / OnboardingHints::kFileName) << c.line << "\n";
+        fs::path dir = Folder("settings");
+        if (c.text) std::ofstream(dir / OnboardingHints::kFileName) << c.text;
         LogCapture log;
         OnboardingHints settings(dir.string());
-        EXPECT_EQ(settings.reducedMotion(), c.reduced) << c.line;
-        EXPECT_EQ(log.Contains("expected motion.reduced = on|off"), c.warned) << c.line;
+        const std::string name = c.text ? c.text : "(no file)";
+        EXPECT_EQ((settings.*c.setting)(), c.on) << name;
+        for (const char* warning : {motionWarning, vibrationWarning})
+            EXPECT_EQ(log.Contains(warning), warning == c.warning) << name << ": " << warning;
     }
-    fs::path dir = Folder("motion-write");
+}
+
+TEST(OnboardingHints, EachSettingWrittenKeepsTheRestOfTheFile) {
+    fs::path dir = Folder("settings-write");
+    std::ofstream(dir / OnboardingHints::kFileName) << "hint.bit = seen\n";
     {
         OnboardingHints settings(dir.string());
         settings.MarkSeen(Hint::Energy);
         settings.SetReducedMotion(true);
-    }
-    OnboardingHints again(dir.string());
-    EXPECT_TRUE(again.reducedMotion());
-    EXPECT_TRUE(again.Seen(Hint::Energy)) << "one file keeps both";
-}
-
-TEST(OnboardingHints, VibrationIsOnUnlessSwitchedOffAndOlderFilesKeepItOn) {
-    struct Case {
-        const char* text; // the settings file; nullptr: no file yet
-        bool on, warned;
-    };
-    const Case cases[] = {{nullptr, true, false},
-                          {"hint.bit = seen\nmotion.reduced = on\n", true, false}, // older file
-                          {"vibration = off\n", false, false},
-                          {"vibration=on\n", true, false},
-                          {"vibration = 0\n", true, true}};
-    for (const Case& c : cases) {
-        fs::path dir = Folder("vibration");
-        if (c.text) std::ofstream(dir / OnboardingHints::kFileName) << c.text;
-        LogCapture log;
-        OnboardingHints settings(dir.string());
-        const char* name = c.text ? c.text : "(no file)";
-        EXPECT_EQ(settings.vibration(), c.on) << name;
-        EXPECT_EQ(log.Contains("expected vibration = on|off"), c.warned) << name;
-    }
-    fs::path dir = Folder("vibration-write");
-    {
-        std::ofstream(dir / OnboardingHints::kFileName) << "hint.bit = seen\nmotion.reduced = on\n";
-        OnboardingHints settings(dir.string());
         settings.SetVibration(false);
     }
     OnboardingHints again(dir.string());
+    EXPECT_TRUE(again.reducedMotion());
     EXPECT_FALSE(again.vibration());
-    EXPECT_TRUE(again.reducedMotion()) << "the older settings stay";
-    EXPECT_TRUE(again.Seen(Hint::Bit));
+    EXPECT_TRUE(again.Seen(Hint::Bit)) << "the older lines stay";
+    EXPECT_TRUE(again.Seen(Hint::Energy)) << "one file keeps all";
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 Mesh UnitCircle() {
@@ -137,13 +139,33 @@ TEST(DrawList, TextureUploadsOncePerChange) {
     EXPECT_EQ(device.textureUpdates, 1);
 }
 
-TEST(DrawList, TextureOutlivingItsDeviceDoesNotTouchIt) {
-    Texture texture(2, 2, TextureFormat::Rgba8);
+TEST(DrawList, ATextureGivesItsCopyBackOnlyToADeviceStillThere) {
+    // What a device was asked to free, counted where it outlives the device.
+    struct Counted final : RecordingDevice {
+        int* freed;
+        explicit Counted(int& f) : freed(&f) {}
+        void DestroyTexture(TextureId) override { ++*freed; }
+    };
+    int freedByGone = 0, freedByLive = 0;
+    auto texture = std::make_unique<Texture>(2, 2, TextureFormat::Rgba8);
     {
-        RecordingDevice device;
-        texture.Bind(device);
+        Counted gone(freedByGone);
+        ASSERT_NE(texture->Bind(gone), kNoTexture);
     }
-    SUCCEED(); // ~Texture must not call into the destroyed device
+    {
+        Counted live(freedByLive);
+        EXPECT_NE(texture->Bind(live), kNoTexture);
+        EXPECT_EQ(live.texturesCreated, 1) << "a new copy on the new device";
+        EXPECT_EQ(freedByGone, 0) << "the old copy went with its device";
+        {
+            Texture other(2, 2, TextureFormat::Rgba8);
+            other.Bind(live);
+        }
+        EXPECT_EQ(freedByLive, 1) << "a texture that goes gives its copy back";
+    }
+    texture.reset(); // its device is gone: nothing to give back, nothing called
+    EXPECT_EQ(freedByLive, 1);
+    EXPECT_EQ(freedByGone, 0);
 }
 
 TEST(DrawList, SteadyFramesReuseTheBuffers) {
