@@ -2,6 +2,8 @@
 // Runs a shell command, or the real bitcave program, for the tests that drive the program from
 // outside; stdout and stderr together.
 
+#include "TestPaths.hpp"
+
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -22,5 +24,5 @@ inline ProgramRun RunShell(const std::string& command) {
 }
 
 inline ProgramRun Bitcave(const std::string& args) {
-    return RunShell(std::string(BITCAVE_BINARY) + " " + args);
+    return RunShell(std::string(BitcaveBinary()) + " " + args);
 }

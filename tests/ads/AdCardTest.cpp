@@ -1,6 +1,7 @@
 // The stand-in's card as it is drawn: saved as PNGs next to the test binary.
 
 #include "game/ads/AdCard.hpp"
+#include "TestPaths.hpp"
 #include "engine/TestScene.hpp"
 #include "engine/render/PngWriter.hpp"
 #include "engine/render/SceneRenderer.hpp"
@@ -13,7 +14,7 @@
 
 namespace {
 std::string OutputPath(const std::string& name) {
-    return (std::filesystem::path(BITCAVE_BINARY).parent_path() / name).string();
+    return (std::filesystem::path(BitcaveBinary()).parent_path() / name).string();
 }
 int Brightness(Rgba8 c) {
     return c.r + c.g + c.b;

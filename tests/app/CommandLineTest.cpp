@@ -1,5 +1,6 @@
 #include "platform/CommandLine.hpp"
 #include "ProgramRun.hpp"
+#include "TestPaths.hpp"
 #include "engine/Script.hpp"
 #include "game/flow/SceneTables.hpp"
 
@@ -173,7 +174,7 @@ TEST(CommandLine, NoDisplayWithoutHeadlessIsAnError) {
     };
     for (const Case& c : cases) {
         ProgramRun r = RunShell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                                std::string(BITCAVE_BINARY) + " --frames 3 --data-dir " +
+                                std::string(BitcaveBinary()) + " --frames 3 --data-dir " +
                                 (dir / "data").string() + " " + c.args);
         EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
         for (const std::string& text : c.said)
@@ -202,7 +203,7 @@ TEST(CommandLine, OutputsThatCannotBeWrittenFailTheRun) {
          "some screenshots could not be written", "trap '' XFSZ; ulimit -f 0; "},
     };
     for (const Case& c : cases) {
-        ProgramRun r = RunShell(c.shell + BITCAVE_BINARY + " --headless --data-dir " +
+        ProgramRun r = RunShell(c.shell + BitcaveBinary() + " --headless --data-dir " +
                                 (dir / "data").string() + " " + c.args);
         EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.said), std::string::npos) << c.args << "\n" << r.out;
@@ -254,9 +255,9 @@ TEST(CommandLine, InputsThatAreNotFilesAndEmptyNamesAreRefusedAtOnce) {
 
 // Without a preference folder the game says so and saves beside the program.
 TEST(CommandLine, WithoutAPreferenceFolderSavesGoBesideTheProgram) {
-    const fs::path beside = fs::path(BITCAVE_BINARY).parent_path() / "saves";
+    const fs::path beside = fs::path(BitcaveBinary()).parent_path() / "saves";
     fs::remove_all(beside);
-    ProgramRun r = RunShell("env -u HOME -u XDG_DATA_HOME " + std::string(BITCAVE_BINARY) +
+    ProgramRun r = RunShell("env -u HOME -u XDG_DATA_HOME " + std::string(BitcaveBinary()) +
                             " --headless --frames 120");
     const std::string& out = r.out;
     EXPECT_EQ(r.code, 0) << out;

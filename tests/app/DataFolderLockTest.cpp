@@ -3,6 +3,7 @@
 // never overwritten. Once the first ends (here by SIGTERM, which it answers by ending the run),
 // the folder is free again.
 #include "ProgramRun.hpp"
+#include "TestPaths.hpp"
 #include "TextFile.hpp"
 #include "data/TempDir.hpp"
 
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 // Starts the program with its output into `log`; returns its process id.
 pid_t Start(const std::vector<std::string>& args, const std::string& log) {
-    std::vector<std::string> all = {BITCAVE_BINARY};
+    std::vector<std::string> all = {BitcaveBinary()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all)
@@ -35,7 +36,7 @@ pid_t Start(const std::vector<std::string>& args, const std::string& log) {
     posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
     pid_t pid = -1;
-    if (posix_spawn(&pid, BITCAVE_BINARY, &files, nullptr, argv.data(), environ) != 0) pid = -1;
+    if (posix_spawn(&pid, BitcaveBinary(), &files, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&files);
     return pid;
 }

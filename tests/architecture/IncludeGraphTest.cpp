@@ -3,6 +3,8 @@
 // table lists is still in the tree, and a folder includes only folders on lower rows (so there is
 // no cycle). The round cycle's header is included only by what runs the round.
 
+#include "TestPaths.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,7 +18,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-const fs::path kRoot = BITCAVE_SOURCE_DIR;
+const fs::path kRoot = SourceDir();
 
 struct Include {
     std::string file;   // the including file, relative to the tree's root

@@ -1,4 +1,5 @@
 #include "Peer.hpp"
+#include "TestPaths.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -53,8 +54,8 @@ PeerRun BuildPeer() {
         if (!OnPath("mcs") || !OnPath("mono"))
             return PeerRun{false, "the C# peer needs mcs and mono (Debian packages mono-mcs and "
                                   "mono-runtime; scripts/deps.sh installs them)"};
-        const fs::path source = fs::path(BITCAVE_SOURCE_DIR) / "tests/data/peer/Peer.cs";
-        const fs::path dir = fs::path(BITCAVE_BINARY).parent_path() / "peer";
+        const fs::path source = fs::path(SourceDir()) / "tests/data/peer/Peer.cs";
+        const fs::path dir = fs::path(BitcaveBinary()).parent_path() / "peer";
         const fs::path exe = dir / "Peer.exe";
         std::error_code ec;
         if (fs::exists(exe, ec) && fs::last_write_time(exe, ec) >= fs::last_write_time(source, ec))

@@ -2,6 +2,7 @@
 // new best, a transition card between the rounds and a reward video watched on the second score
 // screen; checked through the trace, the save file and a screenshot.
 
+#include "TestPaths.hpp"
 #include "game/data/SaveFile.hpp"
 #include "game/flow/SceneTables.hpp"
 
@@ -70,7 +71,7 @@ TEST(HeadlessProgram, TwoRoundsWithTheRatingATransitionCardAndARewardVideo) {
 1250 tap 0.5 0.234
 1500 shot after-reward
 )");
-    std::string cmd = std::string(BITCAVE_BINARY) + " --headless --frames 1700 --seed 3" +
+    std::string cmd = std::string(BitcaveBinary()) + " --headless --frames 1700 --seed 3" +
                       " --scene " + (dir / "game.toml").string() + " --script " +
                       (dir / "script.txt").string() + " --trace " + (dir / "trace.jsonl").string() +
                       " --data-dir " + (dir / "data").string() + " --screenshot-dir " +
@@ -105,7 +106,7 @@ TEST(HeadlessProgram, EachSeedBringsItsOwnFirstCave) {
     // The first cave's seed, from the trace of a run that reaches the main menu.
     auto firstCave = [&](int seed, const std::string& run) {
         fs::path out = dir / run;
-        std::string cmd = std::string(BITCAVE_BINARY) + " --headless --frames 141 --seed " +
+        std::string cmd = std::string(BitcaveBinary()) + " --headless --frames 141 --seed " +
                           std::to_string(seed) + " --trace " + (dir / (run + ".jsonl")).string() +
                           " --data-dir " + (out / "data").string() + " > " +
                           (dir / "out.txt").string() + " 2>&1";

@@ -3,6 +3,7 @@
 // checks that each effect shows bright and is gone when it should be.
 
 #include "EffectsScene.hpp"
+#include "TestPaths.hpp"
 #include "engine/Random.hpp"
 #include "engine/render/CameraComponent.hpp"
 #include "engine/render/PngWriter.hpp"
@@ -21,7 +22,7 @@ namespace {
 constexpr int kWidth = 540, kHeight = 960, kTile = 270;
 
 std::string OutputPath(const std::string& name) {
-    return (std::filesystem::path(BITCAVE_BINARY).parent_path() / name).string();
+    return (std::filesystem::path(BitcaveBinary()).parent_path() / name).string();
 }
 
 // A patch of the cave: rock at the sides with a lighter rim, and a few creatures.

@@ -3,6 +3,7 @@
 
 #include "engine/render/SceneRenderer.hpp"
 #include "RecordingDevice.hpp"
+#include "TestPaths.hpp"
 #include "engine/Log.hpp"
 #include "engine/TestScene.hpp"
 #include "engine/render/CameraComponent.hpp"
@@ -182,7 +183,7 @@ TEST_F(RenderScene, WorldTextIsBakedAtItsScreenSize) {
 }
 
 std::string OutputPath(const std::string& name) {
-    return (std::filesystem::path(BITCAVE_BINARY).parent_path() / name).string();
+    return (std::filesystem::path(BitcaveBinary()).parent_path() / name).string();
 }
 
 TEST(SceneScreenshot, SmallSceneWithLetterbox) {

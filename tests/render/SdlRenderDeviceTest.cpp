@@ -1,6 +1,7 @@
 // The SDL device: the software renderer into a surface and a window on the dummy driver.
 
 #include "platform/SdlRenderDevice.hpp"
+#include "TestPaths.hpp"
 #include "engine/render/DrawList.hpp"
 #include "engine/render/PngWriter.hpp"
 #include "engine/render/Shapes.hpp"
@@ -57,7 +58,7 @@ TEST(SdlRenderDevice, HeadlessSurfaceDrawsAndReadsBack) {
     auto img = (*device)->ReadPixels();
     ASSERT_TRUE(img) << img.error();
     ExpectTestFrame(*img);
-    auto path = std::filesystem::path(BITCAVE_BINARY).parent_path() / "render_sdl.png";
+    auto path = std::filesystem::path(BitcaveBinary()).parent_path() / "render_sdl.png";
     EXPECT_TRUE(WriteFramePng(**device, path.string()));
     EXPECT_GT(std::filesystem::file_size(path), 100u);
     (*device)->EndFrame();

@@ -1,6 +1,7 @@
 // Draws shapes and text into the headless surface and checks what landed in the pixels.
 
 #include "engine/render/SoftwareRasterizer.hpp"
+#include "TestPaths.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/DrawList.hpp"
 #include "engine/render/Font.hpp"
@@ -13,7 +14,7 @@
 namespace {
 
 std::string OutputPath(const std::string& name) {
-    return (std::filesystem::path(BITCAVE_BINARY).parent_path() / name).string();
+    return (std::filesystem::path(BitcaveBinary()).parent_path() / name).string();
 }
 
 int Diff(Rgba8 a, Rgba8 b) {

@@ -2,6 +2,7 @@
 // refused at once, naming its line; what it says is shown escaped and cut; its private save
 // folder cannot be taken over and goes however the run ends; a window replay always ends.
 #include "ProgramRun.hpp"
+#include "TestPaths.hpp"
 #include "TextFile.hpp"
 #include "data/TempDir.hpp"
 #include "game/flow/GameInterface.hpp"
@@ -170,7 +171,7 @@ TEST(ReplayHazards, APlantedFolderCannotTakeTheReplaysRecord) {
     const std::string command =
         "TMPDIR=" + dir.File("tmp") + " sh -c 'd=$TMPDIR/bitcave-replay-$$; mkdir $d; ln -s " +
         real + " $d/playerData.kez; exec setpriv --reuid=65534 --regid=65534 --clear-groups " +
-        BITCAVE_BINARY + " --headless --replay " + dir.File("attack.replay") + "'";
+        BitcaveBinary() + " --headless --replay " + dir.File("attack.replay") + "'";
     ProgramRun r = RunShell(command);
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(ReadFile(real), "the player's real record");
@@ -202,7 +203,7 @@ TEST(ReplayHazards, ReplaysEndOnSigtermAndLeaveNoFolderBehind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const pid_t pid = Spawn(env + BITCAVE_BINARY + " " + c.args, dir.File("run.log"));
+        const pid_t pid = Spawn(env + BitcaveBinary() + " " + c.args, dir.File("run.log"));
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         if (c.kill) ::kill(pid, SIGTERM);
