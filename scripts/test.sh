@@ -8,11 +8,12 @@
 #   3. the browser version built and tested in headless chromium (tests/web/run.sh);
 #      BITCAVE_WEB_TESTS=0 skips it.
 # Compiles go through ccache (one cache for every clone: CCACHE_BASEDIR is the clone's root);
-# tests run as many at once as there are cores.
+# as many tests run at once as there are cores, and two more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-jobs="$(nproc)"
+# Two more tests than cores: some wait on programs they start, which keeps the cores busy.
+jobs="$(( $(nproc) + 2 ))"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 # The browser build's configure takes the launcher from here (the presets find ccache themselves).
 export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
