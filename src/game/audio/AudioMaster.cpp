@@ -77,14 +77,18 @@ void AudioMaster::Describe(Schema& s) {
 
 Result<PcmClip> AudioMaster::MasteredEffect(const SynthRecipe& recipe) const {
     auto clip = Synth::Synthesize(recipe);
-    if (clip) Mastering::LimitToPeak(clip->samples, effectsDriveDb, Mastering::DbToGain(effectsPeakDb));
+    // The limiter sets the level, so the recipe's volume scales the level it aims for: a clip
+    // at volume 1 peaks at effectsPeakDb.
+    if (clip)
+        Mastering::LimitToPeak(clip->samples, effectsDriveDb,
+                               Mastering::DbToGain(effectsPeakDb) * recipe.volume);
     return clip;
 }
 
 Result<PcmClip> AudioMaster::MasteredMusic() const {
     auto clip = Synth::Synthesize(arrangement.Arrange(musicRecipe));
     if (clip)
-        Mastering::MatchLoudness(clip->samples, Mastering::DbToGain(musicRmsDb),
+        Mastering::MatchLoudness(clip->samples, Mastering::DbToGain(musicRmsDb) * musicRecipe.volume,
                                  Mastering::DbToGain(musicCeilingDb));
     return clip;
 }
@@ -162,11 +166,13 @@ void AudioMaster::PlaySound(SoundEffect effect, float volumeModifier, float pitc
     if (!dataMaster->data.sound) return;
     for (auto& sound : sounds) {
         if (sound.effect != effect) continue;
-        if (synth_ && synth_->background() && !sound.clip.valid()) return; // still being made
+        // Drawn even when the clip is still being made, so the worker's timing never shifts
+        // the random draws that follow.
         float volume =
             (Random::Range(-sound.volumeRandomizer, sound.volumeRandomizer) + volumeModifier) *
             masterVolume;
         float pitch = Random::Range(-sound.pitchRandomizer, sound.pitchRandomizer) + pitchModifier;
+        if (synth_ && synth_->background() && !sound.clip.valid()) return; // still being made
         device_->SetGain(sound.source, volume);
         device_->SetPitch(sound.source, pitch);
         device_->Play(sound.source);
@@ -174,6 +180,8 @@ void AudioMaster::PlaySound(SoundEffect effect, float volumeModifier, float pitc
         return;
     }
 }
+
+void AudioMaster::MainButtonClick() { PlaySound(SoundEffect::MainButton, 1, 1); }
 
 void AudioMaster::PlayMusic(bool play) {
     musicWanted_ = play;

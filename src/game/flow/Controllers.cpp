@@ -284,8 +284,13 @@ std::vector<ControllerRow> MakeTable() {
     };
     t.push_back(quests);
 
-    t.push_back(Setup(Row("AudioMaster", "AudioMaster", &Field::audioMaster), 15,
-                      [](GameControllers& c) { c.audioMaster->Setup({*c.dataMaster}); }));
+    ControllerRow audio = Setup(Row("AudioMaster", "AudioMaster", &Field::audioMaster), 15,
+                                [](GameControllers& c) { c.audioMaster->Setup({*c.dataMaster}); });
+    audio.actions = [](UiActions& a, GameControllers& c) {
+        GameControllers* g = &c;
+        a.Add("AudioMaster.MainButtonClick", [g] { g->audioMaster->MainButtonClick(); });
+    };
+    t.push_back(audio);
 
     t.push_back(Setup(Row("AdMaster", "AdMaster", &Field::adMaster), 16,
                       [](GameControllers& c) { c.adMaster->Setup({c.gameMaster->status}); }));

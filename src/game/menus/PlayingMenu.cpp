@@ -60,7 +60,8 @@ void PlayingMenu::Setup(const PlayingMenuContext& c) {
         HideButtonsPrompt();
         CancelPause();
         bool calm = settingsMenu && settingsMenu->reducedMotion();
-        if (deathFlash && !calm) node().StartRoutine(FlashDeath());
+        // Capture mode hides the display: nothing to flash then.
+        if (deathFlash && !calm && node().ActiveInHierarchy()) node().StartRoutine(FlashDeath());
     };
     dataMaster->roundScoreUpdate += [this] { RoundScoreUpdated(); };
     dataMaster->totalBitUpdate += [this] { TotalBitsUpdated(); };

@@ -7,6 +7,7 @@
 #include "engine/Trace.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "engine/ui/Animator.hpp"
+#include "engine/ui/Panel.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/WidgetLinks.hpp"
@@ -133,7 +134,13 @@ Routine ScoreMenu::ScoreMenuFlow() {
 }
 
 Routine ScoreMenu::Flow(RoundResults results, uint32_t screen, RoutineHandle earlier) {
-    if (status->recordMode) co_return; // capture mode: the screen stays as it is
+    if (status->recordMode) {
+        // Capture mode: nothing is counted or saved, and the screen stays out of the picture
+        // so the closing title card is seen.
+        if (scoreMenuRect)
+            if (auto* panel = scoreMenuRect->node().GetComponent<Panel>()) panel->hidden = true;
+        co_return;
+    }
     if (earlier.IsRunning()) {
         RoutineHandle* last = &earlier;
         co_await WaitUntil{[last] { return !last->IsRunning(); }};
