@@ -88,7 +88,8 @@ Result<PcmClip> AudioMaster::MasteredEffect(const SynthRecipe& recipe) const {
 Result<PcmClip> AudioMaster::MasteredMusic() const {
     auto clip = Synth::Synthesize(arrangement.Arrange(musicRecipe));
     if (clip)
-        Mastering::MatchLoudness(clip->samples, Mastering::DbToGain(musicRmsDb) * musicRecipe.volume,
+        Mastering::MatchLoudness(clip->samples,
+                                 Mastering::DbToGain(musicRmsDb) * musicRecipe.volume,
                                  Mastering::DbToGain(musicCeilingDb));
     return clip;
 }
@@ -181,7 +182,9 @@ void AudioMaster::PlaySound(SoundEffect effect, float volumeModifier, float pitc
     }
 }
 
-void AudioMaster::MainButtonClick() { PlaySound(SoundEffect::MainButton, 1, 1); }
+void AudioMaster::MainButtonClick() {
+    PlaySound(SoundEffect::MainButton, 1, 1);
+}
 
 void AudioMaster::PlayMusic(bool play) {
     musicWanted_ = play;
