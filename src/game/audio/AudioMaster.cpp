@@ -13,6 +13,37 @@
 #include "game/audio/SoundRecipes.hpp"
 #include "game/data/DataMaster.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+// A clip's level, length, envelope and pitch in a few numbers, rounded so that rounding noise
+// never shows: enough for a trace to tell that a recipe value reached the sound.
+std::string ClipSummary(const std::vector<float>& samples) {
+    auto db = [](double sumSquares, size_t n) {
+        return n && sumSquares > 0 ? 10.0 * std::log10(sumSquares / double(n)) : -200.0;
+    };
+    double peak = 0, all = 0, quarter[4] = {};
+    int crossings = 0, sign = 0;
+    const size_t n = samples.size();
+    for (size_t i = 0; i < n; ++i) {
+        double v = samples[i];
+        peak = std::max(peak, std::fabs(v));
+        all += v * v;
+        quarter[std::min<size_t>(3, i * 4 / n)] += v * v;
+        int s = v > 1e-3 ? 1 : (v < -1e-3 ? -1 : 0); // a little hysteresis round zero
+        if (s && sign && s != sign) ++crossings;
+        if (s) sign = s;
+    }
+    char text[160];
+    std::snprintf(text, sizeof text, "peak %.2f dB, rms %.2f dB, quarters %.1f/%.1f/%.1f/%.1f dB, %d crossings",
+                  peak > 0 ? 20 * std::log10(peak) : -200.0, db(all, n), db(quarter[0], n / 4),
+                  db(quarter[1], n / 4), db(quarter[2], n / 4), db(quarter[3], n / 4), crossings);
+    return text;
+}
+} // namespace
+
 AudioMaster::AudioMaster() {
     // One entry per effect with the built-in recipe; the scene data replaces the list.
     auto recipes = DefaultSoundRecipes();
@@ -106,6 +137,11 @@ void AudioMaster::Setup(const AudioMasterContext& c) {
             Log::Error(std::string(what) + ": " + synthesized.error());
             return {};
         }
+        // Traced in summary, so a run shows which recipe values reached the sound.
+        if (Trace::Active())
+            Trace::Write({{"clip", what},
+                          {"samples", int64_t(synthesized->samples.size())},
+                          {"sound", ClipSummary(synthesized->samples)}});
         auto clip = device_->CreateClip(std::span<const float>(synthesized->samples),
                                         synthesized->sampleRate);
         if (!clip) {
