@@ -256,7 +256,7 @@ std::vector<ControllerRow> MakeTable() {
         Setup(Row("ScoreMenu", "ScoreMenu", &Field::scoreMenu), 12, [](GameControllers& c) {
             GameMaster& gm = *c.gameMaster;
             c.scoreMenu->Setup({gm.events, gm.status, *c.dataMaster, *c.adMaster, *c.audioMaster,
-                                *c.uiMaster, *c.effectsMaster, *c.questMaster, *c.player});
+                                *c.uiMaster, *c.effectsMaster, *c.questMaster});
         });
     score.bind = [](GameControllers& c, Canvas& canvas, SceneData&) {
         return c.scoreMenu->BindWidgets(canvas);

@@ -13,7 +13,6 @@
 #include "engine/ui/WidgetLinks.hpp"
 #include "game/ads/AdMaster.hpp"
 #include "game/audio/AudioMaster.hpp"
-#include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/effects/EffectsMaster.hpp"
 #include "game/menus/QuestMaster.hpp"
@@ -81,7 +80,6 @@ Result<void> ScoreMenu::BindWidgets(const Canvas& canvas) {
 
 void ScoreMenu::Setup(const ScoreMenuContext& c) {
     status = &c.status;
-    player = &c.player;
     dataMaster = &c.data;
     adMaster = &c.ads;
     audioMaster = &c.audio;
@@ -150,7 +148,7 @@ Routine ScoreMenu::Flow(RoundResults results, uint32_t screen, RoutineHandle ear
     RoundScoreUpdated();
     scorePitchVolume = 1.0f;
     dataMaster->UpdateValues();
-    dataMaster->Countdowns(player->bitsEarned);
+    dataMaster->Countdowns(results.bits); // the finished round's, not the live player's
     Show(NodeOf(newBestScoreText), false);
     questMaster->UpdateQuestViews();
 
