@@ -156,7 +156,7 @@ void AudioMaster::Setup(const AudioMasterContext& c) {
         // The recipes and mastering values are not touched once set up: the worker reads them.
         synth_->Add(ClipSynthesizer::Make([this] { return MasteredMusic(); }),
                     [this, clipOf](Result<PcmClip> made) {
-                        musicClip_ = clipOf(made, "music");
+                        musicClip_ = clipOf(made, "music loop");
                         device_->SetClip(music, musicClip_);
                         device_->SetLooping(music, true);
                         device_->SetGain(music, musicVolume);
@@ -206,9 +206,9 @@ void AudioMaster::PlaySound(SoundEffect effect, float volumeModifier, float pitc
         // Drawn even when the clip is still being made, so the worker's timing never shifts
         // the random draws that follow.
         float volume =
-            (Random::Range(-sound.volumeRandomizer, sound.volumeRandomizer) + volumeModifier) *
+            (Random::Presentation::Range(-sound.volumeRandomizer, sound.volumeRandomizer) + volumeModifier) *
             masterVolume;
-        float pitch = Random::Range(-sound.pitchRandomizer, sound.pitchRandomizer) + pitchModifier;
+        float pitch = Random::Presentation::Range(-sound.pitchRandomizer, sound.pitchRandomizer) + pitchModifier;
         if (synth_ && synth_->background() && !sound.clip.valid()) return; // still being made
         device_->SetGain(sound.source, volume);
         device_->SetPitch(sound.source, pitch);
