@@ -1,6 +1,7 @@
 #include "tools/BotRounds.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "engine/Random.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "game/cave/MapGenerator.hpp"
@@ -32,6 +33,8 @@ BotRound PlayBotRound(uint64_t seed, SteeringBot& bot, const BotRoundOptions& op
         controllers->mapGenerator->useRandomSeed = false;
         controllers->mapGenerator->seed = "bot-" + std::to_string(seed);
     });
+    if (options.screenWidth > 0 && options.screenHeight > 0)
+        engine.input().SetScreenSize({float(options.screenWidth), float(options.screenHeight)});
     engine.LoadSceneNow(0);
     const double step = 1.0 / 60.0;
     auto tick = [&] {

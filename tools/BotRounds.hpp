@@ -29,6 +29,7 @@ struct BotRound {
 struct BotRoundOptions {
     const SceneData* sceneData = nullptr; // none: the code's defaults
     double maxSeconds = 240;              // a round still going then ends as TimeOut
+    int screenWidth = 0, screenHeight = 0; // pixels; 0: the engine's own size
     // Called once per frame after the tick (screenshots, checks).
     std::function<void(Engine&, GameControllers&)> afterFrame;
 };

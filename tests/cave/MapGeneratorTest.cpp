@@ -251,4 +251,122 @@ TEST(MapGeneratorGenerate, RandomSeedIsTheGameClock) {
     generator.GenerateMap();
     EXPECT_EQ(generator.map, first);
 }
+// Smoothing may close a forced floor too small to hold; the creature's start is opened again
+// after it, so every cave has floor round the creature and walls round that floor.
+TEST(MapGeneratorStart, TheStartIsFloorAfterSmoothingWhateverTheTuning) {
+    struct Case {
+        const char* what;
+        float fill;
+        FloatRange widthZone, heightZone;
+        float openZoneScale;
+        int smoothness, sideFiller, topFiller;
+        float view;
+        Vec2i screen;
+        Vec2 start;
+        bool cutsFrame; // a frame over the start: opened anyway, and logged
+    };
+    const Case cases[] = {
+        {"shipped", 46, {0.25f, 0.75f}, {0.2f, 0.8f}, 0.7f, 4, 0, 1, 5, {1080, 1920}, {}, false},
+        {"one forced cell in rock",
+         100,
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         1,
+         4,
+         0,
+         1,
+         5,
+         {1080, 1920},
+         {},
+         false},
+        {"no forced floor, long smoothing",
+         70,
+         {0.25f, 0.75f},
+         {0.2f, 0.8f},
+         0,
+         20,
+         0,
+         1,
+         5,
+         {1080, 2400},
+         {},
+         false},
+        {"zone away from the start",
+         100,
+         {0.05f, 0.2f},
+         {0.2f, 0.8f},
+         1,
+         4,
+         0,
+         1,
+         5,
+         {768, 1024},
+         {},
+         false},
+        {"start off the centre",
+         100,
+         {0.25f, 0.75f},
+         {0.2f, 0.8f},
+         0.7f,
+         4,
+         0,
+         1,
+         5,
+         {1080, 1920},
+         {1.0f, -3.0f},
+         false},
+        {"an odd grid", 100, {0.5f, 0.5f}, {0.5f, 0.5f}, 1, 4, 0, 1, 5, {1000, 1000}, {}, false},
+        {"a tiny view",
+         46,
+         {0.25f, 0.75f},
+         {0.2f, 0.8f},
+         0.7f,
+         4,
+         0,
+         1,
+         0.5f,
+         {1080, 1920},
+         {},
+         true},
+        {"a wide landscape window",
+         100,
+         {0.25f, 0.75f},
+         {0.2f, 0.8f},
+         0.7f,
+         4,
+         0,
+         1,
+         5,
+         {4000, 1000},
+         {},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandaloneCave cave;
+        auto& [mesh, generator, trace] = cave;
+        generator.randomFillPercent = c.fill;
+        generator.widthSafeZone = c.widthZone;
+        generator.heightSafeZone = c.heightZone;
+        generator.openZoneScale = c.openZoneScale;
+        generator.smoothness = c.smoothness;
+        generator.sideFiller = c.sideFiller;
+        generator.topFiller = c.topFiller;
+        generator.start = &c.start;
+        generator.Setup(c.view, c.screen);
+        for (const char* seed : {"a", "b", "c"}) {
+            generator.seed = seed;
+            LogCapture log;
+            generator.GenerateMap();
+            const MapGenerator::CellSpan start = generator.StartCells();
+            ASSERT_FALSE(start.empty());
+            for (int x = start.x0; x <= start.x1; ++x)
+                for (int y = start.y0; y <= start.y1; ++y)
+                    EXPECT_EQ(generator.map(x, y), 0) << x << ", " << y;
+            EXPECT_FALSE(mesh.CircleTouchesCave(c.start, 0.16f)) << "room for the creature";
+            EXPECT_FALSE(mesh.wallPaths.empty()) << "walls round it";
+            EXPECT_EQ(log.Contains("covers the creature's start"), c.cutsFrame);
+        }
+    }
+}
 } // namespace

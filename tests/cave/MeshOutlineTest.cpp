@@ -155,7 +155,7 @@ TEST(MeshOutlines, WallMeshExtrudesEveryOutlineEdge) {
     for (const auto& outline : mesh.outlines)
         edges += outline.size() - 1;
     ASSERT_GT(edges, 0u);
-    EXPECT_TRUE(mesh.wallPaths.empty());
+    EXPECT_EQ(mesh.wallPaths.size(), mesh.outlines.size()) << "the walls still collide";
     EXPECT_EQ(mesh.wallVertices.size(), 4 * edges);
     EXPECT_EQ(mesh.wallTriangles.size(), 2 * 3 * edges);
     // The first quad hangs wallHeight below its outline edge.

@@ -46,22 +46,25 @@ struct CycleGame {
     GameMaster* gm = nullptr;
     int builds = 0; // game scenes built (a reload builds another)
     uint64_t frame = 0;
-    std::map<std::string, int> events;
+    std::map<std::string, int> events, sounds;
     LogCapture log;
 
-    // `tune` runs on each built game scene before its set-up.
+    // `tune` runs on each built game scene before its set-up; `sceneText` replaces the
+    // shipped scene file.
     explicit CycleGame(uint64_t seed = 1, std::function<void(GameControllers&)> tune = {},
-                       bool withSplash = false) {
+                       bool withSplash = false, const std::string& sceneText = {},
+                       Vec2 screen = {540, 960}) {
         Random::Seed(seed);
         Trace::CaptureStart();
-        auto loaded = SceneData::LoadFile(DefaultSceneFile());
+        auto loaded = sceneText.empty() ? SceneData::LoadFile(DefaultSceneFile())
+                                        : SceneData::LoadText(sceneText, "game.toml");
         EXPECT_TRUE(loaded) << loaded.error();
         data = std::move(*loaded);
         auto desc = SceneData::LoadFile(DefaultInterfaceFile());
         EXPECT_TRUE(desc) << desc.error();
         ui = std::move(*desc);
         engine.audioDevice = &audio;
-        engine.input().SetScreenSize({540, 960});
+        engine.input().SetScreenSize(screen);
         GameSceneOptions options;
         options.sceneData = &*data;
         options.interfaceData = &*ui;
@@ -85,16 +88,25 @@ struct CycleGame {
         if (feed) feed(engine.input());
         engine.Tick(1.0 / 60.0);
         ++frame;
-        for (const std::string& line : Trace::CaptureTake())
-            if (auto at = line.find("\"event\":\""); at != std::string::npos) {
-                at += 9;
-                ++events[line.substr(at, line.find('"', at) - at)];
-            }
+        for (const std::string& line : Trace::CaptureTake()) {
+            auto count = [&](const std::string& field, std::map<std::string, int>& into) {
+                auto at = line.find("\"" + field + "\":\"");
+                if (at == std::string::npos) return;
+                at += field.size() + 4;
+                ++into[line.substr(at, line.find('"', at) - at)];
+            };
+            count("event", events);
+            count("sound", sounds);
+        }
     }
-    // Round events raised so far, by name.
+    // Round events raised and sounds played so far, by name.
     int Events(const std::string& name) const {
         auto it = events.find(name);
         return it == events.end() ? 0 : it->second;
+    }
+    int Sounds(const std::string& effect) const {
+        auto it = sounds.find(effect);
+        return it == sounds.end() ? 0 : it->second;
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();

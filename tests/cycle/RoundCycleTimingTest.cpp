@@ -66,7 +66,7 @@ TEST(RoundCycle, APauseAsTheCreatureCrashesNeverHoldsTheRoundsEnd) {
     }
 }
 
-TEST(RoundCycle, ReplayOrHomeWaitsForTheScoreScreenAndItsTallyRunsOnce) {
+TEST(RoundCycle, ReplayOrHomeCountsFromTheirFirstDrawnFrameAndTheTallyRunsOnce) {
     for (Key choice : {Key::Return, Key::Escape}) {
         SCOPED_TRACE(choice == Key::Return ? "again" : "home");
         CycleGame g(3, [](GameControllers& controllers) {
@@ -79,15 +79,18 @@ TEST(RoundCycle, ReplayOrHomeWaitsForTheScoreScreenAndItsTallyRunsOnce) {
         const int64_t score = g.controllers->dataMaster->GetRoundScore();
         ASSERT_GT(score, 0);
         g.creature().Explode();
-        ASSERT_TRUE(g.RunUntil([&] { return g.state() == GameState::Ended; }));
-        // Pressed at every frame while the screen slides in: nothing happens before it is up.
-        while (g.screen() != UIState::Ended) {
+        // Pressed from the death on: nothing happens while the control is not drawn yet, and
+        // the first press once it is counts, while the screen still slides in.
+        const char* control = choice == Key::Return ? "replayButton" : "exitButton";
+        for (int i = 0; i < 120; ++i) {
+            const bool drawn = g.WidgetShown(control);
             g.Press(choice);
-            if (g.screen() != UIState::Ended) { ASSERT_EQ(g.state(), GameState::Ended); }
+            if (drawn) break;
+            ASSERT_TRUE(g.state() == GameState::Ending || g.state() == GameState::Ended)
+                << "nothing before it is drawn";
         }
-        g.Frames(2);
-        g.Press(choice);
-        EXPECT_NE(g.state(), GameState::Ended) << "the choice works once the screen is up";
+        EXPECT_NE(g.state(), GameState::Ended) << "the first press on the drawn control counts";
+        EXPECT_NE(g.screen(), UIState::Ended) << "while the screen still slides in";
         ASSERT_TRUE(g.RunUntil([&] { return !g.controllers->scoreMenu->FlowRunning(); }, 120))
             << "an overtaken tally ends within a few frames";
         EXPECT_EQ(g.Disk().bestScore, score) << "the best score of a round left at once";

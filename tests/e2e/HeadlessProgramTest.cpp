@@ -48,8 +48,8 @@ TEST(HeadlessProgram, TwoRoundsWithTheRatingATransitionCardAndARewardVideo) {
     // scores while held).
     std::string scene = Read(source / "game.toml");
     Replace(scene, "pcTestMode = false", "pcTestMode = true");
-    Replace(scene, "rateRoundCountdown = [4, 8]", "rateRoundCountdown = [0, 1]");
-    Replace(scene, "rewardRoundCountdown = [2, 5]", "rewardRoundCountdown = [0, 1]");
+    Replace(scene, "rateRoundCountdown = [8, 14]", "rateRoundCountdown = [0, 1]");
+    Replace(scene, "rewardRoundCountdown = [6, 10]", "rewardRoundCountdown = [0, 1]");
     Replace(scene, "adRoundCountdown = [3, 6]", "adRoundCountdown = [0, 1]");
     Replace(scene, "adBitCountdown = [60, 120]", "adBitCountdown = [0, 1]");
     Replace(scene, "readyDelay = 1.0", "readyDelay = 0.3");

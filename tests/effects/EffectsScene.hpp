@@ -39,7 +39,7 @@ struct EffectsScene : TestScene {
             if (configure) configure(*effects);
         }
         colorMaster->Setup();
-        effects->Setup({gm->events, colorMaster, nullptr, nullptr, nullptr});
+        effects->Setup({gm->events, colorMaster, nullptr, nullptr, nullptr, nullptr});
         Templates::Of(*scene).SetPlayStarted(true);
     }
 

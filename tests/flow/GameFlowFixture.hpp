@@ -52,9 +52,10 @@ struct GameFlowFixture {
         });
         engine.LoadSceneNow(0);
         // The test decides when the player's creature comes alive: a finished digitize
-        // transition leaves it spawning.
+        // transition leaves it spawning, unless the test made it alive while it ran.
+        creature().digital->digitizing += [this] { madeAlive_ = false; };
         creature().digital->digitized += [this] {
-            creature().creatureStatus = Creature::CreatureStatus::Spawning;
+            if (!madeAlive_) creature().creatureStatus = Creature::CreatureStatus::Spawning;
         };
     }
     ~GameFlowFixture() { Trace::CaptureStop(); }
@@ -74,6 +75,7 @@ struct GameFlowFixture {
     Creature& creature() { return *controllers->player->creature; }
     // Alive and Dead go through the creature's own handlers, as a transition and a death do.
     void SetCreature(Creature::CreatureStatus s) {
+        madeAlive_ = s == Creature::CreatureStatus::Alive;
         if (s == Creature::CreatureStatus::Alive) creature().Digitized();
         else if (s == Creature::CreatureStatus::Dead) creature().Death(true);
         else creature().creatureStatus = s;
@@ -117,4 +119,7 @@ struct GameFlowFixture {
         RunUntil([&] { return gm->status.gameState == GameState::Ended; });
         Turn(0);
     }
+
+  private:
+    bool madeAlive_ = false; // by SetCreature, since the creature's last spawn
 };

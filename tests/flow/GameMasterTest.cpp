@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using Events = std::vector<std::string>;
 using Status = Creature::CreatureStatus;
 
@@ -42,9 +44,10 @@ TEST(GameStateFlow, FirstPassGoesThroughTheMainMenuAndARound) {
     f.Frame();
     EXPECT_EQ(f.TakeEvents(), (Events{"Ending"}));
     EXPECT_EQ(f.gm->status.gameState, GameState::Ending);
-    f.Frames(29);
+    const int wait = int(std::lround(f.gm->scoreScreenWait * 60));
+    f.Frames(wait - 1);
     EXPECT_EQ(f.gm->status.gameState, GameState::Ending);
-    f.Frame(); // 0.5 s
+    f.Frame(); // the score screen's wait
     EXPECT_EQ(f.gm->status.gameState, GameState::Ended);
     EXPECT_EQ(f.TakeEvents(), (Events{"Ended"}));
 }

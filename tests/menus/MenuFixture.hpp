@@ -4,8 +4,10 @@
 #include "flow/GameFlowFixture.hpp"
 
 #include "engine/Log.hpp"
+#include "engine/scenedata/SceneData.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "game/flow/SceneTables.hpp"
 
 #include <functional>
 
@@ -82,4 +84,15 @@ struct MenuFixture : GameFlowFixture {
         return out;
     }
     int Sounds(const std::string& effect) { return Count("\"sound\":\"" + effect + "\""); }
+};
+
+// The game built from the shipped scene files and woken: the theme's colours applied.
+struct ShippedTheme : MenuFixture {
+    Result<SceneData> data = SceneData::LoadFile(DefaultSceneFile());
+    ShippedTheme() {
+        if (!data) return;
+        options.sceneData = &*data;
+        engine.LoadSceneNow(0);
+        Frame();
+    }
 };

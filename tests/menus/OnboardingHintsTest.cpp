@@ -10,6 +10,7 @@
 #include "game/creatures/SpawnMaster.hpp"
 #include "game/menus/OnboardingHints.hpp"
 #include "game/menus/PlayingMenu.hpp"
+#include "game/menus/SettingsMenu.hpp"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,7 @@ TEST(OnboardingHints, ACreatureHintTakesOverFromTheTurnNudgeThenGivesItBack) {
     ASSERT_TRUE(f.ToPlaying());
     PlayingMenu& menu = *f.controllers->playingMenu;
     f.controllers->spawnMaster->node().SetActive(false); // only the creatures this test brings
+    f.controllers->settingsMenu->settings().MarkSeen(Hint::Bit); // learnt in an earlier round
     f.controllers->player->LeftButtonDown(true);         // one way only so far
     f.Frames(2);
     ASSERT_TRUE(menu.hintText->node().activeSelf());

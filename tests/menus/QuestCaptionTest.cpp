@@ -20,19 +20,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-struct ShippedTheme : MenuFixture {
-    Result<SceneData> data = SceneData::LoadFile(DefaultSceneFile());
-    ShippedTheme() {
-        if (!data) return;
-        options.sceneData = &*data;
-        engine.LoadSceneNow(0);
-        Frame();
-    }
-};
-} // namespace
-
 TEST(QuestCaption, AChipInTheEmptyShadeSitsBehindTheCaptionAtEveryFillAndHue) {
     ShippedTheme f;
     ASSERT_TRUE(f.data) << f.data.error();

@@ -102,3 +102,42 @@ TEST(UIMaster, ThePanelsFitTheMapGeneratorsSafeZone) {
         EXPECT_NEAR(c.rect->anchorMax.y, c.max.y, 1e-6f) << c.rect->node().name;
     }
 }
+
+// Which controls answer as the screens change: replay and exit from the score screen's first
+// drawn frame, the offer banner only once it is up, and the play and replay controls again as
+// their screen leaves after a press (the press then only sounds).
+TEST(UIMaster, EachControlAnswersFromItsScreensFirstDrawnFrame) {
+    struct Case {
+        UIState screen;
+        GameState state;
+        const char* up; // the panel screens that answer, by first letter: M S P E R X
+    };
+    const Case cases[] = {
+        {UIState::MainMenu, GameState::Setup, ""},
+        {UIState::MainMenu, GameState::MainMenu, "MS"},
+        {UIState::Starting, GameState::Starting, "S"}, // the menu leaving after play
+        {UIState::Playing, GameState::Starting, ""},
+        {UIState::Playing, GameState::Playing, "P"},
+        {UIState::Ending, GameState::Ending, ""},     // the score screen not drawn yet
+        {UIState::Ending, GameState::Ended, "RX"},    // sliding in
+        {UIState::Ended, GameState::Ended, "ERX"},    // up
+        {UIState::Ended, GameState::Replaying, "R"},  // leaving after AGAIN
+        {UIState::Ending, GameState::Replaying, "R"}, // AGAIN taken while it slid in
+        {UIState::Ended, GameState::Exiting, ""},
+        {UIState::Exiting, GameState::Exiting, ""},
+        {UIState::Replaying, GameState::Replaying, ""},
+    };
+    MenuFixture f;
+    UIMaster& ui = *f.controllers->uiMaster;
+    const std::pair<char, const char*> screens[] = {{'M', "MainMenu"},  {'S', "Starting"},
+                                                    {'P', "Playing"},   {'E', "Ended"},
+                                                    {'R', "Replaying"}, {'X', "Exiting"}};
+    for (const Case& c : cases) {
+        ui.uiState = c.screen;
+        f.gm->status.gameState = c.state;
+        std::string up;
+        for (auto [letter, name] : screens)
+            if (ui.ScreenUp(name)) up += letter;
+        EXPECT_EQ(up, c.up) << UIStateName(c.screen) << " / " << GameStateName(c.state);
+    }
+}

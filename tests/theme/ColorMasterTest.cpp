@@ -39,6 +39,7 @@ TEST(ColorShift, WithoutAHueShiftTheHueStaysWhileFadeAndBlendRun) {
         c.shiftTime = 0.5f;
     });
     t.colorMaster->panelHue = 123;
+    t.camera->background = Grey(0.9f); // as the set-up leaves it: the main shade
     t.StartShift(false, true);
     // The first step runs inside the start: t = 0.
     EXPECT_FLOAT_EQ(t.layer->alpha, 0);
@@ -61,6 +62,7 @@ TEST(ColorShift, WithoutAHueShiftTheHueStaysWhileFadeAndBlendRun) {
 
 TEST(ColorShift, FadingOutRunsTheOtherWayAndTogglesBack) {
     ThemeScene t = Shades();
+    t.colorMaster->floorLift = 1; // all the way to the main shade
     t.colorMaster->panelStatus = Status::FadedOut;
     t.StartShift(true, false);
     EXPECT_FLOAT_EQ(t.layer->alpha, 1);
@@ -69,6 +71,37 @@ TEST(ColorShift, FadingOutRunsTheOtherWayAndTogglesBack) {
     EXPECT_EQ(t.colorMaster->panelStatus, Status::FadedIn);
     EXPECT_LT(t.layer->alpha, 0.1f);
     EXPECT_GT(t.camera->background.r, 0.8f);
+}
+
+// Between rounds the floor (the camera's background) lifts only a share of the way to the
+// bright main shade, none with reduced motion, and the next round's shift brings it back.
+TEST(ColorShift, TheFloorLiftsAShareBetweenRoundsAndReturns) {
+    struct Case {
+        float lift;
+        bool reduced;
+        float peak; // the floor's grey at the end of the round-end shift, about
+    };
+    for (Case c : {Case{1, false, 0.9f}, Case{0.12f, false, 0.196f}, Case{0.12f, true, 0.1f},
+                   Case{0, false, 0.1f}}) {
+        SCOPED_TRACE(std::to_string(c.lift) + (c.reduced ? " reduced" : ""));
+        ThemeScene t = Shades();
+        t.colorMaster->floorLift = c.lift;
+        t.colorMaster->reducedMotion = c.reduced;
+        t.camera->background = Grey(0.1f);
+        t.colorMaster->panelStatus = Status::FadedOut;
+        float brightest = 0;
+        t.StartShift(true, false);
+        while (t.colorMaster->panelStatus == Status::FadedOut) {
+            brightest = std::max(brightest, t.camera->background.r);
+            t.Frame();
+        }
+        EXPECT_NEAR(brightest, c.peak, 0.03f);
+        EXPECT_LE(brightest, c.peak + 1e-4f);
+        t.StartShift(false, false);
+        EXPECT_NEAR(t.camera->background.r, brightest, 1e-4f) << "from where it was";
+        t.RunShift(Status::FadedIn);
+        EXPECT_NEAR(t.camera->background.r, 0.1f, 0.06f * (c.peak - 0.1f) + 1e-4f);
+    }
 }
 
 TEST(ColorShift, NoShiftTimeTogglesAtTheFirstStepAndChangesNothingElse) {

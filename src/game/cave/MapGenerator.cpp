@@ -116,11 +116,18 @@ void MapGenerator::Setup(float orthographicSize, Vec2i screenPixels) {
                      std::to_string(screenPixels.y) + " pixels; sizing for 1080x1920");
         screenPixels = {1080, 1920};
     }
-    float viewHeight = 2 * orthographicSize;
     squareSize = float(screenPixels.x) / float(screenPixels.y);
-    int rows = int(std::ceil(viewHeight / squareSize)) + 2;
-    int columns = int(std::ceil(squareSize * float(rows)));
-    SetGridSize(columns, rows);
+    Vec2i size = GridSize(orthographicSize, screenPixels);
+    SetGridSize(size.x, size.y);
+}
+
+Vec2i MapGenerator::GridSize(float orthographicSize, Vec2i screenPixels) {
+    if (screenPixels.x <= 0 || screenPixels.y <= 0) screenPixels = {1080, 1920};
+    float viewHeight = 2 * orthographicSize;
+    float cell = float(screenPixels.x) / float(screenPixels.y);
+    int rows = int(std::ceil(viewHeight / cell)) + 2;
+    int columns = int(std::ceil(cell * float(rows)));
+    return {columns, rows};
 }
 
 void MapGenerator::SetGridSize(int gridWidth, int gridHeight) {
@@ -149,6 +156,44 @@ bool MapGenerator::InHeightZone(int num) const {
     return heightZone.x < n && n < heightZone.y;
 }
 
+bool MapGenerator::InFrame(int x, int y) const {
+    return x <= sideFiller || y <= sideFiller || x >= width - sideFiller - 1 ||
+           y >= height - topFiller - 1;
+}
+
+MapGenerator::CellSpan MapGenerator::StartCells() const {
+    return StartCellsOf(width, height, start ? *start : Vec2{}, squareSize);
+}
+
+MapGenerator::CellSpan MapGenerator::StartCellsOf(int w, int h, Vec2 at, float cell) {
+    if (w <= 0 || h <= 0 || !(cell > 0)) return {};
+    // Cell x's centre lies x + 0.5 - w / 2 cells from the grid's centre: within one cell of
+    // the start for x from ceil(w / 2 + s - 1.5) to floor(w / 2 + s + 0.5).
+    auto span = [cell](int n, float v) {
+        const float s = std::clamp(v / cell, -float(n), float(n)); // off the grid either way
+        return std::pair{std::max(int(std::ceil(float(n) / 2 + s - 1.5f)), 0),
+                         std::min(int(std::floor(float(n) / 2 + s + 0.5f)), n - 1)};
+    };
+    auto [x0, x1] = span(w, at.x);
+    auto [y0, y1] = span(h, at.y);
+    return {x0, x1, y0, y1};
+}
+
+void MapGenerator::OpenStart() {
+    const CellSpan start = StartCells();
+    bool cutFrame = false;
+    for (int x = start.x0; x <= start.x1; ++x)
+        for (int y = start.y0; y <= start.y1; ++y) {
+            if (!map.Contains(x, y) || map(x, y) == 0) continue;
+            cutFrame = cutFrame || InFrame(x, y);
+            map(x, y) = 0;
+        }
+    if (cutFrame)
+        Log::Warning("MapGenerator: the wall frame covers the creature's start on a " +
+                     std::to_string(width) + "x" + std::to_string(height) +
+                     " grid; opened it there");
+}
+
 void MapGenerator::GenerateMap() {
     RandomFillMap(); // sizes the grid and writes every cell
     if (trace) trace->fill = map;
@@ -158,6 +203,7 @@ void MapGenerator::GenerateMap() {
             SmoothPadded();
         StorePadded();
     }
+    OpenStart();
     if (trace) trace->smoothed = map;
     const int b = borderSize > 1 ? borderSize : 1; // as BorderedMap
     bordered_.Assign(map.width() + 2 * b, map.height() + 2 * b, 1);

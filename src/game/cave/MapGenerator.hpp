@@ -42,6 +42,8 @@ class MapGenerator : public Component {
     CaveGrid map;                 // the working grid, width x height
     MeshGenerator* meshGen = nullptr;
     GenerationTrace* trace = nullptr; // when set, every generation copies its stages here
+    // Where the creature starts, world units (the player's spawn position); none: the centre.
+    const Vec2* start = nullptr;
 
     void Describe(Schema& s);
 
@@ -49,10 +51,14 @@ class MapGenerator : public Component {
     void Setup();
     // The sizing alone: orthographic size in world units, screen in pixels.
     void Setup(float orthographicSize, Vec2i screenPixels);
+    // The grid's columns and rows for that view on that screen (a bad screen counts as
+    // 1080x1920).
+    static Vec2i GridSize(float orthographicSize, Vec2i screenPixels);
     // Sets the grid's size and the forced-floor zones that follow from it.
     void SetGridSize(int gridWidth, int gridHeight);
 
-    // Fill, smooth, pad and mesh; the new cave and its colliders are in place on return.
+    // Fill, smooth, open the start, pad and mesh; the new cave and its colliders are in place
+    // on return.
     void GenerateMap();
 
     void RandomFillMap();
@@ -60,6 +66,22 @@ class MapGenerator : public Component {
     int GetSurroundingWallCount(int gridX, int gridY) const;
     bool InWidthZone(int num) const;
     bool InHeightZone(int num) const;
+    // A cell of the fill's forced wall frame.
+    bool InFrame(int x, int y) const;
+
+    // The creature's start: the cells whose centres lie within one cell of it on each axis
+    // (two or three each way), inclusive; empty off the grid.
+    struct CellSpan {
+        int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+        bool empty() const { return x1 < x0 || y1 < y0; }
+    };
+    CellSpan StartCells() const;
+    // start: world units from the grid's centre, cell: world units per cell.
+    static CellSpan StartCellsOf(int gridWidth, int gridHeight, Vec2 start, float cell);
+    // Smoothing may close a small forced floor; the start is opened again after it, so every
+    // cave has floor round the creature. Where the frame covers the start (a screen the scene
+    // check did not foresee) it is cut open too, and the log says so.
+    void OpenStart();
     // map inside a frame of borderSize (at least one) wall cells.
     CaveGrid BorderedMap() const;
 

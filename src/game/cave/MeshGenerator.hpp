@@ -187,7 +187,9 @@ class MeshGenerator : public Component {
     };
 
     SquareGrid squareGrid;
-    bool is2D = true; // true: edge colliders from the outlines; false: an extruded wall mesh
+    // true: edge colliders from the outlines; false: also an extruded wall mesh (the colliders
+    // are the outlines either way).
+    bool is2D = true;
     std::vector<Vec3> vertices; // cave-mesh vertex positions, by vertex index
     std::vector<int> triangles; // three vertex indices per triangle, clockwise
     std::vector<Vec2> uvs;      // texture coordinates, by vertex index
@@ -228,12 +230,14 @@ class MeshGenerator : public Component {
     int GetConnectedOutlineVertex(int vertexIndex) const;
     bool IsOutlineEdge(int vertexA, int vertexB) const;
     void Generate2DColliders();
+    // The extruded wall mesh, and the walls' collider along its top edges.
     void CreateWallMesh();
 
     void Awake() override;
 
   private:
     template <int Configuration> void TriangulateAs(int x, int y); // TriangulateSquare's cases
+    void BuildWallPaths(); // one closed point path per outline
     void BuildColliders();
     void BuildLook();
     // Rock beyond the grid on every side, reaching past any view the camera fits round the

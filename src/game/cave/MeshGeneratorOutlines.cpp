@@ -52,13 +52,19 @@ void MeshGenerator::FollowOutline(int vertexIndex, int outlineIndex) {
 
 void MeshGenerator::Generate2DColliders() {
     CalculateMeshOutlines();
+    wallVertices.clear(); // no wall mesh in this setting
+    wallTriangles.clear();
+    BuildWallPaths();
+    BuildColliders();
+}
+
+void MeshGenerator::BuildWallPaths() {
     RecycleLists(wallPaths, sparePaths_);
     for (size_t i = 0; i < outlines.size(); ++i) {
         std::vector<Vec2>& path = NextList(wallPaths, sparePaths_);
         path.reserve(outlines[i].size());
         for (int v : outlines[i]) path.push_back(vertices[size_t(v)].xy());
     }
-    BuildColliders();
 }
 
 void MeshGenerator::CreateWallMesh() {
@@ -74,4 +80,8 @@ void MeshGenerator::CreateWallMesh() {
             wallTriangles.insert(wallTriangles.end(), {s, s + 2, s + 3, s + 3, s + 1, s});
         }
     }
+    // The walls' collider: creatures move in the cave's plane, where the wall mesh meets it
+    // along its top edges, the outlines; so the same chains stop them as in the 2D setting.
+    BuildWallPaths();
+    BuildColliders();
 }

@@ -32,8 +32,8 @@ class DataMaster : public Component {
 
     int64_t roundScore = 0;
     Event roundScoreUpdate, bestScoreUpdate, totalBitUpdate;
-    IntRange rateRoundCountdown{4, 8};   // rounds
-    IntRange rewardRoundCountdown{2, 5}; // rounds
+    IntRange rateRoundCountdown{8, 14};   // rounds
+    IntRange rewardRoundCountdown{6, 10}; // rounds
     IntRange adRoundCountdown{3, 6};     // rounds
     IntRange adBitCountdown{60, 120};    // Bits eaten
 

@@ -12,6 +12,9 @@
 #include "engine/render/TextRenderer.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "game/effects/CreaturePalette.hpp"
+#include "game/effects/Digital.hpp"
+#include "game/effects/DigitalMaster.hpp"
+#include "game/effects/DrawnBounds.hpp"
 #include "game/effects/EffectTemplates.hpp"
 #include "game/effects/PopupIcon.hpp"
 #include "game/effects/ScoreText.hpp"
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -141,6 +145,8 @@ void EffectsMaster::Describe(Schema& s) {
     s.Field("scoreTextOffset", scoreTextOffset).Between(0.0f, 100.0f);
     s.Field("scoreTextMergeTime", scoreTextMergeTime).Between(0.0f, 10.0f);
     s.Field("scoreMultiplierSizeRange", scoreMultiplierSizeRange).Within(0.0f, 50.0f);
+    s.Field("scoreTextGap", scoreTextGap).Between(0.0f, 10.0f);
+    s.Field("scoreTextCreatureReach", scoreTextCreatureReach).Between(0.0f, 10.0f);
     s.Field("scoreTextOutlineColor", scoreTextOutlineColor);
     s.Field("scoreTextOutlineWidth", scoreTextOutlineWidth).Between(0.0f, 0.3f);
     s.Field("scoreTextCount", scoreTextCount).Between(0, 256);
@@ -162,6 +168,7 @@ void EffectsMaster::Describe(Schema& s) {
 
 void EffectsMaster::Setup(const EffectsMasterContext& c) {
     colorMaster = c.colors;
+    playerCreature_ = c.playerCreature;
     if (!uiEffectsParent) uiEffectsParent = &node();
 
     // Icons fly in a world of their own, in interface pixels with y down.
@@ -202,6 +209,8 @@ void EffectsMaster::Setup(const EffectsMasterContext& c) {
             icon->node().scale = {s.x * uiScale_, s.y * uiScale_, s.z};
         }
     burst_.reserve(bitPopupIcons.size() + starPopupIcons.size());
+    shown_.reserve(scoreTexts.size());
+    taken_.reserve(scoreTexts.size() + 1);
 
     c.round.Reset += [this] { Cleanup(); };
     if (c.playerAteEnergy)
@@ -251,6 +260,7 @@ void EffectsMaster::ShowText(Vec2 pos, int32_t value, FloatRange sizes, bool mul
                 time().time - t->shownAt <= double(scoreTextMergeTime)) {
                 const float f = Clamp01(float(t->value + value) / float(scoreMultiplierCap));
                 t->Merge(value, Percentage(sizes, f));
+                LayOutTexts();
                 return;
             }
     ScoreText* text = GetScoreText();
@@ -261,6 +271,83 @@ void EffectsMaster::ShowText(Vec2 pos, int32_t value, FloatRange sizes, bool mul
     const float f = Clamp01(float(value) / float(scoreMultiplierCap));
     text->riseSpeed = scoreTextRise;
     text->Spawn(pos, value, Percentage(sizes, f), multiplier);
+    LayOutTexts(); // eating ends in a routine, after this frame's layout
+}
+
+void EffectsMaster::Update() {
+    const float dt = time().deltaTime;
+    bool any = false;
+    for (ScoreText* t : scoreTexts)
+        if (t->isActive()) {
+            t->node().position.y += t->riseSpeed * dt;
+            any = true;
+        }
+    if (any) LayOutTexts();
+}
+
+namespace {
+// The box a text covers at the widest of its transitions, with half the gap round it.
+Bounds2 WidestBox(const ScoreText& t, float gap) {
+    const Bounds2 local = t.scoreText->LocalBounds();
+    if (local.IsEmpty()) return {};
+    const DigitalMaster* timing = t.digital ? t.digital->digitalMaster : nullptr;
+    const float widest = 1 + (timing ? std::max(0.0f, timing->digitizeStretchValue) : 0);
+    const Vec2 centre = t.scoreText->node().WorldPosition() + local.Center();
+    const Vec2 size{local.Size().x * widest, local.Size().y};
+    return Bounds2::FromCenterSize(centre, size).Expanded(gap / 2);
+}
+
+bool ClearOf(const Bounds2& box, const std::vector<Bounds2>& taken) {
+    for (const Bounds2& b : taken)
+        if (box.Overlaps(b)) return false;
+    return true;
+}
+
+// The smallest move that takes `box` clear of everything taken: rings of growing reach, each
+// tried from straight up round both ways (texts float up). None within reach: nullopt.
+std::optional<Vec2> NearestClear(const Bounds2& box, const std::vector<Bounds2>& taken) {
+    if (ClearOf(box, taken)) return Vec2{};
+    constexpr int kDirections = 24;
+    constexpr float kStep = 0.04f, kReach = 3.0f; // world units
+    for (float r = kStep; r <= kReach; r += kStep)
+        for (int k = 0; k < kDirections; ++k) {
+            const int turn = (k + 1) / 2 * (k % 2 ? 1 : -1); // 0, 1, -1, 2, -2, ...
+            const float a = float(turn) * 2 * kPi / kDirections;
+            const Vec2 by{-std::sin(a) * r, std::cos(a) * r};
+            if (ClearOf(Bounds2{box.min + by, box.max + by}, taken)) return by;
+        }
+    return std::nullopt;
+}
+} // namespace
+
+void EffectsMaster::LayOutTexts() {
+    shown_.clear();
+    for (ScoreText* t : scoreTexts)
+        if (t->isActive() && t->scoreText) shown_.push_back(t);
+    if (shown_.empty()) return;
+    // The creature first, then the texts oldest first: each keeps its place unless the creature
+    // or an older text is in it, and then takes the nearest room left.
+    std::stable_sort(shown_.begin(), shown_.end(),
+                     [](const ScoreText* a, const ScoreText* b) { return a->bornAt < b->bornAt; });
+    taken_.clear();
+    Bounds2 body = playerCreature_ ? DrawnBounds(*playerCreature_) : Bounds2{};
+    if (!body.IsEmpty()) {
+        body.Add(Bounds2::FromCenterSize(playerCreature_->WorldPosition(),
+                                         Vec2{2, 2} * scoreTextCreatureReach));
+        taken_.push_back(body.Expanded(scoreTextGap / 2));
+    }
+    for (ScoreText* t : shown_) {
+        const Bounds2 box = WidestBox(*t, scoreTextGap);
+        if (box.IsEmpty()) continue;
+        std::optional<Vec2> by = NearestClear(box, taken_);
+        if (!by) { // boxed in: it goes now rather than cover the creature or another text
+            t->Deconstructed();
+            continue;
+        }
+        t->node().position.x += by->x;
+        t->node().position.y += by->y;
+        taken_.push_back(Bounds2{box.min + *by, box.max + *by});
+    }
 }
 
 ScoreText* EffectsMaster::GetScoreText() const {

@@ -29,6 +29,9 @@ struct EffectsMasterContext {
     Event* playerAteEnergy;
     Event* playerCrashed;
     Event* playerEaten;
+    // The player's creature: the floating texts keep off it as drawn. None: they keep off
+    // nothing but each other.
+    const Node* playerCreature;
 };
 
 class EffectsMaster : public Component {
@@ -49,11 +52,15 @@ class EffectsMaster : public Component {
     int32_t popupIconBestScoreAmount = 18;
     int32_t popupIconPurchaseAmount = 24;
     int32_t scoreMultiplierCap = 10;                  // value at which a text is at its largest
-    FloatRange scoreTextSizeRange{0.42f, 0.7f};       // world units per em
+    FloatRange scoreTextSizeRange{0.36f, 0.5f};       // world units per em
     float scoreTextRise = 0.9f;                       // world units per second the texts float up
     float scoreTextOffset = 0.35f;                    // world units above the eater a text appears
     float scoreTextMergeTime = 0.35f; // seconds: a point text this young takes the next points
-    FloatRange scoreMultiplierSizeRange{0.55f, 0.9f}; // world units per em
+    FloatRange scoreMultiplierSizeRange{0.44f, 0.56f}; // world units per em
+    float scoreTextGap = 0.08f; // world units kept between texts, and between a text and the player
+    // World units round the player's creature's centre kept clear besides what it draws: the
+    // Energy glow (0.46) lights up just after the multiplier text the same Energy brings.
+    float scoreTextCreatureReach = 0.48f;
     // Keeps texts readable over creatures: #0d0d0fcc.
     Color scoreTextOutlineColor{13 / 255.0f, 13 / 255.0f, 15 / 255.0f, 204 / 255.0f};
     float scoreTextOutlineWidth = 0.045f;                   // ems
@@ -86,6 +93,9 @@ class EffectsMaster : public Component {
     void Describe(Schema& s);
     void Setup(const EffectsMasterContext& context);
 
+    // Floats the texts up and keeps them off the player's creature and off each other.
+    void Update() override;
+
     void RequestScoreText(Vec2 pos, int32_t value);
     void RequestMultiplierText(Vec2 pos, int32_t multiplier);
     ScoreText* GetScoreText() const; // the first free one, or null
@@ -111,6 +121,11 @@ class EffectsMaster : public Component {
 
   private:
     void ShowText(Vec2 pos, int32_t value, FloatRange sizes, bool multiplier);
+    // Moves every text showing out of the way of the player and of the texts before it.
+    void LayOutTexts();
+    const Node* playerCreature_ = nullptr;
+    std::vector<ScoreText*> shown_; // scratch lists of the layout, kept between frames
+    std::vector<Bounds2> taken_;
     std::vector<PopupIcon*> burst_; // scratch list of a purchase burst, kept between bursts
     float uiScale_ = 1;
 };

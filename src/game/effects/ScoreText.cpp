@@ -33,7 +33,7 @@ void ScoreText::Spawn(Vec2 pos, int32_t shown, float size, bool isMultiplier) {
         scoreText->size = size;
     }
     node().SetActive(true);
-    shownAt = time().time;
+    shownAt = bornAt = time().time;
     if (digital) digital->StartDigitizing();
 }
 
@@ -45,10 +45,6 @@ void ScoreText::Merge(int32_t more, float size) {
     }
     shownAt = time().time;
     if (digital) digital->StartDigitizing();
-}
-
-void ScoreText::Update() {
-    node().position.y += riseSpeed * time().deltaTime;
 }
 
 void ScoreText::Digitized() {

@@ -18,15 +18,16 @@ class ScoreText : public Component {
     Digital* digital = nullptr;
     int32_t value = 0;       // what it shows
     bool multiplier = false; // "x" rather than "+"
-    float riseSpeed = 0;     // world units per second it floats up while shown
+    float riseSpeed = 0;     // world units per second it floats up while shown (the effects
+                             // master moves it, with the layout)
     double shownAt = 0;      // game clock when it last appeared or took on more points
+    double bornAt = 0;       // game clock when it appeared: older texts keep their place
 
     // Takes its parts, follows its transition and hides itself: it starts free.
     void Awake() override;
     void Spawn(Vec2 pos, int32_t value, float size, bool multiplier);
     // Adds points to a text still showing: it pops again with the sum and the new size.
     void Merge(int32_t more, float size);
-    void Update() override;
     void Digitized();
     void Deconstructed();
 };

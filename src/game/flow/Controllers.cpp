@@ -147,12 +147,15 @@ std::vector<ControllerRow> MakeTable() {
             Creature* body = c.player ? c.player->creature : nullptr;
             c.effectsMaster->Setup(
                 {c.gameMaster->events, c.colorMaster, body ? &body->ateEnergy : nullptr,
-                 body ? &body->crashEvent : nullptr, body ? &body->eatenEvent : nullptr});
+                 body ? &body->crashEvent : nullptr, body ? &body->eatenEvent : nullptr,
+                 body ? &body->node() : nullptr});
         }));
 
     // The grid is sized before the map master reads it.
-    t.push_back(Setup(Row("MapGenerator", "Map", &Field::mapGenerator), 6,
-                      [](GameControllers& c) { c.mapGenerator->Setup(); }));
+    t.push_back(Setup(Row("MapGenerator", "Map", &Field::mapGenerator), 6, [](GameControllers& c) {
+        c.mapGenerator->start = &c.player->spawnPos; // kept open in every cave
+        c.mapGenerator->Setup();
+    }));
     t.push_back(Row("MeshGenerator", "Map", &Field::meshGenerator));
     t.push_back(Setup(Row("MapMaster", "Map", &Field::mapMaster), 7, [](GameControllers& c) {
         c.mapMaster->Setup(
@@ -241,7 +244,7 @@ std::vector<ControllerRow> MakeTable() {
         Setup(Row("PlayingMenu", "PlayingMenu", &Field::playingMenu), 11, [](GameControllers& c) {
             GameMaster& gm = *c.gameMaster;
             c.playingMenu->Setup({gm.events, gm.status, *c.player, *c.dataMaster, *c.audioMaster,
-                                  c.settingsMenu, c.creatureMaster, c.uiMaster});
+                                  c.settingsMenu, c.creatureMaster, c.uiMaster, c.mapGenerator});
         });
     playing.bind = [](GameControllers& c, Canvas& canvas, SceneData&) {
         return c.playingMenu->BindWidgets(canvas);

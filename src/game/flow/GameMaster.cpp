@@ -18,6 +18,8 @@
 
 void GameMaster::Describe(Schema& s) {
     s.Field("gameProgressionThreshold", gameProgressionThreshold).Positive().Max(1e6f);
+    s.Field("newCaveWait", newCaveWait).Between(0.0f, 10.0f);
+    s.Field("scoreScreenWait", scoreScreenWait).Between(0.0f, 10.0f);
     s.Field("pcTestMode", status.pcTestMode);
     s.Field("adsEnabled", status.adsEnabled);
     s.Field("recordMode", status.recordMode);
@@ -51,7 +53,7 @@ Routine GameMaster::GameStateFlow() {
     RaiseRoundEvent(events.Reset, "Reset");
     for (;;) {
         co_await WaitUntil{[this] { return !mapMaster_->generatingMap; }};
-        co_await WaitSeconds{0.1};
+        co_await WaitSeconds{newCaveWait};
 
         colorMaster_->node().StartRoutine(colorMaster_->ColorShift(false, firstPass));
         if (!firstPass) audioMaster_->PlayMusic(dataMaster_->data.music);
@@ -87,7 +89,7 @@ Routine GameMaster::GameStateFlow() {
         SetGameState(GameState::Ending);
         RaiseRoundEvent(events.Ending, "Ending");
 
-        co_await WaitSeconds{0.5};
+        co_await WaitSeconds{scoreScreenWait};
         SetGameState(GameState::Ended);
         RaiseRoundEvent(events.Ended, "Ended");
 

@@ -34,6 +34,10 @@ class GameMaster : public Component {
     RoundEvents events;
     RoundStatus status;
     float gameProgressionThreshold = 120; // round score (points) at which progression is 1
+    // The round cycle's two timed waits, seconds of game time: from the new cave to its colour
+    // shift, and from the creature's death to the score screen (the crash is seen first).
+    float newCaveWait = 0.05f;
+    float scoreScreenWait = 0.35f;
 
     void Describe(Schema& s);
     void Setup(const GameMasterContext& context);

@@ -4,13 +4,15 @@
 #include "engine/scenedata/SceneData.hpp"
 #include "game/flow/Controllers.hpp"
 #include "game/flow/GameScene.hpp"
+#include "game/flow/SceneChecks.hpp"
 #include "game/looks/LookMaterials.hpp"
 
 #include <filesystem>
 
 Result<void> ApplySceneTables(SceneData& data, GameControllers& controllers) {
     if (auto r = ApplyControllerTables(data, controllers); !r) return r;
-    return Apply(data, "Looks", LookBook::Of(*controllers.scene).looks);
+    if (auto r = Apply(data, "Looks", LookBook::Of(*controllers.scene).looks); !r) return r;
+    return CheckAcrossTables(data, controllers);
 }
 
 Result<void>

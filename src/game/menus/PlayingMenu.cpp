@@ -5,7 +5,6 @@
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Time.hpp"
-#include "engine/Trace.hpp"
 #include "engine/render/CameraComponent.hpp"
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -16,7 +15,6 @@
 #include "engine/ui/WidgetLinks.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/creatures/Creature.hpp"
-#include "game/creatures/CreatureMaster.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/menus/SettingsMenu.hpp"
@@ -39,6 +37,7 @@ Result<void> PlayingMenu::BindWidgets(const Canvas& canvas) {
     pausedImage = w.NodeNamed("pausedImage");
     countdownText = w.Get<Text>("countdownText");
     if (Node* hint = canvas.Find("hintText")) hintText = hint->GetComponent<Text>();
+    if (hintText) hintPlate = canvas.Get<RectTransform>("hintPlate");
     if (Node* flash = canvas.Find("deathFlash")) deathFlash = flash->GetComponent<Image>();
     if (Node* ring = canvas.Find("headingRing")) headingRing = ring->GetComponent<RectTransform>();
     if (Node* dot = canvas.Find("headingDot")) headingDot = dot->GetComponent<RectTransform>();
@@ -55,7 +54,16 @@ void PlayingMenu::Setup(const PlayingMenuContext& c) {
     settingsMenu = c.settings;
     creatureMaster = c.creatures;
     uiMaster = c.ui;
+    mapGenerator = c.cave;
     c.round.Reset += [this] { ShowButtonsPrompt(); };
+    // From Ready; again at Playing, to come after the spawner's routine that starts then.
+    auto followHints = [this] {
+        hintFollower_.Stop();
+        if (hintText && hints_ && player && status)
+            hintFollower_ = node().StartRoutine(FollowHints());
+    };
+    c.round.Ready += followHints;
+    c.round.Playing += followHints;
     c.round.Ending += [this] {
         HideButtonsPrompt();
         CancelPause();
@@ -78,7 +86,9 @@ void PlayingMenu::Setup(const PlayingMenuContext& c) {
 }
 
 void PlayingMenu::Update() {
-    if (hintText && hints_ && player && status) UpdateHints();
+    // In play the hints follow in a routine of their own (FollowHints).
+    if (hintText && hints_ && player && status && status->gameState != GameState::Playing)
+        UpdateHints();
     if (!multiplierBadge || !player) return;
     bool inRound = status && status->gameState == GameState::Playing;
     int32_t m = inRound ? player->multiplier : 1;
@@ -86,43 +96,6 @@ void PlayingMenu::Update() {
     shownMultiplier_ = m;
     multiplierBadge->SetActive(m > 1);
     if (multiplierText && m > 1) multiplierText->SetText("x" + std::to_string(m));
-}
-
-void PlayingMenu::UpdateHints() {
-    using Hint = OnboardingHints::Hint;
-    int want = -1;
-    if (status->gameState == GameState::Playing) {
-        hintLeft_ -= time().deltaTime;
-        // Each kind of creature explained once, when the first of it comes into the cave.
-        if (hintLeft_ <= 0 && creatureMaster)
-            for (const Creature* c : creatureMaster->aliveCreatures) {
-                Hint h = c->creatureType == Creature::CreatureType::Bit      ? Hint::Bit
-                         : c->creatureType == Creature::CreatureType::Energy ? Hint::Energy
-                         : c->creatureType == Creature::CreatureType::Enemy  ? Hint::Enemy
-                                                                             : Hint::Count;
-                if (h == Hint::Count || hints_->Seen(h)) continue;
-                hints_->MarkSeen(h);
-                creatureHint_ = int(h);
-                hintLeft_ = hintSeconds;
-                break;
-            }
-        if (hintLeft_ > 0) want = creatureHint_;
-        // Both ways, until the player has tried the second.
-        if (!hints_->Seen(Hint::TurnBothWays)) {
-            turnedLeft_ = turnedLeft_ || player->targetDirection > 0;
-            turnedRight_ = turnedRight_ || player->targetDirection < 0;
-            if (turnedLeft_ && turnedRight_) hints_->MarkSeen(Hint::TurnBothWays);
-            else if (want < 0 && (turnedLeft_ || turnedRight_)) want = int(Hint::TurnBothWays);
-        }
-    } else {
-        hintLeft_ = 0;
-        turnedLeft_ = turnedRight_ = false;
-    }
-    if (want == hintShowing_ && hintText->node().activeSelf() == (want >= 0)) return;
-    hintShowing_ = want;
-    if (want >= 0) hintText->SetText(OnboardingHints::Text(Hint(want)));
-    Trace::Write({{"hint", want >= 0 ? OnboardingHints::Key(Hint(want)) : "none"}});
-    hintText->node().SetActive(want >= 0);
 }
 
 void PlayingMenu::PlaceCountdown() {

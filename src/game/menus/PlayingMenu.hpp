@@ -4,12 +4,15 @@
 // countdown. A window that loses focus pauses a running round; resuming is the player's tap.
 
 #include "engine/Component.hpp"
+#include "engine/Math.hpp"
 #include "engine/Result.hpp"
 #include "engine/Routine.hpp"
+#include "engine/render/RenderTypes.hpp"
 #include "game/menus/OnboardingHints.hpp"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class Animator;
 class AudioMaster;
@@ -17,6 +20,7 @@ class Canvas;
 class CreatureMaster;
 class DataMaster;
 class Image;
+class MapGenerator;
 class Node;
 class Panel;
 class Player;
@@ -36,6 +40,7 @@ struct PlayingMenuContext {
     SettingsMenu* settings;    // its settings file and reduced motion; none: a file of its own
     CreatureMaster* creatures; // what is in the cave, for the hints
     UIMaster* ui;              // its canvas's scale
+    MapGenerator* cave;        // where the hints find open floor; none: they keep their place
 };
 
 class PlayingMenu : public Component {
@@ -56,7 +61,8 @@ class PlayingMenu : public Component {
     Text* countdownText = nullptr;
     Node* multiplierBadge = nullptr; // optional: "xN" beside the score while N > 1
     Text* multiplierText = nullptr;
-    Text* hintText = nullptr;  // optional: the first-run hints, one line at a time
+    Text* hintText = nullptr;           // optional: the first-run hints, one at a time
+    RectTransform* hintPlate = nullptr; // optional: the plate the hint reads on, placed with it
     Image* deathFlash = nullptr; // optional: a white flash over the screen when the round ends
     RectTransform* headingRing = nullptr; // optional: round the creature during the countdown
     RectTransform* headingDot = nullptr;  // optional: ahead of it, along its heading
@@ -65,6 +71,14 @@ class PlayingMenu : public Component {
     float deathFlashAlpha = 0.55f; // its opacity at the start
     float deathFlashTime = 0.22f;  // seconds (real time) it takes to fade
     float hintSeconds = 2.8f;  // how long a hint about a new kind of creature stays
+    // A hint sits over open floor, clear of every creature, nearest this height of the screen
+    // (a fraction from the bottom), in one line or two, whichever finds room first.
+    float hintWantedHeight = 0.3f;
+    Vec2 hintPadding{30, 16};        // reference pixels of plate round the text
+    float hintTopClear = 240;        // reference pixels under the top bar it keeps off
+    float hintRockMargin = 0.12f;    // world units between the plate and rock
+    float hintCreatureMargin = 0.2f; // world units round each creature's body
+    float hintLookAhead = 0.5f;      // seconds of the player's swim ahead it keeps clear too
     const RoundStatus* status = nullptr;
     Player* player = nullptr;
     DataMaster* dataMaster = nullptr;
@@ -72,6 +86,7 @@ class PlayingMenu : public Component {
     SettingsMenu* settingsMenu = nullptr;
     CreatureMaster* creatureMaster = nullptr;
     UIMaster* uiMaster = nullptr;
+    MapGenerator* mapGenerator = nullptr;
 
     Result<void> BindWidgets(const Canvas& canvas);
     void Setup(const PlayingMenuContext& context);
@@ -94,6 +109,14 @@ class PlayingMenu : public Component {
     RoutineHandle countdown_;
     int32_t shownMultiplier_ = 0;
     void UpdateHints();
+    // Every frame of a round, after the spawner's own step (it starts before this one is
+    // restarted at Playing), so a creature that comes this frame is seen before the hint moves.
+    Routine FollowHints();
+    RoutineHandle hintFollower_;
+    // Puts the hint's plate where it fits this frame; false: nowhere now (it waits, hidden).
+    bool PlaceHint(int hint);
+    void CollectKeepClear(); // into keepClear_
+    std::vector<Bounds2> keepClear_;
     Routine FlashDeath();
     // Puts the countdown in the half of the screen away from the creature and marks where it
     // is heading, so the player is ready for the turn the round resumes into.
@@ -103,5 +126,7 @@ class PlayingMenu : public Component {
     int hintShowing_ = -1;  // the hint on screen, -1 none
     int creatureHint_ = -1; // the latest hint about a kind of creature
     float hintLeft_ = 0;    // seconds the creature hint on screen has left
+    int placedHint_ = -1;   // the hint the plate was last placed for
+    Bounds2 placedBox_;     // world units
     bool turnedLeft_ = false, turnedRight_ = false;
 };

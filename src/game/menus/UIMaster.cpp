@@ -40,17 +40,23 @@ void UIMaster::Setup(const UIMasterContext& c) {
 }
 
 bool UIMaster::ScreenUp(std::string_view screen) const {
-    if (screen != UIStateName(uiState)) return false;
-    switch (uiState) {
-    case UIState::MainMenu: // also up at the first frame, before the cycle has raised MainMenu
-        return status->gameState == GameState::MainMenu;
-    case UIState::Playing: // from Ready until the round ends
-        return status->gameState == GameState::Playing;
-    case UIState::Ended: // until replay or exit is chosen
-        return status->gameState == GameState::Ended;
-    default:
-        return true;
-    }
+    const GameState state = status->gameState;
+    // The score screen is coming in (from the "Ended" trigger) or is up.
+    const bool scoreScreen = uiState == UIState::Ending || uiState == UIState::Ended;
+    if (screen == "MainMenu") // also up at the first frame, before the cycle has raised MainMenu
+        return uiState == UIState::MainMenu && state == GameState::MainMenu;
+    if (screen == "Starting") // the play control, and again as the menu leaves after a press
+        return (uiState == UIState::MainMenu || uiState == UIState::Starting) &&
+               (state == GameState::MainMenu || state == GameState::Starting);
+    if (screen == "Playing") // from Ready until the round ends
+        return uiState == UIState::Playing && state == GameState::Playing;
+    if (screen == "Ended") // the score screen is up, until replay or exit is chosen
+        return uiState == UIState::Ended && state == GameState::Ended;
+    if (screen == "Exiting") // the exit control: from the screen's first drawn frame
+        return scoreScreen && state == GameState::Ended;
+    if (screen == "Replaying") // the replay control, the same, and again as the screen leaves
+        return scoreScreen && (state == GameState::Ended || state == GameState::Replaying);
+    return screen == UIStateName(uiState);
 }
 
 void UIMaster::FitToSafeZone() {

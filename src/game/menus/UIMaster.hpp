@@ -46,8 +46,10 @@ class UIMaster : public Component {
     Result<void> BindWidgets(Canvas& canvas);
     void Setup(const UIMasterContext& context);
     void SetUIState(UIState state);
-    // A screen's controls may act: the animation has reported it and the round cycle is in
-    // the state that screen serves.
+    // A screen's controls may act: the animation shows it and the round cycle is in the state
+    // that screen serves. "Starting", "Replaying" and "Exiting" are the play, replay and exit
+    // controls' own: replay and exit answer from the score screen's first drawn frame, and play
+    // and replay stay up as their screen leaves after a press, which then only sounds again.
     bool ScreenUp(std::string_view screen) const;
 
     void MainMenu();

@@ -56,6 +56,7 @@ void ColorMaster::Describe(Schema& s) {
     s.Field("shiftTime", shiftTime).Between(0.0f, 600.0f);
     s.Field("shiftRange", shiftRange).Within(-360.0f, 360.0f);
     s.Field("reducedMotionShiftShare", reducedMotionShiftShare).Between(0.0f, 1.0f);
+    s.Field("floorLift", floorLift).Between(0.0f, 1.0f);
     auto groupType = [](Schema& row, std::string_view key, ShadeGroupType& type) {
         row.Enum(key, type,
                  {{"Main", ShadeGroupType::Main},
@@ -115,15 +116,18 @@ Routine ColorMaster::ColorShift(bool fadeOut, bool noHueShift) {
     float hueShift = noHueShift ? 0.0f : Random::Presentation::Range(shiftRange.x, shiftRange.y);
     if (reducedMotion) hueShift *= reducedMotionShiftShare;
     const float startHue = panelHue;
+    // At a round's end the floor lifts a little toward the main shade; the next round's shift
+    // brings it back from wherever it is (the bright main shade when the game starts).
+    const Color background = backgroundShadeGroup.shade;
+    const float lift = reducedMotion ? 0.0f : floorLift;
+    const Color from = fadeOut || !mainCamera ? background : mainCamera->background;
+    const Color to = fadeOut ? LerpColor(background, mainShadeGroup.shade, lift) : background;
     float i = 0;
     while (i < shiftTime) {
         const float t = i / shiftTime;
         panelHue = WrapHue(startHue + t * hueShift);
         if (uiEffectsParent) uiEffectsParent->alpha = fadeOut ? 1 - t : t;
-        if (mainCamera)
-            mainCamera->background =
-                fadeOut ? LerpColor(backgroundShadeGroup.shade, mainShadeGroup.shade, t)
-                        : LerpColor(mainShadeGroup.shade, backgroundShadeGroup.shade, t);
+        if (mainCamera) mainCamera->background = LerpColor(from, to, t);
         SetPanelHue();
         co_await NextFrame{};
         i += time().deltaTime;

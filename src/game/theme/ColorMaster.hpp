@@ -36,9 +36,12 @@ class ColorMaster : public Component {
     // recolouring leaves alone.
     ShadeGroup specialShadeGroup;
     std::vector<ShadeControlGroup> shadeControlGroups; // one per role
-    float shiftTime = 0.6f;                            // seconds
+    float shiftTime = 0.25f;                           // seconds
     FloatRange shiftRange{25, 70};                     // degrees of hue per transition
     float reducedMotionShiftShare = 0.3f;              // of each shift, with reduced motion
+    // How far the floor (the camera's background) moves from the background shade toward the
+    // main one between rounds: 1 a full bright flash, 0 none (always none with reduced motion).
+    float floorLift = 0.12f;
     bool reducedMotion = false;                        // the player's comfort setting
     Image* huePanel = nullptr;
     CameraComponent* mainCamera = nullptr; // the scene's main camera when not given
