@@ -159,11 +159,6 @@ void DataMaster::SetBestScore(int64_t score) {
     bestScoreUpdate.Raise();
 }
 
-void DataMaster::SetTotalBits(int64_t bits) {
-    data.totalBits = bits;
-    totalBitUpdate.Raise();
-}
-
 void DataMaster::AddTotalBits(int64_t bits) {
     data.totalBits = SaturatingAdd(data.totalBits, bits);
     totalBitUpdate.Raise();
