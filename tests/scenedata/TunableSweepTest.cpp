@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,9 +128,12 @@ struct Sweep {
         std::vector<std::thread> workers;
         for (unsigned j = 0; j < jobs; ++j)
             workers.emplace_back([&, j] {
-                for (size_t i; (i = next++) < chosen.size();)
+                for (size_t i; (i = next++) < chosen.size();) {
                     verdicts[i] =
                         Try(chosen[i].first, chosen[i].second, root / ("job" + std::to_string(j)));
+                    if (chosen.size() > 100 && i % 100 == 99)
+                        std::fprintf(stderr, "  %zu of %zu values played\n", i + 1, chosen.size());
+                }
             });
         for (auto& w : workers)
             w.join();
