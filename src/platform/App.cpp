@@ -102,10 +102,15 @@ Clock::time_point WindowedFrame(Engine& engine, const AppHooks& hooks, SdlWindow
         case SDL_FINGERUP: {
             Vec2i size = win.Size();
             Vec2 p = ToField(win, dev, {e.tfinger.x * float(size.x), e.tfinger.y * float(size.y)});
-            TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
-                               : e.type == SDL_FINGERUP   ? TouchPhase::Ended
-                                                          : TouchPhase::Moved;
-            in.TouchEvent(int(e.tfinger.fingerId & 0x7fffffff), phase, p);
+            const int finger = int(e.tfinger.fingerId & 0x7fffffff);
+            TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
+            // SDL lifts a touch the browser cancelled like any other: the page told us which.
+            // A finger that comes down again is a new touch, whatever was said of the old one.
+            bool cancelled = phase != TouchPhase::Moved && BrowserPage::TakeCancelled(finger);
+            if (phase == TouchPhase::Ended && cancelled) phase = TouchPhase::Canceled;
+            in.TouchEvent(finger, phase, p);
             break;
         }
         case SDL_WINDOWEVENT:
