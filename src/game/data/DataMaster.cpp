@@ -1,5 +1,6 @@
 #include "game/data/DataMaster.hpp"
 
+#include "engine/Trace.hpp"
 #include "engine/Engine.hpp"
 #include "engine/FolderLock.hpp"
 #include "engine/Log.hpp"
@@ -161,6 +162,7 @@ void DataMaster::SetRoundBits(int score) {
 
 void DataMaster::AddRoundScore(int score) {
     roundScore = SaturatingAdd(roundScore, score);
+    Trace::Write({{"roundScore", roundScore}});
     roundScoreUpdate.Raise();
 }
 
