@@ -62,6 +62,7 @@ inline std::vector<SceneTunable> ReadTunables(std::string_view text) {
     std::string key;                   // the current key (kept over a multi-line array)
     int depth = 0, nth = 0;
     std::vector<std::string> inlineKeys; // a key inside an inline table
+    std::vector<int> arrays; // per open bracket: the next entry's index in a list, -1 in a table
     size_t i = 0;
     auto lineEnd = [&](size_t from) {
         size_t e = text.find('\n', from);
@@ -116,13 +117,34 @@ inline std::vector<SceneTunable> ReadTunables(std::string_view text) {
             continue;
         }
         if (c == '[' || c == '{') {
-            if (c == '{') inlineKeys.push_back("");
+            if (c == '{') {
+                // An inline table in a list is named by its place in the list.
+                std::string name = arrays.empty() || arrays.back() < 0
+                                       ? ""
+                                       : "[" + std::to_string(arrays.back()++) + "]";
+                if (!inlineKeys.empty())
+                    inlineKeys.back() += name;
+                else
+                    key += name;
+                inlineKeys.push_back("");
+                arrays.push_back(-1); // not a list
+            } else {
+                arrays.push_back(0);
+            }
             ++depth;
             ++i;
             continue;
         }
         if (c == ']' || c == '}') {
-            if (c == '}' && !inlineKeys.empty()) inlineKeys.pop_back();
+            if (!arrays.empty()) arrays.pop_back();
+            if (c == '}' && !inlineKeys.empty()) {
+                inlineKeys.pop_back();
+                // Back in the list: its key again, without the table's index.
+                std::string& owner = inlineKeys.empty() ? key : inlineKeys.back();
+                size_t at = owner.rfind('[');
+                if (!arrays.empty() && arrays.back() >= 0 && at != std::string::npos)
+                    owner.erase(at);
+            }
             --depth;
             ++i;
             continue;
@@ -196,7 +218,7 @@ inline std::vector<std::string> NearbyValues(const SceneTunable& t) {
     std::vector<double> tries =
         isFloat ? std::vector<double>{v * 1.5, v * 0.6,  v + 1,    v - 1, v + 0.1,
                                       v - 0.1, v + 0.01, v - 0.01, 0.5,   1}
-                : std::vector<double>{v + 1, v - 1, v * 2, v + 10, 0, 1};
+                : std::vector<double>{v * 2, v + 10, v + 1, v - 1, 0, 1};
     std::vector<std::string> out;
     for (double x : tries) {
         char text[64];

@@ -39,7 +39,8 @@ struct Output {
     std::string fingerprint;
 };
 
-Output Play(const Scenes& scenes, const fs::path& dir, int frames, int shotEvery) {
+Output Play(const Scenes& scenes, const fs::path& dir, int frames, int shotEvery,
+            bool sheet = false) {
     fs::remove_all(dir);
     fs::create_directories(dir / "shots");
     std::ofstream(dir / "game.toml", std::ios::binary) << scenes.game;
@@ -71,10 +72,16 @@ Output Play(const Scenes& scenes, const fs::path& dir, int frames, int shotEvery
     std::sort(shots.begin(), shots.end());
     for (auto& p : shots)
         o.fingerprint += ReadFile(p);
+    if (sheet) { // every character's looks, also those the session does not wear
+        ProgramRun drawn = Bitcave("--looks-sheet '" + (dir / "sheet.png").string() + "' --scene '" +
+                                   (dir / "game.toml").string() + "'");
+        if (drawn.code != 0) o.code = drawn.code;
+        o.fingerprint += ReadFile(dir / "sheet.png");
+    }
     return o;
 }
 
-// "Kind  reason" lines; # starts a comment.
+// "Kind  reason" lines (a kind may end in '*' for every kind it starts); # starts a comment.
 std::map<std::string, std::string> ReadUnseen() {
     std::map<std::string, std::string> out;
     std::ifstream f(kUnseen);
@@ -89,6 +96,18 @@ std::map<std::string, std::string> ReadUnseen() {
     return out;
 }
 
+// A value is listed by its path, its kind, or an entry ending in '*' that its kind starts with.
+bool Listed(const std::map<std::string, std::string>& unseen, const std::string& kind,
+            const std::string& path) {
+    for (const auto& [entry, reason] : unseen) {
+        if (entry == kind || entry == path) return true;
+        if (!entry.empty() && entry.back() == '*' &&
+            kind.compare(0, entry.size() - 1, entry, 0, entry.size() - 1) == 0)
+            return true;
+    }
+    return false;
+}
+
 struct Verdict {
     std::string path, value;
     enum { Acts, Unseen, Refused } what;
@@ -97,6 +116,7 @@ struct Verdict {
 struct Sweep {
     Scenes shipped;
     Output baseline;
+    std::string baselineWithSheet;
     int frames, shotEvery;
     fs::path root;
 
@@ -105,6 +125,7 @@ struct Sweep {
         shipped.ui = ReadFile(fs::path(DefaultSceneFile()).parent_path() / "ui.toml");
         root = fs::path(testing::TempDir()) / "tunable-sweep";
         baseline = Play(shipped, root / "baseline", frames, shotEvery);
+        baselineWithSheet = Play(shipped, root / "baseline", frames, shotEvery, true).fingerprint;
     }
 
     Verdict Try(const SceneTunable& t, bool inUi, const fs::path& dir) const {
@@ -112,10 +133,11 @@ struct Sweep {
             Scenes changed = shipped;
             std::string& text = inUi ? changed.ui : changed.game;
             text = WithValue(text, t, value);
-            Output o = Play(changed, dir, frames, shotEvery);
+            const bool looks = !inUi && t.path.rfind("Looks.", 0) == 0;
+            Output o = Play(changed, dir, frames, shotEvery, looks);
             if (o.code == 2) continue; // refused by the scene check: try another value
-            return {t.path, value,
-                    o.fingerprint != baseline.fingerprint ? Verdict::Acts : Verdict::Unseen};
+            const std::string& base = looks ? baselineWithSheet : baseline.fingerprint;
+            return {t.path, value, o.fingerprint != base ? Verdict::Acts : Verdict::Unseen};
         }
         return {t.path, "", Verdict::Refused};
     }
@@ -149,7 +171,7 @@ void Judge(const std::vector<Verdict>& verdicts) {
         if (v.what == Verdict::Acts) kindsActing.insert(kind);
         if (v.what == Verdict::Refused)
             ADD_FAILURE() << v.path << ": no nearby value passes the scene check";
-        if (v.what == Verdict::Unseen && !unseen.count(kind))
+        if (v.what == Verdict::Unseen && !Listed(unseen, kind, v.path))
             ADD_FAILURE() << v.path << " = " << v.value
                           << " changes nothing the fixed session produces; make it act, or list "
                           << kind << " in " << kUnseen << " with the reason";
@@ -186,11 +208,11 @@ TEST(SceneTunables, PathsNameTablesEntriesAndInlineKeys) {
         values.push_back(t.text);
     }
     EXPECT_EQ(paths, (std::vector<std::string>{"A.x", "A.pair", "A.pair#1", "A.list[0].on",
-                                               "A.list[0].inner.c", "A.list[1].steps.t",
-                                               "A.list[1].steps.v#1"}));
+                                               "A.list[0].inner.c", "A.list[1].steps[0].t",
+                                               "A.list[1].steps[0].v#1"}));
     EXPECT_EQ(values,
               (std::vector<std::string>{"1.5", "0.5", "2", "true", "#a0b1c2", "0", "-1e-2"}));
-    EXPECT_EQ(KindOf("A.list[1].steps.v#1"), "A.list.steps.v");
+    EXPECT_EQ(KindOf("A.list[1].steps[0].v#1"), "A.list.steps.v");
 }
 
 // The recipe volumes did nothing once: the mastering set every clip's level after them.
@@ -212,7 +234,7 @@ TEST(TunableSweep, EveryRecipeVolumeReachesItsClip) {
 TEST(TunableSweep, EachValueChangesWhatTheSessionProduces) {
     const char* mode = std::getenv("BITCAVE_SWEEP");
     const bool all = mode && std::string(mode) == "all";
-    Sweep sweep(all ? 6000 : 2400, 60);
+    Sweep sweep(6000, 60);
     ASSERT_EQ(sweep.baseline.code, 0) << sweep.baseline.out;
     std::vector<std::pair<SceneTunable, bool>> chosen;
     std::set<std::string> tables;
