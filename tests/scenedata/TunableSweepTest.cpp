@@ -230,8 +230,16 @@ TEST(TunableSweep, EveryRecipeVolumeReachesItsClip) {
         EXPECT_EQ(v.what, Verdict::Acts) << v.path << " = " << v.value;
 }
 
-// A sample of every table in the suite; every value with BITCAVE_SWEEP=all.
+// A sample of every table in the suite; every value with BITCAVE_SWEEP=all. It checks the scene
+// data, not memory: the sanitizer build leaves it to the plain one.
 TEST(TunableSweep, EachValueChangesWhatTheSessionProduces) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "played by the build without sanitizers";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "played by the build without sanitizers";
+#endif
+#endif
     const char* mode = std::getenv("BITCAVE_SWEEP");
     const bool all = mode && std::string(mode) == "all";
     Sweep sweep(6000, 60);
