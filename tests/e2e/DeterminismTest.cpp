@@ -6,11 +6,11 @@
 #include "creatures/GameRig.hpp"
 #include "engine/Trace.hpp"
 #include "engine/render/SceneRenderer.hpp"
+#include "engine/render/SoftwareRasterizer.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/effects/EffectsMaster.hpp"
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/SettingsMenu.hpp"
-#include "engine/render/SoftwareRasterizer.hpp"
 
 #include <gtest/gtest.h>
 
