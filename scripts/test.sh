@@ -14,9 +14,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 # Two more tests than cores: some wait on programs they start, which keeps the cores busy.
 jobs="$(( $(nproc) + 2 ))"
+# The presets' builds set these on their compile lines; the browser build takes them from here.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-# The browser build's configure takes the launcher from here (the presets find ccache themselves).
-export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 start=$SECONDS
 stage() { echo "== test.sh: $1 ($((SECONDS - start)) s in)"; }
 
@@ -36,7 +35,7 @@ if [ "${BITCAVE_CLANG_TESTS:-1}" != 0 ]; then
 fi
 if [ "${BITCAVE_WEB_TESTS:-1}" != 0 ]; then
     stage "browser build and tests"
-    tests/web/run.sh
+    CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache tests/web/run.sh
 fi
 stage "done"
 ccache --show-stats 2>/dev/null | grep -iE "hits|misses" | head -3 || true
