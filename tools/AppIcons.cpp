@@ -22,12 +22,12 @@
 #include "platform/HeadlessRenderDevice.hpp"
 
 #include <cmath>
-#include <cstdlib>
-#include <optional>
-#include <utility>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 constexpr float kHue = 190; // degrees: the brand's hue, one the theme drifts through
@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (auto at = OutsideSafeCircle(*image, background)) {
-            std::fprintf(stderr, "bitcave_icons: %s: the art reaches %d,%d, outside the safe circle\n",
+            std::fprintf(stderr,
+                         "bitcave_icons: %s: the art reaches %d,%d, outside the safe circle\n",
                          name.c_str(), at->first, at->second);
             return 1;
         }

@@ -34,7 +34,9 @@ Pcg32& Shared() {
     static Pcg32 shared;
     return shared;
 }
-void Seed(uint64_t seed) { Shared().Seed(seed); }
+void Seed(uint64_t seed) {
+    Shared().Seed(seed);
+}
 } // namespace Random
 
 int32_t StringHash(std::string_view text) {

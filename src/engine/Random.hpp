@@ -33,7 +33,9 @@ Pcg32& Shared();
 void Seed(uint64_t seed);
 inline float Value() { return Shared().Value(); }
 inline float Range(float min, float max) { return Shared().Range(min, max); }
-inline int32_t Range(int32_t min, int32_t maxExclusive) { return Shared().Range(min, maxExclusive); }
+inline int32_t Range(int32_t min, int32_t maxExclusive) {
+    return Shared().Range(min, maxExclusive);
+}
 } // namespace Random
 
 // 32-bit FNV-1a over the UTF-8 bytes of the text, as a signed value. Same on every build.

@@ -36,7 +36,8 @@ struct Audio {
 
 TEST(AudioMaster, PlaySoundSetsExactVolumeAndPitchWithoutRandomizers) {
     Audio a([](AudioMaster& m) {
-        for (auto& s : m.sounds) s.volumeRandomizer = s.pitchRandomizer = 0;
+        for (auto& s : m.sounds)
+            s.volumeRandomizer = s.pitchRandomizer = 0;
         m.masterVolume = 0.5f;
     });
     a.audio().PlaySound(SoundEffect::Score, 0.8f, 1.3f);

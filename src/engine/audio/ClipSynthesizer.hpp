@@ -51,7 +51,7 @@ class ClipSynthesizer {
     bool idle() const; // nothing waiting to be handed over
 
     // Slices: how long one Poll may work (a fraction of a frame).
-    std::chrono::steady_clock::duration sliceBudget = std::chrono::milliseconds(4);
+    std::chrono::steady_clock::duration sliceBudget = std::chrono::milliseconds(2);
 
   private:
     struct Job {

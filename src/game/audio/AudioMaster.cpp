@@ -77,7 +77,8 @@ void AudioMaster::Describe(Schema& s) {
 
 Result<PcmClip> AudioMaster::MasteredEffect(const SynthRecipe& recipe) const {
     auto clip = Synth::Synthesize(recipe);
-    if (clip) Mastering::LimitToPeak(clip->samples, effectsDriveDb, Mastering::DbToGain(effectsPeakDb));
+    if (clip)
+        Mastering::LimitToPeak(clip->samples, effectsDriveDb, Mastering::DbToGain(effectsPeakDb));
     return clip;
 }
 
