@@ -3,6 +3,7 @@
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Templates.hpp"
+#include "engine/Trace.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "game/creatures/Creature.hpp"
 #include "game/creatures/CreatureMaster.hpp"
@@ -55,6 +56,7 @@ void CreatureGroup::Spawn(Vec2 pos) {
     }
     Creature* c = despawned.front();
     creatureMaster->aliveCreatures.push_back(c);
+    Trace::Write({{"spawn", KindOf(creatureName).name}, {"x", pos.x}, {"y", pos.y}});
     c->Spawn(pos);
     std::erase(despawned, c);
     spawned.push_back(c);

@@ -3,6 +3,7 @@
 #include "engine/Engine.hpp"
 #include "engine/FolderLock.hpp"
 #include "engine/Log.hpp"
+#include "engine/Trace.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "game/data/PlayerDataCodec.hpp"
 #include "game/data/PlayerDataRanges.hpp"
@@ -161,17 +162,13 @@ void DataMaster::SetRoundBits(int score) {
 
 void DataMaster::AddRoundScore(int score) {
     roundScore = SaturatingAdd(roundScore, score);
+    Trace::Write({{"roundScore", roundScore}});
     roundScoreUpdate.Raise();
 }
 
 void DataMaster::SetBestScore(int64_t score) {
     data.bestScore = score;
     bestScoreUpdate.Raise();
-}
-
-void DataMaster::SetTotalBits(int64_t bits) {
-    data.totalBits = bits;
-    totalBitUpdate.Raise();
 }
 
 void DataMaster::AddTotalBits(int64_t bits) {
