@@ -60,7 +60,8 @@ class Engine {
     void SetPlatform(PlatformHooks* hooks) { platform_ = hooks; }
     PlatformHooks* platform() const { return platform_; }
     AudioDevice* audioDevice() const; // none: the game makes a silent one
-    // Slow set-up work (sound synthesis) may run on other threads and finish a few frames later.
+    // Slow set-up work (sound synthesis) may run on other threads, or between frames where there
+    // are none, and finish later: a window says so; headless runs and tests stay the same.
     bool backgroundWork() const;
 
     int targetFrameRate = -1; // -1: the platform's default (vsync)

@@ -18,7 +18,8 @@ class PlatformHooks {
     // The phone's motor or a game controller's rumble: strength 0..1, seconds > 0, already
     // checked and traced. A device without a motor ignores it.
     virtual void Vibrate(float strength, float seconds) { (void)strength, (void)seconds; }
-    // The desktop window says yes; headless runs and tests stay the same every time.
+    // Slow set-up work on other threads, or in slices between frames where there are none: a
+    // window says yes; headless runs and tests stay the same every time.
     virtual bool backgroundWork() const { return false; }
 };
 

@@ -325,7 +325,8 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
     if (!opened) return 1;
     if (hooks.deviceReady) hooks.deviceReady(*opened->device);
 #ifdef __EMSCRIPTEN__
-    return RunInBrowser(std::make_unique<WindowRun>(engine, hooks, std::move(*opened), false),
+    // Without threads the slow work goes in slices between frames.
+    return RunInBrowser(std::make_unique<WindowRun>(engine, hooks, std::move(*opened), true),
                         options);
 #else
     WindowRun run(engine, hooks, std::move(*opened), true);

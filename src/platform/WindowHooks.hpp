@@ -1,7 +1,8 @@
 #pragma once
 // The engine's platform hooks while a window runs, over the program's own: the sound device
 // stays the program's; web pages open with the system, vibration goes to the game controllers
-// (the phone's motor in the browser), and on the desktop slow set-up work may use other threads.
+// (the phone's motor in the browser), and slow set-up work may go on other threads (in slices
+// between frames in the browser).
 // Made for the life of the window's loop; the engine gets the program's hooks back after it.
 
 #include "engine/PlatformHooks.hpp"
