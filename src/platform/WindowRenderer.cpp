@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 namespace {
 // A DRM card or render node: some GPU the GL driver could use, even if this display cannot.
 bool HasGraphicsDevice(const std::string& folder) {
@@ -14,6 +15,7 @@ bool HasGraphicsDevice(const std::string& folder) {
     return false;
 }
 } // namespace
+#endif
 
 WindowRenderer ChooseWindowRenderer(const char* driverHint, const std::string& deviceFolder) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
