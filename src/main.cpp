@@ -60,7 +60,7 @@ std::optional<int> RunOneShotTool(const Options& options) {
         if (options.screenGiven) cave.screen = options.screen;
         return RunCaveDump(cave, std::cout, std::cerr);
     }
-    if (!options.looksSheet.empty()) return RunLooksSheet(options.looksSheet);
+    if (!options.looksSheet.empty()) return RunLooksSheet(options.looksSheet, options.sceneFile);
     if (options.tools.balance) return RunBalance(BalanceOptionsFrom(options), std::cout, std::cerr);
     return std::nullopt;
 }

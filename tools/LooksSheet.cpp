@@ -280,13 +280,13 @@ ColorMaster* ThemeLooks(Scene& themed, SceneData& data) {
 }
 } // namespace
 
-int RunLooksSheet(const std::string& path) {
+int RunLooksSheet(const std::string& path, const std::string& sceneFile) {
     // A sheet that could not be written is said before it is drawn.
     if (auto r = CheckWritable(path); !r) {
         std::fprintf(stderr, "--looks-sheet: %s\n", r.error().c_str());
         return 2;
     }
-    auto data = SceneData::LoadFile(DefaultSceneFile());
+    auto data = SceneData::LoadFile(sceneFile.empty() ? DefaultSceneFile() : sceneFile);
     if (!data) {
         std::fprintf(stderr, "--looks-sheet: %s\n", data.error().c_str());
         return 2;
