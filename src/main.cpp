@@ -24,6 +24,7 @@
 #include "tools/GameTools.hpp"
 #include "tools/LooksSheet.hpp"
 #include "tools/SaveDump.hpp"
+#include "tools/ScreenShots.hpp"
 
 #include <filesystem>
 #include <iostream>
@@ -116,6 +117,7 @@ int Play(const Options& options, SceneData& interfaceData, GameSceneOptions& gam
     // which give their sources back to it.
     std::unique_ptr<AudioDevice> audio = audioOpening.Take();
     Engine engine;
+    ApplyPhoneShape(engine.input(), options);
     tools.AttachEngine(engine);
     engine.audioDevice = audio.get();
     SceneData* description = &interfaceData;
@@ -154,6 +156,8 @@ int main(int argc, char** argv) {
 
     std::string sceneFile = options.sceneFile.empty() ? DefaultSceneFile() : options.sceneFile;
     std::string interfaceFile = InterfaceFileFor(options, sceneFile);
+    if (!options.screensDir.empty())
+        return RunScreenShots(options, sceneFile, interfaceFile, stderr);
     AudioOpening audioOpening(options.headless); // meanwhile, on a worker
     std::shared_ptr<OpenedWindow> window;
     SceneFiles files = LoadSceneFilesAndWindow(options, sceneFile, interfaceFile, window);
