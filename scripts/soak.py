@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Soak: plays whole headless rounds again and again in one save folder, and between them fills
-the disk, takes permissions away, corrupts the files and plants links. After every run it checks
-that no progress that was saved is lost: a run that could not save leaves the file exactly as it
-was, a damaged file is kept aside and the backup loaded, and the progress only ever grows.
+the disk, takes permissions away, corrupts the files, plants links and starts a second game on the
+same folder. After every run it checks that no progress that was saved is lost: a run that could
+not save leaves the file (and settings.txt) exactly as it was, a damaged file is kept aside and
+the backup loaded, a second game saves nothing and says so, and the progress only ever grows.
 
     scripts/soak.py [--build build/debug] [--cycles N] [--keep]
 
@@ -97,12 +98,17 @@ class Soak:
 
     def unchanged_after(self, label, prepare, restore, as_nobody, expect_in_output):
         main = os.path.join(self.data, SAVE)
+        settings = os.path.join(self.data, "settings.txt")
         before = self.bytes_of(main)
+        settings_before = self.bytes_of(settings) if os.path.exists(settings) else None
         prepare()
         code, out = self.run(as_nobody=as_nobody)
         restore()
         self.check(code == 0, f"{label}: the game played on ({code})")
         self.check(self.bytes_of(main) == before, f"{label}: the save file is exactly as it was")
+        if settings_before is not None:
+            self.check(self.bytes_of(settings) == settings_before,
+                       f"{label}: settings.txt is exactly as it was")
         self.check(not glob.glob(main + ".corrupt-*"), f"{label}: nothing was set aside")
         self.check(expect_in_output in out, f"{label}: stderr says so ({expect_in_output!r})")
 
@@ -211,6 +217,25 @@ class Soak:
         self.check(open(victim).read() == "keep me", "planted link: its target is untouched")
         self.check(not os.path.lexists(link), "planted link: the stale name was cleared")
 
+    def second_game(self):
+        # A first game holds the folder (idle, headless, for as long as it takes); the soak's
+        # own run is the second one.
+        owner = subprocess.Popen([self.binary, "--headless", "--frames", "100000000",
+                                  "--data-dir", self.data], stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        lock = os.path.join(self.data, "bitcave.lock")
+        for _ in range(500):
+            if os.path.exists(lock) and open(lock).read().strip() == str(owner.pid):
+                break
+            subprocess.run(["sleep", "0.02"])
+        subprocess.run(["sleep", "0.3"])
+        try:
+            self.unchanged_after("second game", lambda: None, lambda: None, False,
+                                 "this game plays without saving")
+        finally:
+            owner.terminate()
+            self.check(owner.wait(timeout=60) == 0, "second game: the first ended on SIGTERM")
+
     # -- the cycle -----------------------------------------------------------------------
 
     def go(self, cycles):
@@ -231,6 +256,8 @@ class Soak:
                 floor = self.clean_round(floor, f"{label} after {how}")
             self.planted_link()
             floor = self.clean_round(floor, label + " after planted link")
+            self.second_game()
+            floor = self.clean_round(floor, label + " after a second game")
         return floor
 
 

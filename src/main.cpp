@@ -1,6 +1,7 @@
 // Entry point: parses the command line, checks the scene data and runs the game.
 
 #include "engine/Engine.hpp"
+#include "engine/FolderLock.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "engine/Script.hpp"
@@ -18,6 +19,7 @@
 #include "platform/App.hpp"
 #include "platform/CommandLine.hpp"
 #include "platform/OpenAlAudioDevice.hpp"
+#include "platform/QuitSignals.hpp"
 #include "platform/SaveFolder.hpp"
 #include "tools/Balance.hpp"
 #include "tools/CaveDump.hpp"
@@ -92,8 +94,9 @@ SceneFiles LoadSceneFilesAndWindow(const Options& options, const std::string& sc
 // The trace opened and the script read, once every path the run writes to passed its checks.
 Result<std::optional<Script>> OpenTraceAndScript(const Options& options) {
     if (auto r = CheckRunPaths(options, {}); !r) return MakeError(r.error());
-    if (!options.traceFile.empty() && !Trace::Open(options.traceFile))
-        return MakeError("cannot write the trace file " + options.traceFile);
+    if (!options.traceFile.empty())
+        if (auto opened = Trace::Open(options.traceFile); !opened)
+            return MakeError("--trace: " + opened.error());
     if (options.scriptFile.empty()) return std::optional<Script>();
     auto loaded = Script::Load(options.scriptFile);
     if (!loaded) return MakeError(loaded.error());
@@ -134,7 +137,10 @@ int Play(const Options& options, SceneData& interfaceData, GameSceneOptions& gam
     hooks.afterFrame = [&audio](Engine& e) { audio->Advance(e.time().unscaledDeltaTime); };
     hooks.window = std::move(window);
     int code = tools.Run(engine, options, script, hooks);
-    Trace::Close();
+    if (auto closed = Trace::Close(); !closed) {
+        std::fprintf(stderr, "bitcave: the trace is not complete: %s\n", closed.error().c_str());
+        if (code == 0) code = 1;
+    }
     engine.audioDevice = nullptr;
     return code;
 }
@@ -153,6 +159,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (auto code = RunOneShotTool(options)) return *code;
+    CatchQuitSignals(); // before the window, whose library would take them otherwise
 
     std::string sceneFile = options.sceneFile.empty() ? DefaultSceneFile() : options.sceneFile;
     std::string interfaceFile = InterfaceFileFor(options, sceneFile);
@@ -168,6 +175,14 @@ int main(int argc, char** argv) {
     // Without a preference folder the game still plays; the player is told where saves go.
     SaveFolderChoice saves = ChooseSaveFolder(options.dataDir);
     if (!saves.note.empty()) std::fprintf(stderr, "bitcave: %s\n", saves.note.c_str());
+    // One game writes in a folder at a time; a second one plays on without saving, and says so.
+    // A replay plays on a private copy and leaves the folder alone.
+    FolderLock lock;
+    if (options.tools.replayFile.empty()) lock = FolderLock::Take(saves.folder);
+    if (lock.heldElsewhere())
+        std::fprintf(stderr, "bitcave: %s; this game plays without saving\n",
+                     lock.elsewhere().c_str());
+    if (!lock.warning().empty()) std::fprintf(stderr, "bitcave: %s\n", lock.warning().c_str());
 
     GameSceneOptions game;
     game.sceneData = &*files.scene;

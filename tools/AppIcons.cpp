@@ -5,6 +5,7 @@
 // and theme.json with the page's theme and background colours.
 
 #include "engine/Engine.hpp"
+#include "engine/FileWrite.hpp"
 #include "engine/render/CameraComponent.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/SceneRenderer.hpp"
@@ -21,7 +22,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -100,11 +100,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::ofstream json(out / "theme.json");
-    json << "{\"theme\": \"" << Hex(background) << "\", \"background\": \"" << Hex(background)
-         << "\"}\n";
-    if (!json) {
-        std::fprintf(stderr, "bitcave_icons: cannot write %s\n", (out / "theme.json").c_str());
+    const std::string json =
+        "{\"theme\": \"" + Hex(background) + "\", \"background\": \"" + Hex(background) + "\"}\n";
+    if (auto r = ReplaceFile((out / "theme.json").string(), json); !r) {
+        std::fprintf(stderr, "bitcave_icons: %s\n", r.error().c_str());
         return 1;
     }
     std::printf("icons: %s\n", out.c_str());

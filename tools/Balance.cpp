@@ -1,5 +1,6 @@
 #include "tools/Balance.hpp"
 
+#include "engine/FileWrite.hpp"
 #include "engine/Log.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "game/flow/SceneTables.hpp"
@@ -14,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -85,6 +85,19 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
         scenes.push_back({file, std::make_unique<SceneData>(std::move(*data))});
     }
     const bool vs = scenes.size() > 1;
+    // The output folder is tried before the rounds are played, not after.
+    namespace fs = std::filesystem;
+    const fs::path csv = fs::path(options.outDir) / "balance.csv";
+    const fs::path png = fs::path(options.outDir) / "balance.png";
+    if (!options.outDir.empty()) {
+        std::error_code ec;
+        fs::create_directories(options.outDir, ec);
+        for (const fs::path& file : {csv, png})
+            if (auto r = CheckWritable(file.string()); !r) {
+                err << "bitcave: --out: " << r.error() << "\n";
+                return 2;
+            }
+    }
 
     // Every scene with both bots; the groups take turns so a stopped run is still fair.
     std::vector<BalanceGroup> groups;
@@ -138,16 +151,10 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
     int lost = 0;
     for (const BalanceGroup& g : groups) lost += g.lost;
     if (!options.outDir.empty()) {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        fs::create_directories(options.outDir, ec);
-        fs::path csv = fs::path(options.outDir) / "balance.csv";
-        std::ofstream f(csv, std::ios::trunc);
-        if (!(f << BalanceCsv(groups)) || !(f.flush())) {
-            err << "bitcave: cannot write " << csv.string() << "\n";
+        if (auto r = ReplaceFile(csv.string(), BalanceCsv(groups)); !r) {
+            err << "bitcave: " << r.error() << "\n";
             return 1;
         }
-        fs::path png = fs::path(options.outDir) / "balance.png";
         if (auto r = WriteBalanceChart(groups, png.string()); !r) {
             err << "bitcave: " << r.error() << "\n";
             return 1;

@@ -1,27 +1,30 @@
 #include "tools/GameTools.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/FileRead.hpp"
+#include "engine/FileWrite.hpp"
+#include "engine/FolderLock.hpp"
 #include "engine/InputRecording.hpp"
 #include "engine/Log.hpp"
+#include "engine/TempFolder.hpp"
+#include "engine/TextExcerpt.hpp"
+#include "game/data/PlayerDataCodec.hpp"
 #include "game/data/SaveFile.hpp"
+#include "game/data/SettingsFile.hpp"
 #include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/menus/OnboardingHints.hpp"
 #include "platform/App.hpp"
 #include "platform/CommandLine.hpp"
+#include "platform/QuitSignals.hpp"
 #include "tools/ReplayFile.hpp"
 #include "tools/ReplayRecorder.hpp"
 #include "tools/SceneWatcher.hpp"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <vector>
-
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -31,7 +34,7 @@ struct GameTools::Impl {
     std::vector<RecordedFrame> frames;
     size_t next = 0;
     Vec2 screen;
-    std::string tempDir;
+    std::optional<TempFolder> tempDir; // the replay's save folder, removed however the run ends
     // Recording.
     std::unique_ptr<ReplayRecorder> recorder;
     // Watching the scene files.
@@ -55,37 +58,18 @@ struct GameTools::Impl {
 };
 
 namespace {
-std::string ReadIfThere(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return "";
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-Result<void> WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!(f << bytes) || !f.flush()) return Error{path.string() + ": cannot write"};
-    return {};
-}
-
-long ProcessId() {
-#if defined(_WIN32)
-    return 0;
-#else
-    return long(getpid());
-#endif
+// A file of the data folder for the replay's header; none when it is not there or cannot be used.
+std::string ReadIfThere(const fs::path& path, size_t cap) {
+    FileContents read = ReadWholeFile(path.string(), cap, "a file of the save folder");
+    if (!read.ok() && read.failure != ReadFailure::Missing)
+        Log::Warning("replays: " + read.message + "; the replays start without it");
+    return read.ok() ? std::move(read.bytes) : std::string();
 }
 } // namespace
 
 GameTools::GameTools() : impl_(std::make_unique<Impl>()) {}
 
-GameTools::~GameTools() {
-    if (!impl_->tempDir.empty()) {
-        std::error_code ec;
-        fs::remove_all(impl_->tempDir, ec);
-    }
-}
+GameTools::~GameTools() = default;
 
 Result<std::unique_ptr<GameTools>> GameTools::Prepare(Options& options, GameStart& start) {
     std::unique_ptr<GameTools> tools(new GameTools());
@@ -98,30 +82,34 @@ Result<std::unique_ptr<GameTools>> GameTools::Prepare(Options& options, GameStar
         auto file = ReplayFile::Load(options.tools.replayFile);
         if (!file) return Error{file.error()};
         if (file->sceneHash != *hash)
-            return Error{options.tools.replayFile + ": recorded with other scene files (hash " + file->sceneHash +
-                         ", " + start.sceneFile + " and its ui.toml now give " + *hash +
-                         "); play it with the scene files it was recorded with (" + file->sceneFile + ")"};
-        auto frames = ParseRecordedFrames(file->frames, file->frameCount);
-        if (!frames) return Error{options.tools.replayFile + ": " + frames.error()};
+            return Error{options.tools.replayFile + ": recorded with other scene files (hash " +
+                         Excerpt(file->sceneHash) + ", " + start.sceneFile +
+                         " and its ui.toml now give " + *hash +
+                         "); play it with the scene files it was recorded with (" +
+                         Excerpt(file->sceneFile) + ")"};
+        auto frames = ParseRecordedFrames(file->frames, file->frameCount, file->framesLine);
+        if (!frames) { // "line N: why", as "file:N: why"
+            const std::string& why = frames.error();
+            return Error{options.tools.replayFile + ":" +
+                         (why.rfind("line ", 0) == 0 ? why.substr(5) : " " + why)};
+        }
         if (frames->size() != file->frameCount)
             return Error{options.tools.replayFile + ": the file is cut short (" + std::to_string(frames->size()) +
                          " of " + std::to_string(file->frameCount) + " frames)"};
         // The record the run began with, in a folder of its own: the player's saves stay untouched.
-        fs::path dir = fs::temp_directory_path() / ("bitcave-replay-" + std::to_string(ProcessId()));
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-        fs::create_directories(dir, ec);
-        if (ec) return Error{dir.string() + ": cannot make the replay's save folder"};
-        m.tempDir = dir.string();
-        if (!file->record.empty())
-            if (auto r = WriteBytes(dir / SaveFile::kFileName, file->record); !r) return Error{r.error()};
-        if (!file->settings.empty())
-            if (auto r = WriteBytes(dir / OnboardingHints::kFileName, file->settings); !r)
-                return Error{r.error()};
-        if (!file->recordBackup.empty())
-            if (auto r = WriteBytes(dir / (std::string(SaveFile::kFileName) + ".bak"), file->recordBackup); !r)
-                return Error{r.error()};
-        start.dataDir = m.tempDir;
+        // A private folder (mkdtemp): nobody can plant a link there beforehand.
+        auto dir = TempFolder::Make("bitcave-replay-");
+        if (!dir) return Error{"--replay: " + dir.error()};
+        m.tempDir.emplace(std::move(*dir));
+        const std::pair<std::string, const std::string*> files[] = {
+            {SaveFile::kFileName, &file->record},
+            {std::string(SaveFile::kFileName) + ".bak", &file->recordBackup},
+            {OnboardingHints::kFileName, &file->settings}};
+        for (const auto& [name, bytes] : files)
+            if (!bytes->empty())
+                if (auto r = ReplaceFile(m.tempDir->File(name), *bytes, {.mode = 0600}); !r)
+                    return Error{"--replay: " + r.error()};
+        start.dataDir = m.tempDir->Path();
         start.seed = file->seed;
         options.screen = {file->screenWidth, file->screenHeight};
         m.frames = std::move(*frames);
@@ -136,14 +124,21 @@ Result<std::unique_ptr<GameTools>> GameTools::Prepare(Options& options, GameStar
     const bool windowedRecords = true;
 #endif
     bool record = mode == "on" || (mode == "auto" && !options.headless && windowedRecords);
+    // Only the game that owns the data folder writes in it.
+    if (record && !FolderLock::HeldElsewhere(start.dataDir).empty()) {
+        Log::Warning("replays are not recorded: " + FolderLock::HeldElsewhere(start.dataDir));
+        record = false;
+    }
     if (record && !start.dataDir.empty()) {
         ReplayFile header;
         header.seed = start.seed;
         header.sceneHash = *hash;
         header.sceneFile = start.sceneFile;
-        header.record = ReadIfThere(fs::path(start.dataDir) / SaveFile::kFileName);
-        header.recordBackup = ReadIfThere(fs::path(start.dataDir) / (std::string(SaveFile::kFileName) + ".bak"));
-        header.settings = ReadIfThere(fs::path(start.dataDir) / OnboardingHints::kFileName);
+        const fs::path data = start.dataDir;
+        header.record = ReadIfThere(data / SaveFile::kFileName, kMaxSaveFileSize);
+        header.recordBackup =
+            ReadIfThere(data / (std::string(SaveFile::kFileName) + ".bak"), kMaxSaveFileSize);
+        header.settings = ReadIfThere(data / OnboardingHints::kFileName, SettingsFile::kMaxSize);
         m.recorder = std::make_unique<ReplayRecorder>(ReplayFolder(start.dataDir), std::move(header));
         m.recorder->quantizeSteps = !options.headless;
     }
@@ -179,7 +174,8 @@ int GameTools::Run(Engine& engine, const Options& options, Script* script, AppHo
         if (options.headless) {
             // Every frame as it was recorded; drawing is left out, as in the recorded run's logic.
             const int64_t limit = options.frames >= 0 ? options.frames : int64_t(m.frames.size());
-            for (int64_t frame = 0; frame < limit && !engine.quitRequested; ++frame) {
+            for (int64_t frame = 0; frame < limit && !engine.quitRequested && !QuitSignalled();
+                 ++frame) {
                 engine.input().BeginFrame();
                 double step = 0;
                 if (!m.Feed(engine, step)) break;
@@ -191,14 +187,16 @@ int GameTools::Run(Engine& engine, const Options& options, Script* script, AppHo
             return 0;
         }
         // In a window: the run up to the round's start at once, then the round as it was played.
+        // The window is not shown yet: a signal is the only way to stop this part.
         uint64_t skip = m.replay->roundStart > 0 ? m.replay->roundStart - 1 : 0;
-        while (m.next < skip) {
+        while (m.next < skip && !QuitSignalled()) {
             engine.input().BeginFrame();
             double step = 0;
-            m.Feed(engine, step);
+            if (!m.Feed(engine, step)) break;
             engine.Tick(step);
             if (after) after(engine);
         }
+        if (QuitSignalled()) return 0;
         hooks.ignoreInput = true;
         hooks.beforeTick = [&m](Engine& e, double step) {
             if (!m.Feed(e, step)) e.quitRequested = true;

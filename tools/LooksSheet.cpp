@@ -1,6 +1,7 @@
 #include "tools/LooksSheet.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/FileWrite.hpp"
 #include "engine/render/CameraComponent.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
@@ -285,6 +286,11 @@ ColorMaster* ThemeLooks(Scene& themed, SceneData& data) {
 } // namespace
 
 int RunLooksSheet(const std::string& path) {
+    // A sheet that could not be written is said before it is drawn.
+    if (auto r = CheckWritable(path); !r) {
+        std::fprintf(stderr, "--looks-sheet: %s\n", r.error().c_str());
+        return 2;
+    }
     auto data = SceneData::LoadFile(DefaultSceneFile());
     if (!data) {
         std::fprintf(stderr, "--looks-sheet: %s\n", data.error().c_str());

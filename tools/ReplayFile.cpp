@@ -1,8 +1,13 @@
 #include "tools/ReplayFile.hpp"
 
+#include "engine/FileRead.hpp"
+#include "engine/FileWrite.hpp"
+#include "engine/TextExcerpt.hpp"
+#include "engine/scenedata/SceneData.hpp"
+#include "game/data/PlayerDataCodec.hpp"
+#include "game/data/SettingsFile.hpp"
+
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -12,12 +17,11 @@ constexpr std::string_view kMagic = "bitcave replay 1";
 constexpr uint64_t kMaxFrames = 60ull * 60 * 60 * 24; // a day at 60 frames a second
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-Result<std::string> ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return Error{path + ": cannot open"};
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
+constexpr size_t kMaxSceneFileName = 4096;
+
+// The longest base64 text of `bytes` bytes.
+size_t Base64Length(size_t bytes) {
+    return (bytes + 2) / 3 * 4;
 }
 
 void Fnv(uint64_t& h, std::string_view bytes) {
@@ -39,9 +43,9 @@ std::string SceneFilesHash(std::string_view sceneText, std::string_view interfac
 }
 
 Result<std::string> HashSceneFiles(const std::string& sceneFile, const std::string& interfaceFile) {
-    auto scene = ReadAll(sceneFile);
+    auto scene = ReadFileText(sceneFile, kMaxSceneFileSize, "a scene file");
     if (!scene) return Error{scene.error()};
-    auto ui = ReadAll(interfaceFile);
+    auto ui = ReadFileText(interfaceFile, kMaxSceneFileSize, "a scene file");
     if (!ui) return Error{ui.error()};
     return SceneFilesHash(*scene, *ui);
 }
@@ -114,12 +118,18 @@ std::string ReplayFile::Text() const {
 Result<ReplayFile> ReplayFile::Parse(std::string_view text, const std::string& name) {
     std::istringstream in{std::string(text)};
     std::string line;
-    auto fail = [&](const std::string& why) { return Error{name + ": " + why}; };
-    if (!std::getline(in, line) || line != kMagic) return fail("not a bitcave replay");
+    uint32_t lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        return Error{name + ":" + std::to_string(lineNo) + ": " + why};
+    };
+    auto next = [&] {
+        ++lineNo;
+        return bool(std::getline(in, line));
+    };
+    if (!next() || line != kMagic) return fail("not a bitcave replay");
     ReplayFile r;
-    std::string key;
     auto field = [&](const char* want) -> std::optional<std::string> {
-        if (!std::getline(in, line)) return std::nullopt;
+        if (!next()) return std::nullopt;
         auto space = line.find(' ');
         if (space == std::string::npos || line.substr(0, space) != want) return std::nullopt;
         return line.substr(space + 1);
@@ -136,27 +146,41 @@ Result<ReplayFile> ReplayFile::Parse(std::string_view text, const std::string& n
     r.sceneHash = *hash;
     auto file = field("scene-file");
     if (!file) return fail("bad or missing scene-file line");
+    if (file->size() > kMaxSceneFileName)
+        return fail("a scene-file name of " + std::to_string(file->size()) + " characters");
     r.sceneFile = *file;
     auto screen = field("screen");
     {
         std::istringstream s(screen ? *screen : "");
         if (!screen || !(s >> r.screenWidth >> r.screenHeight) || r.screenWidth < 16 ||
             r.screenHeight < 16 || r.screenWidth > 8192 || r.screenHeight > 8192)
-            return fail("bad or missing screen line");
+            return fail("bad or missing screen line (16 to 8192 pixels each way)");
     }
-    if (!number("round", r.round) || !number("round-start", r.roundStart) || !number("score", r.score))
-        return fail("bad or missing round lines");
-    for (auto [want, out] : {std::pair{"record", &r.record}, std::pair{"backup", &r.recordBackup},
-                             std::pair{"settings", &r.settings}}) {
+    if (!number("round", r.round) || r.round < 0) return fail("bad or missing round line");
+    if (!number("round-start", r.roundStart)) return fail("bad or missing round-start line");
+    const uint32_t roundStartLine = lineNo;
+    if (!number("score", r.score)) return fail("bad or missing score line");
+    const std::pair<const char*, std::string*> blobs[] = {
+        {"record", &r.record}, {"backup", &r.recordBackup}, {"settings", &r.settings}};
+    for (auto [want, out] : blobs) {
         auto v = field(want);
         if (!v) return fail(std::string("bad or missing ") + want + " line");
         if (*v == "-") continue;
+        const size_t most =
+            want == std::string("settings") ? SettingsFile::kMaxSize : kMaxSaveFileSize;
+        if (v->size() > Base64Length(most))
+            return fail(std::string("the ") + want + " line holds more than " + SizeText(most));
         auto bytes = FromBase64(*v);
         if (!bytes) return fail(std::string("the ") + want + " line is not base64");
         *out = *bytes;
     }
     if (!number("frames", r.frameCount)) return fail("bad or missing frames line");
     if (r.frameCount > kMaxFrames) return fail("more frames than a day of play");
+    if (r.roundStart > r.frameCount)
+        return Error{name + ":" + std::to_string(roundStartLine) + ": " + "round-start " +
+                     std::to_string(r.roundStart) + " is past the last frame (" +
+                     std::to_string(r.frameCount) + ")"};
+    r.framesLine = lineNo + 1;
     std::stringstream rest;
     rest << in.rdbuf();
     r.frames = rest.str();
@@ -164,19 +188,12 @@ Result<ReplayFile> ReplayFile::Parse(std::string_view text, const std::string& n
 }
 
 Result<ReplayFile> ReplayFile::Load(const std::string& path) {
-    auto text = ReadAll(path);
+    auto text = ReadFileText(path, kMaxReplaySize, "a replay");
     if (!text) return Error{text.error()};
     return Parse(*text, path);
 }
 
 Result<void> ReplayFile::Save(const std::string& path) const {
-    std::string temp = path + ".tmp";
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        if (!(f << Text()) || !f.flush()) return Error{temp + ": cannot write"};
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) return Error{path + ": cannot write (" + ec.message() + ")"};
+    if (auto r = ReplaceFile(path, Text()); !r) return Error{path + ": " + r.error()};
     return {};
 }

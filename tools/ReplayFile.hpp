@@ -10,6 +10,8 @@
 #include <string_view>
 
 struct ReplayFile {
+    static constexpr size_t kMaxReplaySize = 64u << 20; // bytes: a day of play fits
+
     uint64_t seed = 0;
     std::string sceneHash;  // SceneFilesHash of the files the run played
     std::string sceneFile;  // as given then, for the message when the hash differs
@@ -21,12 +23,15 @@ struct ReplayFile {
     std::string recordBackup; // its backup's bytes
     std::string settings;     // the first-run hints file's bytes then (what is shown depends on it)
     uint64_t frameCount = 0;
-    std::string frames; // InputRecording text
+    std::string frames;      // InputRecording text
+    uint32_t framesLine = 0; // the file's line the frames begin on (for the messages)
 
     std::string Text() const;
+    // Every header value within its bounds; errors read "name:line: why". The frames are read by
+    // ParseRecordedFrames (firstLine: framesLine).
     static Result<ReplayFile> Parse(std::string_view text, const std::string& name);
     static Result<ReplayFile> Load(const std::string& path);
-    // Through a temporary file and a rename, so a crash never leaves half a replay.
+    // With FileWrite's care: a crash never leaves half a replay, and no link is followed.
     Result<void> Save(const std::string& path) const;
 };
 

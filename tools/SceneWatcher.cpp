@@ -2,6 +2,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/Engine.hpp"
+#include "engine/FileRead.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Time.hpp"
@@ -18,18 +19,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace {
-bool Read(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::stringstream ss;
-    ss << f.rdbuf();
-    out = ss.str();
-    return true;
+constexpr size_t kMostChangeLines = 40; // then one line counts the rest
+
+// Without blocking, only a regular file, at most a scene file's cap (FileRead).
+FileContents Read(const std::string& path) {
+    return ReadWholeFile(path, kMaxSceneFileSize, "a scene file");
 }
 
 std::string FileName(const std::string& path) {
@@ -40,8 +37,9 @@ std::string FileName(const std::string& path) {
 // The watcher talks to whoever edits the files: its lines are logged (and traced) and, while
 // the developer log is switched off (the boot splash does), printed as well.
 void Say(LogLevel level, const std::string& text) {
-    Log::Write(level, text);
-    if (!Log::Enabled()) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), text.c_str());
+    Log::Write(level, text); // warnings and errors reach stderr whatever the switch says
+    if (!Log::Enabled() && level == LogLevel::Info)
+        std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), text.c_str());
 }
 
 // Looks at the files on the scene's frames; real time, so a paused game still notices.
@@ -51,7 +49,8 @@ class SceneWatchProbe : public Component {
     void Update() override {
         double now = time().realTime;
         if (now < next_) return;
-        next_ = now + watcher->pollSeconds;
+        // A change read once is read again soon, to see whether its writer is done.
+        next_ = now + (watcher->settling() ? watcher->pollSeconds / 5 : watcher->pollSeconds);
         watcher->Poll();
     }
 
@@ -66,8 +65,8 @@ SceneWatcher::SceneWatcher(std::string sceneFile, std::string interfaceFile, Sce
     scene_.path = std::move(sceneFile);
     interface_.path = std::move(interfaceFile);
     // The game started from these texts (main checked them); what differs later is a change.
-    Read(scene_.path, scene_.running);
-    Read(interface_.path, interface_.running);
+    scene_.running = Read(scene_.path).bytes;
+    interface_.running = Read(interface_.path).bytes;
     scene_.seen = validScene_ = scene_.running;
     interface_.seen = validInterface_ = interface_.running;
     Say(LogLevel::Info, "scene watch: watching " + scene_.path + " and " + interface_.path +
@@ -127,9 +126,40 @@ void SceneWatcher::ShowError() {
 }
 
 void SceneWatcher::Poll() {
-    std::string sceneText, interfaceText;
-    if (!Read(scene_.path, sceneText) || !Read(interface_.path, interfaceText)) return; // mid-save
-    if (sceneText == scene_.seen && interfaceText == interface_.seen) return;
+    FileContents sceneRead = Read(scene_.path), interfaceRead = Read(interface_.path);
+    if (!sceneRead.ok() || !interfaceRead.ok()) {
+        // Gone, unreadable, not a file or too large: said once; the running values stay.
+        const std::string& why = !sceneRead.ok() ? sceneRead.message : interfaceRead.message;
+        settling_.clear();
+        if (why == readProblem_) return;
+        readProblem_ = why;
+        Say(LogLevel::Error, "scene watch: " + why + " (the running values stay)");
+        error_ = why;
+        ShowError();
+        return;
+    }
+    if (!readProblem_.empty()) {
+        Say(LogLevel::Info, "scene watch: the files can be read again");
+        if (error_ == readProblem_) error_.clear();
+        readProblem_.clear();
+        ShowError();
+    }
+    std::string sceneText = std::move(sceneRead.bytes);
+    std::string interfaceText = std::move(interfaceRead.bytes);
+    if (sceneText == scene_.seen && interfaceText == interface_.seen) {
+        settling_.clear();
+        return;
+    }
+    // A file caught while its editor writes it would be taken half-written (an empty file is a
+    // valid one with every key removed): a change counts once it reads the same twice in a row.
+    std::string both = sceneText;
+    both += '\0';
+    both += interfaceText;
+    if (both != settling_) {
+        settling_ = std::move(both);
+        return;
+    }
+    settling_.clear();
     scene_.seen = sceneText;
     interface_.seen = interfaceText;
 
@@ -169,9 +199,11 @@ void SceneWatcher::Poll() {
     };
     for (const SceneChange& c : *changes)
         if (c.needsRebuild && !has(held, TableOf(c))) held.push_back(TableOf(c));
+    size_t said = 0;
     for (const SceneChange& c : *changes) {
         std::string table = TableOf(c);
         if (!has(held, table) && !has(live, table)) live.push_back(table);
+        if (++said > kMostChangeLines) continue;
         if (c.needsRebuild)
             Say(LogLevel::Warning, "scene watch: " + Describe(c) + ": needs the scene rebuilt (" + c.why +
                          "); restart, or Left Shift in pcTestMode");
@@ -180,6 +212,9 @@ void SceneWatcher::Poll() {
         else
             Say(LogLevel::Info, "scene watch: " + Describe(c) + ": applies at the next round");
     }
+    if (said > kMostChangeLines)
+        Say(LogLevel::Warning,
+            "scene watch: ... and " + std::to_string(said - kMostChangeLines) + " more changes");
     if (interfaceText != interface_.running)
         Say(LogLevel::Warning, "scene watch: " + FileName(interface_.path) +
                      " changed: the interface is built with the scene; restart, or Left Shift in pcTestMode");

@@ -1,6 +1,9 @@
 #pragma once
 // SceneWatcher: live reload of the scene files while the game runs (--watch, pcTestMode). It
-// looks at the files twice a second; a changed file is checked in full; if it is valid its new
+// looks at the files twice a second, without blocking and within a scene file's cap (a missing,
+// unreadable or non-regular file is said once and the running values stay); a change is taken
+// once it reads the same twice in a row, so a file caught half-written is read again rather
+// than taken. A changed file is checked in full; if it is valid its new
 // values are applied when the next round's Reset is raised (never in a round), and each change
 // is logged. A file with an error leaves the running values alone and puts the one-line error
 // on screen until it is fixed. Values the game reads only while it builds the scene are named
@@ -35,6 +38,8 @@ class SceneWatcher {
     const std::string& error() const { return error_; } // empty: the files are fine
     Text* errorLine() const { return errorText_; } // on screen while there is an error
     bool pending() const { return !pendingTables_.empty(); }
+    // A change was read once and waits for a second, equal read (its writer may not be done).
+    bool settling() const { return !settling_.empty(); }
     std::function<void()> applied; // after values went live or into a rebuild (replays stop)
     double pollSeconds = 0.5;
 
@@ -50,6 +55,8 @@ class SceneWatcher {
     std::vector<std::string> pendingTables_;
     std::string pendingText_;  // the whole valid file whose live tables wait for Reset
     std::string error_;
+    std::string readProblem_;                 // why a file could not be read, said once
+    std::string settling_;                    // both texts of a change read once
     std::string validScene_, validInterface_; // the last texts that passed the check
     bool built_ = false;
     Text* errorText_ = nullptr;

@@ -70,7 +70,7 @@ def main():
         page = f.read()
     for key, value in (('@THEME@', theme['theme']), ('@BACKGROUND@', theme['background']),
                        ('@MANIFEST@', manifest_url), ('@ICON48@', icon_urls[48]),
-                       ('@ICON180@', icon_urls[180]),
+                       ('@ICON180@', icon_urls[180]), ('@ICON512@', icon_urls[512]),
                        ('@FILES@', json.dumps(files, separators=(',', ':')))):
         page = page.replace(key, value)
     out['index.html'] = page.encode()

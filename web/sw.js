@@ -1,13 +1,19 @@
-// Keeps this version's files so the game starts offline after the first visit. File names carry
-// their content's hash: a page only ever asks for the script, module and data of its own
-// version, so an old script never meets a new module. The page itself is asked of the network
-// first (a new version shows as soon as it is out) and comes from here when there is none.
+// Keeps this version's files so the game starts at once, and offline, after the first visit.
+// File names carry their content's hash: a page only ever asks for the script, module and data
+// of its own version, so an old script never meets a new module. Everything, the page too,
+// comes from this version's cache when it is there: a weak signal never keeps a player
+// waiting. A new release comes as a new worker (this file changes with every version): the
+// page asks for it at every start, it installs the new files beside the old ones, takes over
+// at once, and the next start is the new version. The saves live in IndexedDB, never here.
 'use strict';
 const VERSION = '@VERSION@';
 const FILES = @FILES@;
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(VERSION).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  // Straight from the server: a file held by the browser's own cache may be an old one.
+  event.waitUntil(caches.open(VERSION)
+    .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' }))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
@@ -20,12 +26,8 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  if (request.mode === 'navigate') {
-    event.respondWith(fetch(request).catch(() =>
-      caches.open(VERSION).then((cache) => cache.match('./index.html'))
-        .then((page) => page || Response.error())));
-    return;
-  }
-  event.respondWith(caches.open(VERSION).then((cache) => cache.match(request, { ignoreSearch: true }))
+  const page = request.mode === 'navigate';
+  event.respondWith(caches.open(VERSION)
+    .then((cache) => cache.match(page ? './index.html' : request, { ignoreSearch: true }))
     .then((hit) => hit || fetch(request)));
 });

@@ -1,7 +1,8 @@
 // Measures the browser build in headless chromium (not a test: numbers for people).
 //   node bench/web/measure.mjs        after scripts/web.sh and tests/web/run.sh (for puppeteer-core)
-// Load: time to the loading screen, the first frame and the menu on a fresh visit at
-// 9 Mbit/s + 60 ms, and at 1.6 Mbit/s + 150 ms with the CPU 4x slower (CDP emulation).
+// Load: time to the loading screen, the first frame and the menu on a fresh visit, the longest
+// main-thread task after the first paint, and the menu on a repeat visit, at 9 Mbit/s + 60 ms
+// and at 1.6 Mbit/s + 150 ms with the CPU 4x slower (CDP emulation).
 // Frame rate: animation frames a second of the game (menu and a round) over those of a page that
 // only clears a canvas of the same size, in the same browser, at pixel ratio 3, with and without
 // 4x CPU throttling. Memory: the module's linear memory and the bytes of every texture uploaded.
@@ -31,10 +32,30 @@ const TEXTURE_COUNTER = `(() => {
   }
 })();`;
 
+// Long tasks of the main thread, from the start of the page.
+const LONG_TASKS = `(() => {
+  window.bitcaveLongTasks = [];
+  try {
+    new PerformanceObserver((list) => list.getEntries().forEach((e) => bitcaveLongTasks.push([e.startTime, e.duration])))
+      .observe({ type: 'longtask', buffered: true });
+  } catch (e) {}
+})();`;
+
+async function menuTime(page, start) {
+  while (Date.now() - start < 120000) {
+    if ((await trace(page)).some((l) => l.gameState === 'MainMenu')) return page.evaluate(() => performance.now());
+    await sleep(50);
+  }
+  return null;
+}
+
+// A first visit (nothing cached), then a repeat visit (the service worker's cache) in the same
+// profile, both under the profile's network and CPU.
 async function load(browser, url, profile) {
-  const context = await browser.createBrowserContext(); // no cache, no service worker
+  const context = await browser.createBrowserContext(); // its own cache and service worker
   const page = await context.newPage();
   await page.emulate(PHONE);
+  await page.evaluateOnNewDocument(LONG_TASKS);
   const cdp = await page.createCDPSession();
   await cdp.send('Network.enable');
   await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
@@ -46,18 +67,24 @@ async function load(browser, url, profile) {
   cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
   const start = Date.now();
   await page.goto(url + '?trace=1', { waitUntil: 'domcontentloaded' });
-  let menu = null;
-  while (!menu && Date.now() - start < 120000) {
-    if ((await trace(page)).some((l) => l.gameState === 'MainMenu')) menu = await page.evaluate(() => performance.now());
-    else await sleep(50);
-  }
+  const menu = await menuTime(page, start);
   const marks = await page.evaluate(() => ({
     paint: performance.getEntriesByName('first-contentful-paint')[0]?.startTime,
     frame: performance.getEntriesByName('bitcave-first-frame')[0]?.startTime,
+    longest: Math.max(0, ...bitcaveLongTasks
+      .filter(([at]) => at >= (performance.getEntriesByName('first-contentful-paint')[0]?.startTime || 0))
+      .map(([, d]) => d)),
   }));
+  const firstBytes = bytes;
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 }).catch(() => {});
+  await sleep(1000);
+  const again = Date.now();
+  await page.goto(url + '?trace=1', { waitUntil: 'domcontentloaded' });
+  const repeat = await menuTime(page, again);
   await context.close();
   return { profile: profile.name, loadingScreenMs: Math.round(marks.paint), firstFrameMs: Math.round(marks.frame),
-           menuMs: Math.round(menu), transferKB: Math.round(bytes / 1000) };
+           menuMs: Math.round(menu), longestTaskAfterPaintMs: Math.round(marks.longest),
+           repeatMenuMs: Math.round(repeat), transferKB: Math.round(firstBytes / 1000) };
 }
 
 async function rate(page, ms) {

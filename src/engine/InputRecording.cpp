@@ -1,7 +1,9 @@
 #include "engine/InputRecording.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/TextExcerpt.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -112,20 +114,79 @@ std::string InputRecorder::Text() const {
     return out;
 }
 
-Result<std::vector<RecordedFrame>> ParseRecordedFrames(std::string_view text, uint64_t maxFrames) {
+namespace {
+bool PointInRange(const float* f) {
+    return std::fabs(f[0]) <= kMaxPoint && std::fabs(f[1]) <= kMaxPoint;
+}
+
+// The play field's size: as the window can give it (its aspect is the game's, give or take).
+bool ScreenInRange(const float* f) {
+    const float small = std::min(f[0], f[1]), large = std::max(f[0], f[1]);
+    return small >= 1 && large <= kMaxScreenSide && large <= 4 * small;
+}
+
+// The fingers on the input in one frame (as Input keeps them): ended ones go at the next frame.
+class FingerCount {
+  public:
+    bool Event(int id, TouchPhase phase) {
+        auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                               [id](const Finger& f) { return f.id == id; });
+        const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
+        if (it == fingers_.end()) {
+            if (phase != TouchPhase::Began) return true; // ignored by the input
+            fingers_.push_back({id, false});
+            return fingers_.size() <= size_t(kMaxFingers);
+        }
+        it->ended = phase == TouchPhase::Began ? false : ends || it->ended;
+        return true;
+    }
+    void ReleaseAll() {
+        for (Finger& f : fingers_)
+            f.ended = true;
+    }
+    void EndFrame() {
+        std::erase_if(fingers_, [](const Finger& f) { return f.ended; });
+    }
+
+  private:
+    struct Finger {
+        int id;
+        bool ended;
+    };
+    std::vector<Finger> fingers_;
+};
+} // namespace
+
+Result<std::vector<RecordedFrame>> ParseRecordedFrames(std::string_view text, uint64_t maxFrames,
+                                                       uint32_t firstLine) {
     std::vector<RecordedFrame> frames;
     RecordedFrame current;
+    FingerCount fingers;
+    double seconds = 0;
     size_t at = 0;
-    int count = 0;
+    uint64_t line = firstLine;
+    auto refuse = [&](const std::string& why) {
+        return Error{"line " + std::to_string(line) + ": " + why};
+    };
+    auto addSeconds = [&](double step, uint64_t count) {
+        seconds += step * double(count);
+        return seconds <= kMaxRecordedSeconds;
+    };
+    const std::string tooLong = "the frames' steps add up to more than a day";
     while (at < text.size()) {
-        while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r')) ++at;
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r'))
+            line += text[at++] == '\n';
         size_t end = at;
-        while (end < text.size() && text[end] != ' ' && text[end] != '\n' && text[end] != '\r') ++end;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\n' && text[end] != '\r')
+            ++end;
         if (end == at) break;
         std::string_view w = text.substr(at, end - at);
         at = end;
-        ++count;
-        auto fail = [&] { return Error{"word " + std::to_string(count) + " ('" + std::string(w) + "') is not an input event"}; };
+        if (w.size() > kMaxWordLength)
+            return refuse("a word of " + std::to_string(w.size()) + " characters ('" +
+                          Excerpt(w, 24) + "'); input words have at most " +
+                          std::to_string(kMaxWordLength));
+        auto fail = [&] { return refuse("'" + Excerpt(w) + "' is not an input event"); };
         InputEvent e;
         using K = InputEvent::Kind;
         long long n = 0;
@@ -137,17 +198,25 @@ Result<std::vector<RecordedFrame>> ParseRecordedFrames(std::string_view text, ui
                 current.step = double(f[0]);
             } else {
                 if (!ParseInt(w, n) || n < 0) return fail();
-                current.step = double(n) * kTick;
+                current.step = double(std::min<long long>(n, 1ll << 40)) * kTick;
             }
-            if (frames.size() >= maxFrames) return Error{"more frames than the recording says it holds"};
+            if (current.step > kMaxFrameStep)
+                return refuse("a frame of " + Excerpt(w) + " is longer than the " +
+                              std::to_string(int(kMaxFrameStep)) + " s a frame may take");
+            if (!addSeconds(current.step, 1)) return refuse(tooLong);
+            if (frames.size() >= maxFrames)
+                return refuse("more frames than the recording says it holds");
             frames.push_back(std::move(current));
             current = {};
+            fingers.EndFrame();
             continue;
         }
         if (c == '*') {
             if (frames.empty() || !current.events.empty() || !ParseInt(w.substr(1), n) || n <= 0) return fail();
-            if (uint64_t(n) > maxFrames - frames.size()) return Error{"more frames than the recording says it holds"};
+            if (uint64_t(n) > maxFrames - frames.size())
+                return refuse("more frames than the recording says it holds");
             double step = frames.back().step;
+            if (!addSeconds(step, uint64_t(n))) return refuse(tooLong);
             for (long long i = 0; i < n; ++i) frames.push_back({{}, step});
             continue;
         }
@@ -157,33 +226,41 @@ Result<std::vector<RecordedFrame>> ParseRecordedFrames(std::string_view text, ui
         } else if (c == 'b' && w.size() >= 4) {
             size_t d = w.find_first_of("du", 1);
             if (d == std::string_view::npos || !ParseInt(w.substr(1, d - 1), n) || n < 0 || n > 2 ||
-                !ParseFloats(w.substr(d + 1), f, 2))
+                !ParseFloats(w.substr(d + 1), f, 2) || !PointInRange(f))
                 return fail();
             e = {K::MouseButton, int(n), w[d] == 'd' ? 1 : 0, {f[0], f[1]}};
         } else if (c == 'm') {
-            if (!ParseFloats(w.substr(1), f, 2)) return fail();
+            if (!ParseFloats(w.substr(1), f, 2) || !PointInRange(f)) return fail();
             e = {K::MouseMove, 0, 0, {f[0], f[1]}};
         } else if (c == 't') {
             size_t c1 = w.find(','), c2 = c1 == std::string_view::npos ? c1 : w.find(',', c1 + 1);
             long long phase = 0;
-            if (c2 == std::string_view::npos || !ParseInt(w.substr(1, c1 - 1), n) ||
-                !ParseInt(w.substr(c1 + 1, c2 - c1 - 1), phase) || phase < 0 ||
-                phase > int(TouchPhase::Canceled) || !ParseFloats(w.substr(c2 + 1), f, 2))
+            // Finger ids are the platform's (at most 31 bits), or -1 for the mouse.
+            if (c2 == std::string_view::npos || !ParseInt(w.substr(1, c1 - 1), n) || n < -1 ||
+                n > 0x7fffffff || !ParseInt(w.substr(c1 + 1, c2 - c1 - 1), phase) || phase < 0 ||
+                phase > int(TouchPhase::Canceled) || !ParseFloats(w.substr(c2 + 1), f, 2) ||
+                !PointInRange(f))
                 return fail();
             e = {K::Touch, int(n), int(phase), {f[0], f[1]}};
+            if (!fingers.Event(e.id, TouchPhase(e.state)))
+                return refuse("more than " + std::to_string(kMaxFingers) + " fingers at once");
         } else if (w == "r") {
             e.kind = K::ReleaseAll;
+            fingers.ReleaseAll();
         } else if (w == "f") {
             e.kind = K::FocusLost;
         } else if (c == 's') {
-            if (!ParseFloats(w.substr(1), f, 2) || f[0] <= 0 || f[1] <= 0) return fail();
+            if (!ParseFloats(w.substr(1), f, 2) || !ScreenInRange(f))
+                return refuse("'" + Excerpt(w) + "' is not a play field size (1 to " +
+                              std::to_string(int(kMaxScreenSide)) +
+                              " pixels, neither side more than four times the other)");
             e = {K::ScreenSize, 0, 0, {f[0], f[1]}};
         } else {
             return fail();
         }
         current.events.push_back(e);
     }
-    if (!current.events.empty()) return Error{"the recording ends inside a frame"};
+    if (!current.events.empty()) return refuse("the recording ends inside a frame");
     return frames;
 }
 

@@ -45,8 +45,20 @@ class InputRecorder {
     size_t lineStart_ = 0;
 };
 
+// What a recording may hold. Beyond it a broken or hostile file is refused, naming the line: no
+// step can make the sound device mix hours at once, no size overflow the cave, no crowd of
+// fingers slow the input down.
+inline constexpr double kMaxFrameStep = 10.0;              // seconds; the window caps a stall
+inline constexpr double kMaxRecordedSeconds = 24.0 * 3600; // all the steps together
+inline constexpr int kMaxFingers = 20;                     // touching at once (mouse included)
+inline constexpr float kMaxPoint = 65536;                  // |x|, |y| in pixels
+inline constexpr float kMaxScreenSide = 16384;             // the play field, pixels
+inline constexpr size_t kMaxWordLength = 64;               // characters
+
 // At most maxFrames frames: more is an error (a broken or hostile file cannot fill the memory).
-Result<std::vector<RecordedFrame>> ParseRecordedFrames(std::string_view text, uint64_t maxFrames = 100000000);
+// Errors read "line N: why"; firstLine is the number of the text's first line in its file.
+Result<std::vector<RecordedFrame>>
+ParseRecordedFrames(std::string_view text, uint64_t maxFrames = 100000000, uint32_t firstLine = 1);
 
 // Windowed frames take steps in whole 100 µs, so a step is written in a few digits and read
 // back as exactly the same number.

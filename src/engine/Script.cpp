@@ -1,9 +1,11 @@
 #include "engine/Script.hpp"
 
+#include "engine/FileRead.hpp"
+#include "engine/TextExcerpt.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -42,7 +44,8 @@ Result<Script> Script::Parse(std::string_view text, const std::string& fileName)
         auto w = Words(line);
         if (w.empty()) continue;
         long long frame = 0;
-        if (!ParseInt(w[0], frame) || frame < 0) return fail("expected a frame number, got '" + w[0] + "'");
+        if (!ParseInt(w[0], frame) || frame < 0)
+            return fail("expected a frame number, got '" + Excerpt(w[0]) + "'");
         if (w.size() < 2) return fail("missing action after the frame number");
         ScriptAction a{};
         a.frame = uint64_t(frame);
@@ -56,7 +59,7 @@ Result<Script> Script::Parse(std::string_view text, const std::string& fileName)
             if (!need(1)) return fail(verb + " takes one key name");
             a.kind = verb == "down" ? ScriptAction::Kind::Down : ScriptAction::Kind::Up;
             a.key = KeyFromName(w[2]);
-            if (a.key == Key::Unknown) return fail("unknown key '" + w[2] + "'");
+            if (a.key == Key::Unknown) return fail("unknown key '" + Excerpt(w[2]) + "'");
         } else if (verb == "touch") {
             long long finger = 0;
             if (!need(3) || !ParseInt(w[2], finger) || finger < 0 || finger >= kTapFinger || !point(3))
@@ -82,7 +85,7 @@ Result<Script> Script::Parse(std::string_view text, const std::string& fileName)
             a.kind = ScriptAction::Kind::Shot;
             a.name = n;
         } else {
-            return fail("unknown action '" + verb + "'");
+            return fail("unknown action '" + Excerpt(verb) + "'");
         }
         script.actions_.push_back(std::move(a));
     }
@@ -92,11 +95,9 @@ Result<Script> Script::Parse(std::string_view text, const std::string& fileName)
 }
 
 Result<Script> Script::Load(const std::string& path) {
-    std::ifstream f(path);
-    if (!f) return Error{path + ": cannot open script"};
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return Parse(ss.str(), path);
+    auto text = ReadFileText(path, kMaxScriptSize, "a script");
+    if (!text) return Error{text.error()};
+    return Parse(*text, path);
 }
 
 std::vector<std::string> Script::Apply(uint64_t frame, Input& input) {

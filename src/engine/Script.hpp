@@ -26,6 +26,7 @@ struct ScriptAction {
 
 class Script {
   public:
+    static constexpr size_t kMaxScriptSize = 16u << 20; // bytes; more is refused unread
     static Result<Script> Parse(std::string_view text, const std::string& fileName);
     static Result<Script> Load(const std::string& path);
 

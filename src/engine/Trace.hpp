@@ -2,6 +2,8 @@
 // Run trace: one JSON object per line, each with the frame number, for the headless
 // checks (round events, state changes, sounds, log lines). A no-op until opened.
 
+#include "engine/Result.hpp"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -10,8 +12,11 @@
 #include <vector>
 
 namespace Trace {
-bool Open(const std::string& path); // also starts tracing every log line
-void Close();
+// Also starts tracing every log line. The file is written with FileWrite's care: under a
+// temporary name, renamed into place by Close.
+Result<void> Open(const std::string& path);
+// Every line written and the file in place, or the first write error (the run must fail).
+Result<void> Close();
 bool Active();
 void SetFrame(uint64_t frame);
 

@@ -1,6 +1,7 @@
 #include "platform/App.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/InputRecording.hpp"
 #include "engine/Log.hpp"
 #include "engine/Script.hpp"
 #include "engine/StartupMarks.hpp"
@@ -8,6 +9,7 @@
 #include "platform/DisplayCheck.hpp"
 #include "platform/FramePacer.hpp"
 #include "platform/HeadlessRenderDevice.hpp"
+#include "platform/QuitSignals.hpp"
 #include "platform/SdlControllers.hpp"
 #include "platform/SdlWindow.hpp"
 #include "platform/WindowDevice.hpp"
@@ -18,6 +20,7 @@
 #include <emscripten.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -99,10 +102,15 @@ Clock::time_point WindowedFrame(Engine& engine, const AppHooks& hooks, SdlWindow
         case SDL_FINGERUP: {
             Vec2i size = win.Size();
             Vec2 p = ToField(win, dev, {e.tfinger.x * float(size.x), e.tfinger.y * float(size.y)});
-            TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
-                               : e.type == SDL_FINGERUP   ? TouchPhase::Ended
-                                                          : TouchPhase::Moved;
-            in.TouchEvent(int(e.tfinger.fingerId & 0x7fffffff), phase, p);
+            const int finger = int(e.tfinger.fingerId & 0x7fffffff);
+            TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
+            // SDL lifts a touch the browser cancelled like any other: the page told us which.
+            // A finger that comes down again is a new touch, whatever was said of the old one.
+            bool cancelled = phase != TouchPhase::Moved && BrowserPage::TakeCancelled(finger);
+            if (phase == TouchPhase::Ended && cancelled) phase = TouchPhase::Canceled;
+            in.TouchEvent(finger, phase, p);
             break;
         }
         case SDL_WINDOWEVENT:
@@ -123,7 +131,8 @@ Clock::time_point WindowedFrame(Engine& engine, const AppHooks& hooks, SdlWindow
         }
     }
     auto now = Clock::now();
-    double dt = std::chrono::duration<double>(now - last).count();
+    // A stall (a suspended laptop, a dragged window) is one long frame, not hours of sound.
+    double dt = std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameStep);
     last = now;
     if (hooks.beforeTick) dt = hooks.beforeTick(engine, dt);
     engine.Tick(dt);
@@ -259,6 +268,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
     FramePacer pacer;
     bool vsync = true;
     while (!engine.quitRequested && (options.frames < 0 || frame < options.frames)) {
+        if (QuitSignalled()) break;
         WindowedFrame(engine, hooks, win, dev, *pads, last);
         if (engine.targetFrameRate > 0) {
             auto period = std::chrono::duration_cast<Clock::duration>(
@@ -293,8 +303,16 @@ int RunHeadless(Engine& engine, const Options& options, Script* script, const Ap
         std::filesystem::create_directories(options.screenshotDir, ec);
     }
     const double step = 1.0 / 60.0;
+    bool shotsLost = false; // a screenshot that could not be written fails the run at its end
+    auto save = [&](const std::string& path) {
+        if (auto r = dev.SavePng(path); !r) {
+            Log::Error(r.error());
+            shotsLost = true;
+        }
+    };
     for (int64_t frame = 1; options.frames < 0 ? !engine.quitRequested : frame <= options.frames;
          ++frame) {
+        if (QuitSignalled()) break;
         Input& in = engine.input();
         in.BeginFrame();
         SetFieldSize(engine, dev);
@@ -308,15 +326,15 @@ int RunHeadless(Engine& engine, const Options& options, Script* script, const Ap
         if (hooks.draw) hooks.draw(engine, dev);
         char name[64];
         std::snprintf(name, sizeof name, "frame-%06lld.png", (long long)frame);
-        if (every)
-            if (auto r = dev.SavePng(ShotPath(options, name)); !r) Log::Error(r.error());
+        if (every) save(ShotPath(options, name));
         for (auto& path : requested)
-            if (auto r = dev.SavePng(path); !r) Log::Error(r.error());
+            save(path);
         for (auto& s : shots) {
             std::string file = s.size() > 4 && s.substr(s.size() - 4) == ".png" ? s : s + ".png";
-            if (auto r = dev.SavePng(ShotPath(options, file)); !r) Log::Error(r.error());
+            save(ShotPath(options, file));
         }
         dev.EndFrame();
     }
-    return 0;
+    if (shotsLost) std::fprintf(stderr, "bitcave: some screenshots could not be written\n");
+    return shotsLost ? 1 : 0;
 }

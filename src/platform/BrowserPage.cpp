@@ -1,6 +1,7 @@
 #include "platform/BrowserPage.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "platform/SdlWindow.hpp"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -23,6 +25,7 @@ SafeInsets cssInsets;                // as the page measured them, CSS pixels
 float portraitAspect = 9.0f / 19.5f; // a modern phone, until the screen has shown its own
 PixelRect field;                     // where the field lies in the canvas, pixels
 float pixelsPerPoint = 1;
+std::vector<int> cancelled; // fingers whose lift, still to come from SDL, is a cancel
 } // namespace
 
 void BrowserPage::Attach(Engine& engine) {
@@ -51,6 +54,17 @@ void BrowserPage::FitField(Engine& engine, const SdlWindow& window, WindowDevice
          std::max(0.0f, cssInsets.left * s - float(field.x))});
 }
 
+bool BrowserPage::TakeCancelled(int fingerId) {
+    auto it = std::find(cancelled.begin(), cancelled.end(), fingerId);
+    if (it == cancelled.end()) return false;
+    cancelled.erase(it);
+    return true;
+}
+
+BITCAVE_EXPORT void bitcave_touch_cancelled(int fingerId) {
+    if (cancelled.size() < 64) cancelled.push_back(fingerId & 0x7fffffff);
+}
+
 BITCAVE_EXPORT void bitcave_set_safe_insets(float top, float right, float bottom, float left) {
     cssInsets = {top, right, bottom, left};
 }
@@ -61,7 +75,8 @@ BITCAVE_EXPORT void bitcave_page_hidden() {
     attached->focusLost.Raise();
 }
 
-// "x y w h shown" of a widget in CSS pixels of the page, or "" when no canvas has it.
+// "x y w h shown fingers" of a widget in CSS pixels of the page (fingers: how many hold its
+// button), or "" when no canvas has it.
 BITCAVE_EXPORT const char* bitcave_widget(const char* name) {
     static std::string answer;
     answer.clear();
@@ -74,15 +89,31 @@ BITCAVE_EXPORT const char* bitcave_widget(const char* name) {
             if (!rect) return;
             Bounds2 b = rect->ScreenBounds();
             const float k = 1 / pixelsPerPoint;
-            char text[128];
-            std::snprintf(text, sizeof text, "%.2f %.2f %.2f %.2f %d",
-                          (float(field.x) + b.min.x) * k, (float(field.y) + b.min.y) * k,
-                          (b.max.x - b.min.x) * k, (b.max.y - b.min.y) * k,
-                          rect->Shown() && rect->Interactable() ? 1 : 0);
+            const Button* button = rect->node().GetComponent<Button>();
+            char text[160];
+            std::snprintf(
+                text, sizeof text, "%.2f %.2f %.2f %.2f %d %d", (float(field.x) + b.min.x) * k,
+                (float(field.y) + b.min.y) * k, (b.max.x - b.min.x) * k, (b.max.y - b.min.y) * k,
+                rect->Shown() && rect->Interactable() ? 1 : 0, button ? button->FingerCount() : 0);
             answer = text;
         });
     };
     look(attached->scene());
     look(&attached->persistent());
+    return answer.c_str();
+}
+
+// "x y rotation active" of a top-level object of the game scene (world units, degrees), or "".
+BITCAVE_EXPORT const char* bitcave_object(const char* name) {
+    static std::string answer;
+    answer.clear();
+    const Scene* scene = attached ? attached->scene() : nullptr;
+    const Node* node = scene && name ? scene->root().FindChild(name) : nullptr;
+    if (!node) return answer.c_str();
+    char text[128];
+    Vec2 at = node->WorldPosition();
+    std::snprintf(text, sizeof text, "%.4f %.4f %.3f %d", at.x, at.y, node->WorldRotation(),
+                  node->ActiveInHierarchy() ? 1 : 0);
+    answer = text;
     return answer.c_str();
 }

@@ -15,6 +15,9 @@ void Attach(Engine& engine);
 // stands in the middle (the page asks to turn the phone). The interface keeps out of the
 // notches and rounded corners: the page's insets, in field pixels.
 void FitField(Engine& engine, const SdlWindow& window, WindowDevice& device);
+// Whether the browser cancelled this finger's touch (a system gesture, an alert): its lift then
+// clicks nothing. Asked once per lift; the page says so just before SDL hears of it.
+bool TakeCancelled(int fingerId);
 // Width over height of the play field in landscape: the last portrait screen's, else a phone's.
 float PortraitAspect(float width, float height);
 } // namespace BrowserPage

@@ -1,5 +1,7 @@
 #include "platform/CommandLine.hpp"
 
+#include "engine/FileWrite.hpp"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -106,7 +108,8 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.dataDir)) return Error{"--data-dir needs a folder"};
             if (o.dataDir.empty()) return Error{"--data-dir needs a folder, not an empty name"};
         } else if (a == "--scene") {
-            if (!value(o.sceneFile)) return Error{"--scene needs a file"};
+            if (!value(o.sceneFile) || o.sceneFile.empty())
+                return Error{"--scene needs a scene file, not an empty name"};
         } else if (a == "--script") {
             if (!value(o.scriptFile) || o.scriptFile.empty()) return Error{"--script needs a file"};
         } else if (a == "--screenshot-every") {
@@ -138,12 +141,14 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--save-dump") {
             o.saveDump = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.saveDumpFile = args[++i];
+            if (i < args.size() && args[i].empty())
+                return Error{"--save-dump takes a save file, not an empty name"};
         } else if (a == "--cave-dump") {
             o.caveDump = true;
         } else if (a == "--looks-sheet") {
-            if (!value(o.looksSheet)) return Error{"--looks-sheet needs a PNG file"};
-        } else if (std::string why;
-                   ParseToolFlag(args, i, o.tools, why) != ToolFlagParse::NotMine) {
+            if (!value(o.looksSheet) || o.looksSheet.empty())
+                return Error{"--looks-sheet needs a PNG file, not an empty name"};
+        } else if (std::string why; ParseToolFlag(args, i, o.tools, why) != ToolFlagParse::NotMine) {
             if (!why.empty()) return Error{why};
         } else {
             return Error{"unknown option '" + a + "'"};
@@ -188,13 +193,8 @@ Result<void> CheckRunPaths(const Options& o, const std::vector<std::string>& sho
     std::error_code ec;
     if (!o.scriptFile.empty() && fs::is_directory(o.scriptFile, ec))
         return Error{"--script: " + o.scriptFile + " is a folder, not a script file"};
-    if (!o.traceFile.empty()) {
-        if (fs::is_directory(o.traceFile, ec))
-            return Error{"--trace: " + o.traceFile + " is a folder, not a file"};
-        const fs::path parent = fs::path(o.traceFile).parent_path();
-        if (!parent.empty() && !fs::is_directory(parent, ec))
-            return Error{"--trace: the folder " + parent.string() + " does not exist"};
-    }
+    if (!o.traceFile.empty())
+        if (auto r = CheckWritable(o.traceFile); !r) return Error{"--trace: " + r.error()};
     const bool shots = o.screenshotEvery > 0 || !shotNames.empty();
     if (o.screenshotDirGiven || (o.headless && shots)) {
         if (auto r = CheckWritableFolder(o.screenshotDir, "--screenshot-dir"); !r) return r;

@@ -24,9 +24,13 @@ ToolFlagParse ParseToolFlag(const std::vector<std::string>& args, size_t& i, Too
     std::string v;
     if (a == "--balance") {
         f.balance = true;
-        if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) f.balanceScene = args[++i];
+        if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+            f.balanceScene = args[++i];
+            if (f.balanceScene.empty())
+                return bad("--balance takes a scene file, not an empty name");
+        }
     } else if (a == "--vs") {
-        if (!value(f.vsScene)) return bad("--vs needs a scene file");
+        if (!value(f.vsScene) || f.vsScene.empty()) return bad("--vs needs a scene file");
     } else if (a == "--rounds") {
         if (!value(v) || !ToInt(v, f.rounds) || f.rounds <= 0 || f.rounds > 100000)
             return bad("--rounds needs a number of rounds from 1 to 100000");
@@ -34,14 +38,15 @@ ToolFlagParse ParseToolFlag(const std::vector<std::string>& args, size_t& i, Too
         if (!value(v) || !ToInt(v, f.reactionMs) || f.reactionMs < 0 || f.reactionMs > 5000)
             return bad("--reaction needs milliseconds from 0 to 5000");
     } else if (a == "--out") {
-        if (!value(f.outDir)) return bad("--out needs a folder");
+        if (!value(f.outDir) || f.outDir.empty()) return bad("--out needs a folder");
     } else if (a == "--jobs") {
         if (!value(v) || !ToInt(v, f.jobs) || f.jobs <= 0 || f.jobs > 256)
             return bad("--jobs needs a number of worker processes from 1 to 256");
     } else if (a == "--watch") {
         f.watch = true;
     } else if (a == "--replay") {
-        if (!value(f.replayFile)) return bad("--replay needs a replay file");
+        if (!value(f.replayFile) || f.replayFile.empty())
+            return bad("--replay needs a replay file, not an empty name");
     } else if (a == "--record-replays") {
         if (!value(f.recordReplays) || (f.recordReplays != "auto" && f.recordReplays != "off" && f.recordReplays != "on"))
             return bad("--record-replays takes auto, on or off");

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -178,11 +181,75 @@ TEST(CommandLine, NoDisplayWithoutHeadlessIsAnError) {
     }
 }
 
-TEST(CommandLine, ATraceThatFailsMidRunIsReported) {
+// An output that cannot be written is found before the first frame (exit 2); one that fails
+// later (here the file-size limit of the shell) fails the run (exit 1), never exit 0.
+TEST(CommandLine, OutputsThatCannotBeWrittenFailTheRun) {
     fs::path dir = Temp("full");
-    ProgramRun r = Bitcave("--headless --frames 400 --trace /dev/full --data-dir " + dir.string());
-    EXPECT_EQ(r.code, 0);
-    EXPECT_NE(r.out.find("trace file could not be written"), std::string::npos) << r.out;
+    std::ofstream(dir / "play.txt") << "2 shot a\n";
+    struct Case {
+        std::string args;
+        int code;
+        std::string said;
+        std::string shell = ""; // before the program
+    };
+    const Case cases[] = {
+        {"--frames 400 --trace /dev/full", 2, "--trace: /dev/full is a device, not a file"},
+        {"--frames 400 --trace " + dir.string(), 2, "--trace: " + dir.string() + " is a folder"},
+        {"--frames 3000 --trace " + (dir / "t.jsonl").string(), 1,
+         "the trace is not complete: cannot write " + (dir / "t.jsonl").string() + ".tmp-",
+         "trap '' XFSZ; ulimit -f 0; "},
+        {"--frames 3 --screenshot-every 1 --screenshot-dir " + (dir / "shots").string(), 1,
+         "some screenshots could not be written", "trap '' XFSZ; ulimit -f 0; "},
+    };
+    for (const Case& c : cases) {
+        ProgramRun r = RunShell(c.shell + BITCAVE_BINARY + " --headless --data-dir " +
+                                (dir / "data").string() + " " + c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.said), std::string::npos) << c.args << "\n" << r.out;
+    }
+    EXPECT_TRUE(fs::exists("/dev/full")) << "a device is never replaced";
+    for (auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+// What may be given where a file is read: each stops the run at once (never a hang on a pipe,
+// never a read of /dev/zero without end) with exit 2 and the reason; empty names too.
+TEST(CommandLine, InputsThatAreNotFilesAndEmptyNamesAreRefusedAtOnce) {
+    fs::path dir = Temp("inputs");
+    ::mkfifo((dir / "pipe").c_str(), 0600);
+    std::ofstream(dir / "huge") << "x";
+    fs::resize_file(dir / "huge", 100u << 20);
+    const std::string pipe = (dir / "pipe").string(), huge = (dir / "huge").string();
+    struct Case {
+        std::string args;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"--headless --scene /dev/zero", "/dev/zero: a device, not a scene file"},
+        {"--headless --scene " + pipe, pipe + ": a pipe, not a scene file"},
+        {"--headless --scene " + huge, "larger than the 8 MB a scene file may hold"},
+        {"--headless --script /dev/zero", "/dev/zero: a device, not a script"},
+        {"--headless --script " + pipe, pipe + ": a pipe, not a script"},
+        {"--headless --replay /dev/zero", "/dev/zero: a device, not a replay"},
+        {"--headless --replay " + huge, "larger than the 64 MB a replay may hold"},
+        {"--headless --replay \"\"", "--replay needs a replay file, not an empty name"},
+        {"--headless --scene \"\"", "--scene needs a scene file, not an empty name"},
+        {"--looks-sheet \"\"", "--looks-sheet needs a PNG file, not an empty name"},
+        {"--looks-sheet /dev/full", "--looks-sheet: /dev/full is a device, not a file"},
+        {"--looks-sheet " + (dir / "nowhere/sheet.png").string(), "--looks-sheet: the folder"},
+        {"--balance --rounds 400 --out /dev/full", "--out: /dev/full is not a folder"},
+        {"--balance --rounds 400 --out " + (dir / "plain").string(), "--out: "},
+    };
+    std::ofstream(dir / "plain") << "a file where the folder should be";
+    for (const Case& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        ProgramRun r = Bitcave(c.args + " --data-dir " + (dir / "data").string());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.args;
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.said), std::string::npos) << c.args << "\n" << r.out;
+        EXPECT_EQ(r.out.find("Balance:"), std::string::npos) << "no round played first";
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 // Without a preference folder the game says so and saves beside the program.

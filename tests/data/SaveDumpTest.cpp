@@ -56,7 +56,7 @@ TEST(SaveDump, SaysWhyAFileCannotBeRead) {
     };
     for (const Case& c :
          {Case{damaged, damaged + ": file ends inside"},
-          Case{dir.File("missing.kez"), "cannot open " + dir.File("missing.kez")}}) {
+          Case{dir.File("missing.kez"), dir.File("missing.kez") + ": cannot open"}}) {
         std::ostringstream out, err;
         EXPECT_EQ(RunSaveDump(c.path, out, err), 1);
         EXPECT_EQ(out.str(), "");

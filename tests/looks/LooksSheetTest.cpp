@@ -24,7 +24,7 @@ TEST(LooksSheet, AFolderThatIsNotThereIsReported) {
     std::filesystem::path path =
         std::filesystem::path(testing::TempDir()) / "no such folder" / "sheet.png";
     testing::internal::CaptureStderr();
-    EXPECT_EQ(RunLooksSheet(path.string()), 1);
+    EXPECT_EQ(RunLooksSheet(path.string()), 2) << "found before the sheet is drawn";
     EXPECT_NE(testing::internal::GetCapturedStderr().find("--looks-sheet"), std::string::npos);
 }
 } // namespace

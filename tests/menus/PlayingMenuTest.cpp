@@ -136,16 +136,19 @@ TEST(PlayingMenu, ThePromptShowsUntilTheFirstMoveOrTheRoundsEnd) {
     }
 }
 
-TEST(PlayingMenu, TwoFingersHoldBothTurnControlsAndReleasingOneKeepsTheOther) {
+TEST(PlayingMenu, TheSecondFingerTakesOverAndReleasingItGivesTheTurnBack) {
     Round f;
     ASSERT_TRUE(f.ToPlaying());
     Player& player = *f.controllers->player;
     Vec2 left = f.At("leftTurnButton"), right = f.At("rightTurnButton");
     f.Touch(1, left, true);
     f.Touch(2, right, true);
-    EXPECT_TRUE(player.leftButtonDown);
+    EXPECT_FALSE(player.leftButtonDown) << "the newest finger steers";
     EXPECT_TRUE(player.rightButtonDown);
-    EXPECT_EQ(player.targetDirection, 1) << "left wins when both are held";
+    f.Touch(2, right, false);
+    EXPECT_TRUE(player.leftButtonDown);
+    EXPECT_FALSE(player.rightButtonDown);
+    f.Touch(2, right, true);
     f.Touch(1, left, false);
     EXPECT_FALSE(player.leftButtonDown);
     EXPECT_TRUE(player.rightButtonDown);

@@ -88,7 +88,7 @@ TEST(InputRecording, ReplayFileKeepsItsFieldsAndTheOldestRoundsGo) {
     EXPECT_NE(f.sceneHash, SceneFilesHash("a = 1\nb = 2\n", "")) << "the seam between the files counts";
     f.sceneFile = "my scene.toml";
     f.round = 3;
-    f.roundStart = 900;
+    f.roundStart = 2;
     f.score = 42;
     f.record = std::string("\0\x01\xff kez", 7);
     f.frameCount = 2;
@@ -100,7 +100,7 @@ TEST(InputRecording, ReplayFileKeepsItsFieldsAndTheOldestRoundsGo) {
     EXPECT_EQ(back->sceneFile, f.sceneFile);
     EXPECT_EQ(back->record, f.record);
     EXPECT_EQ(back->recordBackup, "");
-    EXPECT_EQ(back->roundStart, 900u);
+    EXPECT_EQ(back->roundStart, 2u);
     EXPECT_EQ(ParseRecordedFrames(back->frames)->size(), 2u);
     for (size_t n = 0; n < 5; ++n) {
         std::string bytes = std::string("abcd").substr(0, n);

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -53,6 +56,11 @@ struct Watched {
         text.replace(at, from.size(), to);
         std::ofstream(dir / "game.toml", std::ios::trunc) << text;
     }
+    // A change is taken once it reads the same twice.
+    void Poll() {
+        watcher->Poll();
+        watcher->Poll();
+    }
     GameMaster& gm() { return *rig->gm; }
     // From a round in play to the next round's Reset: a crash, then the replay control.
     void ToNextReset() {
@@ -71,7 +79,7 @@ TEST(SceneWatcher, AChangeWaitsForTheNextResetAndShapesThatRoundsCave) {
     ASSERT_TRUE(w.rig->ToPlaying());
     w.Edit("randomFillPercent = 46", "randomFillPercent = 20");
     LogCapture log;
-    w.watcher->Poll();
+    w.Poll();
     EXPECT_TRUE(log.Contains("MapGenerator.randomFillPercent 46 -> 20: applies at the next round"));
     EXPECT_TRUE(w.watcher->pending());
     w.rig->Frames(30);
@@ -101,7 +109,7 @@ TEST(SceneWatcher, ABrokenFileKeepsTheRunningValuesAndShowsItsErrorUntilFixed) {
     ASSERT_TRUE(w.rig->ToPlaying());
     w.Edit("randomFillPercent = 46", "randomFillPercent = 460");
     LogCapture log;
-    w.watcher->Poll();
+    w.Poll();
     std::string error = w.watcher->error();
     EXPECT_NE(error.find("MapGenerator.randomFillPercent"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
@@ -115,7 +123,7 @@ TEST(SceneWatcher, ABrokenFileKeepsTheRunningValuesAndShowsItsErrorUntilFixed) {
     EXPECT_TRUE(line->ActiveInHierarchy()) << "until the file is fixed";
 
     w.Edit("randomFillPercent = 460", "randomFillPercent = 46");
-    w.watcher->Poll();
+    w.Poll();
     EXPECT_EQ(w.watcher->error(), "");
     EXPECT_FALSE(line->ActiveInHierarchy());
     EXPECT_TRUE(log.Contains("scene watch: the error is fixed"));
@@ -128,7 +136,7 @@ TEST(SceneWatcher, ValuesMadeAtSetupAreNamedAndTheirTableWaitsForARebuild) {
     w.Edit("spawnInterval = [0.3, 0.8]", "spawnInterval = [0.2, 0.6]");
     w.Edit("absorbTime = 0.12 ", "absorbTime = 0.4 ");
     LogCapture log;
-    w.watcher->Poll();
+    w.Poll();
     EXPECT_TRUE(log.Contains("SpawnMaster.enemyCreatureGroup.spawnRange [1, 4] -> [1, 9]: needs the scene rebuilt "
                              "(the creature pools are filled at setup)"));
     EXPECT_TRUE(log.Contains("SpawnMaster.spawnInterval [0.3, 0.8] -> [0.2, 0.6]: waits with [SpawnMaster] for a rebuild"));
@@ -149,6 +157,76 @@ TEST(SceneWatcher, ValuesMadeAtSetupAreNamedAndTheirTableWaitsForARebuild) {
     LogCapture quiet;
     w.watcher->Poll();
     EXPECT_TRUE(quiet.lines().empty()) << "nothing new to say after the rebuild";
+}
+
+// An editor that truncates the file and writes it again can be caught in between: an empty (or
+// half) file reads as valid with every key removed. It is read again before it is taken.
+TEST(SceneWatcher, AFileCaughtHalfWrittenIsReadAgainRatherThanTaken) {
+    Watched w;
+    ASSERT_TRUE(w.rig->ToPlaying());
+    LogCapture log;
+    std::ofstream(w.dir / "game.toml", std::ios::trunc) << "";
+    w.watcher->Poll();
+    EXPECT_TRUE(w.watcher->settling());
+    EXPECT_FALSE(w.watcher->pending());
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+    // The writer is done by the next look.
+    std::ofstream(w.dir / "game.toml", std::ios::trunc) << w.shipped;
+    w.Edit("randomFillPercent = 46", "randomFillPercent = 30");
+    w.Poll();
+    EXPECT_TRUE(w.watcher->pending());
+    for (const auto& line : log.lines())
+        EXPECT_EQ(line.text.find("(removed)"), std::string::npos) << line.text;
+    EXPECT_TRUE(log.Contains("MapGenerator.randomFillPercent 46 -> 30"));
+}
+
+// What may stand where the scene file was: a look never blocks the frame, the problem is said
+// once however often the watcher looks, the running values stay, and the file coming back is
+// taken again.
+TEST(SceneWatcher, AFileThatCannotBeReadIsSaidOnceAndTheValuesStay) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& path);
+        const char* said;
+    };
+    const Case cases[] = {
+        {"deleted", [](const fs::path& p) { fs::remove(p); }, "cannot open"},
+        {"a pipe", [](const fs::path& p) { fs::remove(p), ::mkfifo(p.c_str(), 0600); }, "a pipe"},
+        {"a link to /dev/zero",
+         [](const fs::path& p) { fs::remove(p), fs::create_symlink("/dev/zero", p); }, "a device"},
+        {"a folder", [](const fs::path& p) { fs::remove(p), fs::create_directory(p); }, "a folder"},
+        {"too large",
+         [](const fs::path& p) {
+             std::ofstream(p, std::ios::app) << "\n";
+             fs::resize_file(p, 9u << 20);
+         },
+         "larger than the 8 MB"},
+    };
+    Watched w;
+    ASSERT_TRUE(w.rig->ToPlaying());
+    const fs::path file = w.dir / "game.toml";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(file);
+        LogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 3; ++i)
+            w.watcher->Poll();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        int said = 0;
+        for (const auto& line : log.lines())
+            said += line.text.find(c.said) != std::string::npos;
+        EXPECT_EQ(said, 1) << "said once";
+        EXPECT_NE(w.watcher->error().find(c.said), std::string::npos) << w.watcher->error();
+        EXPECT_FALSE(w.watcher->pending());
+        EXPECT_EQ(w.rig->controllers->mapGenerator->randomFillPercent, 46);
+
+        fs::remove_all(file);
+        std::ofstream(file) << w.shipped;
+        w.Poll();
+        EXPECT_TRUE(log.Contains("scene watch: the files can be read again"));
+        EXPECT_EQ(w.watcher->error(), "");
+    }
 }
 
 TEST(SceneDiff, TablesAreCutAtTheirHeadersAndSwapped) {

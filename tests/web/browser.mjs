@@ -83,12 +83,16 @@ export async function waitTrace(page, test, what, timeout = 30000, from = 0) {
   }
 }
 
-// Where a widget is, in CSS pixels, and whether it takes touches now.
+// Where a widget is, in CSS pixels, whether it takes touches now and how many fingers hold it.
 export async function widget(page, name) {
-  const text = await page.evaluate((n) => window.Module && Module.ccall ? Module.ccall('bitcave_widget', 'string', ['string'], [n]) : '', name);
+  // Empty until the module's runtime is up (ccall exists a little before it works).
+  const text = await page.evaluate((n) => {
+    try { return window.Module && Module.ccall ? Module.ccall('bitcave_widget', 'string', ['string'], [n]) : ''; }
+    catch (e) { return ''; }
+  }, name);
   if (!text) return null;
-  const [x, y, w, h, shown] = text.split(' ').map(Number);
-  return { x, y, w, h, cx: x + w / 2, cy: y + h / 2, shown: shown === 1 };
+  const [x, y, w, h, shown, fingers] = text.split(' ').map(Number);
+  return { x, y, w, h, cx: x + w / 2, cy: y + h / 2, shown: shown === 1, fingers };
 }
 
 export async function waitWidget(page, name, timeout = 20000) {

@@ -59,3 +59,14 @@ test('the server sends precompressed files with cache headers and nothing else',
   for (const missing of ['icons/', 'CMakeCache.txt', '../web/dist.py', 'favicon.ico', '.ninja_log'])
     assert.equal((await fetch(server.url + missing)).status, 404, missing);
 });
+
+test('the page by web conventions: zoom allowed, the loading icon first, an iOS launch image', () => {
+  const page = readFileSync(path.join(dist, 'index.html'), 'utf8');
+  const viewport = /<meta name="viewport" content="([^"]+)"/.exec(page)[1];
+  assert.doesNotMatch(viewport, /user-scalable=no|maximum-scale/);
+  assert.match(page, /#canvas \{[^}]*touch-action: none/);
+  assert.match(page, /\.screen \{[^}]*user-select: none/);
+  assert.match(page, /<img src="icons\/icon-180\.[0-9a-f]{10}\.png"[^>]*fetchpriority="high"/);
+  assert.match(page, /<link rel="apple-touch-startup-image" href="icons\/icon-512\.[0-9a-f]{10}\.png">/);
+  assert.match(page, /<meta name="apple-mobile-web-app-status-bar-style" content="[a-z-]+">/);
+});

@@ -1,6 +1,8 @@
-// A new version replaces the old one cleanly: the page of a visit after the release loads the
-// new script with the new module, the new service worker drops the old version's cache, and
-// the new version then starts offline.
+// A returning player never waits for the network: on a weak signal the cached version starts
+// at once. A new version replaces the old one cleanly: its worker installs while the old
+// version plays (the page asks for it at start), the next start is the new page with the new
+// script and module, the old version's cache is gone, the save is the same, and the new
+// version starts offline.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, renameSync } from 'node:fs';
@@ -56,22 +58,50 @@ async function cachesNow() {
   return page.evaluate(() => caches.keys());
 }
 
-test('a release after a visit: the new page, script and module together, then offline', { timeout: 120000 }, async () => {
-  const old = await visit(() => page.goto(server.url + '?trace=1', { waitUntil: 'load' }));
+const SAVE = '/libsdl/Bitcave/Bitcave/playerData.kez';
+const save = () => page.evaluate((p) => { try { return Array.from(Module.FS.readFile(p)); } catch (e) { return null; } }, SAVE);
+
+test('a returning visit on a weak signal starts from the cache at once', { timeout: 60000 }, async () => {
+  await visit(() => page.goto(server.url + '?trace=1', { waitUntil: 'load' }));
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 15000 });
   await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === v), { timeout: 15000 }, version(path.join(web, 'dist')));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  // 20 kbit/s and a 5 s round trip: the network alone would take minutes.
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 5000, downloadThroughput: 2500, uploadThroughput: 2500 });
+  try {
+    const start = Date.now();
+    await visit(() => page.reload({ waitUntil: 'load' }));
+    const took = Date.now() - start;
+    assert.ok(took < 5000, `the menu took ${took} ms`);
+  } finally {
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await cdp.detach();
+  }
+});
+
+test('a release: installed while the old version plays, taken at the next start, then offline', { timeout: 120000 }, async () => {
+  const old = await visit(() => page.reload({ waitUntil: 'load' }));
+  await page.waitForFunction(() => Module.bitcaveSavesIdle && Module.bitcaveSavesIdle(), { timeout: 10000 });
+  const saved = await save();
 
   release(path.join(work, 'next'));
+  const next = version(path.join(work, 'next'));
+  const start = Date.now();
+  const during = await visit(() => page.reload({ waitUntil: 'load' }));
+  assert.deepEqual(during, old, 'this start plays the cached version');
+  // This chromium starts the new worker's install about a minute after the page asked for it
+  // (the install itself takes milliseconds).
+  await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === v), { timeout: 90000 }, next);
+  console.log(`the new worker installed and took over ${Date.now() - start} ms after the start`);
+
   const fresh = await visit(() => page.reload({ waitUntil: 'load' }));
   const index = readFileSync(path.join(work, 'next/index.html'), 'utf8');
   for (const name of fresh) assert.ok(index.includes(name), `${name} is not the new version's`);
   assert.notDeepEqual(fresh, old);
   assert.equal(fresh.filter((n) => n.endsWith('.wasm'))[0], old.filter((n) => n.endsWith('.wasm'))[0]); // unchanged file, same name
+  assert.deepEqual(await save(), saved, 'the save is the same');
 
-  const next = version(path.join(work, 'next'));
-  // The browser looks for the new worker at its own pace; the test asks at once.
-  await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-  await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === v), { timeout: 15000 }, next);
   await page.setOfflineMode(true);
   try {
     const offline = await visit(() => page.reload({ waitUntil: 'load' }));

@@ -1,5 +1,7 @@
 #include "engine/audio/WavFile.hpp"
 
+#include "engine/FileWrite.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,10 +41,7 @@ Result<void> WriteWav(const std::string& path, const PcmClip& clip) {
     for (int16_t s : pcm)
         PutU16(bytes, uint16_t(s));
 
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return MakeError("cannot write \"" + path + "\": " + std::strerror(errno));
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    bool closed = std::fclose(file) == 0;
-    if (!written || !closed) return MakeError("cannot write \"" + path + "\"");
+    if (auto r = ReplaceFile(path, bytes); !r)
+        return MakeError("cannot write \"" + path + "\": " + r.error());
     return {};
 }

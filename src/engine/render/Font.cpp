@@ -1,5 +1,6 @@
 #include "engine/render/Font.hpp"
 
+#include "engine/FileRead.hpp"
 #include "engine/Log.hpp"
 #include "engine/render/Texture.hpp"
 
@@ -8,7 +9,6 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -44,6 +44,7 @@ constexpr int kSlotCount = kSmallCapsFirst + 26;
 constexpr int kMissingSlot = '?' - kAsciiFirst;
 constexpr int kSpaceSlot = 0;
 constexpr int kMaxAtlases = 16;
+constexpr size_t kMaxFontFileSize = 64u << 20;        // larger than any face the game could use
 constexpr int kMinBakedSize = 4, kMaxBakedSize = 512; // pixels
 
 int SlotOf(char32_t cp) {
@@ -152,14 +153,10 @@ struct Font::Face {
     std::array<float, kSlotCount> advance{}; // font units
 
     Result<void> Init(const std::string& path) {
-        std::ifstream file(path, std::ios::binary | std::ios::ate);
-        if (!file) return MakeError("cannot open font file \"" + path + "\"");
         // In one read: the faces are read for the first frame, and a byte at a time took ms.
-        const std::streamoff size = file.tellg();
-        data.resize(size > 0 ? size_t(size) : 0);
-        file.seekg(0);
-        if (!file.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size())))
-            data.clear();
+        FileContents read = ReadWholeFile(path, kMaxFontFileSize, "a font file");
+        if (!read.ok()) return MakeError("cannot open font file \"" + path + "\": " + read.message);
+        data.assign(read.bytes.begin(), read.bytes.end());
         int offset = data.empty() ? -1 : stbtt_GetFontOffsetForIndex(data.data(), 0);
         if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset))
             return MakeError("\"" + path + "\" is not a TrueType font");

@@ -1,5 +1,6 @@
 #include "engine/scenedata/SceneData.hpp"
 
+#include "engine/FileRead.hpp"
 #include "engine/scenedata/SchemaSink.hpp"
 #include "engine/scenedata/TomlReader.hpp"
 
@@ -107,18 +108,9 @@ Result<SceneData> SceneData::LoadText(std::string_view text, std::string display
 }
 
 Result<SceneData> SceneData::LoadFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return MakeError(path + ": cannot open (" + std::strerror(errno) + ")");
-    std::string text;
-    char buffer[16384];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, n);
-    bool failed = std::ferror(file);
-    int error = errno;
-    std::fclose(file);
-    if (failed) return MakeError(path + ": cannot read (" + std::strerror(error) + ")");
-    return LoadText(text, path);
+    auto text = ReadFileText(path, kMaxSceneFileSize, "a scene file");
+    if (!text) return MakeError(text.error());
+    return LoadText(*text, path);
 }
 
 Result<void> SceneData::Apply(std::string_view table,

@@ -12,6 +12,9 @@
 
 class Schema;
 
+// A scene or interface file is read whole; more than this is refused before it is parsed.
+inline constexpr size_t kMaxSceneFileSize = 8u << 20;
+
 class SceneData {
   public:
     // Errors read "file:line:column: what" for broken TOML, "file: cannot open (why)" else.

@@ -18,7 +18,9 @@ class Button : public Component {
     float pressScale = 0.94f; // its size while held, for feedback
     float pressTime = 0.06f;  // seconds to shrink or grow back
     // A control held for as long as it acts (steering): a finger or key already down when it
-    // comes alive, or comes back after a pause, presses it without being lifted first.
+    // comes alive, or comes back after a pause, or slides onto it, presses it without being
+    // lifted first. The hold controls of a canvas answer one finger: the newest down on any of
+    // them (a finger keeps its place in that order while it slides from one to another).
     bool takesHeld = false;
 
     bool IsHeld() const { return !fingers_.empty(); }

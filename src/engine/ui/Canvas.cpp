@@ -207,10 +207,22 @@ void Canvas::PressAt(int finger, Vec2 point) {
     Relayout();
     Hit hit = HitTest(point);
     held_.push_back({finger, hit.button});
-    if (hit.button) {
-        hit.button->Press(finger);
-        inputChanged_ = true;
-    }
+    // The newest finger: on a hold control it takes over from the others (SettleHolds).
+    Engage(held_.back());
+}
+
+void Canvas::Engage(Held& h) {
+    if (!h.button || h.pressing) return;
+    h.pressing = true;
+    h.button->Press(h.finger);
+    inputChanged_ = true;
+}
+
+void Canvas::Disengage(Held& h) {
+    if (!h.button || !h.pressing) return;
+    h.pressing = false;
+    h.button->Release(h.finger, false);
+    inputChanged_ = true;
 }
 
 void Canvas::ReleaseFinger(int finger, Vec2 point, bool click, bool isKey) {
@@ -219,8 +231,9 @@ void Canvas::ReleaseFinger(int finger, Vec2 point, bool click, bool isKey) {
     if (it == held_.end()) return;
     Button* button = it->button;
     Key key = it->key;
+    bool pressing = it->pressing;
     held_.erase(it);
-    if (!button) return;
+    if (!button || !pressing) return;
     Relayout();
     const Element* e = nullptr;
     for (const Element& el : elements_)
@@ -245,28 +258,40 @@ void Canvas::DropLostPresses() {
             continue;
         }
         // The finger stays down on nothing: a hold control may take it again when it is back.
-        int finger = held_[i].finger;
+        Disengage(held_[i]);
         held_[i].button = nullptr;
         ++i;
-        b->Release(finger, false);
     }
 }
 
 void Canvas::TakeHeldFingers() {
     const Input& in = input();
     for (Held& h : held_) {
-        if (h.button) continue;
+        if (h.button && !h.button->takesHeld) continue; // a plain button keeps its finger
         Button* target = nullptr;
         if (h.key != Key::Unknown) {
+            if (h.button) continue;
             target = KeyTarget(h.key);
         } else if (const Touch* t = in.FindTouch(h.finger)) {
             target = HitTest(t->position).button;
         }
-        if (!target || !target->takesHeld) continue;
+        // A finger on a hold control goes with it where it slides: onto another hold control,
+        // or off the controls; sliding over a plain button neither presses it nor lets go.
+        if (target && !target->takesHeld) continue;
+        if (target == h.button) continue;
+        Disengage(h);
         h.button = target;
-        target->Press(h.finger);
-        inputChanged_ = true;
     }
+}
+
+void Canvas::SettleHolds() {
+    // Fingers are kept in the order they came down: the newest on a hold control steers.
+    Held* newest = nullptr;
+    for (Held& h : held_)
+        if (h.button && h.button->takesHeld) newest = &h;
+    if (newest) Engage(*newest); // first: a control held by two fingers stays held
+    for (Held& h : held_)
+        if (&h != newest && h.button && h.button->takesHeld) Disengage(h);
 }
 
 void Canvas::Update() {
@@ -303,13 +328,11 @@ void Canvas::Update() {
             Relayout();
             Button* target = KeyTarget(key);
             held_.push_back({KeyFinger(key), target, key});
-            if (target) {
-                target->Press(KeyFinger(key));
-                inputChanged_ = true;
-            }
+            Engage(held_.back());
         }
         if (in.GetKeyUp(key)) ReleaseFinger(KeyFinger(key), {}, true, true);
     }
     Relayout();
     TakeHeldFingers();
+    SettleHolds();
 }

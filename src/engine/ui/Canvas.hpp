@@ -81,14 +81,18 @@ class Canvas : public Drawable {
         int finger;
         Button* button;         // null: the finger is down on nothing that reacts
         Key key = Key::Unknown; // for the fingers that stand for keys
+        bool pressing = false;  // the button is pressed by this finger
     };
     void Refresh();
     void Visit(Node& node, int parent);
     void HideFrom(size_t first, size_t end);
     void PressAt(int finger, Vec2 point);
     void ReleaseFinger(int finger, Vec2 point, bool click, bool isKey);
+    void Engage(Held& h);
+    void Disengage(Held& h);
     void DropLostPresses();
     void TakeHeldFingers();
+    void SettleHolds();
     bool Reacts(const Element& e) const;
     bool PanelReacts(const Panel& panel) const;
     void Relayout();

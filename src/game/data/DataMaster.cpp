@@ -1,6 +1,7 @@
 #include "game/data/DataMaster.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/FolderLock.hpp"
 #include "engine/Log.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "game/data/PlayerDataCodec.hpp"
@@ -18,6 +19,8 @@ namespace {
 // The player's short reason; the log has the whole message.
 std::string ShortReason(const std::string& error) {
     auto has = [&](int code) { return error.find(std::strerror(code)) != std::string::npos; };
+    if (error.find("another game") != std::string::npos)
+        return "another game is using the save folder";
     if (has(ENOSPC) || has(EDQUOT)) return "the disk is full";
     if (has(EROFS) || has(EACCES) || has(EPERM)) return "the save folder can't be written";
     if (has(ENOTDIR) || has(EISDIR) || has(ENOENT) || has(ENAMETOOLONG))
@@ -43,6 +46,9 @@ DataMaster::~DataMaster() {
 void DataMaster::Setup(const DataMasterContext& c) {
     if (!saveFolder.empty()) {
         saveFile_ = std::make_unique<SaveFile>(saveFolder);
+        // Its record is shown, but only the game that owns the folder writes it.
+        if (std::string owner = FolderLock::HeldElsewhere(saveFolder); !owner.empty())
+            saveFile_->SetReadOnly(owner);
         writer_ = std::make_unique<SaveWriter>(*saveFile_);
         // The player may never come back: what was earned goes to disk now.
         scene().focusLost += [this] { FlushSaves(); };
@@ -67,7 +73,11 @@ void DataMaster::LoadData() {
             if (outcome->source == LoadSource::Main || outcome->source == LoadSource::Backup)
                 loaded = std::move(outcome->data);
             blocked = !outcome->savesBlocked.empty();
-            SetSaveProblem(blocked ? "the save file can't be read" : "");
+            const std::string& why = outcome->savesBlocked;
+            SetSaveProblem(!blocked ? ""
+                           : why.find("another game") != std::string::npos
+                               ? "another game is using the save folder"
+                               : "the save file can't be read");
         }
     }
     if (loaded) {

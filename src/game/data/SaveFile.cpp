@@ -1,20 +1,15 @@
 #include "game/data/SaveFile.hpp"
 
+#include "engine/FileWrite.hpp"
 #include "game/data/PlayerDataCodec.hpp"
 
-#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-constexpr const char* kTempMark = ".tmp-";
-
 std::string SystemError(const std::string& what, int error) {
     return what + ": " + std::strerror(error);
 }
@@ -29,15 +24,6 @@ bool IsLink(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-// Makes renames and new links in the folder survive a power cut.
-bool SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL; // some file systems cannot sync folders
-    ::close(fd);
-    return ok;
-}
-
 std::string UtcStamp(std::time_t t) {
     std::tm tm{};
     ::gmtime_r(&t, &tm);
@@ -46,20 +32,6 @@ std::string UtcStamp(std::time_t t) {
     return text;
 }
 
-// A temporary file is stale when the process named in it is gone (or it names none).
-bool StaleTemp(const std::string& name, const std::string& prefix) {
-    if (name.rfind(prefix, 0) != 0) return false;
-    const std::string rest = name.substr(prefix.size());
-    if (rest.empty()) return true; // the fixed name older versions used
-    if (rest.rfind("-", 0) != 0) return false;
-    const long pid = std::strtol(rest.c_str() + 1, nullptr, 10);
-    if (pid <= 0) return true;
-#ifdef __EMSCRIPTEN__
-    return pid != long(::getpid()); // the page is the only process
-#else
-    return pid != long(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-#endif
-}
 } // namespace
 
 SaveFile::SaveFile(std::string folder)
@@ -69,57 +41,13 @@ SaveFile::SaveFile(std::string folder)
       report_([](LogLevel level, const std::string& text) { Log::Write(level, text); }) {}
 
 Result<std::vector<uint8_t>> SaveFile::ReadBytes(const std::string& path, ReadFailure& kind) const {
-    kind = ReadFailure::Unreadable;
-    // Non-blocking so a pipe or device in the file's place cannot hang the load.
-    int fd = -1;
-    if (int e = Injected(SaveStep::Open, path))
-        errno = e;
-    else
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        const int error = errno;
-        // A link to nothing (or a loop of links) holds no record: nothing to lose there.
-        if (error == ENOENT || error == ELOOP || error == ENOTDIR) kind = ReadFailure::Damaged;
-        return MakeError(SystemError("cannot open " + path, error));
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        kind = ReadFailure::Damaged;
-        return MakeError(path + " is not a regular file");
-    }
-    // Read up to one byte past the cap, so a file larger than it is seen as such whatever
-    // its size was when it was opened.
-    std::vector<uint8_t> bytes(std::min(size_t(st.st_size), kMaxSaveFileSize) + 1);
-    size_t size = 0;
-    for (;;) {
-        if (size == bytes.size()) {
-            if (size > kMaxSaveFileSize) break;
-            bytes.resize(kMaxSaveFileSize + 1);
-        }
-        ssize_t n = 0;
-        if (int e = Injected(SaveStep::Read, path)) {
-            errno = e;
-            n = -1;
-        } else {
-            n = ::read(fd, bytes.data() + size, bytes.size() - size);
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            return MakeError(SystemError("cannot read " + path, error));
-        }
-        if (n == 0) break;
-        size += size_t(n);
-    }
-    ::close(fd);
-    kind = ReadFailure::Damaged;
-    if (size > kMaxSaveFileSize)
-        return MakeError(path + " is larger than the " + std::to_string(kMaxSaveFileSize) +
-                         " bytes a save file may hold");
-    bytes.resize(size);
-    return bytes;
+    FileContents read = ReadWholeFile(path, kMaxSaveFileSize, "a save file", fault_);
+    // Nothing there, a link to nothing, a pipe or a huge file holds no record: nothing to lose.
+    // A file the disk or the permissions refuse may be fine another time.
+    kind =
+        read.failure == ::ReadFailure::Unreadable ? ReadFailure::Unreadable : ReadFailure::Damaged;
+    if (!read.ok()) return MakeError(read.message);
+    return std::vector<uint8_t>(read.bytes.begin(), read.bytes.end());
 }
 
 std::optional<SaveFile::ReadProblem> SaveFile::Read(const std::string& path,
@@ -143,8 +71,8 @@ Result<LoadOutcome> SaveFile::Load() {
     struct stat st;
     if (::stat(folder_.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
         return MakeError("save folder " + folder_ + " is not a folder");
-    blocked_.clear();
-    RemoveStaleTemps();
+    blocked_ = readOnly_;
+    if (readOnly_.empty()) RemoveStaleTemps(); // another game's files are its own
     LoadOutcome outcome;
     bool found = false;
     for (const std::string& path : {path_, BackupPath()}) {
@@ -165,7 +93,9 @@ Result<LoadOutcome> SaveFile::Load() {
             if (main) blocked_ = problem->message + "; it is left as it is";
             continue;
         }
-        if (auto moved = SetAside(path, problem->message))
+        if (!readOnly_.empty())
+            report_(LogLevel::Warning, "save file: " + problem->message);
+        else if (auto moved = SetAside(path, problem->message))
             outcome.movedAside.push_back(*moved);
         else if (main)
             blocked_ = "the damaged " + path + " could not be moved aside";
@@ -175,7 +105,9 @@ Result<LoadOutcome> SaveFile::Load() {
         if (found) report_(LogLevel::Warning, "save file: no readable file, starting a new record");
     }
     outcome.savesBlocked = blocked_;
-    if (!blocked_.empty())
+    if (!readOnly_.empty())
+        report_(LogLevel::Warning, "save file: " + readOnly_ + "; this game plays without saving");
+    else if (!blocked_.empty())
         report_(LogLevel::Error,
                 "save file: progress will not be saved until the game restarts: " + blocked_);
     return outcome;
@@ -229,73 +161,19 @@ Result<void> SaveFile::Save(const PlayerData& data) {
 }
 
 Result<void> SaveFile::SaveBytes(const std::vector<uint8_t>& bytes) {
-    Result<void> written = blocked_.empty() ? WriteDurably(bytes) : MakeError(blocked_);
+    const std::string& refused = readOnly_.empty() ? blocked_ : readOnly_;
+    Result<void> written = refused.empty() ? WriteDurably(bytes) : MakeError(refused);
     if (!written) report_(LogLevel::Error, "save file: " + written.error());
     return written;
-}
-
-int SaveFile::CreateTemp(const std::string& base, std::string& name) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = base + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-        if (int e = Injected(SaveStep::Create, name)) {
-            errno = e;
-            return -1;
-        }
-        const int fd =
-            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-bool SaveFile::WriteFile(int fd, const std::vector<uint8_t>& bytes, const std::string& path) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = 0;
-        if (int e = Injected(SaveStep::Write, path)) {
-            errno = e;
-            n = -1;
-        } else {
-            errno = 0;
-            n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (errno == 0) errno = EIO;
-            return false;
-        }
-        done += size_t(n);
-    }
-    if (int e = Injected(SaveStep::Sync, path)) {
-        errno = e;
-        return false;
-    }
-    return ::fsync(fd) == 0;
 }
 
 // Our own leftovers of a process that died while saving; a folder is removed only if empty.
 void SaveFile::RemoveStaleTemps() {
     if (tempsSwept_) return;
-    DIR* dir = ::opendir(folder_.c_str());
-    if (!dir) return;
     tempsSwept_ = true;
-    const std::string name = kFileName;
-    const std::string prefixes[] = {name + ".tmp", name + ".bak.tmp"};
-    std::vector<std::string> stale;
-    while (dirent* entry = ::readdir(dir)) {
-        const std::string file = entry->d_name;
-        for (const std::string& prefix : prefixes)
-            if (StaleTemp(file, prefix)) stale.push_back(folder_ + "/" + file);
-    }
-    ::closedir(dir);
-    for (const std::string& path : stale) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0) continue;
-        const int r = S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
-        if (r == 0) report_(LogLevel::Info, "save file: removed the stale " + path);
-    }
+    for (const std::string& name : {std::string(kFileName), std::string(kFileName) + ".bak"})
+        for (const std::string& path : ::RemoveStaleTemps(folder_, name))
+            report_(LogLevel::Info, "save file: removed the stale " + path);
 }
 
 Result<void> SaveFile::WriteDurably(const std::vector<uint8_t>& bytes) {
@@ -304,37 +182,14 @@ Result<void> SaveFile::WriteDurably(const std::vector<uint8_t>& bytes) {
     if (ec) return MakeError("cannot create " + folder_ + ": " + ec.message());
     RemoveStaleTemps();
 
-    std::string temp;
-    const int fd = CreateTemp(path_, temp);
-    if (fd < 0)
-        return MakeError(SystemError("cannot create a temporary file beside " + path_, errno));
-    bool ok = WriteFile(fd, bytes, temp);
-    int error = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return MakeError(SystemError("cannot write " + temp, error));
-    }
-
-    if (auto kept = KeepBackup(); !kept) {
-        ::unlink(temp.c_str());
-        return kept;
-    }
-    int renamed = -1;
-    if (int e = Injected(SaveStep::Rename, temp))
-        errno = e;
-    else
-        renamed = ::rename(temp.c_str(), path_.c_str());
-    if (renamed != 0) {
-        const int renameError = errno;
-        ::unlink(temp.c_str());
-        return MakeError(SystemError("cannot replace " + path_, renameError));
-    }
-    if (!SyncFolder(folder_)) return MakeError(SystemError("cannot sync folder " + folder_, errno));
-    return {};
+    FileWriteOptions options{.durable = true, .mode = 0600, .fault = fault_};
+    auto temp = NewFile::Create(path_, options);
+    if (!temp) return MakeError(temp.error());
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (auto r = temp->Write(text); !r) return r;
+    if (auto r = temp->Finish(); !r) return r;
+    if (auto kept = KeepBackup(); !kept) return kept;
+    return temp->Commit();
 }
 
 // The file about to be replaced becomes the backup, but only if it is a readable record: a
@@ -358,7 +213,7 @@ Result<void> SaveFile::KeepBackup() {
                                        "what it points to is left as it is");
     }
     const std::string backup = BackupPath();
-    std::string temp = backup + kTempMark + std::to_string(::getpid()) + "-link";
+    std::string temp = backup + ".tmp-" + std::to_string(::getpid()) + "-link";
     ::unlink(temp.c_str());
     // A hard link to a symbolic link would be the link again: copy through it instead.
     bool made =
@@ -366,11 +221,15 @@ Result<void> SaveFile::KeepBackup() {
     if (!made) {
         ReadFailure kind;
         auto bytes = ReadBytes(path_, kind);
-        const int fd = bytes ? CreateTemp(backup, temp) : -1;
-        if (fd >= 0) {
-            made = WriteFile(fd, *bytes, temp);
-            made = ::close(fd) == 0 && made;
+        ::unlink(temp.c_str());
+        if (!bytes) {
+            report_(LogLevel::Warning, "save file: could not keep the backup " + backup);
+            return {};
         }
+        if (auto r = ReplaceFile(backup, *bytes, {.durable = true, .mode = 0600, .fault = fault_});
+            !r)
+            report_(LogLevel::Warning, "save file: could not keep the backup " + backup);
+        return {};
     }
     if (made && !Injected(SaveStep::Rename, temp) && ::rename(temp.c_str(), backup.c_str()) == 0)
         return {};

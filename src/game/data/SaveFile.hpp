@@ -1,6 +1,7 @@
 #pragma once
 // The save file on disk: crash-safe writes with a backup, and loads that recover from damage.
 
+#include "engine/FileRead.hpp"
 #include "engine/Log.hpp"
 #include "engine/Result.hpp"
 #include "game/data/PlayerData.hpp"
@@ -28,7 +29,7 @@ struct LoadOutcome {
 };
 
 // The steps a test can make fail (SetFault).
-enum class SaveStep { Open, Read, Create, Write, Sync, Link, Rename };
+using SaveStep = FileStep;
 
 // A symbolic link at the save file's place is read through, but never written through: the
 // first save replaces the link itself with a regular file and leaves what it points to alone.
@@ -60,8 +61,11 @@ class SaveFile {
     using Reporter = std::function<void(LogLevel, const std::string&)>;
     void SetReporter(Reporter reporter) { report_ = std::move(reporter); }
     // Tests: returns an errno to make `step` on `path` fail with, or 0.
-    using Fault = std::function<int(SaveStep, const std::string& path)>;
+    using Fault = FileFault;
     void SetFault(Fault fault) { fault_ = std::move(fault); }
+    // Another game owns the folder: Load reads without moving or removing anything, and every
+    // Save fails with `why`.
+    void SetReadOnly(std::string why) { readOnly_ = std::move(why); }
 
   private:
     enum class ReadFailure { Unreadable, Damaged };
@@ -77,9 +81,6 @@ class SaveFile {
     Result<std::string> MoveAside(const std::string& path);
     Result<void> WriteDurably(const std::vector<uint8_t>& bytes);
     Result<void> KeepBackup();
-    // Creates "<base>.tmp-<pid>-<n>" exclusively (never through a link); -1 and errno on failure.
-    int CreateTemp(const std::string& base, std::string& name);
-    bool WriteFile(int fd, const std::vector<uint8_t>& bytes, const std::string& path);
     void RemoveStaleTemps();
     int Injected(SaveStep step, const std::string& path) const {
         return fault_ ? fault_(step, path) : 0;
@@ -91,6 +92,7 @@ class SaveFile {
     Reporter report_;
     Fault fault_;
     std::string blocked_; // why saves are refused, once Load found a file it must not replace
+    std::string readOnly_;
     bool tempsSwept_ = false;
     bool linkWarned_ = false;
 };

@@ -1,9 +1,9 @@
 #include "game/menus/OnboardingHints.hpp"
 
 #include "engine/Log.hpp"
+#include "engine/TextExcerpt.hpp"
 
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 
 namespace {
 constexpr const char* kKeys[] = {"hint.bit", "hint.energy", "hint.enemy", "hint.turnBothWays"};
@@ -22,8 +22,7 @@ std::string Trim(const std::string& s) {
 }
 } // namespace
 
-OnboardingHints::OnboardingHints(std::string folder) {
-    if (!folder.empty()) path_ = (std::filesystem::path(folder) / kFileName).string();
+OnboardingHints::OnboardingHints(std::string folder) : file_(folder) {
     Load();
 }
 
@@ -36,9 +35,10 @@ const char* OnboardingHints::Key(Hint hint) {
 }
 
 void OnboardingHints::Load() {
-    if (path_.empty()) return;
-    std::ifstream in(path_);
-    if (!in) return; // first run
+    std::optional<std::string> text = file_.Read();
+    if (!text) return; // first run, or a file that cannot be used (SettingsFile said so)
+    std::istringstream in(*text);
+    const std::string& path = file_.Path();
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -50,7 +50,7 @@ void OnboardingHints::Load() {
                     value = eq == std::string::npos ? "" : Trim(line.substr(eq + 1));
         if (key == kReducedMotionKey || key == kVibrationKey) {
             if (value != "on" && value != "off")
-                Log::Warning(path_ + ":" + std::to_string(number) + ": ignored \"" + line +
+                Log::Warning(path + ":" + std::to_string(number) + ": ignored \"" + Excerpt(line) +
                              "\" (expected " + key + " = on|off)");
             else
                 (key == kVibrationKey ? vibration_ : reducedMotion_) = value == "on";
@@ -63,7 +63,7 @@ void OnboardingHints::Load() {
                 seen_[i] = value == "seen";
             }
         if (!known || (value != "seen" && value != "new"))
-            Log::Warning(path_ + ":" + std::to_string(number) + ": ignored \"" + line +
+            Log::Warning(path + ":" + std::to_string(number) + ": ignored \"" + Excerpt(line) +
                          "\" (expected <hint> = seen|new)");
     }
 }
@@ -86,22 +86,12 @@ void OnboardingHints::SetVibration(bool on) {
     Save();
 }
 
-void OnboardingHints::Save() const {
-    if (path_.empty()) return;
-    const std::string temp = path_ + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << "# Bitcave settings: the first-run hints already shown, and comfort\n";
-        for (size_t i = 0; i < seen_.size(); ++i)
-            out << kKeys[i] << " = " << (seen_[i] ? "seen" : "new") << "\n";
-        out << kReducedMotionKey << " = " << (reducedMotion_ ? "on" : "off") << "\n";
-        out << kVibrationKey << " = " << (vibration_ ? "on" : "off") << "\n";
-        if (!out) {
-            Log::Warning("cannot write " + temp + "; the hints may show again");
-            return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path_, ec);
-    if (ec) Log::Warning("cannot replace " + path_ + ": " + ec.message());
+void OnboardingHints::Save() {
+    std::ostringstream out;
+    out << "# Bitcave settings: the first-run hints already shown, and comfort\n";
+    for (size_t i = 0; i < seen_.size(); ++i)
+        out << kKeys[i] << " = " << (seen_[i] ? "seen" : "new") << "\n";
+    out << kReducedMotionKey << " = " << (reducedMotion_ ? "on" : "off") << "\n";
+    out << kVibrationKey << " = " << (vibration_ ? "on" : "off") << "\n";
+    file_.Write(out.str()); // a failure is logged; the hints may show again
 }

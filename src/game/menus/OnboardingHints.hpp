@@ -4,19 +4,21 @@
 // ("settings.txt"), so each hint shows once and the setting outlives the run. The player
 // record's format stays as it is.
 
+#include "game/data/SettingsFile.hpp"
+
 #include <array>
 #include <string>
 
 class OnboardingHints {
   public:
     enum class Hint { Bit, Energy, Enemy, TurnBothWays, Count };
-    static constexpr const char* kFileName = "settings.txt";
+    static constexpr const char* kFileName = SettingsFile::kFileName;
 
     // folder empty: remembered for this run only.
     explicit OnboardingHints(std::string folder = {});
 
     bool Seen(Hint hint) const { return seen_[size_t(hint)]; }
-    // Marks the hint seen and writes the file (through a temporary file and a rename).
+    // Marks the hint seen and writes the file (with the save's care: SettingsFile).
     void MarkSeen(Hint hint);
     // The line shown for a hint.
     static const char* Text(Hint hint);
@@ -33,8 +35,8 @@ class OnboardingHints {
 
   private:
     void Load();
-    void Save() const;
-    std::string path_;
+    void Save();
+    SettingsFile file_;
     std::array<bool, size_t(Hint::Count)> seen_{};
     bool reducedMotion_ = false;
     bool vibration_ = true;
