@@ -103,7 +103,8 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
     std::vector<BalanceGroup> groups;
     for (size_t i = 0; i < scenes.size(); ++i)
         for (const char* bot : {"steering", "never turning"}) {
-            std::string name = vs ? std::string(i ? "B " : "A ") + ShortName(scenes[i].path) + " " + bot : bot;
+            std::string name =
+                vs ? std::string(i ? "B " : "A ") + ShortName(scenes[i].path) + " " + bot : bot;
             groups.push_back({name, scenes[i].path, {}, 0});
         }
     const int perRound = int(groups.size());
@@ -139,7 +140,8 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
     }
 
     char head[512];
-    std::snprintf(head, sizeof head, "Balance: %s%s%s, %d rounds each (seeds 1-%d), reaction %d ms\n",
+    std::snprintf(head, sizeof head,
+                  "Balance: %s%s%s, %d rounds each (seeds 1-%d), reaction %d ms\n",
                   scenes[0].path.c_str(), vs ? " vs " : "", vs ? scenes[1].path.c_str() : "",
                   options.rounds, options.rounds, options.reactionMs);
     out << head << "\n" << BalanceTable(groups);

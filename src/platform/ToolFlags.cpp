@@ -57,7 +57,8 @@ ToolFlagParse ParseToolFlag(const std::vector<std::string>& args, size_t& i, Too
 }
 
 std::string CheckToolFlags(const ToolFlags& f) {
-    if (!f.balance && (!f.vsScene.empty() || !f.outDir.empty() || f.jobs || f.rounds != 200 || f.reactionMs))
+    if (!f.balance &&
+        (!f.vsScene.empty() || !f.outDir.empty() || f.jobs || f.rounds != 200 || f.reactionMs))
         return "--vs, --rounds, --reaction, --out and --jobs belong to --balance";
     if (f.balance && !f.replayFile.empty()) return "--balance and --replay do not go together";
     return "";

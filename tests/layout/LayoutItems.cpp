@@ -23,9 +23,22 @@ bool Under(const Node* node, const Node* ancestor) {
     return false;
 }
 
+// The round hole a ring scrim leaves (a spotlight), field pixels; radius 0: none.
+struct Hole {
+    Vec2 centre;
+    float radius = 0;
+    bool Meets(const Bounds2& b) const {
+        const Vec2 nearest{std::clamp(centre.x, b.min.x, b.max.x),
+                           std::clamp(centre.y, b.min.y, b.max.y)};
+        const Vec2 d = nearest - centre;
+        return radius > 0 && d.x * d.x + d.y * d.y < radius * radius;
+    }
+};
+
 struct Walk {
     Bounds2 field;
     bool dimmed = false;
+    std::vector<Hole> holes; // of the scrims so far
     std::vector<LayoutItem>* items;
 
     void Visit(const Node& node) {
@@ -64,9 +77,20 @@ struct Walk {
             item.control = true;
             item.touch = rect->ScreenBounds();
         }
-        item.fullField = item.layer && item.drawn && Holds(item.box, field, 1);
-        item.dimmed = dimmed;
-        if (item.fullField && item.opacity >= kDims) dimmed = true;
+        item.fullField = item.drawn && Holds(item.box, field, 1);
+        item.layer = item.layer || item.fullField; // a scrim, however it is anchored
+        item.dimmed = dimmed && std::none_of(holes.begin(), holes.end(),
+                                             [&](const Hole& h) { return h.Meets(item.box); });
+        if (item.fullField && item.opacity >= kDims) {
+            dimmed = true;
+            const auto* image = node.GetComponent<Image>();
+            if (image && image->shape == ImageShape::Ring) {
+                const Bounds2 r = TransformBounds(rect->rect(), toField);
+                const float outer = std::min(r.Size().x, r.Size().y) / 2;
+                const float scale = rect->canvas() ? rect->canvas()->scaleFactor() : 1;
+                holes.push_back({r.Center(), outer - image->thickness * scale});
+            }
+        }
         if (item.drawn || item.control) items->push_back(item);
         for (const Node* child : node.children())
             Visit(*child);

@@ -17,10 +17,11 @@ struct LayoutItem {
     const Node* node = nullptr;
     Bounds2 box = Bounds2::FromMinMax({}, {}); // what it draws (its glyphs, for a text)
     bool drawn = false;                        // an image or a text shows
-    bool layer = false;     // stretched over its parent: a backdrop, a scrim, a stamp over a card
+    bool layer = false;     // stretched over its parent or the field: a backdrop, a scrim, a stamp
     bool fullField = false; // a layer over the whole field
     float opacity = 0;      // of its image or text, its group's included
     bool dimmed = false;    // drawn over a full-field layer at least half opaque: the cave recedes
+                            // (a ring's hole, a spotlight, dims nothing)
     bool buried = false;    // under such a layer: the screen behind the one in front
     bool covered = false;   // under an opaque box drawn later: out of sight
     const Text* text = nullptr;

@@ -70,9 +70,12 @@ std::vector<LayoutFault> CheckLayout(const LayoutScene& s, LayoutTally& tally) {
         const LayoutItem& a = items[i];
         if (a.buried || a.covered) continue; // the screen behind, or out of sight
         if (a.drawn && !a.layer) {
-            if (!Holds(s.field, a.box, 1))
+            // A plain backdrop may run on past the field's edge, under the notch; what is meant
+            // to be read or pressed keeps to the safe area.
+            const bool bleeds = !a.text && !a.control && !Holds(s.field, a.box, 1);
+            if (!bleeds && !Holds(s.field, a.box, 1))
                 fault(a, "leaves the screen " + Box(a.box));
-            else if (!Holds(s.safe, a.box, 1))
+            else if (!bleeds && !Holds(s.safe, a.box, 1))
                 fault(a, "reaches into the notch or the edge " + Box(a.box));
             for (size_t j = i + 1; j < items.size(); ++j) {
                 const LayoutItem& b = items[j];

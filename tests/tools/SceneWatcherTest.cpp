@@ -132,14 +132,17 @@ TEST(SceneWatcher, ABrokenFileKeepsTheRunningValuesAndShowsItsErrorUntilFixed) {
 TEST(SceneWatcher, ValuesMadeAtSetupAreNamedAndTheirTableWaitsForARebuild) {
     Watched w;
     ASSERT_TRUE(w.rig->ToPlaying());
-    w.Edit("enemyCreatureGroup = { spawnRange = [1, 4] }", "enemyCreatureGroup = { spawnRange = [1, 9] }");
+    w.Edit("enemyCreatureGroup = { spawnRange = [1, 4] }",
+           "enemyCreatureGroup = { spawnRange = [1, 9] }");
     w.Edit("spawnInterval = [0.3, 0.8]", "spawnInterval = [0.2, 0.6]");
     w.Edit("absorbTime = 0.12 ", "absorbTime = 0.4 ");
     LogCapture log;
     w.Poll();
-    EXPECT_TRUE(log.Contains("SpawnMaster.enemyCreatureGroup.spawnRange [1, 4] -> [1, 9]: needs the scene rebuilt "
-                             "(the creature pools are filled at setup)"));
-    EXPECT_TRUE(log.Contains("SpawnMaster.spawnInterval [0.3, 0.8] -> [0.2, 0.6]: waits with [SpawnMaster] for a rebuild"));
+    EXPECT_TRUE(log.Contains(
+        "SpawnMaster.enemyCreatureGroup.spawnRange [1, 4] -> [1, 9]: needs the scene rebuilt "
+        "(the creature pools are filled at setup)"));
+    EXPECT_TRUE(log.Contains(
+        "SpawnMaster.spawnInterval [0.3, 0.8] -> [0.2, 0.6]: waits with [SpawnMaster] for a rebuild"));
     w.ToNextReset();
     EXPECT_EQ(w.rig->controllers->spawnMaster->enemyCreatureGroup->spawnRange, (IntRange{1, 4}));
     EXPECT_FLOAT_EQ(w.rig->controllers->spawnMaster->spawnInterval.x, 0.3f);

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 TEST(ToolFlags, ParsesTheToolsFlagsAndRejectsBadOnes) {
-    auto o = ParseCommandLine({"--balance", "a.toml", "--vs", "b.toml", "--rounds", "40", "--reaction",
-                               "180", "--out", "report", "--jobs", "2"});
+    auto o = ParseCommandLine({"--balance", "a.toml", "--vs", "b.toml", "--rounds", "40",
+                               "--reaction", "180", "--out", "report", "--jobs", "2"});
     ASSERT_TRUE(o) << o.error();
     EXPECT_TRUE(o->tools.balance);
     EXPECT_EQ(o->tools.balanceScene, "a.toml");
@@ -27,11 +27,16 @@ TEST(ToolFlags, ParsesTheToolsFlagsAndRejectsBadOnes) {
     EXPECT_EQ(watch->tools.replayFile, "r.replay");
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--balance", "--rounds", "0"},   {"--balance", "--rounds", "many"},
-        {"--balance", "--reaction", "-5"}, {"--balance", "--jobs", "0"},
-        {"--balance", "--vs"},             {"--rounds", "10"},
-        {"--out", "x"},                    {"--replay"},
-        {"--balance", "--replay", "r"},    {"--record-replays", "sometimes"},
+        {"--balance", "--rounds", "0"},
+        {"--balance", "--rounds", "many"},
+        {"--balance", "--reaction", "-5"},
+        {"--balance", "--jobs", "0"},
+        {"--balance", "--vs"},
+        {"--rounds", "10"},
+        {"--out", "x"},
+        {"--replay"},
+        {"--balance", "--replay", "r"},
+        {"--record-replays", "sometimes"},
     };
     for (const auto& args : bad) {
         std::string joined;

@@ -111,6 +111,7 @@ void DescribeImage(Schema& s, Image& image) {
     s.Field("color", image.color);
     s.Field("radius", image.radius).Between(0.0f, kMostPixels);
     s.Field("thickness", image.thickness).Positive().Max(kMostPixels);
+    s.Field("feather", image.feather).Between(0.0f, kMostPixels);
     s.Field("picture", image.picture)
         .Check([](const std::string& p) { return Pictures::Has(p); },
                [] {

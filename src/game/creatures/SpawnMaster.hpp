@@ -43,7 +43,7 @@ class SpawnMaster : public Component {
     float creatureSpacer = 0.45f;          // units free of rock and creatures around a spawn
     float playerSpacerEnemy = 3.6f;        // units free of the player around a new enemy
     float playerSpacerItem = 0.8f;         // units free of the player around a new pickup
-    FloatRange spawnInterval{0.3f, 0.8f}; // seconds of pause after a spawn
+    FloatRange spawnInterval{0.3f, 0.8f};  // seconds of pause after a spawn
     float enemyGraceTime = 6.0f;          // game seconds after Playing before any enemy comes
     float enemyAheadReach = 3.6f;         // units: no new enemy this near in front of the player
     float enemyAheadAngle = 55;           // degrees either side of the player's heading
