@@ -9,6 +9,7 @@
 #include "tools/BalanceChart.hpp"
 #include "tools/BalanceReport.hpp"
 #include "tools/BotRounds.hpp"
+#include "tools/BotRoundsIdle.hpp"
 #include "tools/SteeringBot.hpp"
 #include "tools/WorkerPool.hpp"
 
@@ -51,6 +52,10 @@ struct SceneFile {
 std::string ShortName(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
+
+std::string ScreenName(const std::array<int, 2>& screen) {
+    return std::to_string(screen[0]) + "x" + std::to_string(screen[1]);
+}
 } // namespace
 
 BalanceOptions BalanceOptionsFrom(const Options& o) {
@@ -58,7 +63,8 @@ BalanceOptions BalanceOptionsFrom(const Options& o) {
     b.sceneFile = o.tools.balanceScene.empty() ? o.sceneFile : o.tools.balanceScene;
     b.vsFile = o.tools.vsScene;
     b.rounds = o.tools.rounds;
-    b.reactionMs = o.tools.reactionMs;
+    if (o.tools.reactionMs >= 0) b.reactionMs = o.tools.reactionMs;
+    if (!o.tools.screens.empty()) b.screens = o.tools.screens;
     b.outDir = o.tools.outDir;
     b.workers = o.tools.jobs;
     return b;
@@ -85,6 +91,10 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
         scenes.push_back({file, std::make_unique<SceneData>(std::move(*data))});
     }
     const bool vs = scenes.size() > 1;
+    if (options.screens.empty()) {
+        err << "bitcave: the balance report needs a screen size\n";
+        return 2;
+    }
     // The output folder is tried before the rounds are played, not after.
     namespace fs = std::filesystem;
     const fs::path csv = fs::path(options.outDir) / "balance.csv";
@@ -99,26 +109,49 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
             }
     }
 
-    // Every scene with both bots; the groups take turns so a stopped run is still fair.
+    // Every scene on every screen with every player; the groups take turns so a stopped run
+    // is still fair. Player 0 steers, the others are the idle inputs.
+    const auto& idle = IdleInputs();
+    const int players = 1 + int(idle.size());
+    struct Where {
+        size_t scene, screen;
+        int player;
+    };
     std::vector<BalanceGroup> groups;
+    std::vector<Where> where;
+    std::vector<std::string> labels; // one a scene and screen: "540x960", "A a.toml 540x960"
     for (size_t i = 0; i < scenes.size(); ++i)
-        for (const char* bot : {"steering", "never turning"}) {
-            std::string name =
-                vs ? std::string(i ? "B " : "A ") + ShortName(scenes[i].path) + " " + bot : bot;
-            groups.push_back({name, scenes[i].path, {}, 0});
+        for (size_t k = 0; k < options.screens.size(); ++k) {
+            std::string screen = ScreenName(options.screens[k]);
+            labels.push_back(
+                (vs ? std::string(i ? "B " : "A ") + ShortName(scenes[i].path) + " " : "") +
+                screen);
+            for (int p = 0; p < players; ++p) {
+                BalanceGroup g;
+                g.scene = scenes[i].path;
+                g.screen = screen;
+                g.player = p == 0 ? "steering" : idle[size_t(p - 1)].name;
+                g.name = labels.back() + " " + g.player;
+                groups.push_back(std::move(g));
+                where.push_back({i, k, p});
+            }
         }
     const int perRound = int(groups.size());
     const int count = options.rounds * perRound;
     const float reaction = float(options.reactionMs) / 1000.0f;
     auto job = [&](int index) {
         Log::SetEnabled(false);
-        int g = index % perRound;
+        const Where& w = where[size_t(index % perRound)];
         uint64_t seed = uint64_t(index / perRound) + 1;
-        SteeringBot bot;
-        bot.turns = g % 2 == 0;
-        bot.reaction = bot.turns ? reaction : 0; // the straight swimmer's one turn stays the same
         BotRoundOptions round;
-        round.sceneData = scenes[size_t(g / 2)].data.get();
+        round.sceneData = scenes[w.scene].data.get();
+        const auto& screen = options.screens[w.screen];
+        round.screenWidth = screen[0];
+        round.screenHeight = screen[1];
+        if (w.player > 0)
+            return RoundText(PlayBotRound(seed, IdlePilot(idle[size_t(w.player - 1)]), round));
+        SteeringBot bot;
+        bot.reaction = reaction;
         return RoundText(PlayBotRound(seed, bot, round));
     };
 
@@ -139,12 +172,31 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
         else ++g.lost;
     }
 
-    char head[512];
+    std::string screens;
+    for (size_t k = 0; k < options.screens.size(); ++k)
+        screens += (k == 0                            ? ""
+                    : k + 1 == options.screens.size() ? " and "
+                                                      : ", ") +
+                   ScreenName(options.screens[k]);
+    char head[768];
     std::snprintf(head, sizeof head,
-                  "Balance: %s%s%s, %d rounds each (seeds 1-%d), reaction %d ms\n",
+                  "Balance: %s%s%s, %d caves (seeds 1-%d) on %s, steering bot reaction %d ms\n",
                   scenes[0].path.c_str(), vs ? " vs " : "", vs ? scenes[1].path.c_str() : "",
-                  options.rounds, options.rounds, options.reactionMs);
-    out << head << "\n" << BalanceTable(groups);
+                  options.rounds, options.rounds, screens.c_str(), options.reactionMs);
+    out << head << "\nThe steering bot\n";
+    // The groups of one scene and screen lie together, the steering bot first.
+    std::vector<BalanceGroup> steering;
+    for (size_t l = 0; l < labels.size(); ++l) {
+        steering.push_back(groups[l * size_t(players)]);
+        steering.back().name = labels[l]; // one column a screen (and scene)
+    }
+    out << BalanceTable(steering);
+    out << "\nIdle players against the steering bot, cave by cave\n";
+    for (size_t l = 0; l < labels.size(); ++l) {
+        auto first = groups.begin() + std::ptrdiff_t(l * size_t(players));
+        std::vector<BalanceGroup> idlers(first + 1, first + players);
+        out << "\n" << IdleTable(labels[l], *first, idlers);
+    }
     char tail[160];
     std::snprintf(tail, sizeof tail, "\n%d rounds in %.1f s on %d worker processes\n", count, seconds,
                   pool.workers);

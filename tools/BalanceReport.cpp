@@ -120,9 +120,53 @@ std::string BalanceTable(const std::vector<BalanceGroup>& groups) {
     return out;
 }
 
+std::string IdleTable(const std::string& title, const BalanceGroup& steering,
+                      const std::vector<BalanceGroup>& idle) {
+    auto steeringSeconds = [&](uint64_t seed) {
+        for (const BotRound& r : steering.rounds)
+            if (r.seed == seed) return r.seconds;
+        return -1.0;
+    };
+    std::string out = Pad(title, kLabel) + "| " + PadLeft("median", kNumber - 1) +
+                      PadLeft("p90", kNumber) + PadLeft("longest", kNumber) + "  | " +
+                      PadLeft("died in", 11) + " | " + PadLeft("1st enemy", 9) + " | " +
+                      "outlived by steering\n";
+    out += std::string(size_t(kLabel + 80), '-') + "\n";
+    auto row = [&](const BalanceGroup& g, bool compare) {
+        std::vector<double> seconds, enemy;
+        int died = 0, outlived = 0, pairs = 0;
+        for (const BotRound& r : g.rounds) {
+            seconds.push_back(r.seconds);
+            if (r.firstEnemySeconds >= 0) enemy.push_back(r.firstEnemySeconds);
+            died += r.end != BotRound::End::TimeOut;
+            if (double s = steeringSeconds(r.seed); compare && s >= 0) {
+                ++pairs;
+                outlived += s > r.seconds;
+            }
+        }
+        BotSpread s = Spread(seconds);
+        std::string line = Pad("  " + g.player, kLabel) + "| ";
+        line += seconds.empty()
+                    ? PadLeft("-", kNumber - 1) + std::string(2 * kNumber, ' ')
+                    : PadLeft(Fixed(s.median, 1), kNumber - 1) + PadLeft(Fixed(s.p90, 1), kNumber) +
+                          PadLeft(Fixed(s.max, 1), kNumber);
+        line += "  | " +
+                PadLeft(std::to_string(died) + " of " + std::to_string(g.rounds.size()), 11) +
+                " | " + PadLeft(enemy.empty() ? "-" : Fixed(Spread(enemy).median, 1), 9) + " | ";
+        if (compare)
+            line += std::to_string(outlived) + " of " + std::to_string(pairs) + " (" +
+                    Fixed(pairs ? 100.0 * outlived / pairs : 0, 1) + "%)";
+        return line + "\n";
+    };
+    for (const BalanceGroup& g : idle)
+        out += row(g, true);
+    out += row(steering, false);
+    return out;
+}
+
 std::string BalanceCsv(const std::vector<BalanceGroup>& groups) {
-    std::string out = "scene,bot,seed,seconds,score,bits,highest_multiplier,first_enemy_seconds,"
-                      "first_bit_seconds,death\n";
+    std::string out = "scene,screen,bot,seed,seconds,score,bits,highest_multiplier,"
+                      "first_enemy_seconds,first_bit_seconds,death\n";
     for (const BalanceGroup& g : groups)
         for (const BotRound& r : g.rounds) {
             char row[160];
@@ -132,7 +176,7 @@ std::string BalanceCsv(const std::vector<BalanceGroup>& groups) {
             // Scene paths may hold commas; quote them the CSV way.
             std::string scene = "\"";
             for (char c : g.scene) scene += c == '"' ? std::string("\"\"") : std::string(1, c);
-            out += scene + "\"," + g.name + row;
+            out += scene + "\"," + g.screen + "," + (g.player.empty() ? g.name : g.player) + row;
         }
     return out;
 }

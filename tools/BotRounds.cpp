@@ -20,6 +20,11 @@
 #include <numeric>
 
 BotRound PlayBotRound(uint64_t seed, SteeringBot& bot, const BotRoundOptions& options) {
+    return PlayBotRound(
+        seed, [&bot](GameControllers& c) { return bot.Decide(c); }, options);
+}
+
+BotRound PlayBotRound(uint64_t seed, const Pilot& pilot, const BotRoundOptions& options) {
     BotRound round;
     round.seed = seed;
     Random::Seed(seed);
@@ -65,7 +70,7 @@ BotRound PlayBotRound(uint64_t seed, SteeringBot& bot, const BotRoundOptions& op
     int startFrame = -1;
     const int maxFrames = int(options.maxSeconds / step);
     for (int frame = 0; frame < maxFrames + 600; ++frame) {
-        int direction = bot.Decide(*controllers);
+        int direction = pilot(*controllers);
         player.LeftButtonDown(direction > 0);
         player.RightButtonDown(direction < 0);
         tick();

@@ -1,7 +1,7 @@
 #pragma once
-// BotRounds: whole rounds of the game scene played headless by a SteeringBot, from the main
-// menu to the player's death, each from a fixed seed (shared random source and cave), for the
-// end-to-end tests and for tuning.
+// BotRounds: whole rounds of the game scene played headless by a SteeringBot or any other
+// pilot, from the main menu to the player's death, each from a fixed seed (shared random
+// source and cave), for the end-to-end tests and for tuning.
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +34,9 @@ struct BotRoundOptions {
     std::function<void(Engine&, GameControllers&)> afterFrame;
 };
 
+// The control a player holds this frame, seeing the game: +1 left, -1 right, 0 none.
+using Pilot = std::function<int(GameControllers&)>;
+BotRound PlayBotRound(uint64_t seed, const Pilot& pilot, const BotRoundOptions& options = {});
 BotRound PlayBotRound(uint64_t seed, SteeringBot& bot, const BotRoundOptions& options = {});
 
 // Median and spread of a list of values.

@@ -20,8 +20,21 @@ namespace {
 constexpr float kRayStep = 0.1f; // units between probes of the open water ahead
 
 struct Mover {
-    Vec2 pos, velocity;
+    Vec2 pos;
     float radius = 0;
+};
+
+// An enemy swum ahead with its own chase rule: turn toward the target at its turn rate, on
+// along its front (local -Y).
+struct Chaser {
+    Vec2 pos;
+    float rotation = 0, speed = 0, turnSpeed = 0, radius = 0;
+    void Chase(Vec2 target, float dt) {
+        Vec2 to = target - pos;
+        float deg = std::atan2(to.y, to.x) * 57.29578f - 270.0f;
+        rotation = MoveTowardsAngle(rotation, deg, turnSpeed * dt);
+        pos -= Rotate({0, 1}, rotation) * (speed * dt);
+    }
 };
 
 float Radius(const Creature& c) {
@@ -32,9 +45,19 @@ float Radius(const Creature& c) {
 } // namespace
 
 int SteeringBot::Decide(GameControllers& controllers) {
-    int now = Choose(controllers);
-    if (reaction <= 0) return now;
+    if (reaction <= 0) return Choose(controllers, {});
     double t = controllers.gameMaster->time().realTime;
+    // What was chosen but is still on its way to the fingers, step by step over the reaction
+    // time: a player knows what they have already pressed.
+    std::vector<int> coming;
+    if (anticipates)
+        for (float ahead = simStep; ahead <= reaction + 1e-4f; ahead += simStep) {
+            int held = held_;
+            for (const Choice& c : pending_)
+                if (c.at + double(reaction) <= t + double(ahead)) held = c.direction;
+            coming.push_back(held);
+        }
+    int now = Choose(controllers, coming);
     pending_.push_back({t, now});
     // A small tolerance so a delay of whole frames is not a frame late from rounding.
     while (!pending_.empty() && pending_.front().at <= t - double(reaction) + 1e-6) {
@@ -44,7 +67,7 @@ int SteeringBot::Decide(GameControllers& controllers) {
     return held_;
 }
 
-int SteeringBot::Choose(GameControllers& controllers) {
+int SteeringBot::Choose(GameControllers& controllers, const std::vector<int>& coming) {
     Player& player = *controllers.player;
     Creature& creature = *player.creature;
     if (player.playerState == Player::PlayerState::Idle)
@@ -60,21 +83,24 @@ int SteeringBot::Choose(GameControllers& controllers) {
     const CreatureMaster& cm = *controllers.creatureMaster;
     const float radius = Radius(creature);
 
-    std::vector<Mover> enemies, pickups;
+    std::vector<Chaser> enemies;
+    std::vector<Mover> pickups;
     for (Creature* c : cm.aliveCreatures) {
         if (!c->isActive()) continue;
-        Mover m{c->node().WorldPosition(), {}, Radius(*c)};
         if (KindOf(c->creatureType).Hunter()) {
-            if (auto* e = c->node().GetComponent<Enemy>()) {
-                float speed = c->creatureStatus == Creature::CreatureStatus::Alive
-                                  ? e->moveSpeed + c->energyMoveSpeedOutput
-                                  : 0;
-                m.velocity = Rotate({0, -1}, c->node().rotation) * speed;
+            Chaser chaser{c->node().WorldPosition(), c->node().rotation, 0, 0, Radius(*c)};
+            // One still appearing is taken as chasing already: it will be soon.
+            const auto status = c->creatureStatus;
+            auto* e = c->node().GetComponent<Enemy>();
+            if (e && (status == Creature::CreatureStatus::Alive ||
+                      status == Creature::CreatureStatus::Spawning)) {
+                chaser.speed = e->moveSpeed + c->energyMoveSpeedOutput;
+                chaser.turnSpeed = e->turnSpeed;
             }
-            enemies.push_back(m);
+            enemies.push_back(chaser);
         } else if (c->creatureStatus == Creature::CreatureStatus::Alive ||
                    c->creatureStatus == Creature::CreatureStatus::Spawning) {
-            pickups.push_back(m);
+            pickups.push_back({c->node().WorldPosition(), Radius(*c)});
         }
     }
 
@@ -88,19 +114,32 @@ int SteeringBot::Choose(GameControllers& controllers) {
         for (float hold : {0.1f, 0.25f, 0.45f, 0.7f, 1.0f})
             plans.push_back({d, hold});
 
+    // Where the creature will be once what is coming has been held; the plans start there.
+    Vec2 start = player.node().WorldPosition();
+    float startRotation = player.node().rotation, startAngle = player.currentAngle;
+    auto swim = [&](Vec2& pos, float& rotation, float& angle, float target) {
+        angle = MoveTowards(angle, target, cm.playerChangeSpeed * simStep);
+        rotation += angle * simStep * turnSpeed;
+        return Rotate({0, 1}, rotation) * (speed * simStep);
+    };
+    for (int direction : coming) {
+        start += swim(start, startRotation, startAngle, float(direction));
+        for (Chaser& e : enemies)
+            e.Chase(start, simStep);
+    }
+
     float bestScore = -std::numeric_limits<float>::max();
     int best = 0;
     for (const Plan& plan : plans) {
-        Vec2 pos = player.node().WorldPosition();
-        float rotation = player.node().rotation, angle = player.currentAngle;
+        Vec2 pos = start;
+        float rotation = startRotation, angle = startAngle;
         float score = 0;
         std::vector<bool> taken(pickups.size(), false);
+        std::vector<Chaser> chasers = enemies;
         bool crashed = false;
         for (float t = simStep; t <= horizon + 1e-4f; t += simStep) {
             float target = t <= plan.hold ? float(plan.direction) : 0.0f;
-            angle = MoveTowards(angle, target, cm.playerChangeSpeed * simStep);
-            rotation += angle * simStep * turnSpeed;
-            Vec2 step = Rotate({0, 1}, rotation) * (speed * simStep);
+            Vec2 step = swim(pos, rotation, angle, target);
             // Steps are shorter than the body, so circles along the way cover the path.
             if (rock(pos + step, radius + rockMargin)) {
                 score -= rockPenalty * (1.5f - t / horizon);
@@ -110,9 +149,10 @@ int SteeringBot::Choose(GameControllers& controllers) {
             pos += step;
             if (rock(pos, radius + wallBuffer))
                 score -= wallWeight * simStep;
-            for (const Mover& e : enemies) {
+            for (Chaser& e : chasers) {
+                e.Chase(pos, simStep);
                 float reach = e.radius + radius + enemyMargin;
-                float dist = Distance(pos, e.pos + e.velocity * t);
+                float dist = Distance(pos, e.pos);
                 if (dist < reach)
                     score -= enemyWeight * (reach - dist) * (1.2f - 0.5f * t / horizon);
             }
@@ -138,10 +178,13 @@ int SteeringBot::Choose(GameControllers& controllers) {
                 if (!taken[i]) nearest = std::min(nearest, Distance(pos, pickups[i].pos));
             if (!pickups.empty() && nearest < 100) score -= pickupPull * nearest;
         }
+        // Sticking to a turn once begun: two near-equal ways out, chosen by turns, cancel out.
+        if (plan.direction == lastChoice_ && plan.direction != 0) score += commitment;
         if (score > bestScore) {
             bestScore = score;
             best = plan.direction;
         }
     }
+    lastChoice_ = best;
     return best;
 }

@@ -1,5 +1,6 @@
 #include "platform/ToolFlags.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -37,6 +38,23 @@ ToolFlagParse ParseToolFlag(const std::vector<std::string>& args, size_t& i, Too
     } else if (a == "--reaction") {
         if (!value(v) || !ToInt(v, f.reactionMs) || f.reactionMs < 0 || f.reactionMs > 5000)
             return bad("--reaction needs milliseconds from 0 to 5000");
+    } else if (a == "--screens") {
+        // "540x960,1080x2400"
+        f.screens.clear();
+        if (!value(v)) return bad("--screens needs sizes in pixels like 540x960,1080x2400");
+        size_t at = 0;
+        while (at <= v.size()) {
+            size_t comma = std::min(v.find(',', at), v.size());
+            std::string one = v.substr(at, comma - at);
+            size_t x = one.find('x');
+            std::array<int, 2> size{};
+            if (x == std::string::npos || !ToInt(one.substr(0, x), size[0]) ||
+                !ToInt(one.substr(x + 1), size[1]) || size[0] < 16 || size[1] < 16 ||
+                size[0] > 16384 || size[1] > 16384)
+                return bad("--screens needs sizes in pixels like 540x960,1080x2400");
+            f.screens.push_back(size);
+            at = comma + 1;
+        }
     } else if (a == "--out") {
         if (!value(f.outDir) || f.outDir.empty()) return bad("--out needs a folder");
     } else if (a == "--jobs") {
@@ -57,19 +75,20 @@ ToolFlagParse ParseToolFlag(const std::vector<std::string>& args, size_t& i, Too
 }
 
 std::string CheckToolFlags(const ToolFlags& f) {
-    if (!f.balance &&
-        (!f.vsScene.empty() || !f.outDir.empty() || f.jobs || f.rounds != 200 || f.reactionMs))
-        return "--vs, --rounds, --reaction, --out and --jobs belong to --balance";
+    if (!f.balance && (!f.vsScene.empty() || !f.outDir.empty() || f.jobs || f.rounds != 200 ||
+                       f.reactionMs >= 0 || !f.screens.empty()))
+        return "--vs, --rounds, --reaction, --screens, --out and --jobs belong to --balance";
     if (f.balance && !f.replayFile.empty()) return "--balance and --replay do not go together";
     return "";
 }
 
 const char* ToolFlagsUsage() {
-    return "  --balance [FILE]         play rounds with the steering bot and a never-turning one and\n"
-           "                           print a table (FILE or --scene; default scene/game.toml)\n"
+    return "  --balance [FILE]         play rounds with the steering bot and the idle players and\n"
+           "                           print tables (FILE or --scene; default scene/game.toml)\n"
            "    --vs FILE              ... beside the same for a second scene file\n"
            "    --rounds N             ... N rounds, one seed and cave each (default 200)\n"
-           "    --reaction MS          ... the bot's reaction time in milliseconds (default 0)\n"
+           "    --reaction MS          ... the bot's reaction time in milliseconds (default 250)\n"
+           "    --screens WxH,...      ... on these screens in pixels (default 540x960,1080x2400)\n"
            "    --out DIR              ... also DIR/balance.csv and DIR/balance.png\n"
            "    --jobs N               ... N worker processes (default: every usable core)\n"
            "  --watch                  reload changed scene files at the next round (also pcTestMode)\n"

@@ -2,6 +2,7 @@
 // The command-line flags of the designers' and maintainers' tools: the balance report, the
 // scene watcher and replays. Kept apart from the game's own flags.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@ struct ToolFlags {
     std::string balanceScene; // --balance FILE (or --scene FILE)
     std::string vsScene;      // --vs FILE
     int rounds = 200;
-    int reactionMs = 0;
+    int reactionMs = -1;                     // -1: the balance report's own
+    std::vector<std::array<int, 2>> screens; // pixels, width and height; none: the report's own
     std::string outDir;
     int jobs = 0;       // 0: every usable core
     bool watch = false; // reload the scene files at the next round when they change

@@ -87,18 +87,25 @@ TEST(CreatureClearing, EndingDeconstructsEveryPooledCreatureButNeverThePlayer) {
     GameRig game;
     ASSERT_TRUE(game.ToReady()); // the spawner has not started
     SpawnMaster& s = game.spawner();
-    // Fill the cave well away from the player, then let them come alive.
+    // Fill the cave well away from the player, then let them come alive; an enemy brought in
+    // last is still telegraphing when the round ends.
     game.gm->status.gameProgression = 1;
     s.bitCreatureGroup->Spawn({1.5f, 3});
     s.energyCreatureGroup->Spawn({-1.5f, 3});
     game.Frames(3);
+    s.enemyCreatureGroup->Spawn({0.8f, -1.9f});
+    Creature* telegraphing = s.enemyCreatureGroup->spawned.back();
+    game.Frame();
     auto& alive = game.creatures().aliveCreatures;
-    ASSERT_EQ(alive.size(), 2u);
+    ASSERT_EQ(alive.size(), 3u);
+    ASSERT_EQ(telegraphing->creatureStatus, Creature::CreatureStatus::Spawning);
     // Even listed, the player's creature is left alone.
     alive.push_back(&game.creature());
     game.creatures().Ending();
-    ASSERT_TRUE(game.RunUntil([&] { return alive.size() == 1; }, 120));
+    // Well before the telegraph would have ended (a second).
+    ASSERT_TRUE(game.RunUntil([&] { return alive.size() == 1; }, 40));
     EXPECT_EQ(alive.front(), &game.creature());
+    EXPECT_EQ(telegraphing->creatureStatus, Creature::CreatureStatus::Dead);
     EXPECT_EQ(game.creature().creatureStatus, Creature::CreatureStatus::Alive);
     EXPECT_EQ(s.bitCreatureGroup->despawned.size(), size_t(s.bitCreatureGroup->spawnRange.y));
     alive.clear();
@@ -115,4 +122,53 @@ TEST(CreatureClearing, WithNothingInPlayTheClearingEndsAtOnce) {
     EXPECT_EQ(game.creatures().aliveCreatures.size(), 1u);
     EXPECT_EQ(game.creatures().aliveCreatures.front()->creatureStatus,
               Creature::CreatureStatus::Alive);
+}
+
+TEST(CreatureClearing, NothingOfTheLastRoundIsOutWhenTheNextCaveIsBuilt) {
+    // What is in the cave when the player dies, and AGAIN is pressed the moment it can be.
+    struct Case {
+        const char* name;
+        CreatureGroup* SpawnMaster::*group;
+        int framesBeforeDeath; // after the creature came in
+    };
+    const Case cases[] = {
+        {"an enemy still telegraphing", &SpawnMaster::enemyCreatureGroup, 1},
+        {"an enemy just formed", &SpawnMaster::enemyCreatureGroup, 80},
+        {"a Bit still appearing", &SpawnMaster::bitCreatureGroup, 1},
+    };
+    for (const Case& c : cases) {
+        GameRig game;
+        ASSERT_TRUE(game.ToPlaying());
+        SpawnMaster& s = game.spawner();
+        game.gm->status.gameProgression = 1;
+        (s.*c.group)->Spawn({0.8f, -1.9f});
+        game.Frames(c.framesBeforeDeath);
+        size_t outAtReset = 99;
+        game.gm->events.Reset += [&] {
+            outAtReset = game.creatures().aliveCreatures.size();
+        }; // after the cave is built: nothing comes in between
+        game.creature().Death(true);
+        ASSERT_TRUE(game.RunUntil([&] { return game.gm->status.gameState == GameState::Ended; }));
+        game.gm->ReplayingCall();
+        ASSERT_TRUE(game.RunUntil([&] { return outAtReset != 99; })) << c.name;
+        EXPECT_EQ(outAtReset, 0u) << c.name;
+    }
+}
+
+TEST(CreatureClearing, ResetingTakesWhateverTheClearingLeft) {
+    GameRig game;
+    ASSERT_TRUE(game.ToReady());
+    SpawnMaster& s = game.spawner();
+    game.gm->status.gameProgression = 1;
+    s.enemyCreatureGroup->Spawn({0.8f, -1.9f});
+    s.bitCreatureGroup->Spawn({1.5f, 3});
+    game.Frame();
+    auto& alive = game.creatures().aliveCreatures;
+    alive.push_back(&game.creature()); // even listed, the player stays
+    game.gm->events.Reseting.Raise();
+    ASSERT_EQ(alive.size(), 1u);
+    EXPECT_EQ(alive.front(), &game.creature());
+    EXPECT_EQ(game.creature().creatureStatus, Creature::CreatureStatus::Alive);
+    EXPECT_EQ(s.enemyCreatureGroup->despawned.size(), size_t(s.enemyCreatureGroup->spawnRange.y));
+    alive.clear();
 }

@@ -27,10 +27,12 @@ struct GameRig {
     std::unique_ptr<SceneData> sceneData;
     float step = 1.0f / 60.0f;
 
-    // shippedScene: play with the tuning of scene/game.toml instead of the code's defaults.
+    // shippedScene: play with the tuning of scene/game.toml instead of the code's defaults;
+    // screen in pixels (none: the engine's default).
     explicit GameRig(bool shippedScene = false, uint64_t seed = 1,
-                     std::function<void(GameControllers&)> tune = {}) {
+                     std::function<void(GameControllers&)> tune = {}, Vec2 screen = {}) {
         Random::Seed(seed);
+        if (screen.x > 0) engine.input().SetScreenSize(screen);
         if (shippedScene) {
             auto loaded = SceneData::LoadFile(DefaultSceneFile());
             if (loaded) sceneData = std::make_unique<SceneData>(std::move(*loaded));

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +36,26 @@ TEST(PlayerSteering, DeflectionRampsToFullInOneOverChangeSpeedAndBack) {
     game.Turn(-1);
     game.Frames(8);
     EXPECT_EQ(p.currentAngle, -1.0f);
+}
+
+TEST(PlayerSteering, ATurnStopsWithinEightDegreesOfTheRelease) {
+    // The shipped tuning, at the frame rates a phone runs at.
+    for (float step : {1.0f / 120, 1.0f / 60, 1.0f / 30}) {
+        GameRig game(true);
+        game.step = step;
+        ASSERT_TRUE(game.ToPlaying(-1));
+        Player& p = game.player();
+        game.RunUntil([&] { return p.currentAngle == -1.0f; }, 60);
+        float released = p.node().rotation;
+        game.Turn(0);
+        game.RunUntil([&] { return p.currentAngle == 0.0f; }, 60);
+        EXPECT_EQ(p.currentAngle, 0.0f);
+        float after = std::abs(p.node().rotation - released);
+        std::printf("turned %.1f degrees after the release at %.0f frames a second\n", after,
+                    1 / step);
+        EXPECT_LE(after, 8.0f) << "at " << 1 / step << " frames a second";
+        EXPECT_GT(after, 0.0f) << "the release still eases out";
+    }
 }
 
 TEST(PlayerSteering, LeftWinsAndReleasingOneOfTwoLeavesTheOther) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using Status = Creature::CreatureStatus;
 
 namespace {
@@ -106,4 +108,109 @@ TEST(Spawner, OverlapTestsSeeOnlyTheirLayersAndActiveCreatures) {
     // A dead player neither.
     game.creature().Death(true);
     EXPECT_TRUE(s.NotTouchingPlayer(player, 0.5f));
+}
+
+namespace {
+// The phone screens the cave is sized for, narrowest last.
+const Vec2 kPhones[] = {{540, 960}, {1080, 2400}};
+
+// Whether an enemy at `at` is inside the cone the player swims into, within its reach.
+bool AheadOfPlayer(const SpawnMaster& s, Node& player, Vec2 at) {
+    Vec2 to = at - player.position.xy();
+    float distance = to.Length();
+    if (distance > s.enemyAheadReach || distance <= 0) return false;
+    float cosine = Dot(to, Rotate({0, 1}, player.rotation)) / distance;
+    return cosine >= std::cos(s.enemyAheadAngle * kDeg2Rad);
+}
+} // namespace
+
+TEST(Spawner, AnEnemyComesWhereverThePlayerIdles) {
+    // The shipped tuning; the creature stays where it started (the middle, farthest from the
+    // rock all round) and holds one turn, or none.
+    for (Vec2 screen : kPhones)
+        for (int turn : {1, -1, 0})
+            for (uint64_t seed : {11, 12}) {
+                GameRig game(true, seed, StillPlayer, screen);
+                ASSERT_TRUE(game.ToPlaying(turn == 0 ? 1 : turn));
+                game.Turn(turn);
+                SpawnMaster& s = game.spawner();
+                Creature* first = nullptr;
+                for (Creature* c : AllPooled(s))
+                    if (c->parentGroup == s.enemyCreatureGroup)
+                        c->spawnEvent += [&, c] {
+                            if (!first) first = c;
+                            Vec2 at = c->node().WorldPosition();
+                            EXPECT_GT(Distance(at, game.playerPos()), s.playerSpacerEnemyMin);
+                            EXPECT_FALSE(AheadOfPlayer(s, game.player().node(), at));
+                        };
+                int frames = int((s.enemyGraceTime + 3) * 60);
+                EXPECT_TRUE(game.RunUntil([&] { return first != nullptr; }, frames))
+                    << screen.x << "x" << screen.y << ", turn " << turn << ", seed " << seed
+                    << ": no enemy came";
+            }
+}
+
+TEST(Spawner, TheSpacingLeavesAShareOfTheOpenCaveAndNeverGoesUnderItsFloor) {
+    for (Vec2 screen : kPhones) {
+        GameRig game(true, 5, StillPlayer, screen);
+        ASSERT_TRUE(game.ToPlaying());
+        game.Turn(0);
+        SpawnMaster& s = game.spawner();
+        const auto& spots = s.OpenSpots();
+        ASSERT_GT(spots.size(), 50u);
+        Node& player = game.player().node();
+        const float radius = game.creatures().Radius(CreatureType::Player); // not grown
+        for (Vec2 at : {Vec2{0, 0}, Vec2{0, -2.5f}, Vec2{0.5f, 2}})
+            for (float heading : {0.0f, 90.0f, 200.0f}) {
+                player.position = {at.x, at.y, 0};
+                player.rotation = heading;
+                float spacer = s.EnemySpacer();
+                EXPECT_LE(spacer, s.playerSpacerEnemy);
+                EXPECT_GE(spacer, s.playerSpacerEnemyMin);
+                size_t beyond = 0;
+                for (Vec2 spot : spots)
+                    beyond +=
+                        Distance(spot, at) - radius > spacer && !AheadOfPlayer(s, player, spot);
+                double room = double(beyond) / double(spots.size());
+                if (spacer < s.playerSpacerEnemy && spacer > s.playerSpacerEnemyMin) {
+                    EXPECT_NEAR(room, s.enemyRoomShare, 0.02)
+                        << "at " << at.x << "," << at.y << " heading " << heading;
+                } else if (spacer == s.playerSpacerEnemy) {
+                    EXPECT_GE(room, s.enemyRoomShare - 0.02);
+                }
+            }
+        // In the middle of a phone's cave the full spacing would leave no room at all.
+        player.position = {0, 0, 0};
+        EXPECT_LT(s.EnemySpacer(), s.playerSpacerEnemy);
+    }
+}
+
+TEST(Spawner, TheConeAheadTurnsAwayEnemiesTheSpacingWouldLetIn) {
+    GameRig game(true, 9, StillPlayer, kPhones[0]);
+    ASSERT_TRUE(game.ToPlaying());
+    game.Turn(0);
+    SpawnMaster& s = game.spawner();
+    Node& player = game.player().node();
+    int turnedAway = 0, accepted = 0;
+    for (float heading : {0.0f, 90.0f, 180.0f, -135.0f}) {
+        player.rotation = heading;
+        for (int i = 0; i < 400; ++i) {
+            bool valid = s.ValidSpawnPos(*s.enemyCreatureGroup);
+            Vec2 at = s.spawnPos;
+            bool clear = s.NotTouchingCave(at, s.creatureSpacer) &&
+                         s.NotTouchingPrey(at, s.creatureSpacer) &&
+                         s.NotTouchingEnemy(at, s.creatureSpacer) &&
+                         s.NotTouchingPlayer(at, s.EnemySpacer());
+            if (!clear) continue;
+            if (AheadOfPlayer(s, player, at)) {
+                EXPECT_FALSE(valid) << "heading " << heading << ": an enemy straight ahead";
+                ++turnedAway;
+            } else {
+                EXPECT_TRUE(valid);
+                ++accepted;
+            }
+        }
+    }
+    EXPECT_GT(turnedAway, 20) << "the cone has positions to turn away";
+    EXPECT_GT(accepted, 20);
 }

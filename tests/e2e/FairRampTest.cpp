@@ -47,7 +47,7 @@ class FairRamp : public testing::Test {
 
 TEST_F(FairRamp, EnemiesComeLateAndNeverInFrontOfThePlayer) {
     Log::SetEnabled(false);
-    int enemies = 0;
+    int enemies = 0, withinReach = 0;
     double firstEnemy = 1e9;
     for (uint64_t seed = 500; seed < 503; ++seed) {
         std::set<const Creature*> seen;
@@ -71,6 +71,7 @@ TEST_F(FairRamp, EnemiesComeLateAndNeverInFrontOfThePlayer) {
                 Vec2 to = c->node().position.xy() - player.position.xy();
                 float distance = to.Length();
                 if (distance <= spawner.enemyAheadReach && distance > 0) {
+                    ++withinReach;
                     float cosine = Dot(to, Rotate({0, 1}, player.rotation)) / distance;
                     EXPECT_LT(cosine, std::cos(spawner.enemyAheadAngle * kDeg2Rad) + 1e-3f)
                         << "seed " << seed << ": an enemy " << distance
@@ -83,6 +84,7 @@ TEST_F(FairRamp, EnemiesComeLateAndNeverInFrontOfThePlayer) {
     }
     Log::SetEnabled(true);
     EXPECT_GT(enemies, 0) << "enemies still come";
+    EXPECT_GT(withinReach, 0) << "some come within the cone's reach, so the cone is tried";
     std::printf("%d enemies, the first %.2f s into a round\n", enemies, firstEnemy);
 }
 

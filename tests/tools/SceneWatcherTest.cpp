@@ -132,20 +132,20 @@ TEST(SceneWatcher, ABrokenFileKeepsTheRunningValuesAndShowsItsErrorUntilFixed) {
 TEST(SceneWatcher, ValuesMadeAtSetupAreNamedAndTheirTableWaitsForARebuild) {
     Watched w;
     ASSERT_TRUE(w.rig->ToPlaying());
-    w.Edit("enemyCreatureGroup = { spawnRange = [1, 4] }",
+    w.Edit("enemyCreatureGroup = { spawnRange = [2, 6] }",
            "enemyCreatureGroup = { spawnRange = [1, 9] }");
-    w.Edit("spawnInterval = [0.3, 0.8]", "spawnInterval = [0.2, 0.6]");
+    w.Edit("spawnInterval = [0.2, 0.6]", "spawnInterval = [0.3, 0.8]");
     w.Edit("absorbTime = 0.12 ", "absorbTime = 0.4 ");
     LogCapture log;
     w.Poll();
     EXPECT_TRUE(log.Contains(
-        "SpawnMaster.enemyCreatureGroup.spawnRange [1, 4] -> [1, 9]: needs the scene rebuilt "
+        "SpawnMaster.enemyCreatureGroup.spawnRange [2, 6] -> [1, 9]: needs the scene rebuilt "
         "(the creature pools are filled at setup)"));
     EXPECT_TRUE(log.Contains(
-        "SpawnMaster.spawnInterval [0.3, 0.8] -> [0.2, 0.6]: waits with [SpawnMaster] for a rebuild"));
+        "SpawnMaster.spawnInterval [0.2, 0.6] -> [0.3, 0.8]: waits with [SpawnMaster] for a rebuild"));
     w.ToNextReset();
-    EXPECT_EQ(w.rig->controllers->spawnMaster->enemyCreatureGroup->spawnRange, (IntRange{1, 4}));
-    EXPECT_FLOAT_EQ(w.rig->controllers->spawnMaster->spawnInterval.x, 0.3f);
+    EXPECT_EQ(w.rig->controllers->spawnMaster->enemyCreatureGroup->spawnRange, (IntRange{2, 6}));
+    EXPECT_FLOAT_EQ(w.rig->controllers->spawnMaster->spawnInterval.x, 0.2f);
     EXPECT_FLOAT_EQ(w.rig->controllers->creatureMaster->absorbTime, 0.4f)
         << "the other table goes live";
 

@@ -19,7 +19,8 @@ TEST(SteeringBot, AReactionTimeHoldsTheSameChoicesThatMuchLater) {
     Log::SetEnabled(true);
     ASSERT_TRUE(rig.ToReady());
     SteeringBot quick, slow;
-    slow.reaction = 0.1f; // six frames at the fixed step
+    slow.reaction = 0.1f;     // six frames at the fixed step
+    slow.anticipates = false; // the same view, so the same choices
     std::vector<int> now, late;
     for (int i = 0; i < 240; ++i) {
         int d = quick.Decide(*rig.controllers);

@@ -38,6 +38,15 @@ void CreatureMaster::Setup(const CreatureMasterContext& c) {
     effectsMaster = c.effects;
     player = c.player;
     c.round.Ending += [this] { Ending(); };
+    c.round.Reseting += [this] { ClearLeftovers(); };
+}
+
+void CreatureMaster::ClearLeftovers() {
+    const Creature* playerCreature = player ? player->creature : nullptr;
+    // A copy: each one leaves the list as it goes.
+    std::vector<Creature*> left = aliveCreatures;
+    for (Creature* c : left)
+        if (c != playerCreature) c->Death(true);
 }
 
 void CreatureMaster::Ending() {
@@ -52,7 +61,12 @@ Routine CreatureMaster::ExplodeCreatures() {
         // list may still change under a handler.
         for (size_t i = 0; i < aliveCreatures.size(); ++i) {
             Creature* c = aliveCreatures[i];
-            if (c->creatureStatus != Creature::CreatureStatus::Alive || c == playerCreature)
+            // Those still appearing go too: an enemy telegraphing at the end would otherwise
+            // outlast a quick replay.
+            const auto status = c->creatureStatus;
+            if ((status != Creature::CreatureStatus::Alive &&
+                 status != Creature::CreatureStatus::Spawning) ||
+                c == playerCreature)
                 continue;
             // One already on its way out keeps its own timing: restarting it every pass would
             // hold it in its delay.

@@ -28,10 +28,10 @@ class CreatureMaster : public Component {
     float absorbTime = 0.12f;                       // seconds an absorption lasts
     float playerBaseMoveSpeed = 1.7f;               // units per second
     float playerBaseTurnSpeed = 230;                // degrees per second at full deflection
-    float playerChangeSpeed = 6;                    // deflection (-1 to 1) per second
-    FloatRange enemyBaseMoveSpeedRange{0.8f, 1.1f}; // units per second
-    FloatRange enemyBaseTurnSpeedRange{18, 30};     // degrees per second
-    float enemyIncreaseMoveSpeed = 0.6f;            // units per second at full progression
+    float playerChangeSpeed = 16;                   // deflection (-1 to 1) per second
+    FloatRange enemyBaseMoveSpeedRange{0.5f, 0.7f}; // units per second
+    FloatRange enemyBaseTurnSpeedRange{40, 60};     // degrees per second
+    float enemyIncreaseMoveSpeed = 1.2f;            // units per second at full progression
     float energyTime = 0.6f;                        // seconds, smoothing of the speed bonuses
     float energizedMoveSpeedBoost = 0.15f;          // units per second per Energy eaten
     float energizedTurnSpeedBoost = 12;             // degrees per second per Energy eaten
@@ -54,4 +54,7 @@ class CreatureMaster : public Component {
     void Setup(const CreatureMasterContext& context);
     void Ending();
     Routine ExplodeCreatures();
+    // At Reseting: whatever the clearing has not taken yet leaves at once, so the next cave
+    // is built empty.
+    void ClearLeftovers();
 };

@@ -4,6 +4,7 @@
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
 #include "engine/Time.hpp"
+#include "engine/physics/CircleCollider2D.hpp"
 #include "engine/physics/PhysicsLayers.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/scenedata/Schema.hpp"
@@ -21,7 +22,9 @@
 #include "game/round/RoundEvents.hpp"
 #include "game/round/RoundStatus.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 // A mask written as the names of its physics layers: ["Prey"].
@@ -71,6 +74,8 @@ Routine NextPlayingFrame(const Time* time) {
 void SpawnMaster::Describe(Schema& s) {
     s.Field("creatureSpacer", creatureSpacer).Between(0.0f, 100.0f);
     s.Field("playerSpacerEnemy", playerSpacerEnemy).Between(0.0f, 100.0f);
+    s.Field("playerSpacerEnemyMin", playerSpacerEnemyMin).Between(0.0f, 100.0f);
+    s.Field("enemyRoomShare", enemyRoomShare).Between(0.01f, 1.0f);
     s.Field("playerSpacerItem", playerSpacerItem).Between(0.0f, 100.0f);
     s.Field("spawnInterval", spawnInterval).Within(0.0f, 3600.0f);
     s.Field("enemyGraceTime", enemyGraceTime).Min(0.0f);
@@ -141,6 +146,7 @@ void SpawnMaster::Playing() {
         e->ChangeCreature(character);
     spawning_.Stop();
     playingSince_ = time().time;
+    MeasureCave();
     spawning_ = node().StartRoutine(SpawnInterval());
 }
 
@@ -173,7 +179,7 @@ Routine SpawnMaster::SpawnInterval() {
 bool SpawnMaster::ValidSpawnPos(CreatureGroup& group) {
     spawnPos = mapMaster ? mapMaster->RandomMapPos() : Vec2{};
     const bool hunter = Hunts(group);
-    float playerSpacer = hunter ? playerSpacerEnemy : playerSpacerItem;
+    float playerSpacer = hunter ? EnemySpacer() : playerSpacerItem;
     // Prey and enemies in one query: each query brings the physics up to date first.
     return NotTouchingCave(spawnPos, creatureSpacer) &&
            NoneOnLayers(spawnPos, creatureSpacer, preyMask | enemyMask) &&
@@ -196,6 +202,42 @@ bool SpawnMaster::NotAheadOfPlayer(Vec2 origin) const {
     Vec2 heading = Rotate({0, 1}, playerNode.rotation);
     float cosine = Dot(toSpawn, heading) / distance;
     return cosine < std::cos(enemyAheadAngle * kDeg2Rad);
+}
+
+void SpawnMaster::MeasureCave() {
+    openSpots_.clear();
+    if (!mapMaster) return;
+    constexpr float kStep = 0.2f; // units between samples: finer than a creature
+    const FloatRange w = mapMaster->worldSafeWidth, h = mapMaster->worldSafeHeight;
+    for (float x = w.x; x <= w.y + 1e-4f; x += kStep)
+        for (float y = h.x; y <= h.y + 1e-4f; y += kStep)
+            if (NotTouchingCave({x, y}, creatureSpacer)) openSpots_.push_back({x, y});
+}
+
+float SpawnMaster::PlayerRadius() const {
+    const Node& n = player->node();
+    const auto* collider = n.GetComponent<CircleCollider2D>();
+    return collider ? collider->radius * std::max(n.scale.x, n.scale.y) : 0.0f;
+}
+
+float SpawnMaster::EnemySpacer() const {
+    if (openSpots_.empty() || !player || !player->isActive()) return playerSpacerEnemy;
+    // How far each open spot outside the cone lies beyond the player's body; the spacing is
+    // the distance that leaves the share of the whole open floor beyond it.
+    const Vec2 at = player->node().position.xy();
+    const float radius = PlayerRadius();
+    std::vector<float> beyond;
+    beyond.reserve(openSpots_.size());
+    for (Vec2 spot : openSpots_)
+        if (NotAheadOfPlayer(spot)) beyond.push_back(Distance(spot, at) - radius);
+    const float floor = std::min(playerSpacerEnemyMin, playerSpacerEnemy);
+    const size_t room =
+        std::max<size_t>(1, size_t(std::ceil(enemyRoomShare * float(openSpots_.size()))));
+    if (beyond.size() < room) return floor;
+    auto nth = beyond.begin() + std::ptrdiff_t(room - 1);
+    std::nth_element(beyond.begin(), nth, beyond.end(), std::greater<float>());
+    // Just inside the room-th farthest spot, so that spot itself passes.
+    return std::clamp(*nth - 1e-3f, floor, playerSpacerEnemy);
 }
 
 bool SpawnMaster::NotTouchingCave(Vec2 origin, float radius) const {

@@ -42,10 +42,14 @@ class SpawnMaster : public Component {
   public:
     float creatureSpacer = 0.45f;          // units free of rock and creatures around a spawn
     float playerSpacerEnemy = 3.6f;        // units free of the player around a new enemy
+    // Where the open cave round the player is smaller than that, the spacing shrinks so that
+    // enemyRoomShare of the open cave lies beyond it, but never below playerSpacerEnemyMin.
+    float playerSpacerEnemyMin = 1.8f;
+    float enemyRoomShare = 0.25f;
     float playerSpacerItem = 0.8f;         // units free of the player around a new pickup
-    FloatRange spawnInterval{0.3f, 0.8f};  // seconds of pause after a spawn
+    FloatRange spawnInterval{0.2f, 0.6f};  // seconds of pause after a spawn
     float enemyGraceTime = 6.0f;          // game seconds after Playing before any enemy comes
-    float enemyAheadReach = 3.6f;         // units: no new enemy this near in front of the player
+    float enemyAheadReach = 5.0f;         // units: no new enemy this near in front of the player
     float enemyAheadAngle = 55;           // degrees either side of the player's heading
     float enemyTelegraphTime = 1.0f;      // seconds an enemy flickers in place before it forms
     Vec2 spawnPos;
@@ -77,11 +81,18 @@ class SpawnMaster : public Component {
     bool NotTouchingPlayer(Vec2 origin, float radius) const;
     // False inside the cone the player is swimming into, out to enemyAheadReach.
     bool NotAheadOfPlayer(Vec2 origin) const;
+    // The player spacing of a new enemy in this cave, from where the player is now.
+    float EnemySpacer() const;
+    // Samples the open floor of the safe rectangle, clear of rock by creatureSpacer.
+    void MeasureCave();
+    const std::vector<Vec2>& OpenSpots() const { return openSpots_; }
     // The pool of that kind; null when it has none.
     CreatureGroup* Pool(CreatureType type) const;
 
   private:
     double playingSince_ = 0; // game clock at the round's Playing
+    std::vector<Vec2> openSpots_; // the cave's open floor, measured at Playing
+    float PlayerRadius() const;
     bool NoneOnLayers(Vec2 origin, float radius, uint32_t mask) const;
     PhysicsWorld* world_ = nullptr;
     RoutineHandle spawning_;
