@@ -1,6 +1,7 @@
 #include "tools/CaveDump.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "game/cave/CameraMaster.hpp"
 #include "game/cave/CaveFit.hpp"
@@ -72,6 +73,7 @@ int RunCaveDump(const CaveDumpOptions& options, std::ostream& out, std::ostream&
     Engine engine;
     engine.RegisterScene("CaveDump", [](Scene&) {});
     Scene& scene = engine.LoadSceneNow(0);
+    scene.AddSystem<PhysicsWorld>(scene); // the wall collider joins it, as in the game
     Node& cave = scene.CreateNode("Cave");
     MeshGenerator& meshGenerator = cave.AddComponent<MeshGenerator>();
     MapGenerator& generator = cave.AddComponent<MapGenerator>();

@@ -4,6 +4,7 @@
 #include "engine/FileWrite.hpp"
 #include "engine/render/CameraComponent.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/ui/Pictures.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/render/Shapes.hpp"
@@ -126,26 +127,19 @@ class Sheet {
 
     void IconRow(int row) {
         RowLabel(row, "Interface", "pictures");
-        const IconSpecs& specs = LookBook::Of(scene_).looks.icons;
-        std::vector<std::function<void(Mesh&)>> icons = {
-            [&](Mesh& m) { BuildPauseIcon(m, specs); },
-            [&](Mesh& m) { BuildSoundIcon(m, specs, true); },
-            [&](Mesh& m) { BuildSoundIcon(m, specs, false); },
-            [&](Mesh& m) { BuildMusicIcon(m, specs, true); },
-            [&](Mesh& m) { BuildMusicIcon(m, specs, false); },
-            [&](Mesh& m) { BuildBitIcon(m, specs); },
-            [&](Mesh& m) { BuildStarIcon(m, specs); },
-        };
-        float size = (kColumns * (kCell + kGap) + 2 * kGap + kPlay - kGap * 6) / 7;
+        // The interface's own pictures, as its images draw them.
+        const char* names[] = {"Pause", "SoundOn", "SoundOff", "MusicOn", "MusicOff", "Bit", "Star"};
+        const size_t count = std::size(names);
+        float size = (kColumns * (kCell + kGap) + 2 * kGap + kPlay - kGap * 6) / float(count);
         Vec2 left = CellTopLeft(0, row);
-        for (size_t i = 0; i < icons.size(); ++i) {
+        for (size_t i = 0; i < count; ++i) {
             Vec2 at = left + Vec2{float(i) * (size + kGap), 0};
             Panel(scene_, at, {size, kCell}, kCellColor);
             auto mesh = std::make_shared<Mesh>();
-            icons[i](*mesh);
+            Pictures::Build(names[i], *mesh, Bounds2::FromMinMax({-0.5f, -0.5f}, {0.5f, 0.5f}));
             Node& node = scene_.CreateNode("icon");
             node.position = Vec3(at + Vec2{size / 2, -kCell / 2}, 0);
-            node.scale = {0.55f, 0.55f, 1};
+            node.scale = {0.55f, -0.55f, 1}; // the pictures are drawn y down, as on the screen
             node.AddComponent<MeshRenderer>(mesh).SetLayer("Interface");
         }
     }

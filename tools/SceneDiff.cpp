@@ -28,6 +28,16 @@ constexpr RebuildRule kRebuild[] = {
     {"SpawnMaster.playerMask", "collision layers are set at setup"},
     {"CreatureMaster.creatureLayer", "collision layers are set at setup"},
     {"CreatureMaster.absorbedLayer", "collision layers are set at setup"},
+    {"MapGenerator.widthSafeZone", "the safe zone is worked out for the screen at setup"},
+    {"MapGenerator.heightSafeZone", "the safe zone is worked out for the screen at setup"},
+    {"MapGenerator.openZoneScale", "the safe zone is worked out for the screen at setup"},
+    {"CameraMaster.orthographicSize", "the grid is sized for the screen at setup"},
+    {"CameraMaster.fitCave", "the camera is fitted to the cave at setup"},
+    {"CameraMaster.topBarHeight", "the camera is fitted to the cave at setup"},
+    {"CameraMaster.referenceWidth", "the camera is fitted to the cave at setup"},
+    {"CameraMaster.safeAreaTop", "the camera is fitted to the cave at setup"},
+    {"CameraMaster.safeAreaBottom", "the camera is fitted to the cave at setup"},
+    {"CameraMaster.sideMargin", "the camera is fitted to the cave at setup"},
 };
 
 bool StartsWithKey(const std::string& key, std::string_view prefix) {

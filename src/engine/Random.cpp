@@ -34,7 +34,17 @@ Pcg32& Shared() {
     static Pcg32 shared;
     return shared;
 }
-void Seed(uint64_t seed) { Shared().Seed(seed); }
+namespace {
+constexpr uint64_t kPresentationStream = 0x5bd1e995a3c1f2e7ULL;
+}
+Pcg32& Presentation::Source() {
+    static Pcg32 presentation(0x853c49e6748fea9bULL, kPresentationStream);
+    return presentation;
+}
+void Seed(uint64_t seed) {
+    Shared().Seed(seed);
+    Presentation::Source().Seed(seed, kPresentationStream);
+}
 } // namespace Random
 
 int32_t StringHash(std::string_view text) {

@@ -28,12 +28,23 @@ class Pcg32 {
 };
 
 namespace Random {
-// The one shared source of the game; seeded by --seed, otherwise from the clock.
+// The one shared source of play (spawns, positions, enemies, the economy); seeded by --seed,
+// otherwise from the clock.
 Pcg32& Shared();
+// Seeds both sources: play's, and presentation's from the same seed on a stream of its own.
 void Seed(uint64_t seed);
 inline float Value() { return Shared().Value(); }
 inline float Range(float min, float max) { return Shared().Range(min, max); }
 inline int32_t Range(int32_t min, int32_t maxExclusive) { return Shared().Range(min, maxExclusive); }
+
+// What is only seen or heard (sound variation, particles, look animations, colours, effects)
+// draws from its own source, so settings, looks and presets never change where things come.
+namespace Presentation {
+Pcg32& Source();
+inline float Value() { return Source().Value(); }
+inline float Range(float min, float max) { return Source().Range(min, max); }
+inline int32_t Range(int32_t min, int32_t maxExclusive) { return Source().Range(min, maxExclusive); }
+} // namespace Presentation
 } // namespace Random
 
 // 32-bit FNV-1a over the UTF-8 bytes of the text, as a signed value. Same on every build.

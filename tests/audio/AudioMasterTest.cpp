@@ -1,7 +1,12 @@
 #include "flow/GameFlowFixture.hpp"
 
+#include "ClipAnalysis.hpp"
+#include "engine/Random.hpp"
 #include "engine/audio/NullAudioDevice.hpp"
+#include "engine/ui/UiActions.hpp"
 #include "game/audio/AudioMaster.hpp"
+#include "game/audio/Mastering.hpp"
+#include "game/flow/Controllers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +38,8 @@ struct Audio {
 
 TEST(AudioMaster, PlaySoundSetsExactVolumeAndPitchWithoutRandomizers) {
     Audio a([](AudioMaster& m) {
-        for (auto& s : m.sounds) s.volumeRandomizer = s.pitchRandomizer = 0;
+        for (auto& s : m.sounds)
+            s.volumeRandomizer = s.pitchRandomizer = 0;
         m.masterVolume = 0.5f;
     });
     a.audio().PlaySound(SoundEffect::Score, 0.8f, 1.3f);
@@ -67,4 +73,66 @@ TEST(AudioMaster, MusicFollowsTheRecordAndIsUnaffectedBySound) {
     EXPECT_TRUE(on.device.Source(on.audio().music)->looping);
     on.audio().PlayMusic(false);
     EXPECT_FALSE(on.audio().MusicPlaying());
+}
+
+// The limiter sets each clip's level, so a recipe's volume must scale the level it aims for
+// (and the music's volume its loudness), or the key does nothing.
+TEST(AudioMaster, RecipeVolumesScaleTheMasteredClips) {
+    AudioMaster master;
+    const SynthRecipe base = master.sounds[size_t(SoundEffect::Crash)].recipe;
+    auto peakAt = [&](float volume) {
+        SynthRecipe r = base;
+        r.volume = volume;
+        auto clip = master.MasteredEffect(r);
+        EXPECT_TRUE(clip) << clip.error();
+        return ClipAnalysis::Peak(clip->samples);
+    };
+    const float full = peakAt(1.0f);
+    EXPECT_NEAR(full, Mastering::DbToGain(master.effectsPeakDb), 1e-3f);
+    for (float volume : {0.7f, 0.3f, 0.1f})
+        EXPECT_NEAR(peakAt(volume) / full, volume, 1e-3f) << "volume " << volume;
+
+    auto rmsAt = [&](float volume) {
+        master.musicRecipe.volume = volume;
+        auto clip = master.MasteredMusic();
+        EXPECT_TRUE(clip) << clip.error();
+        return ClipAnalysis::Rms(clip->samples);
+    };
+    const float loud = rmsAt(0.7f), quiet = rmsAt(0.2f);
+    EXPECT_NEAR(Mastering::GainToDb(loud) - Mastering::GainToDb(quiet),
+                Mastering::GainToDb(0.7f / 0.2f), 0.5f);
+}
+
+// A sound asked for while its clip is still being made on the worker is not heard, but it
+// takes its random draws all the same: the worker's timing must not reach play.
+TEST(AudioMaster, ASoundBeforeItsClipTakesItsDrawsAllTheSame) {
+    auto drawAfterOneSound = [](bool background) {
+        NullAudioDevice device;
+        Engine engine;
+        engine.audioDevice = &device;
+        engine.backgroundWork = background;
+        AudioMaster* audio = nullptr;
+        engine.RegisterScene("Game", [&](Scene& s) { audio = BuildGameScene(s, {}).audioMaster; });
+        engine.LoadSceneNow(0);
+        Random::Seed(99);
+        audio->PlaySound(SoundEffect::EatBit, 1, 1);
+        return Random::Value();
+    };
+    EXPECT_EQ(drawAfterOneSound(true), drawAfterOneSound(false));
+}
+
+TEST(AudioMaster, TheInterfaceCanPlayTheMainButtonSound) {
+    Audio a([](AudioMaster& m) {
+        for (auto& s : m.sounds)
+            s.volumeRandomizer = s.pitchRandomizer = 0;
+    });
+    UiActions actions;
+    RegisterControllerActions(actions, *a.controllers);
+    auto call = actions.Resolve("AudioMaster.MainButtonClick");
+    ASSERT_TRUE(call) << call.error();
+    (*call)();
+    auto& s = a.Of(SoundEffect::MainButton);
+    EXPECT_EQ(s.playCount, 1);
+    EXPECT_FLOAT_EQ(s.gain, a.audio().masterVolume);
+    EXPECT_FLOAT_EQ(s.pitch, 1.0f);
 }

@@ -4,10 +4,13 @@
 #include "game/capture/TestMaster.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+#include "engine/ui/Panel.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "flow/GameFlowFixture.hpp"
 #include "game/creatures/Enemy.hpp"
 #include "game/creatures/SpawnMaster.hpp"
 #include "game/menus/PlayingMenu.hpp"
+#include "game/menus/ScoreMenu.hpp"
 #include "game/theme/ColorMaster.hpp"
 
 #include <gtest/gtest.h>
@@ -112,6 +115,27 @@ TEST(RecordLoop, TwoStartsRunTwoLoopsSideBySide) {
     EXPECT_EQ(r.Count("captureLook"), 3);
     r.Frames(200);
     EXPECT_EQ(r.Count("captureLook"), 8);
+}
+
+// A round played out while recording: the hidden display is not asked to flash, and the score
+// screen stays out of the picture so the title card can be seen.
+TEST(RecordLoop, ARoundPlayedOutLeavesTheTitleCardInTheClear) {
+    Recording r;
+    r.gm->status.recordMode = true;
+    r.capture->StartRecording();
+    ASSERT_TRUE(r.RunUntil([&] { return r.ShownLook() == 4; }, 400));
+    LogCapture log;
+    r.gm->StartingCall();
+    r.engine.input().KeyEvent(Key::Left, true); // the developer mode steers by the arrows
+    r.PlayRoundToEnded();
+    ASSERT_EQ(r.gm->status.gameState, GameState::Ended);
+    r.Frames(240);
+    EXPECT_TRUE(r.capture->GPText->activeSelf());
+    for (auto& line : log.lines())
+        EXPECT_LT(line.level, LogLevel::Warning) << line.text;
+    ScoreMenu& score = *r.controllers->scoreMenu;
+    ASSERT_NE(score.scoreMenuRect, nullptr);
+    EXPECT_TRUE(score.scoreMenuRect->node().GetComponent<Panel>()->hidden);
 }
 
 TEST(RecordLoop, WithoutFiveHuesItSaysSoAndShowsNothing) {

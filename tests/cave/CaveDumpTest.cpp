@@ -1,5 +1,7 @@
 #include "tools/CaveDump.hpp"
 
+#include "engine/Log.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,7 +28,10 @@ void ExpectOpensWith(const Dump& dump, const std::string& head) {
 TEST(CaveDump, PrintsTheCaveAsOneObject) {
     CaveDumpOptions options;
     options.seed = "glow \"worm\"";
+    LogCapture log;
     Dump dump = RunDump(options);
+    for (auto& line : log.lines())
+        EXPECT_EQ(line.level, LogLevel::Info) << "a plain dump warns of nothing: " << line.text;
     ExpectOpensWith(dump, "{\"width\":12,\"height\":20,\"borderSize\":2,\"smoothness\":4,"
                           "\"squareSize\":0.5625,\"seed\":\"glow \\\"worm\\\"\",");
     size_t at = 0;

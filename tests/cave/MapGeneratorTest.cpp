@@ -177,6 +177,15 @@ TEST(MapGeneratorSmoothing, WorksInPlace) {
                                            }));
 }
 
+// The rule's neighbour count, cell by cell: outside the grid is wall.
+int SurroundingWalls(const CaveGrid& map, int gridX, int gridY) {
+    int count = 0;
+    for (int x = gridX - 1; x <= gridX + 1; ++x)
+        for (int y = gridY - 1; y <= gridY + 1; ++y)
+            if (x != gridX || y != gridY) count += map.Contains(x, y) ? map(x, y) : 1;
+    return count;
+}
+
 // The smoothing pass works a column at a time (long columns in several steps); it must match
 // the rule applied cell by cell in place: more than four walls round a cell make it wall,
 // fewer floor, four leave it. Columns shorter, as long as and longer than a step.
@@ -191,7 +200,7 @@ TEST(MapGeneratorSmoothing, MatchesTheRuleCellByCell) {
                 generator.SmoothMap();
                 for (int x = 0; x < 9; ++x)
                     for (int y = 0; y < height; ++y) {
-                        int walls = expected.GetSurroundingWallCount(x, y);
+                        int walls = SurroundingWalls(expected.map, x, y);
                         if (walls > 4)
                             expected.map(x, y) = 1;
                         else if (walls < 4)
@@ -208,11 +217,13 @@ TEST(MapGeneratorSmoothing, CountsOutsideCellsAsWall) {
     MapGenerator generator;
     generator.SetGridSize(3, 3);
     generator.map = CaveGrid(3, 3);
-    EXPECT_EQ(generator.GetSurroundingWallCount(0, 0), 5);
-    EXPECT_EQ(generator.GetSurroundingWallCount(1, 0), 3);
-    EXPECT_EQ(generator.GetSurroundingWallCount(1, 1), 0);
+    generator.SmoothMap();
+    // A corner sees five cells outside the grid; an edge cell three, and its corner neighbour
+    // when that turned first; the centre only the cells of the grid.
+    EXPECT_EQ(RowsFromGrid(generator.map), (std::vector<std::string>{"#.#", "...", "#.#"}));
     generator.map = CaveGrid(3, 3, 1);
-    EXPECT_EQ(generator.GetSurroundingWallCount(1, 1), 8);
+    generator.SmoothMap();
+    EXPECT_EQ(generator.map, CaveGrid(3, 3, 1));
 }
 
 TEST(MapGeneratorGenerate, PadsWithBorderAndMeshes) {

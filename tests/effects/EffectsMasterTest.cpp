@@ -199,8 +199,6 @@ TEST(EffectsMaster, BurstsThrowTheirCountOrAsManyAsAreFree) {
     for (const PopupIcon* icon : Shown(e)) {
         Vec2 p = icon->node().WorldPosition();
         EXPECT_TRUE(kButton.Contains(p)) << p.x << ", " << p.y;
-        EXPECT_GE(icon->speed, 0.6f);
-        EXPECT_LE(icon->speed, 1.0f);
     }
 }
 

@@ -213,32 +213,4 @@ TEST_F(ShippedLooks, ATintedRoleFollowsItsSharedMaterial) {
     EXPECT_STREQ(ShadeControlName(LookRole::GhostEnemyMain), "GhostEnemySpriteMain");
     EXPECT_EQ(ShadeControlName(LookRole::PlayerOutline), nullptr) << "the player's rim stays white";
 }
-
-TEST_F(ShippedLooks, InterfacePicturesFitTheirUnitBox) {
-    const IconSpecs& specs = LookBook::Of(*s.scene).looks.icons;
-    std::vector<std::pair<const char*, std::function<void(Mesh&)>>> icons = {
-        {"pause", [&](Mesh& m) { BuildPauseIcon(m, specs); }},
-        {"sound on", [&](Mesh& m) { BuildSoundIcon(m, specs, true); }},
-        {"sound off", [&](Mesh& m) { BuildSoundIcon(m, specs, false); }},
-        {"music on", [&](Mesh& m) { BuildMusicIcon(m, specs, true); }},
-        {"music off", [&](Mesh& m) { BuildMusicIcon(m, specs, false); }},
-        {"bit", [&](Mesh& m) { BuildBitIcon(m, specs); }},
-        {"star", [&](Mesh& m) { BuildStarIcon(m, specs); }},
-    };
-    std::vector<size_t> sizes;
-    for (auto& [name, build] : icons) {
-        Mesh mesh;
-        build(mesh);
-        ASSERT_FALSE(mesh.Empty()) << name;
-        Bounds2 b = mesh.Bounds();
-        EXPECT_GE(b.min.x, -0.5f) << name;
-        EXPECT_GE(b.min.y, -0.5f) << name;
-        EXPECT_LE(b.max.x, 0.5f) << name;
-        EXPECT_LE(b.max.y, 0.5f) << name;
-        EXPECT_GT(std::max(b.Size().x, b.Size().y), 0.6f) << name << " fills most of its box";
-        sizes.push_back(mesh.vertices.size());
-    }
-    EXPECT_NE(sizes[1], sizes[2]) << "sound on and off differ";
-    EXPECT_NE(sizes[3], sizes[4]) << "music on and off differ";
-}
 } // namespace

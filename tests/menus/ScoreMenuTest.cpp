@@ -2,6 +2,9 @@
 
 #include "engine/ui/Text.hpp"
 
+#include "engine/ui/Panel.hpp"
+#include "engine/ui/RectTransform.hpp"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -254,7 +257,6 @@ TEST(ScoreMenu, CaptureModeLeavesTheRoundUncounted) {
     EXPECT_EQ(f.menu().roundScoreText->text, "7") << "keeps the last screen's value";
     EXPECT_EQ(f.record().rateRoundCountdown, before.rateRoundCountdown);
     EXPECT_EQ(f.record().bestScore, before.bestScore);
-    f.gm->ReplayingCall();
-    f.Frames(200);
-    EXPECT_TRUE(f.menu().node().activeSelf()) << "the flow does not hide the screen";
+    EXPECT_TRUE(f.menu().scoreMenuRect->node().GetComponent<Panel>()->hidden)
+        << "out of the capture's picture";
 }

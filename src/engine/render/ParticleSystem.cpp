@@ -64,9 +64,9 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::Play() {
     Prepare();
-    // One draw from the shared source per burst: a seeded run replays every burst exactly,
-    // and a burst costs the game's sequence the same however many particles it throws.
-    rng_.Seed(Random::Shared().Next());
+    // One draw from the presentation source per burst: a seeded run replays every burst
+    // exactly, and no preset or particle count reaches play's source.
+    rng_.Seed(Random::Presentation::Source().Next());
     alive_ = 0;
     elapsed_ = 0;
     emitCarry_ = 0;

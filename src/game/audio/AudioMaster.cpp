@@ -13,6 +13,37 @@
 #include "game/audio/SoundRecipes.hpp"
 #include "game/data/DataMaster.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+// A clip's level, length, envelope and pitch in a few numbers, rounded so that rounding noise
+// never shows: enough for a trace to tell that a recipe value reached the sound.
+std::string ClipSummary(const std::vector<float>& samples) {
+    auto db = [](double sumSquares, size_t n) {
+        return n && sumSquares > 0 ? 10.0 * std::log10(sumSquares / double(n)) : -200.0;
+    };
+    double peak = 0, all = 0, quarter[4] = {};
+    int crossings = 0, sign = 0;
+    const size_t n = samples.size();
+    for (size_t i = 0; i < n; ++i) {
+        double v = samples[i];
+        peak = std::max(peak, std::fabs(v));
+        all += v * v;
+        quarter[std::min<size_t>(3, i * 4 / n)] += v * v;
+        int s = v > 1e-3 ? 1 : (v < -1e-3 ? -1 : 0); // a little hysteresis round zero
+        if (s && sign && s != sign) ++crossings;
+        if (s) sign = s;
+    }
+    char text[160];
+    std::snprintf(text, sizeof text, "peak %.2f dB, rms %.2f dB, quarters %.1f/%.1f/%.1f/%.1f dB, %d crossings",
+                  peak > 0 ? 20 * std::log10(peak) : -200.0, db(all, n), db(quarter[0], n / 4),
+                  db(quarter[1], n / 4), db(quarter[2], n / 4), db(quarter[3], n / 4), crossings);
+    return text;
+}
+} // namespace
+
 AudioMaster::AudioMaster() {
     // One entry per effect with the built-in recipe; the scene data replaces the list.
     auto recipes = DefaultSoundRecipes();
@@ -77,14 +108,19 @@ void AudioMaster::Describe(Schema& s) {
 
 Result<PcmClip> AudioMaster::MasteredEffect(const SynthRecipe& recipe) const {
     auto clip = Synth::Synthesize(recipe);
-    if (clip) Mastering::LimitToPeak(clip->samples, effectsDriveDb, Mastering::DbToGain(effectsPeakDb));
+    // The limiter sets the level, so the recipe's volume scales the level it aims for: a clip
+    // at volume 1 peaks at effectsPeakDb.
+    if (clip)
+        Mastering::LimitToPeak(clip->samples, effectsDriveDb,
+                               Mastering::DbToGain(effectsPeakDb) * recipe.volume);
     return clip;
 }
 
 Result<PcmClip> AudioMaster::MasteredMusic() const {
     auto clip = Synth::Synthesize(arrangement.Arrange(musicRecipe));
     if (clip)
-        Mastering::MatchLoudness(clip->samples, Mastering::DbToGain(musicRmsDb),
+        Mastering::MatchLoudness(clip->samples,
+                                 Mastering::DbToGain(musicRmsDb) * musicRecipe.volume,
                                  Mastering::DbToGain(musicCeilingDb));
     return clip;
 }
@@ -101,6 +137,11 @@ void AudioMaster::Setup(const AudioMasterContext& c) {
             Log::Error(std::string(what) + ": " + synthesized.error());
             return {};
         }
+        // Traced in summary, so a run shows which recipe values reached the sound.
+        if (Trace::Active())
+            Trace::Write({{"clip", what},
+                          {"samples", int64_t(synthesized->samples.size())},
+                          {"sound", ClipSummary(synthesized->samples)}});
         auto clip = device_->CreateClip(std::span<const float>(synthesized->samples),
                                         synthesized->sampleRate);
         if (!clip) {
@@ -115,7 +156,7 @@ void AudioMaster::Setup(const AudioMasterContext& c) {
         // The recipes and mastering values are not touched once set up: the worker reads them.
         synth_->Add(ClipSynthesizer::Make([this] { return MasteredMusic(); }),
                     [this, clipOf](Result<PcmClip> made) {
-                        musicClip_ = clipOf(made, "music");
+                        musicClip_ = clipOf(made, "music loop");
                         device_->SetClip(music, musicClip_);
                         device_->SetLooping(music, true);
                         device_->SetGain(music, musicVolume);
@@ -162,17 +203,23 @@ void AudioMaster::PlaySound(SoundEffect effect, float volumeModifier, float pitc
     if (!dataMaster->data.sound) return;
     for (auto& sound : sounds) {
         if (sound.effect != effect) continue;
-        if (synth_ && synth_->background() && !sound.clip.valid()) return; // still being made
+        // Drawn even when the clip is still being made, so the worker's timing never shifts
+        // the random draws that follow.
         float volume =
-            (Random::Range(-sound.volumeRandomizer, sound.volumeRandomizer) + volumeModifier) *
+            (Random::Presentation::Range(-sound.volumeRandomizer, sound.volumeRandomizer) + volumeModifier) *
             masterVolume;
-        float pitch = Random::Range(-sound.pitchRandomizer, sound.pitchRandomizer) + pitchModifier;
+        float pitch = Random::Presentation::Range(-sound.pitchRandomizer, sound.pitchRandomizer) + pitchModifier;
+        if (synth_ && synth_->background() && !sound.clip.valid()) return; // still being made
         device_->SetGain(sound.source, volume);
         device_->SetPitch(sound.source, pitch);
         device_->Play(sound.source);
         Trace::Write({{"sound", SoundEffectName(effect)}, {"volume", volume}, {"pitch", pitch}});
         return;
     }
+}
+
+void AudioMaster::MainButtonClick() {
+    PlaySound(SoundEffect::MainButton, 1, 1);
 }
 
 void AudioMaster::PlayMusic(bool play) {

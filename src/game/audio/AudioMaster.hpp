@@ -43,9 +43,9 @@ class AudioMaster : public Component {
     float scorePitchIncrease = 0.06f;   // per tally step of the score screen
     float rewardPitchIncrease = 0.05f;  // per blip of the reward payout
     // Mastering for phone speakers (0 dB: full scale).
-    float effectsPeakDb = -3;  // every effect clip's peak, after its limiter
+    float effectsPeakDb = 0;   // the peak of an effect clip at recipe volume 1, after its limiter
     float effectsDriveDb = 4;  // how hard an effect is pushed into its limiter
-    float musicRmsDb = -18.5f; // the music clip's loudness
+    float musicRmsDb = -15.4f; // the music clip's loudness at recipe volume 1
     float musicCeilingDb = -1; // the music clip's highest peak
     MusicArrangement arrangement; // the long loop made from the music pattern
 
@@ -60,6 +60,7 @@ class AudioMaster : public Component {
     Result<PcmClip> MasteredMusic() const;
 
     void PlaySound(SoundEffect effect, float volumeModifier, float pitchModifier);
+    void MainButtonClick(); // for interface controls
     void PlayMusic(bool play);
     void StopMusic();
     bool MusicPlaying() const;

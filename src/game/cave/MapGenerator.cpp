@@ -93,7 +93,7 @@ void WalkUp(const uint8_t* outcome, int h, uint8_t* c) {
 void MapGenerator::Describe(Schema& s) {
     s.Field("sideFiller", sideFiller).Between(0, 50);
     s.Field("topFiller", topFiller).Between(0, 50);
-    s.Field("borderSize", borderSize).Between(0, 50); // 0 still pads one cell, see BorderedMap
+    s.Field("borderSize", borderSize).Between(0, 50); // 0 still pads one cell, see BorderMap
     s.Field("widthSafeZone", widthSafeZone).Within(0, 1);
     s.Field("heightSafeZone", heightSafeZone).Within(0, 1);
     s.Field("openZoneScale", openZoneScale).Between(0, 1);
@@ -197,18 +197,11 @@ void MapGenerator::OpenStart() {
 void MapGenerator::GenerateMap() {
     RandomFillMap(); // sizes the grid and writes every cell
     if (trace) trace->fill = map;
-    if (smoothness > 0) {
-        LoadPadded();
-        for (int i = 0; i < smoothness; ++i)
-            SmoothPadded();
-        StorePadded();
-    }
+    for (int i = 0; i < smoothness; ++i)
+        SmoothMap();
     OpenStart();
     if (trace) trace->smoothed = map;
-    const int b = borderSize > 1 ? borderSize : 1; // as BorderedMap
-    bordered_.Assign(map.width() + 2 * b, map.height() + 2 * b, 1);
-    for (int x = 0; x < map.width(); ++x)
-        std::copy_n(map.column(x), map.height(), bordered_.column(x + b) + b);
+    BorderMap();
     if (trace) trace->bordered = bordered_;
     if (meshGen)
         meshGen->GenerateMesh(bordered_, squareSize);
@@ -280,7 +273,7 @@ void MapGenerator::LoadPadded() {
 
 void MapGenerator::SmoothPadded() {
     // In place: each count already sees the cells changed earlier in this pass, x outer and y
-    // inner, exactly as GetSurroundingWallCount over the grid would. Before a column's walk
+    // inner, exactly as counting each cell's eight neighbours over the grid would. Before a column's walk
     // only the cell below is still to change of each cell's eight neighbours (the column to the
     // left is done, the one to the right and the cell above not yet visited), so the other
     // seven are counted for the whole column first, with no dependence between cells, and the
@@ -316,24 +309,11 @@ void MapGenerator::StorePadded() {
     }
 }
 
-int MapGenerator::GetSurroundingWallCount(int gridX, int gridY) const {
-    int count = 0;
-    for (int x = gridX - 1; x <= gridX + 1; ++x) {
-        for (int y = gridY - 1; y <= gridY + 1; ++y) {
-            if (x == gridX && y == gridY) continue;
-            count += map.Contains(x, y) ? map(x, y) : 1; // outside the grid is wall
-        }
-    }
-    return count;
-}
-
-CaveGrid MapGenerator::BorderedMap() const {
+void MapGenerator::BorderMap() {
     // At least one cell: with the fill's frame that makes the outermost squares solid, which
     // the outline tracer needs to close every outline (no open pocket at the grid's rim).
-    int b = borderSize > 1 ? borderSize : 1;
-    CaveGrid bordered(map.width() + 2 * b, map.height() + 2 * b, 1);
+    const int b = borderSize > 1 ? borderSize : 1;
+    bordered_.Assign(map.width() + 2 * b, map.height() + 2 * b, 1);
     for (int x = 0; x < map.width(); ++x)
-        for (int y = 0; y < map.height(); ++y)
-            bordered(x + b, y + b) = map(x, y);
-    return bordered;
+        std::copy_n(map.column(x), map.height(), bordered_.column(x + b) + b);
 }

@@ -62,8 +62,9 @@ class MapGenerator : public Component {
     void GenerateMap();
 
     void RandomFillMap();
+    // One smoothing pass: a cell with more than four walls of its eight neighbours (outside
+    // the grid counts as wall) becomes wall, fewer floor, four stays; in place, x outer.
     void SmoothMap();
-    int GetSurroundingWallCount(int gridX, int gridY) const;
     bool InWidthZone(int num) const;
     bool InHeightZone(int num) const;
     // A cell of the fill's forced wall frame.
@@ -82,8 +83,6 @@ class MapGenerator : public Component {
     // cave has floor round the creature. Where the frame covers the start (a screen the scene
     // check did not foresee) it is cut open too, and the log says so.
     void OpenStart();
-    // map inside a frame of borderSize (at least one) wall cells.
-    CaveGrid BorderedMap() const;
 
     void Awake() override { attached_ = true; }
 
@@ -93,6 +92,8 @@ class MapGenerator : public Component {
     void LoadPadded();
     void SmoothPadded();
     void StorePadded();
+    // bordered_ = map inside a frame of borderSize (at least one) wall cells.
+    void BorderMap();
 
     bool attached_ = false; // part of a live scene, so the game clock can be read
     std::vector<uint8_t> padded_;

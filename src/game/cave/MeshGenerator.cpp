@@ -215,10 +215,6 @@ void MeshGenerator::GenerateMesh(const CaveGrid& map, float squareSize) {
     BuildLook();
 }
 
-inline void MeshGenerator::AddTriangleToDictionary(int vertexIndexKey, const Triangle& triangle) {
-    triangleDictionary.Add(vertexIndexKey, triangle);
-}
-
 // A solid square, the commonest: its corners in the polygon's order (top left, top right,
 // bottom right, bottom left), its two triangles a fan from the top left. Kept in scalars
 // throughout: values stored one by one and read back together stall the store buffer.

@@ -223,7 +223,6 @@ class MeshGenerator : public Component {
 
     // The square's polygon as a fan from its first point, welded to its neighbours' points.
     void TriangulateSquare(int x, int y);
-    void AddTriangleToDictionary(int vertexIndexKey, const Triangle& triangle);
 
     void CalculateMeshOutlines();
     void FollowOutline(int vertexIndex, int outlineIndex);

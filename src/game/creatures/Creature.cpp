@@ -1,5 +1,6 @@
 #include "game/creatures/Creature.hpp"
 
+#include "engine/Trace.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
@@ -157,6 +158,7 @@ void Creature::Death(bool instant) {
 }
 
 void Creature::Explode() {
+    Trace::Write({{"crash", KindOf(creatureType).name}});
     crashEvent.Raise();
     if (effectsMaster)
         effectsMaster->RequestDigitalExplosion(node().WorldPosition(), node().WorldRotation(),
@@ -189,6 +191,7 @@ void Creature::Contact(Collider2D& other) {
         // The player's bite pops at once; the points follow when the prey is swallowed.
         if (creatureType == CreatureType::Player && effectsMaster)
             effectsMaster->RequestEatPop(prey->node().WorldPosition(), prey->bodySpriteRenderer);
+        Trace::Write({{"eat", KindOf(prey->creatureType).name}, {"by", KindOf(creatureType).name}});
         eatEvent.Raise();
         prey->GetEaten(*this);
     }

@@ -1,5 +1,6 @@
 #include "game/creatures/CreatureGroup.hpp"
 
+#include "engine/Trace.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Templates.hpp"
@@ -55,6 +56,7 @@ void CreatureGroup::Spawn(Vec2 pos) {
     }
     Creature* c = despawned.front();
     creatureMaster->aliveCreatures.push_back(c);
+    Trace::Write({{"spawn", KindOf(creatureName).name}, {"x", pos.x}, {"y", pos.y}});
     c->Spawn(pos);
     std::erase(despawned, c);
     spawned.push_back(c);

@@ -1,5 +1,6 @@
 #include "game/data/DataMaster.hpp"
 
+#include "engine/Trace.hpp"
 #include "engine/Engine.hpp"
 #include "engine/FolderLock.hpp"
 #include "engine/Log.hpp"
@@ -161,17 +162,13 @@ void DataMaster::SetRoundBits(int score) {
 
 void DataMaster::AddRoundScore(int score) {
     roundScore = SaturatingAdd(roundScore, score);
+    Trace::Write({{"roundScore", roundScore}});
     roundScoreUpdate.Raise();
 }
 
 void DataMaster::SetBestScore(int64_t score) {
     data.bestScore = score;
     bestScoreUpdate.Raise();
-}
-
-void DataMaster::SetTotalBits(int64_t bits) {
-    data.totalBits = bits;
-    totalBitUpdate.Raise();
 }
 
 void DataMaster::AddTotalBits(int64_t bits) {

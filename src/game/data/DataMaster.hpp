@@ -55,16 +55,13 @@ class DataMaster : public Component {
     void SetRoundBits(int score);
     void AddRoundScore(int score);
     int64_t GetRoundScore() const { return roundScore; }
-    std::string GetRoundScoreString() const { return std::to_string(roundScore); }
     int64_t GetBestScore() const { return data.bestScore; }
     std::string GetBestScoreString() const { return std::to_string(data.bestScore); }
     void SetBestScore(int64_t score);
     int64_t GetTotalBits() const { return data.totalBits; }
     std::string GetTotalBitsString() const { return std::to_string(data.totalBits); }
-    void SetTotalBits(int64_t bits);
     void AddTotalBits(int64_t bits);
     int64_t GetAllTimeBits() const { return data.allTimeBits; }
-    void SetAllTimeBits(int64_t bits) { data.allTimeBits = bits; }
     void AddAllTimeBits(int64_t bits);
 
     bool IsCharacterUnlocked(int index) const;

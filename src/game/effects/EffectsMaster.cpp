@@ -415,7 +415,7 @@ void EffectsMaster::PopupIconBurst(PopupIconType iconType, const Bounds2& rect) 
         burst_.insert(burst_.end(), starPopupIcons.begin(), starPopupIcons.end());
         const int32_t n = static_cast<int32_t>(burst_.size());
         for (int32_t i = 0; i < n; ++i)
-            std::swap(burst_[size_t(i)], burst_[size_t(Random::Range(i, n))]);
+            std::swap(burst_[size_t(i)], burst_[size_t(Random::Presentation::Range(i, n))]);
         icons = &burst_;
         count = popupIconPurchaseAmount;
         break;
@@ -429,19 +429,19 @@ void EffectsMaster::PopupIconBurst(PopupIconType iconType, const Bounds2& rect) 
     const float k = uiScale_;
     for (PopupIcon* icon : *icons) {
         if (IsFree(icon)) {
-            Vec2 pos{Random::Range(bottomLeft.x, bottomRight.x),
-                     Random::Range(bottomRight.y, topRight.y)};
+            Vec2 pos{Random::Presentation::Range(bottomLeft.x, bottomRight.x),
+                     Random::Presentation::Range(bottomRight.y, topRight.y)};
             Vec2 force{
-                Random::Range(popupIconHorizontalForceRange.x, popupIconHorizontalForceRange.y),
-                Random::Range(popupIconVerticalForceRange.x, popupIconVerticalForceRange.y)};
-            float torque = Random::Range(popupIconTorqueRange.x, popupIconTorqueRange.y);
+                Random::Presentation::Range(popupIconHorizontalForceRange.x, popupIconHorizontalForceRange.y),
+                Random::Presentation::Range(popupIconVerticalForceRange.x, popupIconVerticalForceRange.y)};
+            float torque = Random::Presentation::Range(popupIconTorqueRange.x, popupIconTorqueRange.y);
             if (iconType == PopupIconType::Reward && rewardHomeTime > 0) {
                 // Reward Bits gather from round about and fly into the counter they add to.
-                float a = Random::Range(200.0f, 340.0f) * kDeg2Rad; // mostly from below
+                float a = Random::Presentation::Range(200.0f, 340.0f) * kDeg2Rad; // mostly from below
                 Vec2 into = rect.Center();
                 Vec2 from = into + Vec2{std::cos(a), -std::sin(a)} * (rewardHomeRadius * k);
                 icon->Spawn(from, {}, torque * k * k);
-                icon->HomeTo(into, rewardHomeTime * Random::Range(0.75f, 1.0f));
+                icon->HomeTo(into, rewardHomeTime * Random::Presentation::Range(0.75f, 1.0f));
                 --count;
                 if (count <= 0) break;
                 continue;

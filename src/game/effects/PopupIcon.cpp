@@ -2,7 +2,6 @@
 
 #include "engine/Input.hpp"
 #include "engine/Node.hpp"
-#include "engine/Random.hpp"
 #include "engine/Time.hpp"
 #include "engine/physics/RigidBody2D.hpp"
 #include "engine/render/MeshRenderer.hpp"
@@ -57,7 +56,6 @@ void PopupIcon::Spawn(Vec2 pos, Vec2 force, float rot) {
         rb->AddImpulse(force);
         rb->AddTorque(rot);
     }
-    speed = Random::Range(0.6f, 1.0f);
     age_ = 0;
     Update(); // the layer's opacity from the first frame drawn
 }

@@ -13,9 +13,6 @@ class RigidBody2D;
 class PopupIcon : public Component {
   public:
     Node* myTransform = nullptr; // its place in the interface, pixels
-    // The value of the icon animator's float "Speed", drawn at every throw; the interface
-    // animator reads it once it drives the icons.
-    float speed = 1;
     RigidBody2D* rb = nullptr;
     MeshRenderer* look = nullptr;     // its picture, faded with the effects layer
     EffectsLayer* layer = nullptr;    // the effects layer above it, if any

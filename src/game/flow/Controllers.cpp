@@ -259,7 +259,7 @@ std::vector<ControllerRow> MakeTable() {
         Setup(Row("ScoreMenu", "ScoreMenu", &Field::scoreMenu), 12, [](GameControllers& c) {
             GameMaster& gm = *c.gameMaster;
             c.scoreMenu->Setup({gm.events, gm.status, *c.dataMaster, *c.adMaster, *c.audioMaster,
-                                *c.uiMaster, *c.effectsMaster, *c.questMaster, *c.player});
+                                *c.uiMaster, *c.effectsMaster, *c.questMaster});
         });
     score.bind = [](GameControllers& c, Canvas& canvas, SceneData&) {
         return c.scoreMenu->BindWidgets(canvas);
@@ -287,8 +287,13 @@ std::vector<ControllerRow> MakeTable() {
     };
     t.push_back(quests);
 
-    t.push_back(Setup(Row("AudioMaster", "AudioMaster", &Field::audioMaster), 15,
-                      [](GameControllers& c) { c.audioMaster->Setup({*c.dataMaster}); }));
+    ControllerRow audio = Setup(Row("AudioMaster", "AudioMaster", &Field::audioMaster), 15,
+                                [](GameControllers& c) { c.audioMaster->Setup({*c.dataMaster}); });
+    audio.actions = [](UiActions& a, GameControllers& c) {
+        GameControllers* g = &c;
+        a.Add("AudioMaster.MainButtonClick", [g] { g->audioMaster->MainButtonClick(); });
+    };
+    t.push_back(audio);
 
     t.push_back(Setup(Row("AdMaster", "AdMaster", &Field::adMaster), 16,
                       [](GameControllers& c) { c.adMaster->Setup({c.gameMaster->status}); }));

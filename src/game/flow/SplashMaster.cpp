@@ -11,7 +11,7 @@
 #include "engine/ui/UiDescription.hpp"
 
 void SplashMaster::Awake() {
-    panelHue = Random::Range(0.0f, 360.0f);
+    panelHue = Random::Presentation::Range(0.0f, 360.0f);
     panelColor = HsvToRgb(panelHue / 360.0f, 1, 1).WithAlpha(0.25f);
     if (panelImage) panelImage->color = panelColor;
     Log::SetEnabled(false);

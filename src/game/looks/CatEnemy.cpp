@@ -16,10 +16,10 @@ void CatEnemy::OnEnable() {
 }
 
 Routine CatEnemy::BoneMove(Node* bone) {
-    bone->position = {Random::Range(boneXRange.x, boneXRange.y), bone->position.y, 0};
+    bone->position = {Random::Presentation::Range(boneXRange.x, boneXRange.y), bone->position.y, 0};
     for (;;) {
-        float duration = Random::Range(boneTimeRange.x, boneTimeRange.y);
-        Vec2 target{Random::Range(boneXRange.x, boneXRange.y), bone->position.y};
+        float duration = Random::Presentation::Range(boneTimeRange.x, boneTimeRange.y);
+        Vec2 target{Random::Presentation::Range(boneXRange.x, boneXRange.y), bone->position.y};
         co_await ShiftLeg(bone, target, duration);
     }
 }

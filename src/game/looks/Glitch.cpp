@@ -18,9 +18,9 @@ void Glitch::OnEnable() {
 
 Routine Glitch::EyeMove(Node* eye) {
     for (;;) {
-        float duration = Random::Range(eyeTimeRange.x, eyeTimeRange.y);
-        float x = Random::Range(eyeXRange.x, eyeXRange.y);
-        Vec2 target{x, Random::Range(eyeYRange.x, eyeYRange.y)};
+        float duration = Random::Presentation::Range(eyeTimeRange.x, eyeTimeRange.y);
+        float x = Random::Presentation::Range(eyeXRange.x, eyeXRange.y);
+        Vec2 target{x, Random::Presentation::Range(eyeYRange.x, eyeYRange.y)};
         co_await ShiftLeg(eye, target, duration);
     }
 }

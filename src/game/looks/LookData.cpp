@@ -318,16 +318,6 @@ void CharacterLooks::Describe(Schema& s) {
     s.Table("enemy", enemy);
 }
 
-void IconSpecs::Describe(Schema& s) {
-    ShapesField(s, "pause", pause);
-    ShapesField(s, "soundOn", soundOn);
-    ShapesField(s, "soundOff", soundOff);
-    ShapesField(s, "musicOn", musicOn);
-    ShapesField(s, "musicOff", musicOff);
-    ShapesField(s, "bit", bit);
-    ShapesField(s, "star", star);
-}
-
 ParticleSettings DefaultCrunchLook() {
     ParticleSettings c;
     c.duration = 0.05f;
@@ -364,7 +354,6 @@ void LookData::Describe(Schema& s) {
                "must have at most 30 entries (the store's characters)");
     s.Table("bit", bit);
     s.Table("energy", energy);
-    s.Table("icons", icons);
     s.Table("crunch", crunch);
     s.Field("effectsLayer", effectsLayer).NonEmpty();
     s.Table("materials", [this](Schema& t) {

@@ -118,18 +118,12 @@ struct CharacterLooks {
     void Describe(Schema& s);
 };
 
-struct IconSpecs {
-    std::vector<ShapeSpec> pause, soundOn, soundOff, musicOn, musicOff, bit, star;
-    void Describe(Schema& s);
-};
-
 // A bite's crumbs: a few pale squares from the mouth's width, falling as they fade.
 ParticleSettings DefaultCrunchLook();
 
 struct LookData {
     std::vector<CharacterLooks> characters; // in store order
     LookSpec bit, energy;
-    IconSpecs icons;
     ParticleSettings crunch = DefaultCrunchLook(); // the crumbs a bite throws
     std::array<Color, kLookRoleCount> materials; // each role's material at the start
     std::string effectsLayer = "Effects";        // the crumbs' drawing layer

@@ -251,26 +251,6 @@ bool HasCreatureLook(std::string_view look) {
     return FindCreatureLook(look) != nullptr;
 }
 
-void BuildPauseIcon(Mesh& mesh, const IconSpecs& icons) {
-    TessellateShapes(mesh, icons.pause);
-}
-
-void BuildSoundIcon(Mesh& mesh, const IconSpecs& icons, bool on) {
-    TessellateShapes(mesh, on ? icons.soundOn : icons.soundOff);
-}
-
-void BuildMusicIcon(Mesh& mesh, const IconSpecs& icons, bool on) {
-    TessellateShapes(mesh, on ? icons.musicOn : icons.musicOff);
-}
-
-void BuildBitIcon(Mesh& mesh, const IconSpecs& icons) {
-    TessellateShapes(mesh, icons.bit);
-}
-
-void BuildStarIcon(Mesh& mesh, const IconSpecs& icons) {
-    TessellateShapes(mesh, icons.star);
-}
-
 void RegisterLookTemplates(Templates& templates) {
     if (!templates.Has("Crunch")) templates.Register("Crunch", BuildCrunch);
 }

@@ -10,7 +10,6 @@ class Node;
 class Templates;
 struct Mesh;
 struct LookSpec;
-struct IconSpecs;
 
 constexpr int kCharacterCount = 5; // "Tiny Tim", "Noodle", "Yuuna", "El Robito", "Mr. Wobz"
 
@@ -26,14 +25,6 @@ bool HasCreatureLook(std::string_view look);
 // Builds one look's parts straight under body. Parts that a component moves should sit under
 // a container part: the look's turn and size go into its top parts only.
 void BuildLook(Node& body, const LookSpec& look);
-
-// Interface pictures: white shapes (the widget's colour tints them) in a box one unit across,
-// centred on the origin, y up as in the world (a screen-space widget flips y).
-void BuildPauseIcon(Mesh& mesh, const IconSpecs& icons);
-void BuildSoundIcon(Mesh& mesh, const IconSpecs& icons, bool on);
-void BuildMusicIcon(Mesh& mesh, const IconSpecs& icons, bool on);
-void BuildBitIcon(Mesh& mesh, const IconSpecs& icons);
-void BuildStarIcon(Mesh& mesh, const IconSpecs& icons);
 
 // The "Crunch" template (a mouth's crumbs); registering again changes nothing.
 void RegisterLookTemplates(Templates& templates);

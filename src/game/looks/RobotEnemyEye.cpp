@@ -17,10 +17,10 @@ void RobotEnemyEye::OnEnable() {
 
 Routine RobotEnemyEye::EyeMove() {
     for (;;) {
-        co_await WaitSeconds{Random::Range(eyeShiftIntervalRange.x, eyeShiftIntervalRange.y)};
-        float duration = Random::Range(eyeShiftTimeRange.x, eyeShiftTimeRange.y);
-        float x = Random::Range(-eyeRange, eyeRange);
-        Vec2 target{x, Random::Range(-eyeRange, eyeRange)};
+        co_await WaitSeconds{Random::Presentation::Range(eyeShiftIntervalRange.x, eyeShiftIntervalRange.y)};
+        float duration = Random::Presentation::Range(eyeShiftTimeRange.x, eyeShiftTimeRange.y);
+        float x = Random::Presentation::Range(-eyeRange, eyeRange);
+        Vec2 target{x, Random::Presentation::Range(-eyeRange, eyeRange)};
         co_await ShiftLeg(eye, target, duration);
     }
 }

@@ -24,10 +24,10 @@ void SpikeParent::Awake() {
 
 void SpikeParent::OnEnable() {
     for (size_t i = 0; i < spikes.size(); ++i) {
-        float x = Random::Range(-spikePosRange, spikePosRange);
-        float y = Random::Range(-spikePosRange, spikePosRange);
+        float x = Random::Presentation::Range(-spikePosRange, spikePosRange);
+        float y = Random::Presentation::Range(-spikePosRange, spikePosRange);
         spikes[i]->position = Vec3(spikePositions[i] + Vec2{x, y}, 0);
-        bool front = Random::Value() < 0.5f;
+        bool front = Random::Presentation::Value() < 0.5f;
         if (spikeSprites[i]) spikeSprites[i]->order = front ? frontLayer : backLayer;
     }
 }

@@ -61,7 +61,8 @@ void PlayingMenu::Setup(const PlayingMenuContext& c) {
     // From Ready; again at Playing, to come after the spawner's routine that starts then.
     auto followHints = [this] {
         hintFollower_.Stop();
-        if (hintText && hints_ && player && status)
+        // Capture mode hides the display: no hints to place then.
+        if (hintText && hints_ && player && status && node().ActiveInHierarchy())
             hintFollower_ = node().StartRoutine(FollowHints());
     };
     c.round.Ready += followHints;
@@ -70,7 +71,7 @@ void PlayingMenu::Setup(const PlayingMenuContext& c) {
         HideButtonsPrompt();
         CancelPause();
         bool calm = settingsMenu && settingsMenu->reducedMotion();
-        if (deathFlash && !calm) node().StartRoutine(FlashDeath());
+        if (deathFlash && !calm && node().ActiveInHierarchy()) node().StartRoutine(FlashDeath());
     };
     dataMaster->roundScoreUpdate += [this] { RoundScoreUpdated(); };
     dataMaster->totalBitUpdate += [this] { TotalBitsUpdated(); };

@@ -7,12 +7,12 @@
 #include "engine/Trace.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "engine/ui/Animator.hpp"
+#include "engine/ui/Panel.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/WidgetLinks.hpp"
 #include "game/ads/AdMaster.hpp"
 #include "game/audio/AudioMaster.hpp"
-#include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/effects/EffectsMaster.hpp"
 #include "game/menus/QuestMaster.hpp"
@@ -80,7 +80,6 @@ Result<void> ScoreMenu::BindWidgets(const Canvas& canvas) {
 
 void ScoreMenu::Setup(const ScoreMenuContext& c) {
     status = &c.status;
-    player = &c.player;
     dataMaster = &c.data;
     adMaster = &c.ads;
     audioMaster = &c.audio;
@@ -133,7 +132,13 @@ Routine ScoreMenu::ScoreMenuFlow() {
 }
 
 Routine ScoreMenu::Flow(RoundResults results, uint32_t screen, RoutineHandle earlier) {
-    if (status->recordMode) co_return; // capture mode: the screen stays as it is
+    if (status->recordMode) {
+        // Capture mode: nothing is counted or saved, and the screen stays out of the picture
+        // so the closing title card is seen.
+        if (scoreMenuRect)
+            if (auto* panel = scoreMenuRect->node().GetComponent<Panel>()) panel->hidden = true;
+        co_return;
+    }
     if (earlier.IsRunning()) {
         RoutineHandle* last = &earlier;
         co_await WaitUntil{[last] { return !last->IsRunning(); }};
@@ -143,7 +148,7 @@ Routine ScoreMenu::Flow(RoundResults results, uint32_t screen, RoutineHandle ear
     RoundScoreUpdated();
     scorePitchVolume = 1.0f;
     dataMaster->UpdateValues();
-    dataMaster->Countdowns(player->bitsEarned);
+    dataMaster->Countdowns(results.bits); // the finished round's, not the live player's
     Show(NodeOf(newBestScoreText), false);
     questMaster->UpdateQuestViews();
 

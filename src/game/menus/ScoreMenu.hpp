@@ -19,7 +19,6 @@ class Canvas;
 class AudioMaster;
 class UIMaster;
 class EffectsMaster;
-class Player;
 class QuestMaster;
 class QuestView;
 class RectTransform;
@@ -37,7 +36,6 @@ struct ScoreMenuContext {
     UIMaster& ui;
     EffectsMaster& effects;
     QuestMaster& quests;
-    const Player& player; // its Bits this life run the ledger's countdowns
 };
 
 class ScoreMenu : public Component {
@@ -60,7 +58,6 @@ class ScoreMenu : public Component {
     Text* rewardButtonText = nullptr;
     std::string bundleID = "https://example.com/bitcave/rate"; // the rating page
     const RoundStatus* status = nullptr;
-    const Player* player = nullptr;
     DataMaster* dataMaster = nullptr;
     AdMaster* adMaster = nullptr;
     AudioMaster* audioMaster = nullptr;

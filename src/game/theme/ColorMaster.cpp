@@ -104,7 +104,7 @@ void ColorMaster::Setup(std::optional<float> splashHue) {
     if (splashHue) {
         panelHue = WrapHue(*splashHue); // the splash may draw 360 itself
     } else {
-        panelHue = static_cast<float>(Random::Range(0, 360));
+        panelHue = static_cast<float>(Random::Presentation::Range(0, 360));
     }
     SetPanelHue();
     if (mainCamera) mainCamera->background = mainShadeGroup.shade;
@@ -112,8 +112,8 @@ void ColorMaster::Setup(std::optional<float> splashHue) {
 }
 
 Routine ColorMaster::ColorShift(bool fadeOut, bool noHueShift) {
-    // The draw is made either way, so the setting leaves the run's random sequence alone.
-    float hueShift = noHueShift ? 0.0f : Random::Range(shiftRange.x, shiftRange.y);
+    // The draw is made either way, so the setting leaves the colours that follow alone.
+    float hueShift = noHueShift ? 0.0f : Random::Presentation::Range(shiftRange.x, shiftRange.y);
     if (reducedMotion) hueShift *= reducedMotionShiftShare;
     const float startHue = panelHue;
     // At a round's end the floor lifts a little toward the main shade; the next round's shift
