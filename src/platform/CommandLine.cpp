@@ -148,8 +148,7 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--looks-sheet") {
             if (!value(o.looksSheet) || o.looksSheet.empty())
                 return Error{"--looks-sheet needs a PNG file, not an empty name"};
-        } else if (std::string why;
-                   ParseToolFlag(args, i, o.tools, why) != ToolFlagParse::NotMine) {
+        } else if (std::string why; ParseToolFlag(args, i, o.tools, why) != ToolFlagParse::NotMine) {
             if (!why.empty()) return Error{why};
         } else {
             return Error{"unknown option '" + a + "'"};
