@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
 
     std::string sceneFile = options.sceneFile.empty() ? DefaultSceneFile() : options.sceneFile;
     std::string interfaceFile = InterfaceFileFor(options, sceneFile);
-    if (!options.screensDir.empty())
+    if (!options.picturesDir.empty())
         return RunScreenShots(options, sceneFile, interfaceFile, stderr);
     AudioOpening audioOpening(options.headless); // meanwhile, on a worker
     std::shared_ptr<OpenedWindow> window;

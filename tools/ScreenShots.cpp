@@ -20,10 +20,10 @@ int RunScreenShots(const Options& options, const std::string& sceneFile,
         return 2;
     }
     std::error_code ec;
-    std::filesystem::create_directories(options.screensDir, ec);
+    std::filesystem::create_directories(options.picturesDir, ec);
     if (ec) {
-        std::fprintf(err, "bitcave: --screens: cannot create %s: %s\n", options.screensDir.c_str(),
-                     ec.message().c_str());
+        std::fprintf(err, "bitcave: --screen-pictures: cannot create %s: %s\n",
+                     options.picturesDir.c_str(), ec.message().c_str());
         return 2;
     }
     Log::SetEnabled(false); // the rounds' information lines are not what this is for
@@ -39,7 +39,8 @@ int RunScreenShots(const Options& options, const std::string& sceneFile,
     // The list of screens, from a game built once.
     std::vector<ScreenPose> poses = ScreenStage(stage).canvas().screens;
     if (poses.empty())
-        std::fprintf(err, "bitcave: --screens: %s lists no screens\n", interfaceFile.c_str());
+        std::fprintf(err, "bitcave: --screen-pictures: %s lists no screens\n",
+                     interfaceFile.c_str());
     int failed = 0;
     for (const ScreenPose& pose : poses) {
         ScreenStage game(stage);
@@ -54,7 +55,7 @@ int RunScreenShots(const Options& options, const std::string& sceneFile,
         renderer.layers.Set(GameDrawingLayers());
         game.Render(device, renderer);
         const std::string path =
-            (std::filesystem::path(options.screensDir) / (pose.name + ".png")).string();
+            (std::filesystem::path(options.picturesDir) / (pose.name + ".png")).string();
         if (auto r = device.SavePng(path); !r) {
             std::fprintf(err, "bitcave: %s\n", r.error().c_str());
             ++failed;

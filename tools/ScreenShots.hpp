@@ -1,6 +1,6 @@
 #pragma once
-// --screens DIR: one PNG of every screen the interface describes, on the run's screen shape and
-// cave (--screen, --pixel-ratio, --safe-area, --seed), named after the screen.
+// --screen-pictures DIR: one PNG of every screen the interface describes, on the run's screen shape
+// and cave (--screen, --pixel-ratio, --safe-area, --seed), named after the screen.
 
 #include <cstdio>
 #include <string>

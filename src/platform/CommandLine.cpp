@@ -27,7 +27,7 @@ const char* GameUsageText() {
            "  --screen WxH             window or headless size in pixels (default 540x960)\n"
            "  --pixel-ratio R          pixels per CSS pixel, as a phone's page has (default 1)\n"
            "  --safe-area T,R,B,L      the notch and home indicator, CSS pixels (default 0,0,0,0)\n"
-           "  --screens DIR            a picture of every screen ui.toml describes, then exit\n"
+           "  --screen-pictures DIR    a picture of every screen ui.toml describes, then exit\n"
            "                           (--screen, --pixel-ratio, --safe-area, --seed TEXT for the cave)\n"
            "  --save-dump [FILE]       print the player record as JSON and exit\n"
            "  --cave-dump              print one generated cave as JSON and exit (--scene, --seed TEXT,\n"
@@ -135,9 +135,9 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
                 return Error{
                     "--safe-area needs TOP,RIGHT,BOTTOM,LEFT in CSS pixels from 0 to 1000, "
                     "e.g. 47,0,34,0"};
-        } else if (a == "--screens") {
-            if (!value(o.screensDir) || o.screensDir.empty())
-                return Error{"--screens needs a folder"};
+        } else if (a == "--screen-pictures") {
+            if (!value(o.picturesDir) || o.picturesDir.empty())
+                return Error{"--screen-pictures needs a folder"};
         } else if (a == "--save-dump") {
             o.saveDump = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.saveDumpFile = args[++i];
@@ -148,7 +148,8 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--looks-sheet") {
             if (!value(o.looksSheet) || o.looksSheet.empty())
                 return Error{"--looks-sheet needs a PNG file, not an empty name"};
-        } else if (std::string why; ParseToolFlag(args, i, o.tools, why) != ToolFlagParse::NotMine) {
+        } else if (std::string why;
+                   ParseToolFlag(args, i, o.tools, why) != ToolFlagParse::NotMine) {
             if (!why.empty()) return Error{why};
         } else {
             return Error{"unknown option '" + a + "'"};
@@ -156,7 +157,7 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (auto why = CheckToolFlags(o.tools); !why.empty()) return Error{why};
     // A play seed must be a number; the cave dump and the screen pictures take any text.
-    if (o.caveSeedGiven && !o.seed && !o.caveDump && o.screensDir.empty())
+    if (o.caveSeedGiven && !o.seed && !o.caveDump && o.picturesDir.empty())
         return Error{"--seed needs a number"};
     return o;
 }

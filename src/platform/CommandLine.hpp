@@ -29,7 +29,7 @@ struct Options {
     // home indicator reach in (CSS pixels, as a page measures them).
     float pixelRatio = 1;
     SafeInsets safeArea;
-    std::string screensDir; // --screens: one picture of every described screen, then exit
+    std::string picturesDir; // --screen-pictures: one picture of every described screen, then exit
 
     // Tools that print and exit instead of playing.
     bool saveDump = false;

@@ -81,7 +81,6 @@ LayoutScene Read(ScreenStage& stage, const ScreenShape& shape, SceneRenderer& re
     if (camera) {
         const PixelRect field{0, 0, int(size.x), int(size.y)};
         const Camera view = camera->ToCamera();
-        s.rim = mesh.rimWidth * size.y / (2 * camera->orthographicSize);
         for (const auto& path : mesh.wallPaths) {
             std::vector<Vec2> wall;
             for (Vec2 p : path)

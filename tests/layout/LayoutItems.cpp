@@ -84,6 +84,7 @@ struct Walk {
         if (item.fullField && item.opacity >= kDims) {
             dimmed = true;
             const auto* image = node.GetComponent<Image>();
+            if (!image || image->shape != ImageShape::Ring) holes.clear(); // it covers them
             if (image && image->shape == ImageShape::Ring) {
                 const Bounds2 r = TransformBounds(rect->rect(), toField);
                 const float outer = std::min(r.Size().x, r.Size().y) / 2;

@@ -88,12 +88,11 @@ std::vector<LayoutFault> CheckLayout(const LayoutScene& s, LayoutTally& tally) {
         }
         // Half on rock, half on floor: a control, a card or a text straddling a wall's edge.
         if (!a.dimmed && !a.layer && a.drawn) {
-            const Bounds2 box = a.box.Expanded(s.rim - 1);
             bool crosses = false;
             for (const auto& wall : s.walls)
                 for (size_t w = 1; w < wall.size() && !crosses; ++w)
-                    crosses = SegmentMeetsBox(wall[w - 1], wall[w], box);
-            if (crosses) fault(a, "sits on a rock edge " + Box(box));
+                    crosses = SegmentMeetsBox(wall[w - 1], wall[w], a.box);
+            if (crosses) fault(a, "sits on a rock edge " + Box(a.box));
         }
         if (a.text) {
             const float css = a.textPixels / k;

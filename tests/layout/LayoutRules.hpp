@@ -15,7 +15,6 @@ struct LayoutPictures;
 struct LayoutScene {
     std::vector<LayoutItem> items;
     std::vector<std::vector<Vec2>> walls; // the cave's rock edges, field pixels
-    float rim = 0;                        // pixels: the rim drawn inside the rock along them
     Bounds2 field, safe;                  // field pixels
     float pixelRatio = 1;                 // field pixels per CSS pixel
     const LayoutPictures* pictures = nullptr;

@@ -55,10 +55,25 @@ void Text::Draw(DrawList& list, const Affine2& toPixels, const Bounds2& rect, fl
         if (shrinkToFit && size.x > 0 && size.y > 0) {
             format.size = pixels;
             format.wrapWidth = wrap ? size.x : 0;
-            Vec2 block = f->Measure(text, format);
-            float fit = std::min(block.x > size.x ? size.x / block.x : 1.0f,
-                                 block.y > size.y ? size.y / block.y : 1.0f);
-            pixels *= fit;
+            auto fits = [&](float px) {
+                format.size = px;
+                Vec2 block = f->Measure(text, format);
+                return std::min(block.x > size.x ? size.x / block.x : 1.0f,
+                                block.y > size.y ? size.y / block.y : 1.0f);
+            };
+            const float fit = fits(pixels);
+            if (wrap && fit < 1) {
+                // Wrapped lines break afresh at every size: the largest size that fits, not
+                // the one that fits the lines as they broke at the full size.
+                float lo = pixels * fit, hi = pixels;
+                for (int i = 0; i < 8; ++i) {
+                    const float mid = (lo + hi) / 2;
+                    (fits(mid) >= 1 ? lo : hi) = mid;
+                }
+                pixels = lo;
+            } else {
+                pixels *= fit;
+            }
         }
         int baked = BakedSize(pixels);
         meshScale_ = pixels / float(baked);

@@ -77,7 +77,7 @@ class PlayingMenu : public Component {
     float hintWantedHeight = 0.3f;
     Vec2 hintPadding{30, 16};        // reference pixels of plate round the text
     float hintTopClear = 240;        // reference pixels under the top bar it keeps off
-    float hintRockMargin = 0.12f;    // world units between the plate and rock
+    float hintRockMargin = 0.18f;    // world units between the plate and rock
     float hintCreatureMargin = 0.2f; // world units round each creature's body
     float hintLookAhead = 0.5f;      // seconds of the player's swim ahead it keeps clear too
     const RoundStatus* status = nullptr;
