@@ -105,8 +105,8 @@ TEST_P(LayoutCheck, EveryScreenFitsThePhone) {
     SceneRenderer renderer;
     renderer.layers.Set(GameDrawingLayers());
     LayoutTally all;
-    std::printf("%-16s %-14s %10s %10s %10s\n", shape.name.c_str(), "screen", "text px", "touch px",
-                "contrast");
+    std::printf("%-16s %-14s %10s %10s %10s\n", shape.name.c_str(), "screen", "text css",
+                "touch css", "contrast");
     for (const ScreenPose& pose : poses) {
         LayoutTally worst;
         for (const char* cave : kCaves) {
