@@ -4,12 +4,12 @@
 #include "engine/FileWrite.hpp"
 #include "engine/render/CameraComponent.hpp"
 #include "engine/render/MeshRenderer.hpp"
-#include "engine/ui/Pictures.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/render/Shapes.hpp"
 #include "engine/render/TextRenderer.hpp"
 #include "engine/scenedata/SceneData.hpp"
+#include "engine/ui/Pictures.hpp"
 #include "game/capture/TestMaster.hpp"
 #include "game/creatures/Creature.hpp"
 #include "game/flow/GameView.hpp"
@@ -128,7 +128,8 @@ class Sheet {
     void IconRow(int row) {
         RowLabel(row, "Interface", "pictures");
         // The interface's own pictures, as its images draw them.
-        const char* names[] = {"Pause", "SoundOn", "SoundOff", "MusicOn", "MusicOff", "Bit", "Star"};
+        const char* names[] = {"Pause",    "SoundOn", "SoundOff", "MusicOn",
+                               "MusicOff", "Bit",     "Star"};
         const size_t count = std::size(names);
         float size = (kColumns * (kCell + kGap) + 2 * kGap + kPlay - kGap * 6) / float(count);
         Vec2 left = CellTopLeft(0, row);

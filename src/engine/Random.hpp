@@ -41,9 +41,15 @@ inline int32_t Range(int32_t min, int32_t maxExclusive) { return Shared().Range(
 // draws from its own source, so settings, looks and presets never change where things come.
 namespace Presentation {
 Pcg32& Source();
-inline float Value() { return Source().Value(); }
-inline float Range(float min, float max) { return Source().Range(min, max); }
-inline int32_t Range(int32_t min, int32_t maxExclusive) { return Source().Range(min, maxExclusive); }
+inline float Value() {
+    return Source().Value();
+}
+inline float Range(float min, float max) {
+    return Source().Range(min, max);
+}
+inline int32_t Range(int32_t min, int32_t maxExclusive) {
+    return Source().Range(min, maxExclusive);
+}
 } // namespace Presentation
 } // namespace Random
 

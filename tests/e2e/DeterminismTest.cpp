@@ -21,8 +21,8 @@
 namespace {
 // The trace lines that say what happened in play, with their frames.
 bool IsPlayEvent(const std::string& line) {
-    for (const char* key : {"\"spawn\"", "\"eat\"", "\"crash\"", "\"roundScore\"", "\"caveSeed\"",
-                            "\"event\""})
+    for (const char* key :
+         {"\"spawn\"", "\"eat\"", "\"crash\"", "\"roundScore\"", "\"caveSeed\"", "\"event\""})
         if (line.find(key) != std::string::npos) return true;
     return false;
 }

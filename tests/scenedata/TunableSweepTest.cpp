@@ -73,8 +73,8 @@ Output Play(const Scenes& scenes, const fs::path& dir, int frames, int shotEvery
     for (auto& p : shots)
         o.fingerprint += ReadFile(p);
     if (sheet) { // every character's looks, also those the session does not wear
-        ProgramRun drawn = Bitcave("--looks-sheet '" + (dir / "sheet.png").string() + "' --scene '" +
-                                   (dir / "game.toml").string() + "'");
+        ProgramRun drawn = Bitcave("--looks-sheet '" + (dir / "sheet.png").string() +
+                                   "' --scene '" + (dir / "game.toml").string() + "'");
         if (drawn.code != 0) o.code = drawn.code;
         o.fingerprint += ReadFile(dir / "sheet.png");
     }

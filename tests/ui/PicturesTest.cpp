@@ -23,8 +23,10 @@ TEST(Pictures, EachFitsItsBoxAndTogglesShowTwoStates) {
         EXPECT_GT(std::max(b.Size().x, b.Size().y), 50.0f) << name << " fills most of its box";
         vertices[name] = mesh.vertices.size();
     }
-    for (auto [on, off] : {std::pair{"SoundOn", "SoundOff"}, {"MusicOn", "MusicOff"},
-                           {"VibrationOn", "VibrationOff"}, {"MotionFull", "MotionReduced"}}) {
+    for (auto [on, off] : {std::pair{"SoundOn", "SoundOff"},
+                           {"MusicOn", "MusicOff"},
+                           {"VibrationOn", "VibrationOff"},
+                           {"MotionFull", "MotionReduced"}}) {
         ASSERT_TRUE(vertices.count(on) && vertices.count(off)) << on;
         EXPECT_NE(vertices[on], vertices[off]) << on << " and " << off << " differ";
     }

@@ -37,7 +37,8 @@ std::string ClipSummary(const std::vector<float>& samples) {
         if (s) sign = s;
     }
     char text[160];
-    std::snprintf(text, sizeof text, "peak %.2f dB, rms %.2f dB, quarters %.1f/%.1f/%.1f/%.1f dB, %d crossings",
+    std::snprintf(text, sizeof text,
+                  "peak %.2f dB, rms %.2f dB, quarters %.1f/%.1f/%.1f/%.1f dB, %d crossings",
                   peak > 0 ? 20 * std::log10(peak) : -200.0, db(all, n), db(quarter[0], n / 4),
                   db(quarter[1], n / 4), db(quarter[2], n / 4), db(quarter[3], n / 4), crossings);
     return text;
@@ -206,9 +207,11 @@ void AudioMaster::PlaySound(SoundEffect effect, float volumeModifier, float pitc
         // Drawn even when the clip is still being made, so the worker's timing never shifts
         // the random draws that follow.
         float volume =
-            (Random::Presentation::Range(-sound.volumeRandomizer, sound.volumeRandomizer) + volumeModifier) *
+            (Random::Presentation::Range(-sound.volumeRandomizer, sound.volumeRandomizer) +
+             volumeModifier) *
             masterVolume;
-        float pitch = Random::Presentation::Range(-sound.pitchRandomizer, sound.pitchRandomizer) + pitchModifier;
+        float pitch = Random::Presentation::Range(-sound.pitchRandomizer, sound.pitchRandomizer) +
+                      pitchModifier;
         if (synth_ && synth_->background() && !sound.clip.valid()) return; // still being made
         device_->SetGain(sound.source, volume);
         device_->SetPitch(sound.source, pitch);

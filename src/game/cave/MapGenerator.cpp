@@ -273,10 +273,10 @@ void MapGenerator::LoadPadded() {
 
 void MapGenerator::SmoothPadded() {
     // In place: each count already sees the cells changed earlier in this pass, x outer and y
-    // inner, exactly as counting each cell's eight neighbours over the grid would. Before a column's walk
-    // only the cell below is still to change of each cell's eight neighbours (the column to the
-    // left is done, the one to the right and the cell above not yet visited), so the other
-    // seven are counted for the whole column first, with no dependence between cells, and the
+    // inner, exactly as counting each cell's eight neighbours over the grid would. Before a
+    // column's walk only the cell below is still to change of each cell's eight neighbours (the
+    // column to the left is done, the one to the right and the cell above not yet visited), so the
+    // other seven are counted for the whole column first, with no dependence between cells, and the
     // walk up the column only picks each outcome by the cell below as it now is.
     const int w = map.width(), h = map.height();
     const ptrdiff_t stride = h + 2;

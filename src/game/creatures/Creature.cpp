@@ -1,9 +1,9 @@
 #include "game/creatures/Creature.hpp"
 
-#include "engine/Trace.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
+#include "engine/Trace.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "game/cave/MapMaster.hpp"

@@ -1,9 +1,9 @@
 #include "game/creatures/CreatureGroup.hpp"
 
-#include "engine/Trace.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Templates.hpp"
+#include "engine/Trace.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "game/creatures/Creature.hpp"
 #include "game/creatures/CreatureMaster.hpp"

@@ -1,9 +1,9 @@
 #include "game/data/DataMaster.hpp"
 
-#include "engine/Trace.hpp"
 #include "engine/Engine.hpp"
 #include "engine/FolderLock.hpp"
 #include "engine/Log.hpp"
+#include "engine/Trace.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "game/data/PlayerDataCodec.hpp"
 #include "game/data/PlayerDataRanges.hpp"

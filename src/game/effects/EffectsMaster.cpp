@@ -431,13 +431,16 @@ void EffectsMaster::PopupIconBurst(PopupIconType iconType, const Bounds2& rect) 
         if (IsFree(icon)) {
             Vec2 pos{Random::Presentation::Range(bottomLeft.x, bottomRight.x),
                      Random::Presentation::Range(bottomRight.y, topRight.y)};
-            Vec2 force{
-                Random::Presentation::Range(popupIconHorizontalForceRange.x, popupIconHorizontalForceRange.y),
-                Random::Presentation::Range(popupIconVerticalForceRange.x, popupIconVerticalForceRange.y)};
-            float torque = Random::Presentation::Range(popupIconTorqueRange.x, popupIconTorqueRange.y);
+            Vec2 force{Random::Presentation::Range(popupIconHorizontalForceRange.x,
+                                                   popupIconHorizontalForceRange.y),
+                       Random::Presentation::Range(popupIconVerticalForceRange.x,
+                                                   popupIconVerticalForceRange.y)};
+            float torque =
+                Random::Presentation::Range(popupIconTorqueRange.x, popupIconTorqueRange.y);
             if (iconType == PopupIconType::Reward && rewardHomeTime > 0) {
                 // Reward Bits gather from round about and fly into the counter they add to.
-                float a = Random::Presentation::Range(200.0f, 340.0f) * kDeg2Rad; // mostly from below
+                float a =
+                    Random::Presentation::Range(200.0f, 340.0f) * kDeg2Rad; // mostly from below
                 Vec2 into = rect.Center();
                 Vec2 from = into + Vec2{std::cos(a), -std::sin(a)} * (rewardHomeRadius * k);
                 icon->Spawn(from, {}, torque * k * k);

@@ -17,7 +17,8 @@ void RobotEnemyEye::OnEnable() {
 
 Routine RobotEnemyEye::EyeMove() {
     for (;;) {
-        co_await WaitSeconds{Random::Presentation::Range(eyeShiftIntervalRange.x, eyeShiftIntervalRange.y)};
+        co_await WaitSeconds{
+            Random::Presentation::Range(eyeShiftIntervalRange.x, eyeShiftIntervalRange.y)};
         float duration = Random::Presentation::Range(eyeShiftTimeRange.x, eyeShiftTimeRange.y);
         float x = Random::Presentation::Range(-eyeRange, eyeRange);
         Vec2 target{x, Random::Presentation::Range(-eyeRange, eyeRange)};

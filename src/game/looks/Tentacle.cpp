@@ -21,11 +21,13 @@ void Tentacle::OnEnable() {
 }
 
 Routine Tentacle::TentacleMove() {
-    float x = baseHorizontalPos + Random::Presentation::Range(-horizontalMoveRange, horizontalMoveRange);
+    float x =
+        baseHorizontalPos + Random::Presentation::Range(-horizontalMoveRange, horizontalMoveRange);
     myTransform->position = {x, 0, 0};
     float height = 0; // where the last leg was headed
     for (;;) {
-        float duration = Random::Presentation::Range(verticalMoveTimeRange.x, verticalMoveTimeRange.y);
+        float duration =
+            Random::Presentation::Range(verticalMoveTimeRange.x, verticalMoveTimeRange.y);
         float next = Random::Presentation::Range(verticalMoveRange.x, verticalMoveRange.y);
         if (!(duration > 0)) {
             co_await NextFrame{}; // a bad setting must not hang the frame
