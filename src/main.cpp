@@ -83,12 +83,17 @@ SceneFiles LoadSceneFilesAndWindow(const Options& options, const std::string& sc
     if (!options.headless) {
         // Opening the window takes longest; the scene files are read on a worker meanwhile, and
         // the window stays hidden until they and everything else passed their checks.
-        auto loading = std::async(std::launch::async, LoadSceneFiles, sceneFile, interfaceFile);
+        auto loading = std::async(std::launch::async, LoadSceneFiles, sceneFile, interfaceFile,
+                                  SceneFileCheck::Full);
         window = OpenWindowHidden(options);
         return loading.get();
     }
 #endif
-    return LoadSceneFiles(sceneFile, interfaceFile); // the browser build has no threads
+#ifdef __EMSCRIPTEN__
+    return LoadSceneFiles(sceneFile, interfaceFile, SceneFileCheck::Packaged); // no threads
+#else
+    return LoadSceneFiles(sceneFile, interfaceFile); // headless
+#endif
 }
 
 // The trace opened and the script read, once every path the run writes to passed its checks.

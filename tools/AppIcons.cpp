@@ -1,8 +1,10 @@
 // bitcave_icons OUTDIR [SCENE]: the browser build's home-screen icons and theme colours,
 // drawn by the game's own renderer from its looks (the first character on the theme's dark
-// background under a tint of its hue panel, two Bits beside it). Writes icon-48/180/192/512.png
-// (full bleed, the creature inside the middle 60 %, so launchers may mask them to any shape)
-// and theme.json with the page's theme and background colours.
+// background under a tint of its hue panel, two Bits beside it). Writes icon-N.png (full bleed)
+// for the page, the home screen and the loading screen (112 and 224: its size at one and two
+// pixels a point), maskable-N.png (the same art drawn smaller, wholly inside the middle circle
+// of 80 % that every launcher's mask keeps; checked pixel by pixel) and theme.json with the
+// page's theme and background colours.
 
 #include "engine/Engine.hpp"
 #include "engine/FileWrite.hpp"
@@ -21,12 +23,35 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 constexpr float kHue = 190; // degrees: the brand's hue, one the theme drifts through
-constexpr int kSizes[] = {48, 180, 192, 512};
+constexpr int kSizes[] = {48, 112, 180, 192, 224, 512};
+constexpr int kMaskableSizes[] = {192, 512};
+constexpr float kFullBleedView = 0.52f; // half the icon's side, in world units
+constexpr float kMaskableView = 0.72f;  // the Bits' outer edges inside the safe circle
+constexpr float kSafeRadius = 0.4f;     // of the side: the circle a maskable icon keeps
+
+// The first pixel outside the safe circle that is not the background, or none.
+std::optional<std::pair<int, int>> OutsideSafeCircle(const PixelImage& image, Color background) {
+    const float centre = 0.5f * float(image.width), radius = kSafeRadius * float(image.width);
+    const Rgba8 bg = ToRgba8(background);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            float dx = float(x) + 0.5f - centre, dy = float(y) + 0.5f - centre;
+            if (dx * dx + dy * dy <= radius * radius) continue;
+            Rgba8 p = image.At(x, y);
+            auto near = [](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) <= 2; };
+            if (!near(p.r, bg.r) || !near(p.g, bg.g) || !near(p.b, bg.b))
+                return std::make_pair(x, y);
+        }
+    return std::nullopt;
+}
 
 std::string Hex(Color c) {
     char text[8];
@@ -79,7 +104,6 @@ int main(int argc, char** argv) {
 
     Node& cameraNode = scene.CreateNode("camera");
     auto& camera = cameraNode.AddComponent<CameraComponent>();
-    camera.orthographicSize = 0.52f;
     camera.background = background;
     PlaceCreature(scene, {0.02f, -0.04f}, 1.0f, -18, BuildPlayerLook, 0);
     PlaceCreature(
@@ -91,12 +115,29 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out, ec);
     SceneRenderer renderer;
     renderer.layers.Set(GameDrawingLayers());
-    for (int size : kSizes) {
+    auto draw = [&](int size, float view, const std::string& name) -> Result<PixelImage> {
+        camera.orthographicSize = view;
         HeadlessRenderDevice device(size, size);
         renderer.Render(device, scene);
-        std::string path = (out / ("icon-" + std::to_string(size) + ".png")).string();
-        if (auto r = device.SavePng(path); !r) {
+        if (auto r = device.SavePng((out / name).string()); !r) return MakeError(r.error());
+        return device.frame();
+    };
+    for (int size : kSizes)
+        if (auto r = draw(size, kFullBleedView, "icon-" + std::to_string(size) + ".png"); !r) {
             std::fprintf(stderr, "bitcave_icons: %s\n", r.error().c_str());
+            return 1;
+        }
+    for (int size : kMaskableSizes) {
+        const std::string name = "maskable-" + std::to_string(size) + ".png";
+        auto image = draw(size, kMaskableView, name);
+        if (!image) {
+            std::fprintf(stderr, "bitcave_icons: %s\n", image.error().c_str());
+            return 1;
+        }
+        if (auto at = OutsideSafeCircle(*image, background)) {
+            std::fprintf(stderr,
+                         "bitcave_icons: %s: the art reaches %d,%d, outside the safe circle\n",
+                         name.c_str(), at->first, at->second);
             return 1;
         }
     }

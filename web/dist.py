@@ -39,13 +39,14 @@ def main():
 
     with open(os.path.join(icons, 'theme.json')) as f:
         theme = json.load(f)
-    icon_urls = {}
-    for size in (48, 180, 192, 512):
-        with open(os.path.join(icons, 'icon-%d.png' % size), 'rb') as f:
+    icon_urls = {}  # 'icon-192' -> its served name
+    for name in ['icon-%d' % s for s in (48, 112, 180, 192, 224, 512)] + \
+            ['maskable-%d' % s for s in (192, 512)]:
+        with open(os.path.join(icons, name + '.png'), 'rb') as f:
             data = f.read()
-        url = 'icons/' + versioned('icon-%d.png' % size, data)
+        url = 'icons/' + versioned(name + '.png', data)
         out[url] = data
-        icon_urls[size] = url
+        icon_urls[name] = url
 
     manifest = {
         'id': './',
@@ -58,9 +59,11 @@ def main():
         'orientation': 'portrait',
         'theme_color': theme['theme'],
         'background_color': theme['background'],
-        'icons': [{'src': icon_urls[s], 'sizes': '%dx%d' % (s, s), 'type': 'image/png',
-                   'purpose': purpose}
-                  for s in (192, 512) for purpose in ('any', 'maskable')],
+        # The maskable ones keep the art inside the circle every launcher's mask leaves.
+        'icons': [{'src': icon_urls['%s-%d' % (art, s)], 'sizes': '%dx%d' % (s, s),
+                   'type': 'image/png', 'purpose': purpose}
+                  for art, purpose in (('icon', 'any'), ('maskable', 'maskable'))
+                  for s in (192, 512)],
     }
     data = (json.dumps(manifest, indent=1) + '\n').encode()
     manifest_url = versioned('manifest.webmanifest', data)
@@ -69,8 +72,9 @@ def main():
     with open(os.path.join(WEB, 'index.html')) as f:
         page = f.read()
     for key, value in (('@THEME@', theme['theme']), ('@BACKGROUND@', theme['background']),
-                       ('@MANIFEST@', manifest_url), ('@ICON48@', icon_urls[48]),
-                       ('@ICON180@', icon_urls[180]), ('@ICON512@', icon_urls[512]),
+                       ('@MANIFEST@', manifest_url), ('@ICON48@', icon_urls['icon-48']),
+                       ('@ICON112@', icon_urls['icon-112']), ('@ICON224@', icon_urls['icon-224']),
+                       ('@ICON180@', icon_urls['icon-180']), ('@ICON512@', icon_urls['icon-512']),
                        ('@FILES@', json.dumps(files, separators=(',', ':')))):
         page = page.replace(key, value)
     out['index.html'] = page.encode()

@@ -9,10 +9,13 @@
 const VERSION = '@VERSION@';
 const FILES = @FILES@;
 
+// A versioned name always holds the same bytes, so the copy the page has just fetched into the
+// browser's cache is the right one; the page's own names are checked with the server.
+const VERSIONED = /\.[0-9a-f]{10}\.[a-z]+$/;
+
 self.addEventListener('install', (event) => {
-  // Straight from the server: a file held by the browser's own cache may be an old one.
   event.waitUntil(caches.open(VERSION)
-    .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' }))))
+    .then((cache) => cache.addAll(FILES.map((f) => VERSIONED.test(f) ? f : new Request(f, { cache: 'no-cache' }))))
     .then(() => self.skipWaiting()));
 });
 

@@ -1,8 +1,12 @@
 // Measures the browser build in headless chromium (not a test: numbers for people).
 //   node bench/web/measure.mjs        after scripts/web.sh and tests/web/run.sh (for puppeteer-core)
-// Load: time to the loading screen, the first frame and the menu on a fresh visit, the longest
-// main-thread task after the first paint, and the menu on a repeat visit, at 9 Mbit/s + 60 ms
-// and at 1.6 Mbit/s + 150 ms with the CPU 4x slower (CDP emulation).
+// Load: time to the loading screen, to every byte of the script, module and data fetched, to
+// main having run (the module instantiated, the scene files read, the window and the boot scene
+// made), the first frame and the menu on a fresh visit; the longest main-thread task after the
+// first paint and the blocking time (what every task after the first paint, up to the menu, ran
+// over 50 ms: Lighthouse's total blocking time, measured rather than simulated); the menu on a
+// repeat visit. At 9 Mbit/s + 60 ms and at 1.6 Mbit/s + 150 ms with the CPU 4x slower (CDP
+// emulation).
 // Frame rate: animation frames a second of the game (menu and a round) over those of a page that
 // only clears a canvas of the same size, in the same browser, at pixel ratio 3, with and without
 // 4x CPU throttling. Memory: the module's linear memory and the bytes of every texture uploaded.
@@ -68,13 +72,16 @@ async function load(browser, url, profile) {
   const start = Date.now();
   await page.goto(url + '?trace=1', { waitUntil: 'domcontentloaded' });
   const menu = await menuTime(page, start);
-  const marks = await page.evaluate(() => ({
-    paint: performance.getEntriesByName('first-contentful-paint')[0]?.startTime,
-    frame: performance.getEntriesByName('bitcave-first-frame')[0]?.startTime,
-    longest: Math.max(0, ...bitcaveLongTasks
-      .filter(([at]) => at >= (performance.getEntriesByName('first-contentful-paint')[0]?.startTime || 0))
-      .map(([, d]) => d)),
-  }));
+  const marks = await page.evaluate((menu) => {
+    const at = (name) => performance.getEntriesByName(name)[0]?.startTime;
+    const after = bitcaveLongTasks.filter(([t]) => t >= (at('first-contentful-paint') || 0));
+    return {
+      paint: at('first-contentful-paint'), fetched: at('bitcave-fetched'), started: at('bitcave-started'),
+      frame: at('bitcave-first-frame'),
+      longest: Math.max(0, ...after.map(([, d]) => d)),
+      blocking: after.filter(([t]) => t < menu).reduce((sum, [, d]) => sum + Math.max(0, d - 50), 0),
+    };
+  }, menu);
   const firstBytes = bytes;
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 }).catch(() => {});
   await sleep(1000);
@@ -82,8 +89,10 @@ async function load(browser, url, profile) {
   await page.goto(url + '?trace=1', { waitUntil: 'domcontentloaded' });
   const repeat = await menuTime(page, again);
   await context.close();
-  return { profile: profile.name, loadingScreenMs: Math.round(marks.paint), firstFrameMs: Math.round(marks.frame),
+  return { profile: profile.name, loadingScreenMs: Math.round(marks.paint), fetchedMs: Math.round(marks.fetched),
+           mainRanMs: Math.round(marks.started), firstFrameMs: Math.round(marks.frame),
            menuMs: Math.round(menu), longestTaskAfterPaintMs: Math.round(marks.longest),
+           blockingMs: Math.round(marks.blocking),
            repeatMenuMs: Math.round(repeat), transferKB: Math.round(firstBytes / 1000) };
 }
 

@@ -59,8 +59,9 @@ class Engine {
 
     AudioDevice* audioDevice = nullptr; // owned by the platform; none: the game makes a silent one
     int targetFrameRate = -1; // -1: the platform's default (vsync)
-    // Slow set-up work (sound synthesis) may run on other threads and finish a few frames
-    // later: the desktop window says so; headless runs and tests stay the same every time.
+    // Slow set-up work (sound synthesis) may run on other threads, or between frames where
+    // there are none, and finish later: a window says so; headless runs and tests stay the
+    // same every time.
     bool backgroundWork = false;
     bool quitRequested = false;
     // The window lost focus or the app went to the background. The platform raises it;

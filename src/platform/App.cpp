@@ -245,6 +245,7 @@ int RunWindowed(Engine& engine, const Options& options, const AppHooks& hooks) {
     auto* loop = new BrowserLoop{&engine, hooks,        std::move(*window), std::move(*device),
                                  pads,    Clock::now(), options.frames,     0};
     BrowserPage::Attach(engine);
+    engine.backgroundWork = true; // without threads: slices of it between frames
     emscripten_set_main_loop_arg(
         [](void* arg) {
             auto& l = *static_cast<BrowserLoop*>(arg);

@@ -103,7 +103,9 @@ struct OpenAlAudioDevice::Impl {
         if (!context) return MakeError("cannot create an OpenAL context: " + AlcError(device));
         MakeCurrent();
         alDistanceModel(AL_NONE);
-        floatBuffers = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
+        // OpenAL Soft names it in capitals, the browser's OpenAL (case-sensitive) in lower case.
+        floatBuffers = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE ||
+                       alIsExtensionPresent("AL_EXT_float32") == AL_TRUE;
         alGetError();
         return {};
     }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // A fixture whose audio master plays into a device the test can read.
@@ -73,6 +75,43 @@ TEST(AudioMaster, MusicFollowsTheRecordAndIsUnaffectedBySound) {
     EXPECT_TRUE(on.device.Source(on.audio().music)->looping);
     on.audio().PlayMusic(false);
     EXPECT_FALSE(on.audio().MusicPlaying());
+}
+
+TEST(AudioMaster, ClipsMadeBetweenFramesArriveLaterAndAnEarlySoundIsSilentButDrawsTheSame) {
+    const uint64_t seed = 99;
+    auto drawAfterEarlySound = [&](ClipSynthesizer::Mode mode, Audio*& keep) {
+        keep = new Audio([mode](AudioMaster& m) { m.clipMode = mode; });
+        Random::Seed(seed);
+        keep->audio().PlaySound(SoundEffect::EatBit, 1, 1);
+        return Random::Presentation::Value();
+    };
+    Audio *now = nullptr, *later = nullptr;
+    float atOnce = drawAfterEarlySound(ClipSynthesizer::Mode::AtOnce, now);
+    float sliced = drawAfterEarlySound(ClipSynthesizer::Mode::Slices, later);
+    std::unique_ptr<Audio> ownNow(now), ownLater(later);
+    EXPECT_EQ(atOnce, sliced) << "a sound's random draws do not depend on its clip being there";
+    EXPECT_EQ(now->Of(SoundEffect::EatBit).playCount, 1);
+    EXPECT_EQ(later->Of(SoundEffect::EatBit).playCount, 0) << "no clip yet: not heard";
+    EXPECT_FALSE(later->audio().MusicPlaying()) << "wanted, but not made yet";
+
+    // Frame by frame: every effect's clip comes before the music's, which then plays.
+    int frames = 0, effectsAt = -1;
+    auto allEffects = [&] {
+        for (auto& s : later->audio().sounds)
+            if (!s.clip.valid()) return false;
+        return true;
+    };
+    while (!later->audio().MusicPlaying() && frames < 20000) {
+        later->engine.Tick(1.0 / 60);
+        ++frames;
+        if (effectsAt < 0 && allEffects()) effectsAt = frames;
+    }
+    ASSERT_TRUE(later->audio().MusicPlaying());
+    EXPECT_GT(frames, 1) << "made over several frames";
+    EXPECT_GE(effectsAt, 0);
+    EXPECT_LT(effectsAt, frames);
+    later->audio().PlaySound(SoundEffect::EatBit, 1, 1);
+    EXPECT_EQ(later->Of(SoundEffect::EatBit).playCount, 1);
 }
 
 // The limiter sets each clip's level, so a recipe's volume must scale the level it aims for

@@ -50,3 +50,33 @@ TEST(ClipSynthesizer, DroppedWithWorkLeftHandsNothingOver) {
     EXPECT_EQ(handed, 0);
 }
 } // namespace
+
+// Without threads the clips are made a slice at a time in Poll: nothing inside Add, at most one
+// slice a Poll with no budget, the same samples in the end.
+TEST(ClipSynthesizer, SlicesAreMadeInPollOnTheCallersThread) {
+    const std::vector<SoundRecipe> effects = DefaultSoundRecipes();
+    ClipSynthesizer synth(ClipSynthesizer::Mode::Slices);
+    synth.sliceBudget = {};
+    std::vector<PcmClip> made;
+    synth.Add(effects[0].recipe, [&](Result<PcmClip> clip) { made.push_back(*clip); });
+    int parts = 0;
+    synth.AddSliced(
+        [&parts]() -> std::optional<Result<PcmClip>> {
+            if (++parts < 3) return std::nullopt;
+            return Result<PcmClip>(PcmClip{{0.5f}, 8000});
+        },
+        [&](Result<PcmClip> clip) { made.push_back(*clip); });
+    EXPECT_TRUE(made.empty()) << "nothing inside Add";
+    EXPECT_FALSE(synth.idle());
+    synth.Poll();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].samples, Synth::Synthesize(effects[0].recipe)->samples);
+    EXPECT_EQ(parts, 0) << "one slice a Poll";
+    synth.Poll();
+    synth.Poll();
+    EXPECT_EQ(made.size(), 1u);
+    synth.Poll();
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(parts, 3);
+    EXPECT_TRUE(synth.idle());
+}

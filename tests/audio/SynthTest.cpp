@@ -1,5 +1,7 @@
 #include "engine/audio/Synth.hpp"
 #include "ClipAnalysis.hpp"
+#include "game/audio/Mastering.hpp"
+#include "game/audio/SoundRecipes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -257,4 +259,30 @@ TEST(Synth, MusicRejectsNotesOutsideTheLoopAndOverlongLoops) {
         ASSERT_FALSE(clip.ok());
         EXPECT_NE(clip.error().find(c.field), std::string::npos) << clip.error();
     }
+}
+
+// Music made and mastered a few notes at a time (between frames) is the same clip as made in
+// one go.
+TEST(Synth, MusicRenderedAndMasteredInPartsIsTheSameClip) {
+    MusicRecipe recipe = DefaultMusicRecipe();
+    auto whole = Synth::Synthesize(recipe);
+    ASSERT_TRUE(whole.ok());
+    auto render = Synth::MusicRender::Start(recipe);
+    ASSERT_TRUE(render.ok());
+    int steps = 1;
+    while (!render->Step(4096))
+        ++steps;
+    PcmClip parts = render->Take();
+    EXPECT_GT(steps, 10);
+    EXPECT_TRUE(parts.loops);
+    EXPECT_EQ(parts.samples, whole->samples);
+
+    std::vector<float> once = whole->samples;
+    Mastering::MatchLoudness(once, 0.12f, 0.9f);
+    Mastering::LoudnessMatch match(parts.samples, 0.12f, 0.9f);
+    steps = 1;
+    while (!match.Step(100000))
+        ++steps;
+    EXPECT_GT(steps, 6);
+    EXPECT_EQ(parts.samples, once);
 }

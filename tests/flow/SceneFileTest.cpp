@@ -2,11 +2,16 @@
 #include "engine/Engine.hpp"
 #include "engine/Templates.hpp"
 #include "engine/scenedata/SceneData.hpp"
+#include "game/flow/GameInterface.hpp"
 #include "game/flow/GameScene.hpp"
+#include "game/flow/SceneFiles.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/looks/LookMaterials.hpp"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <string>
 #include <utility>
@@ -27,6 +32,23 @@ TEST(SceneFile, ABadValueNamesFileKeyAndRule) {
         << checked.error();
     auto unknown = SceneData::LoadText("[GameMaster]\npcTestMood = true\n", "bad.toml");
     ASSERT_FALSE(ValidateSceneFile(*unknown));
+}
+
+// The packaged files (the browser's) are only read: the check on a scratch scene is skipped, so
+// a bad value is not caught there; a file that cannot be read still is.
+TEST(SceneFile, PackagedFilesAreReadWithoutTheScratchSceneCheck) {
+    const auto dir = std::filesystem::temp_directory_path() / "bitcave-scenefiles-test";
+    std::filesystem::create_directories(dir);
+    const auto bad = (dir / "bad.toml").string();
+    std::ofstream(bad) << "[GameMaster]\ngameProgressionThreshold = 0\n";
+    const std::string ui = DefaultInterfaceFile();
+    EXPECT_NE(LoadSceneFiles(bad, ui).error.find("bad.toml:2"), std::string::npos);
+    SceneFiles packaged = LoadSceneFiles(bad, ui, SceneFileCheck::Packaged);
+    EXPECT_EQ(packaged.error, "");
+    EXPECT_TRUE(packaged.scene && packaged.interface);
+    EXPECT_NE(LoadSceneFiles((dir / "missing.toml").string(), ui, SceneFileCheck::Packaged).error,
+              "");
+    std::filesystem::remove_all(dir);
 }
 
 // Checking a scene file (as the scene watcher does while the game runs) builds a scratch scene

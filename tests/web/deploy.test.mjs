@@ -60,13 +60,26 @@ test('the server sends precompressed files with cache headers and nothing else',
     assert.equal((await fetch(server.url + missing)).status, 404, missing);
 });
 
-test('the page by web conventions: zoom allowed, the loading icon first, an iOS launch image', () => {
+test('the page by web conventions: zoom allowed, the loading icon sized and first, an iOS launch image', () => {
   const page = readFileSync(path.join(dist, 'index.html'), 'utf8');
   const viewport = /<meta name="viewport" content="([^"]+)"/.exec(page)[1];
   assert.doesNotMatch(viewport, /user-scalable=no|maximum-scale/);
   assert.match(page, /#canvas \{[^}]*touch-action: none/);
   assert.match(page, /\.screen \{[^}]*user-select: none/);
-  assert.match(page, /<img src="icons\/icon-180\.[0-9a-f]{10}\.png"[^>]*fetchpriority="high"/);
+  // The loading icon at its shown size, one and two pixels a point (the game's own cap).
+  assert.match(page, /<img src="icons\/icon-112\.[0-9a-f]{10}\.png" srcset="icons\/icon-224\.[0-9a-f]{10}\.png 2x"[^>]*width="112" height="112"[^>]*fetchpriority="high"/);
   assert.match(page, /<link rel="apple-touch-startup-image" href="icons\/icon-512\.[0-9a-f]{10}\.png">/);
   assert.match(page, /<meta name="apple-mobile-web-app-status-bar-style" content="[a-z-]+">/);
+});
+
+test('the maskable icons are their own art, the any icons full bleed', () => {
+  const page = readFileSync(path.join(dist, 'index.html'), 'utf8');
+  const manifest = JSON.parse(readFileSync(path.join(dist, /href="(manifest\.[0-9a-f]{10}\.webmanifest)"/.exec(page)[1]), 'utf8'));
+  for (const size of ['192x192', '512x512']) {
+    const of = (purpose) => manifest.icons.filter((i) => i.sizes === size && i.purpose === purpose).map((i) => i.src);
+    assert.equal(of('any').length, 1, size);
+    assert.match(of('any')[0], /^icons\/icon-/);
+    // bitcave_icons draws these inside the safe circle and refuses art that leaves it.
+    assert.match(of('maskable')[0] || '', /^icons\/maskable-/, size);
+  }
 });

@@ -1,5 +1,5 @@
 // A returning player never waits for the network: on a weak signal the cached version starts
-// at once. A new version replaces the old one cleanly: its worker installs while the old
+// at once. A new version replaces the old one cleanly: its worker installs at once while the old
 // version plays (the page asks for it at start), the next start is the new page with the new
 // script and module, the old version's cache is gone, the save is the same, and the new
 // version starts offline.
@@ -9,7 +9,7 @@ import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmS
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { phonePage, root, startBrowser, startServer, waitTrace, waitWidget } from './browser.mjs';
+import { phonePage, root, sleep, startBrowser, startServer, waitTrace, waitWidget } from './browser.mjs';
 
 const web = path.join(root, 'build/web');
 let work, live, server, chrome, page;
@@ -61,39 +61,28 @@ async function cachesNow() {
 const SAVE = '/libsdl/Bitcave/Bitcave/playerData.kez';
 const save = () => page.evaluate((p) => { try { return Array.from(Module.FS.readFile(p)); } catch (e) { return null; } }, SAVE);
 
-test('a returning visit on a weak signal starts from the cache at once', { timeout: 60000 }, async () => {
-  await visit(() => page.goto(server.url + '?trace=1', { waitUntil: 'load' }));
+test('a release: installed at once while the old version plays, taken at the next start, then offline', { timeout: 120000 }, async () => {
+  const old = await visit(() => page.goto(server.url + '?trace=1', { waitUntil: 'load' }));
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 15000 });
   await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === v), { timeout: 15000 }, version(path.join(web, 'dist')));
-  const cdp = await page.createCDPSession();
-  await cdp.send('Network.enable');
-  // 20 kbit/s and a 5 s round trip: the network alone would take minutes.
-  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 5000, downloadThroughput: 2500, uploadThroughput: 2500 });
-  try {
-    const start = Date.now();
-    await visit(() => page.reload({ waitUntil: 'load' }));
-    const took = Date.now() - start;
-    assert.ok(took < 5000, `the menu took ${took} ms`);
-  } finally {
-    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
-    await cdp.detach();
-  }
-});
-
-test('a release: installed while the old version plays, taken at the next start, then offline', { timeout: 120000 }, async () => {
-  const old = await visit(() => page.reload({ waitUntil: 'load' }));
+  const installedAt = Date.now();
   await page.waitForFunction(() => Module.bitcaveSavesIdle && Module.bitcaveSavesIdle(), { timeout: 10000 });
   const saved = await save();
+  assert.ok(saved, 'the first visit saved');
 
+  // Chromium holds back the update check of a start made less than a minute after its worker
+  // was installed until a minute after that start, whatever the page asks, and later checks
+  // wait behind it. A release that soon after a player's first visit is rare: here it comes
+  // after that minute, with no start in between.
+  await sleep(Math.max(0, installedAt + 61000 - Date.now()));
   release(path.join(work, 'next'));
   const next = version(path.join(work, 'next'));
   const start = Date.now();
   const during = await visit(() => page.reload({ waitUntil: 'load' }));
   assert.deepEqual(during, old, 'this start plays the cached version');
-  // This chromium starts the new worker's install about a minute after the page asked for it
-  // (the install itself takes milliseconds).
-  await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === v), { timeout: 90000 }, next);
-  console.log(`the new worker installed and took over ${Date.now() - start} ms after the start`);
+  await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === v), { timeout: 15000 }, next);
+  const took = Date.now() - start;
+  assert.ok(took < 5000, `the new worker installed and took over ${took} ms after the start`);
 
   const fresh = await visit(() => page.reload({ waitUntil: 'load' }));
   const index = readFileSync(path.join(work, 'next/index.html'), 'utf8');
@@ -110,4 +99,20 @@ test('a release: installed while the old version plays, taken at the next start,
     await page.setOfflineMode(false);
   }
   assert.deepEqual(await cachesNow(), [next]);
+});
+
+test('a returning visit on a weak signal starts from the cache at once', { timeout: 60000 }, async () => {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  // 20 kbit/s and a 5 s round trip: the network alone would take minutes.
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 5000, downloadThroughput: 2500, uploadThroughput: 2500 });
+  try {
+    const start = Date.now();
+    await visit(() => page.reload({ waitUntil: 'load' }));
+    const took = Date.now() - start;
+    assert.ok(took < 5000, `the menu took ${took} ms`);
+  } finally {
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await cdp.detach();
+  }
 });

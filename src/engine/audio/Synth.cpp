@@ -351,39 +351,67 @@ Result<PcmClip> Synthesize(const SynthRecipe& recipe, int sampleRate) {
 }
 
 Result<PcmClip> Synthesize(const MusicRecipe& recipe, int sampleRate) {
+    auto render = MusicRender::Start(recipe, sampleRate);
+    if (!render) return MakeError(render.error());
+    while (!render->Step(size_t(-1))) {
+    }
+    return render->Take();
+}
+
+Result<MusicRender> MusicRender::Start(MusicRecipe recipe, int sampleRate) {
     if (auto r = CheckRate(sampleRate); !r) return MakeError(r.error());
     if (auto r = Check(recipe); !r) return MakeError(r.error());
-    PcmClip clip;
-    clip.sampleRate = sampleRate;
-    clip.loops = true;
-    const double stepSamples = double(sampleRate) * recipe.StepSeconds();
-    const size_t loop = size_t(std::llround(stepSamples * recipe.loopSteps));
-    clip.samples.assign(loop, 0.0f);
+    MusicRender render;
+    render.clip_.sampleRate = sampleRate;
+    render.clip_.loops = true;
+    render.stepSamples_ = double(sampleRate) * recipe.StepSeconds();
+    render.clip_.samples.assign(size_t(std::llround(render.stepSamples_ * recipe.loopSteps)), 0.0f);
+    render.rng_ = Pcg32(recipe.seed);
+    render.recipe_ = std::move(recipe);
+    return render;
+}
 
-    Pcg32 rng(recipe.seed);
-    std::vector<float> note;
-    for (const MusicTrack& track : recipe.tracks) {
-        const SynthLayer& voice = track.voice;
-        for (const MusicNote& n : track.notes) {
-            size_t begin = std::min(size_t(std::llround(n.step * stepSamples)), loop - 1);
-            size_t count = size_t(std::llround(
-                n.length * stepSamples + std::max(voice.envelope.release, kMinFade) * sampleRate));
-            count = std::min(count, loop); // a tail longer than the loop would fold onto itself
-            note.assign(count, 0.0f);
-            float scale = KeyFrequency(float(n.key)) / voice.frequency;
-            RenderLayer(voice, scale, voice.volume * n.velocity * recipe.volume, sampleRate, rng,
-                        note.data(), count);
-            // Whatever runs past the loop's end folds onto its start.
-            size_t first = std::min(count, loop - begin);
-            float* out = clip.samples.data();
-            for (size_t i = 0; i < first; ++i)
-                out[begin + i] += note[i];
-            for (size_t i = first; i < count; ++i)
-                out[i - first] += note[i];
+bool MusicRender::Step(size_t samples) {
+    const size_t loop = clip_.samples.size();
+    const int sampleRate = clip_.sampleRate;
+    size_t done = 0;
+    // The notes, track by track, in the order of the recipe (they share one noise source).
+    while (track_ < recipe_.tracks.size() && done < samples) {
+        const MusicTrack& track = recipe_.tracks[track_];
+        if (note_ == track.notes.size()) {
+            ++track_;
+            note_ = 0;
+            continue;
         }
+        const SynthLayer& voice = track.voice;
+        const MusicNote& n = track.notes[note_++];
+        size_t begin = std::min(size_t(std::llround(n.step * stepSamples_)), loop - 1);
+        size_t count = size_t(std::llround(
+            n.length * stepSamples_ + std::max(voice.envelope.release, kMinFade) * sampleRate));
+        count = std::min(count, loop); // a tail longer than the loop would fold onto itself
+        scratch_.assign(count, 0.0f);
+        float scale = KeyFrequency(float(n.key)) / voice.frequency;
+        RenderLayer(voice, scale, voice.volume * n.velocity * recipe_.volume, sampleRate, rng_,
+                    scratch_.data(), count);
+        // Whatever runs past the loop's end folds onto its start.
+        size_t first = std::min(count, loop - begin);
+        float* out = clip_.samples.data();
+        for (size_t i = 0; i < first; ++i)
+            out[begin + i] += scratch_[i];
+        for (size_t i = first; i < count; ++i)
+            out[i - first] += scratch_[i];
+        done += count;
     }
-    Limit(clip.samples);
-    return clip;
+    if (track_ < recipe_.tracks.size()) return false;
+    if (!limited_) {
+        Limit(clip_.samples);
+        limited_ = true;
+    }
+    return true;
+}
+
+PcmClip MusicRender::Take() {
+    return std::move(clip_);
 }
 
 } // namespace Synth

@@ -118,12 +118,39 @@ Result<PcmClip> AudioMaster::MasteredEffect(const SynthRecipe& recipe) const {
 }
 
 Result<PcmClip> AudioMaster::MasteredMusic() const {
-    auto clip = Synth::Synthesize(arrangement.Arrange(musicRecipe));
-    if (clip)
-        Mastering::MatchLoudness(clip->samples,
-                                 Mastering::DbToGain(musicRmsDb) * musicRecipe.volume,
-                                 Mastering::DbToGain(musicCeilingDb));
-    return clip;
+    auto slice = MasteredMusicSlices();
+    for (;;)
+        if (auto made = slice()) return std::move(*made);
+}
+
+// About a few milliseconds of a slow phone's time a slice.
+ClipSynthesizer::Slice AudioMaster::MasteredMusicSlices() const {
+    constexpr size_t kNoteSamples = 8192, kMasterSamples = 65536;
+    struct Making {
+        std::optional<Synth::MusicRender> render;
+        std::optional<PcmClip> clip;
+        std::optional<Mastering::LoudnessMatch> match;
+    };
+    auto making = std::make_shared<Making>();
+    return [this, making]() -> std::optional<Result<PcmClip>> {
+        Making& m = *making;
+        if (!m.render) {
+            auto started = Synth::MusicRender::Start(arrangement.Arrange(musicRecipe));
+            if (!started) return Result<PcmClip>(MakeError(started.error()));
+            m.render.emplace(std::move(*started));
+            return std::nullopt;
+        }
+        if (!m.clip) {
+            if (!m.render->Step(kNoteSamples)) return std::nullopt;
+            m.clip = m.render->Take();
+            m.match.emplace(std::span<float>(m.clip->samples),
+                            Mastering::DbToGain(musicRmsDb) * musicRecipe.volume,
+                            Mastering::DbToGain(musicCeilingDb));
+            return std::nullopt;
+        }
+        if (!m.match->Step(kMasterSamples)) return std::nullopt;
+        return Result<PcmClip>(std::move(*m.clip));
+    };
 }
 
 void AudioMaster::Setup(const AudioMasterContext& c) {
@@ -151,23 +178,9 @@ void AudioMaster::Setup(const AudioMasterContext& c) {
         }
         return *clip;
     };
-    synth_ = std::make_unique<ClipSynthesizer>(engine().backgroundWork);
-    if (auto source = device_->CreateSource()) {
-        music = *source;
-        // The recipes and mastering values are not touched once set up: the worker reads them.
-        synth_->Add(ClipSynthesizer::Make([this] { return MasteredMusic(); }),
-                    [this, clipOf](Result<PcmClip> made) {
-                        musicClip_ = clipOf(made, "music loop");
-                        device_->SetClip(music, musicClip_);
-                        device_->SetLooping(music, true);
-                        device_->SetGain(music, musicVolume);
-                        musicReady_ = true;
-                        if (musicWanted_) device_->Play(music); // asked for before it was there
-                    });
-    } else {
-        musicReady_ = true; // nothing to wait for
-    }
-    PlayMusic(dataMaster->data.music);
+    synth_ = std::make_unique<ClipSynthesizer>(clipMode.value_or(
+        engine().backgroundWork ? ClipSynthesizer::Mode::Worker : ClipSynthesizer::Mode::AtOnce));
+    // The effects first: they are short, and the first tap on a button wants one.
     for (size_t i = 0; i < sounds.size(); ++i) {
         auto source = device_->CreateSource();
         if (!source) {
@@ -182,6 +195,21 @@ void AudioMaster::Setup(const AudioMasterContext& c) {
                         device_->SetClip(sound.source, sound.clip);
                     });
     }
+    if (auto source = device_->CreateSource()) {
+        music = *source;
+        // The recipes and mastering values are not touched once set up: the worker reads them.
+        synth_->AddSliced(MasteredMusicSlices(), [this, clipOf](Result<PcmClip> made) {
+            musicClip_ = clipOf(made, "music loop");
+            device_->SetClip(music, musicClip_);
+            device_->SetLooping(music, true);
+            device_->SetGain(music, musicVolume);
+            musicReady_ = true;
+            if (musicWanted_) device_->Play(music); // asked for before it was there
+        });
+    } else {
+        musicReady_ = true; // nothing to wait for
+    }
+    PlayMusic(dataMaster->data.music);
 }
 
 void AudioMaster::Update() {

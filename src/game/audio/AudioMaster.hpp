@@ -3,14 +3,16 @@
 // music. Clips are synthesized at setup from the scene's recipes.
 
 #include "engine/Component.hpp"
-#include "engine/audio/AudioDevice.hpp"
 #include "engine/Result.hpp"
+#include "engine/audio/AudioDevice.hpp"
+#include "engine/audio/ClipSynthesizer.hpp"
 #include "engine/audio/PcmClip.hpp"
 #include "engine/audio/SynthRecipe.hpp"
 #include "game/audio/MusicArrangement.hpp"
 #include "game/audio/SoundEffect.hpp"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DataMaster;
@@ -24,8 +26,6 @@ struct Sound {
     float pitchRandomizer = 0;  // pitch varies by up to this much either way
     SynthRecipe recipe;         // what the clip is made from
 };
-
-class ClipSynthesizer;
 
 struct AudioMasterContext {
     DataMaster& data; // the sound and music switches
@@ -48,6 +48,9 @@ class AudioMaster : public Component {
     float musicRmsDb = -15.4f; // the music clip's loudness at recipe volume 1
     float musicCeilingDb = -1; // the music clip's highest peak
     MusicArrangement arrangement; // the long loop made from the music pattern
+    // Where the clips are made; none: on a worker (between frames) when the engine allows
+    // background work, else at setup. Tests choose.
+    std::optional<ClipSynthesizer::Mode> clipMode;
 
     AudioMaster();
     ~AudioMaster() override;
@@ -58,6 +61,8 @@ class AudioMaster : public Component {
     // The clips as they are played: synthesized, then mastered.
     Result<PcmClip> MasteredEffect(const SynthRecipe& recipe) const;
     Result<PcmClip> MasteredMusic() const;
+    // The same music a part at a time, for a synthesizer that makes it between frames.
+    ClipSynthesizer::Slice MasteredMusicSlices() const;
 
     void PlaySound(SoundEffect effect, float volumeModifier, float pitchModifier);
     void MainButtonClick(); // for interface controls
@@ -70,8 +75,9 @@ class AudioMaster : public Component {
     AudioDevice* device_ = nullptr;
     std::unique_ptr<AudioDevice> ownDevice_; // when the engine has none
     AudioClipHandle musicClip_;
-    // Makes the clips; in a window on the desktop on a worker thread, so they arrive a few
-    // frames after setup (the effects first) and nothing plays until its clip is there.
+    // Makes the clips; in a window on a worker thread (in the browser between frames), so they
+    // arrive a few frames after setup (the effects first) and nothing plays until its clip is
+    // there.
     std::unique_ptr<ClipSynthesizer> synth_;
     bool musicWanted_ = false, musicReady_ = false;
 };

@@ -11,12 +11,6 @@ float Peak(std::span<const float> s) {
         p = std::max(p, std::fabs(v));
     return p;
 }
-float Rms(std::span<const float> s) {
-    double sum = 0;
-    for (float v : s)
-        sum += double(v) * v;
-    return s.empty() ? 0.0f : float(std::sqrt(sum / double(s.size())));
-}
 // Linear below the knee, then a tanh curve that approaches the ceiling of 1.
 float SoftLimit(float x) {
     const float knee = 0.6f;
@@ -50,14 +44,46 @@ void LimitToPeak(std::span<float> s, float driveDb, float targetPeak) {
 }
 
 void MatchLoudness(std::span<float> s, float targetRms, float ceiling) {
-    // The limiter changes the loudness a little; two rounds settle it.
-    for (int round = 0; round < 3; ++round) {
-        float rms = Rms(s);
-        if (rms <= 0 || ceiling <= 0) return;
-        Scale(s, targetRms / rms / ceiling);
-        for (float& v : s)
-            v = SoftLimit(v);
-        Scale(s, ceiling);
+    LoudnessMatch match(s, targetRms, ceiling);
+    while (!match.Step(s.size())) {
     }
+}
+
+LoudnessMatch::LoudnessMatch(std::span<float> samples, float targetRms, float ceiling)
+    : samples_(samples), targetRms_(targetRms), ceiling_(ceiling) {}
+
+// The limiter changes the loudness a little; two rounds settle it. Each round measures the
+// whole clip, then scales and limits it, a part at a time; the sums run in the same order as
+// in one go, so the clip is the same.
+bool LoudnessMatch::Step(size_t count) {
+    constexpr int kRounds = 3;
+    while (round_ < kRounds && count > 0) {
+        size_t end = std::min(samples_.size(), at_ + count);
+        count -= end - at_;
+        if (measuring_) {
+            for (size_t i = at_; i < end; ++i)
+                sum_ += double(samples_[i]) * samples_[i];
+            at_ = end;
+            if (at_ < samples_.size()) continue;
+            float rms = samples_.empty() ? 0.0f : float(std::sqrt(sum_ / double(samples_.size())));
+            if (rms <= 0 || ceiling_ <= 0) {
+                round_ = kRounds;
+                break;
+            }
+            gain_ = targetRms_ / rms / ceiling_;
+            measuring_ = false;
+            at_ = 0;
+            continue;
+        }
+        for (size_t i = at_; i < end; ++i)
+            samples_[i] = SoftLimit(samples_[i] * gain_) * ceiling_;
+        at_ = end;
+        if (at_ < samples_.size()) continue;
+        ++round_;
+        measuring_ = true;
+        at_ = 0;
+        sum_ = 0;
+    }
+    return round_ >= kRounds;
 }
 } // namespace Mastering

@@ -3,7 +3,8 @@
 #include "game/flow/GameInterface.hpp"
 #include "game/flow/SceneTables.hpp"
 
-SceneFiles LoadSceneFiles(const std::string& sceneFile, const std::string& interfaceFile) {
+SceneFiles LoadSceneFiles(const std::string& sceneFile, const std::string& interfaceFile,
+                          SceneFileCheck check) {
     SceneFiles files;
     auto failed = [&files](std::string error) {
         files.error = std::move(error);
@@ -11,7 +12,8 @@ SceneFiles LoadSceneFiles(const std::string& sceneFile, const std::string& inter
     };
     auto scene = SceneData::LoadFile(sceneFile);
     if (!scene) return failed(scene.error());
-    if (auto r = ValidateSceneFile(*scene); !r) return failed(r.error());
+    if (check == SceneFileCheck::Full)
+        if (auto r = ValidateSceneFile(*scene); !r) return failed(r.error());
     auto interface = SceneData::LoadFile(interfaceFile);
     if (!interface) return failed(interface.error());
     if (auto r = ValidateInterfaceFile(*interface); !r) return failed(r.error());
