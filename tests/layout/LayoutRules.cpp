@@ -95,6 +95,10 @@ std::vector<LayoutFault> CheckLayout(const LayoutScene& s, LayoutTally& tally) {
             if (crosses) fault(a, "sits on a rock edge " + Box(a.box));
         }
         if (a.text) {
+            // A text of the screen behind, faint through the scrim, muddles one in front.
+            for (const LayoutItem& b : items)
+                if (b.text && b.buried && !b.covered && a.box.Overlaps(b.box))
+                    fault(a, "lies over " + b.name + ", which shows through the scrim");
             const float css = a.textPixels / k;
             if (css < tally.smallestText) tally.smallestText = css, tally.smallestTextName = a.name;
             if (css < kTextCss) fault(a, "text " + Number(css) + " CSS px (at least 12)");

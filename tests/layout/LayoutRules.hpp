@@ -1,9 +1,10 @@
 #pragma once
 // The rules a screen keeps on a phone, checked on what it draws: nothing overlaps that is not
 // meant to (one box inside another is a plate and what sits on it; boxes that cross or touch are
-// not), nothing sits half on a rock edge unless the screen dims the cave, everything keeps to the
-// field and the safe area, texts are at least 12 CSS pixels and read at 4.5 : 1 against what is
-// drawn behind them, controls are at least 44 x 44 CSS pixels to touch.
+// not, nor does a text lie over one showing through a scrim), nothing sits half on a rock edge
+// unless the screen dims the cave, everything keeps to the field and the safe area, texts are at
+// least 12 CSS pixels and read at 4.5 : 1 against what is drawn behind them, controls are at least
+// 44 x 44 CSS pixels to touch.
 
 #include "layout/LayoutItems.hpp"
 
