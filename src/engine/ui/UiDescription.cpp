@@ -295,7 +295,7 @@ Result<Definitions> Check(SceneData& data, std::string_view table, Known& known)
     if (!names) return MakeError(names.error());
 
     Definitions definitions;
-    std::string incomplete;
+    std::string incomplete, stageless;
     AnimatorDefinition::Checks checks;
     checks.actions = known.actions;
     checks.isTarget = [&](std::string_view n) { return known.widgets.count(n) > 0; };
@@ -317,12 +317,19 @@ Result<Definitions> Check(SceneData& data, std::string_view table, Known& known)
             DescribeWidget(w, parts, later, known);
             known.above.emplace(n);
         });
-        s.Each("screens", [&](std::string_view, Schema& p) {
+        s.Each("screens", [&](std::string_view n, Schema& p) {
             ScreenPose pose;
             DescribeScreen(p, pose, known);
+            if (pose.stage.empty() && stageless.empty()) stageless = n;
         });
     });
     if (!read) return MakeError(read.error());
+    if (!stageless.empty()) {
+        const std::string path = std::string(table) + ".screens." + stageless;
+        const uint32_t line = data.LineOf(path);
+        return MakeError(data.DisplayName() + ":" + (line ? std::to_string(line) + ":" : "") + " " +
+                         path + ": a screen needs a stage");
+    }
     if (!incomplete.empty()) return MakeError(data.DisplayName() + ": " + incomplete);
     return definitions;
 }
