@@ -26,7 +26,7 @@
 #include "tools/GameTools.hpp"
 #include "tools/LooksSheet.hpp"
 #include "tools/SaveDump.hpp"
-#include "tools/ScreenShots.hpp"
+#include "tools/ScreenPictures.hpp"
 
 #include <filesystem>
 #include <iostream>
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     std::string sceneFile = options.sceneFile.empty() ? DefaultSceneFile() : options.sceneFile;
     std::string interfaceFile = InterfaceFileFor(options, sceneFile);
     if (!options.picturesDir.empty())
-        return RunScreenShots(options, sceneFile, interfaceFile, stderr);
+        return RunScreenPictures(options, sceneFile, interfaceFile, stderr);
     AudioOpening audioOpening(options.headless); // meanwhile, on a worker
     std::shared_ptr<OpenedWindow> window;
     SceneFiles files = LoadSceneFilesAndWindow(options, sceneFile, interfaceFile, window);

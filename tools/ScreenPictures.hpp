@@ -8,5 +8,5 @@
 struct Options;
 
 // Returns the process exit code; problems are printed to `err`.
-int RunScreenShots(const Options& options, const std::string& sceneFile,
+int RunScreenPictures(const Options& options, const std::string& sceneFile,
                    const std::string& interfaceFile, std::FILE* err);

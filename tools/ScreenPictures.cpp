@@ -1,4 +1,4 @@
-#include "tools/ScreenShots.hpp"
+#include "tools/ScreenPictures.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/render/SceneRenderer.hpp"
@@ -12,7 +12,7 @@
 
 #include <filesystem>
 
-int RunScreenShots(const Options& options, const std::string& sceneFile,
+int RunScreenPictures(const Options& options, const std::string& sceneFile,
                    const std::string& interfaceFile, std::FILE* err) {
     SceneFiles files = LoadSceneFiles(sceneFile, interfaceFile);
     if (!files.error.empty()) {
