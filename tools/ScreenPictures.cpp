@@ -13,7 +13,7 @@
 #include <filesystem>
 
 int RunScreenPictures(const Options& options, const std::string& sceneFile,
-                   const std::string& interfaceFile, std::FILE* err) {
+                      const std::string& interfaceFile, std::FILE* err) {
     SceneFiles files = LoadSceneFiles(sceneFile, interfaceFile);
     if (!files.error.empty()) {
         std::fprintf(err, "bitcave: %s\n", files.error.c_str());

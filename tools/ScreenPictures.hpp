@@ -9,4 +9,4 @@ struct Options;
 
 // Returns the process exit code; problems are printed to `err`.
 int RunScreenPictures(const Options& options, const std::string& sceneFile,
-                   const std::string& interfaceFile, std::FILE* err);
+                      const std::string& interfaceFile, std::FILE* err);
