@@ -26,6 +26,7 @@
 #include "tools/GameTools.hpp"
 #include "tools/LooksSheet.hpp"
 #include "tools/SaveDump.hpp"
+#include "tools/ScreenPictures.hpp"
 
 #include <filesystem>
 #include <iostream>
@@ -124,6 +125,7 @@ int Play(const Options& options, SceneData& interfaceData, GameSceneOptions& gam
     // which give their sources back to it.
     std::unique_ptr<AudioDevice> audio = audioOpening.Take();
     Engine engine;
+    ApplyPhoneShape(engine.input(), options);
     tools.AttachEngine(engine);
     engine.audioDevice = audio.get();
     SceneData* description = &interfaceData;
@@ -166,6 +168,8 @@ int main(int argc, char** argv) {
 
     std::string sceneFile = options.sceneFile.empty() ? DefaultSceneFile() : options.sceneFile;
     std::string interfaceFile = InterfaceFileFor(options, sceneFile);
+    if (!options.picturesDir.empty())
+        return RunScreenPictures(options, sceneFile, interfaceFile, stderr);
     AudioOpening audioOpening(options.headless); // meanwhile, on a worker
     std::shared_ptr<OpenedWindow> window;
     SceneFiles files = LoadSceneFilesAndWindow(options, sceneFile, interfaceFile, window);
