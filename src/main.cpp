@@ -27,6 +27,7 @@
 #include "tools/GameTools.hpp"
 #include "tools/LooksSheet.hpp"
 #include "tools/SaveDump.hpp"
+#include "tools/ScreenPictures.hpp"
 
 #include <filesystem>
 #include <iostream>
@@ -61,7 +62,7 @@ std::optional<int> RunOneShotTool(const Options& options) {
         if (options.screenGiven) cave.screen = options.screen;
         return RunCaveDump(cave, std::cout, std::cerr);
     }
-    if (!options.looksSheet.empty()) return RunLooksSheet(options.looksSheet);
+    if (!options.looksSheet.empty()) return RunLooksSheet(options.looksSheet, options.sceneFile);
     if (options.tools.balance) return RunBalance(BalanceOptionsFrom(options), std::cout, std::cerr);
     return std::nullopt;
 }
@@ -127,6 +128,7 @@ int Play(const Options& options, SceneData& interfaceData, GameSceneOptions& gam
     AudioOnlyHooks platform(audio.get()); // a window adds its own while it runs
     Engine engine;
     engine.SetPlatform(&platform);
+    ApplyPhoneShape(engine.input(), options);
     tools.AttachEngine(engine);
     SceneData* description = &interfaceData;
     engine.RegisterScene("Splash", [description](Scene& scene) { BuildSplashScene(scene, description); });
@@ -167,6 +169,8 @@ int main(int argc, char** argv) {
 
     std::string sceneFile = options.sceneFile.empty() ? DefaultSceneFile() : options.sceneFile;
     std::string interfaceFile = InterfaceFileFor(options, sceneFile);
+    if (!options.picturesDir.empty())
+        return RunScreenPictures(options, sceneFile, interfaceFile, stderr);
     AudioOpening audioOpening(options.headless); // meanwhile, on a worker
     std::shared_ptr<OpenedWindow> window;
     SceneFiles files = LoadSceneFilesAndWindow(options, sceneFile, interfaceFile, window);

@@ -9,6 +9,7 @@
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/render/Shapes.hpp"
 #include "engine/render/SoftwareRasterizer.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/TextRenderer.hpp"
 #include "engine/scenedata/SceneData.hpp"
 #include "engine/ui/Pictures.hpp"
@@ -25,6 +26,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -247,17 +250,56 @@ class Sheet {
         float s = kPlayUnit / kUnit;
         Holder(themed_, topLeft + Vec2{0.42f, -0.42f}, s, 20,
                [character](Node& b) { BuildPlayerLook(b, character); });
-        Holder(themed_, topLeft + Vec2{1.15f, -0.4f}, s, -70,
-               [character](Node& b) { BuildEnemyLook(b, character); });
+        Creature& enemy = Holder(themed_, topLeft + Vec2{1.15f, -0.4f}, s, -70,
+                                 [character](Node& b) { BuildEnemyLook(b, character); });
         Holder(themed_, topLeft + Vec2{1.7f, -0.22f}, s, 0, BuildBitLook);
         Holder(themed_, topLeft + Vec2{1.98f, -0.48f}, s, 0, BuildBitLook);
         Holder(themed_, topLeft + Vec2{1.72f, -0.6f}, s, 0, BuildEnergyLook);
-        float hue = std::fmod(0.55f + 0.21f * float(row), 1.0f);
-        Color tint =
-            theme_ ? HsvToRgb(hue, theme_->panelSaturation / 100, theme_->panelVisibility / 100)
-                         .WithAlpha(theme_->panelAlpha / 100)
-                   : HsvToRgb(hue, 0.55f, 1).WithAlpha(0.1f);
+        const Color tint = Tint(std::fmod(0.55f + 0.21f * float(row), 1.0f));
+        WearDanger(enemy.node(), tint);
         Panel(themed_, topLeft, size, tint, 0, "Overlay");
+    }
+
+  public:
+    // An enemy, a Bit and an Energy at play size over the floor at every 30 degrees of the hue:
+    // the danger rim keeps its red in each.
+    void HueRow(int row) {
+        RowLabel(row, "Threats", "every 30 degrees");
+        const int count = 12;
+        const float span = kColumns * (kCell + kGap) + 2 * kGap + kPlay;
+        const float w = (span - float(count - 1) * kGap) / float(count), s = kPlayUnit / kUnit;
+        for (int i = 0; i < count; ++i) {
+            const Vec2 at = CellTopLeft(0, row) + Vec2{float(i) * (w + kGap), 0};
+            Panel(themed_, at, {w, kCell},
+                  theme_ ? theme_->backgroundShadeGroup.shade : Color(0.19f, 0.19f, 0.19f));
+            Creature& enemy = Holder(themed_, at + Vec2{w / 2, -0.32f}, s, 0,
+                                     [](Node& b) { BuildEnemyLook(b, 0); });
+            Holder(themed_, at + Vec2{w * 0.3f, -0.72f}, s, 0, BuildBitLook);
+            Holder(themed_, at + Vec2{w * 0.7f, -0.72f}, s, 0, BuildEnergyLook);
+            const Color tint = Tint(float(i) / float(count));
+            WearDanger(enemy.node(), tint);
+            Panel(themed_, at, {w, kCell}, tint, 0, "Overlay");
+            Label(themed_, at + Vec2{w / 2, -0.93f}, std::to_string(i * 30) + " deg", 0.09f, kInk);
+        }
+    }
+
+  private:
+    // The hue panel at this hue (a fraction of a turn), as the theme draws it.
+    Color Tint(float hue) const {
+        return theme_ ? HsvToRgb(hue, theme_->panelSaturation / 100, theme_->panelVisibility / 100)
+                            .WithAlpha(theme_->panelAlpha / 100)
+                      : HsvToRgb(hue, 0.55f, 1).WithAlpha(0.1f);
+    }
+    // The danger rim under this holder made up for this tint, as the colour master does in play
+    // (the vignettes show several hues at once, so each has a material of its own).
+    void WearDanger(Node& holder, Color tint) const {
+        if (!theme_) return;
+        auto material =
+            std::make_shared<Material>(Material{ThroughPanel(theme_->dangerColor, tint)});
+        for (LookPart* part : holder.GetComponentsInChildren<LookPart>(true))
+            if (part->role == LookRole::Danger)
+                if (auto* sprite = part->node().GetComponent<SpriteRenderer>())
+                    sprite->material = material;
     }
 
     Scene& scene_;
@@ -281,13 +323,13 @@ ColorMaster* ThemeLooks(Scene& themed, SceneData& data) {
 }
 } // namespace
 
-int RunLooksSheet(const std::string& path) {
+int RunLooksSheet(const std::string& path, const std::string& sceneFile) {
     // A sheet that could not be written is said before it is drawn.
     if (auto r = CheckWritable(path); !r) {
         std::fprintf(stderr, "--looks-sheet: %s\n", r.error().c_str());
         return 2;
     }
-    auto data = SceneData::LoadFile(DefaultSceneFile());
+    auto data = SceneData::LoadFile(sceneFile.empty() ? DefaultSceneFile() : sceneFile);
     if (!data) {
         std::fprintf(stderr, "--looks-sheet: %s\n", data.error().c_str());
         return 2;
@@ -306,7 +348,7 @@ int RunLooksSheet(const std::string& path) {
     ColorMaster* theme = ThemeLooks(themed, *data);
 
     const auto& characters = LookBook::Of(scene).looks.characters;
-    int rows = int(characters.size()) + 2;
+    int rows = int(characters.size()) + 3;
     Sheet sheet(scene, themed, theme);
     int width = int(std::lround(sheet.width() * kUnit));
     int height = int(std::lround(sheet.height(rows) * kUnit));
@@ -321,6 +363,7 @@ int RunLooksSheet(const std::string& path) {
         sheet.CharacterRow(int(i), int(i), characters[i].name);
     TestMaster& capture = BuildTestMaster(scene);
     (void)Apply(*data, "TestMaster", capture); // its words; the file was checked above
+    sheet.HueRow(rows - 3);
     sheet.PickupRow(rows - 2, capture);
     sheet.IconRow(rows - 1);
     sheet.Animate(engine);

@@ -4,6 +4,6 @@
 
 #include <string>
 
-// Reads the game's scene file for the looks. Returns the process exit code; problems are
-// printed to stderr.
-int RunLooksSheet(const std::string& path);
+// Reads the looks from sceneFile (empty: the shipped scene file). Returns the process exit code;
+// problems are printed to stderr.
+int RunLooksSheet(const std::string& path, const std::string& sceneFile = {});

@@ -54,6 +54,8 @@ class Input {
     // Screen (play field) size in pixels, set by the backend.
     Vec2 screenSize() const { return screenSize_; }
     const SafeInsets& safeInsets() const { return safeInsets_; }
+    // Field pixels per CSS pixel of the page (a phone's device pixel ratio); 1 on the desktop.
+    float pixelRatio() const { return pixelRatio_; }
 
     // Feeding, by backends and the script player.
     void BeginFrame(); // clears this-frame flags, drops ended touches, marks others stationary
@@ -63,6 +65,7 @@ class Input {
     void TouchEvent(int fingerId, TouchPhase phase, Vec2 position);
     void SetScreenSize(Vec2 size);
     void SetSafeInsets(const SafeInsets& insets) { safeInsets_ = insets; }
+    void SetPixelRatio(float ratio) { pixelRatio_ = ratio > 0 ? ratio : 1; }
     void ReleaseAll(); // focus lost: every held key, button and finger lifts
     // Every event fed from now on is also told to the recorder (replays); null stops.
     void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
@@ -77,4 +80,5 @@ class Input {
     InputRecorder* recorder_ = nullptr;
     bool recordedSize_ = false;
     SafeInsets safeInsets_;
+    float pixelRatio_ = 1;
 };

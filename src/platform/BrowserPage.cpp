@@ -46,6 +46,7 @@ void BrowserPage::FitField(Engine& engine, const SdlWindow& window, WindowDevice
     pixelsPerPoint = float(pixels.x) / float(points.x);
     const float s = pixelsPerPoint;
     field = device.FieldRect();
+    engine.input().SetPixelRatio(s);
     engine.input().SetSafeInsets(
         {std::max(0.0f, cssInsets.top * s - float(field.y)),
          std::max(0.0f, cssInsets.right * s - float(pixels.x - field.x - field.w)),

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -23,6 +25,10 @@ const char* GameUsageText() {
            "  --screenshot-dir DIR     ... into DIR (also for the script's shots)\n"
            "  --trace FILE             one JSON line per round event, state change, sound, log line\n"
            "  --screen WxH             window or headless size in pixels (default 540x960)\n"
+           "  --pixel-ratio R          pixels per CSS pixel, as a phone's page has (default 1)\n"
+           "  --safe-area T,R,B,L      the notch and home indicator, CSS pixels (default 0,0,0,0)\n"
+           "  --screen-pictures DIR    a picture of every screen ui.toml describes, then exit\n"
+           "                           (--screen, --pixel-ratio, --safe-area, --seed TEXT for the cave)\n"
            "  --save-dump [FILE]       print the player record as JSON and exit\n"
            "  --cave-dump              print one generated cave as JSON and exit (--scene, --seed TEXT,\n"
            "                           --screen WxH, default 1080x1920)\n"
@@ -51,6 +57,26 @@ bool ParseSize(const std::string& s, Vec2i& out) {
     // The cave's grid follows the aspect: a sliver of a screen would make it enormous.
     if (w > 4 * h || h > 4 * w) return false;
     out = {w, h};
+    return true;
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return !s.empty() && end && *end == '\0' && std::isfinite(out);
+}
+
+// "T,R,B,L", each from 0 to 1000.
+bool ParseInsets(const std::string& s, SafeInsets& out) {
+    float v[4];
+    size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        size_t comma = i < 3 ? s.find(',', at) : s.size();
+        if (comma == std::string::npos) return false;
+        if (!ParseFloat(s.substr(at, comma - at), v[i]) || v[i] < 0 || v[i] > 1000) return false;
+        at = comma + 1;
+    }
+    out = {v[0], v[1], v[2], v[3]};
     return true;
 }
 } // namespace
@@ -100,6 +126,18 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
                 return Error{"--screen needs WIDTHxHEIGHT in pixels from 16 to 8192, neither more "
                              "than four times the other, e.g. 1080x1920"};
             o.screenGiven = true;
+        } else if (a == "--pixel-ratio") {
+            if (!value(v) || !ParseFloat(v, o.pixelRatio) || o.pixelRatio < 0.5f ||
+                o.pixelRatio > 8)
+                return Error{"--pixel-ratio needs a number from 0.5 to 8, e.g. 3"};
+        } else if (a == "--safe-area") {
+            if (!value(v) || !ParseInsets(v, o.safeArea))
+                return Error{
+                    "--safe-area needs TOP,RIGHT,BOTTOM,LEFT in CSS pixels from 0 to 1000, "
+                    "e.g. 47,0,34,0"};
+        } else if (a == "--screen-pictures") {
+            if (!value(o.picturesDir) || o.picturesDir.empty())
+                return Error{"--screen-pictures needs a folder"};
         } else if (a == "--save-dump") {
             o.saveDump = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.saveDumpFile = args[++i];
@@ -110,16 +148,25 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--looks-sheet") {
             if (!value(o.looksSheet) || o.looksSheet.empty())
                 return Error{"--looks-sheet needs a PNG file, not an empty name"};
-        } else if (std::string why; ParseToolFlag(args, i, o.tools, why) != ToolFlagParse::NotMine) {
+        } else if (std::string why;
+                   ParseToolFlag(args, i, o.tools, why) != ToolFlagParse::NotMine) {
             if (!why.empty()) return Error{why};
         } else {
             return Error{"unknown option '" + a + "'"};
         }
     }
     if (auto why = CheckToolFlags(o.tools); !why.empty()) return Error{why};
-    // A play seed must be a number; the cave dump takes any text.
-    if (o.caveSeedGiven && !o.seed && !o.caveDump) return Error{"--seed needs a number"};
+    // A play seed must be a number; the cave dump and the screen pictures take any text.
+    if (o.caveSeedGiven && !o.seed && !o.caveDump && o.picturesDir.empty())
+        return Error{"--seed needs a number"};
     return o;
+}
+
+void ApplyPhoneShape(Input& input, const Options& o) {
+    const float k = o.pixelRatio;
+    input.SetPixelRatio(k);
+    input.SetSafeInsets(
+        {o.safeArea.top * k, o.safeArea.right * k, o.safeArea.bottom * k, o.safeArea.left * k});
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the bitcave program.
 
+#include "engine/Input.hpp"
 #include "engine/Math.hpp"
 #include "engine/Result.hpp"
 #include "platform/ToolFlags.hpp"
@@ -24,6 +25,11 @@ struct Options {
     std::string traceFile;
     Vec2i screen{540, 960}; // window or headless surface, pixels
     bool screenGiven = false;
+    // A phone's shape on the desktop: field pixels per CSS pixel, and how far the notch and the
+    // home indicator reach in (CSS pixels, as a page measures them).
+    float pixelRatio = 1;
+    SafeInsets safeArea;
+    std::string picturesDir; // --screen-pictures: one picture of every described screen, then exit
 
     // Tools that print and exit instead of playing.
     bool saveDump = false;
@@ -43,3 +49,5 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args);
 // takes every shot name of the script.
 Result<void> CheckRunPaths(const Options& options, const std::vector<std::string>& shotNames);
 const char* UsageText();
+// The options' pixel ratio and safe area (scaled to field pixels), as a phone's page gives them.
+void ApplyPhoneShape(Input& input, const Options& options);

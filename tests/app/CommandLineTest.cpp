@@ -46,6 +46,29 @@ TEST(CommandLine, ParsesFlagsAndRejectsBadOnes) {
         EXPECT_FALSE(ParseCommandLine(bad)) << bad.front();
 }
 
+TEST(CommandLine, APhonesShapeIsItsPixelRatioAndSafeAreaInCssPixels) {
+    auto o = ParseCommandLine(
+        {"--headless", "--screen", "1170x2532", "--pixel-ratio", "3", "--safe-area", "47,0,34,0"});
+    ASSERT_TRUE(o) << o.error();
+    Input in;
+    ApplyPhoneShape(in, *o);
+    EXPECT_EQ(in.pixelRatio(), 3);
+    EXPECT_EQ(in.safeInsets().top, 141); // field pixels, as the page's insets become
+    EXPECT_EQ(in.safeInsets().bottom, 102);
+    EXPECT_EQ(in.safeInsets().left, 0);
+    auto pictures = ParseCommandLine({"--screen-pictures", "out", "--seed", "cave one"});
+    ASSERT_TRUE(pictures) << pictures.error();
+    EXPECT_EQ(pictures->picturesDir, "out");
+    for (auto bad : std::vector<std::vector<std::string>>{{"--pixel-ratio", "0"},
+                                                          {"--pixel-ratio", "3x"},
+                                                          {"--pixel-ratio", "nan"},
+                                                          {"--safe-area", "47,0,34"},
+                                                          {"--safe-area", "47,0,34,-1"},
+                                                          {"--safe-area", "47,0,34,0,0"},
+                                                          {"--screen-pictures", ""}})
+        EXPECT_FALSE(ParseCommandLine(bad)) << bad.front() << " " << bad.back();
+}
+
 TEST(CommandLine, ProgramExitCodes) {
     EXPECT_EQ(Bitcave("--help").code, 0);
     ProgramRun unknown = Bitcave("--bogus");

@@ -1,9 +1,11 @@
 // Every rock edge a creature can reach is drawn, below the top bar, on every phone shape: read
 // from the cave dump (the cave and the camera's fitted view) over a table of screens and seeds.
+#include "game/cave/CameraMaster.hpp"
 #include "tools/CaveDump.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -80,5 +82,52 @@ TEST(CaveOnScreen, ReachableRockLiesInsideTheFreeBandOfEveryScreen) {
             EXPECT_EQ(outside, 0) << screen.name;
         }
     }
+}
+} // namespace
+
+namespace {
+// The cave a dump draws sits in the middle of the free band, whatever part of its reach it fills:
+// the box round its outlines centred on the band's, within half a cell.
+TEST(CaveOnScreen, EachCaveSitsInTheMiddleOfTheFreeBand) {
+    for (Vec2i screen : {Vec2i{1080, 2400}, Vec2i{768, 1024}, Vec2i{540, 960}}) {
+        for (int seed = 0; seed < 6; ++seed) {
+            CaveDumpOptions options;
+            options.screen = screen;
+            options.seed = "centred " + std::to_string(seed);
+            std::ostringstream out, err;
+            ASSERT_EQ(RunCaveDump(options, out, err), 0) << err.str();
+            const std::string json = out.str();
+            const std::vector<double> band = NumbersOf(json, "freeBand");
+            const std::vector<double> vertices = NumbersOf(json, "vertices");
+            const double cell = NumbersOf(json, "squareSize").at(0);
+            double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+            for (double index : NumbersOf(json, "outlines"))
+                for (int axis = 0; axis < 2; ++axis) {
+                    const double v = vertices.at(2 * size_t(index) + size_t(axis));
+                    lo[axis] = std::min(lo[axis], v);
+                    hi[axis] = std::max(hi[axis], v);
+                }
+            ASSERT_EQ(band.size(), 4u);
+            for (int axis = 0; axis < 2; ++axis)
+                EXPECT_NEAR((lo[axis] + hi[axis]) / 2, (band[axis] + band[axis + 2]) / 2, cell / 2)
+                    << screen.x << "x" << screen.y << " seed " << seed << (axis ? " y" : " x");
+        }
+    }
+}
+
+// A notch deeper than the camera's own share of the screen pushes the cave down by it.
+TEST(CaveOnScreen, TheScreensOwnSafeAreaKeepsTheCaveClear) {
+    CameraMaster camera;
+    const Vec2i phone{1170, 2532};
+    const CaveInsets plain = camera.Insets(phone);
+    const CaveInsets notched = camera.Insets(phone, {141, 0, 102, 0});
+    const float bar = camera.topBarHeight * 1170.0f / camera.referenceWidth / 2532.0f;
+    EXPECT_NEAR(plain.top, bar + camera.safeAreaTop, 1e-6);
+    EXPECT_NEAR(notched.top, bar + 141.0f / 2532.0f, 1e-6);
+    EXPECT_NEAR(notched.bottom, 102.0f / 2532.0f, 1e-6);
+    EXPECT_NEAR(notched.side, camera.sideMargin, 1e-6);
+    const CaveInsets small = camera.Insets(phone, {10, 0, 5, 0}); // under the fractions: kept
+    EXPECT_NEAR(small.top, plain.top, 1e-6);
+    EXPECT_NEAR(small.bottom, plain.bottom, 1e-6);
 }
 } // namespace

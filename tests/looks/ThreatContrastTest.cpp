@@ -15,6 +15,7 @@
 #include "game/looks/LookMaterials.hpp"
 #include "game/looks/Looks.hpp"
 #include "game/theme/ColorMaster.hpp"
+#include "game/theme/ColourVision.hpp"
 #include "theme/Contrast.hpp"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,14 @@ Color Mean(const std::vector<Color>& pixels) {
     return Color(float(r / n), float(g / n), float(b / n));
 }
 
+// The lighter half of a look's pixels: its colour as the eye picks it out, without its ink.
+std::vector<Color> Lit(std::vector<Color> pixels) {
+    std::sort(pixels.begin(), pixels.end(),
+              [](const Color& a, const Color& b) { return Luminance(a) > Luminance(b); });
+    pixels.resize(pixels.size() / 2);
+    return pixels;
+}
+
 float HueDistance(const Color& a, const Color& b) {
     float ha, sa, va, hb, sb, vb;
     RgbToHsv(a, ha, sa, va);
@@ -163,16 +172,36 @@ TEST_F(ThreatContrast, EnemiesBitsAndEnergyStandOffTheFloorInEveryTheme) {
     for (float pixelsPerUnit : {192.0f, 78.0f})
         for (bool recoloured : {false, true}) {
             if (recoloured) colorMaster->UpdateColours(); // the theme's computed greys
+            const std::string at = " at " + std::to_string(int(pixelsPerUnit)) + " px";
+            const std::string how = recoloured ? ", recoloured" : "";
             for (const Color& floor : Floors()) {
-                std::vector<std::pair<std::string, LookPixels>> looks;
-                for (size_t c = 0; c < characters.size(); ++c)
-                    looks.push_back({"enemy of " + characters[c].name + " at " +
-                                         std::to_string(int(pixelsPerUnit)) + " px",
-                                     Draw([c](Node& b) { BuildEnemyLook(b, int(c)); }, floor, false,
-                                          pixelsPerUnit)});
+                auto report = [&](const std::string& name, const Worst& worst) {
+                    EXPECT_GE(worst.contrast, 3.0)
+                        << name << how << ": " << worst.contrast << ":1 at hue " << worst.hue;
+                    std::printf("  %-24s worst %.2f:1 (hue %3d, floor %.2f%s)\n", name.c_str(),
+                                worst.contrast, worst.hue, floor.r, how.c_str());
+                };
+                // The danger rim's material follows the hue: drawn again at every 30 degrees.
+                std::vector<Color> rims(characters.size());
+                for (size_t c = 0; c < characters.size(); ++c) {
+                    Worst worst;
+                    for (int hue = 0; hue < 360; hue += 30) {
+                        colorMaster->panelHue = float(hue);
+                        colorMaster->SetPanelHue();
+                        const LookPixels enemy = Draw([c](Node& b) { BuildEnemyLook(b, int(c)); },
+                                                      floor, false, pixelsPerUnit);
+                        ASSERT_GT(enemy.edge.size(), 50u) << characters[c].name;
+                        const double contrast =
+                            MedianContrast(enemy.edge, floor, colorMaster->PanelColor());
+                        if (contrast < worst.contrast) worst = {contrast, hue};
+                        if (hue == 0) rims[c] = Mean(enemy.edge);
+                    }
+                    report("enemy of " + characters[c].name + at, worst);
+                }
+                // The pickups keep their colours: every hue the panel can show.
                 LookPixels bit = Draw(BuildBitLook, floor, true, pixelsPerUnit);
                 LookPixels energy = Draw(BuildEnergyLook, floor, true, pixelsPerUnit);
-                auto check = [&](const std::string& name, const std::vector<Color>& pixels) {
+                auto pickup = [&](const std::string& name, const std::vector<Color>& pixels) {
                     ASSERT_GT(pixels.size(), 50u) << name;
                     Worst worst;
                     std::vector<Color> panels = Panels();
@@ -180,29 +209,74 @@ TEST_F(ThreatContrast, EnemiesBitsAndEnergyStandOffTheFloorInEveryTheme) {
                         double c = MedianContrast(pixels, floor, panels[i]);
                         if (c < worst.contrast) worst = {c, int(i) * 3};
                     }
-                    EXPECT_GE(worst.contrast, 3.0)
-                        << name << (recoloured ? " (recoloured)" : "") << ": " << worst.contrast
-                        << ":1 at hue " << worst.hue;
-                    std::printf("  %-24s worst %.2f:1 (hue %3d, floor %.2f%s)\n", name.c_str(),
-                                worst.contrast, worst.hue, floor.r,
-                                recoloured ? ", recoloured" : "");
+                    report(name, worst);
                 };
-                for (auto& [name, pixels] : looks)
-                    check(name, pixels.edge);
-                const std::string at = " at " + std::to_string(int(pixelsPerUnit)) + " px";
-                check("Bit" + at, bit.body);
-                check("Energy" + at, energy.body);
+                pickup("Bit" + at, bit.body);
+                pickup("Energy" + at, energy.body);
 
                 // Bits, Energy and the enemies' rims each keep a hue of their own.
                 Color bitHue = Mean(bit.body), energyHue = Mean(energy.body);
                 EXPECT_GE(HueDistance(bitHue, energyHue), 60.0f);
-                for (auto& [name, pixels] : looks) {
-                    Color rim = Mean(pixels.edge);
-                    EXPECT_GE(HueDistance(rim, bitHue), 25.0f) << name;
-                    EXPECT_GE(HueDistance(rim, energyHue), 60.0f) << name;
+                for (size_t c = 0; c < characters.size(); ++c) {
+                    EXPECT_GE(HueDistance(rims[c], bitHue), 25.0f) << characters[c].name;
+                    EXPECT_GE(HueDistance(rims[c], energyHue), 60.0f) << characters[c].name;
                 }
             }
         }
+}
+
+// At every 30 degrees of the drifting hue, as the panel tints it: the danger rim stays red (not
+// the floor's hue) and 3 : 1 off the floor, and enemies, Bits and Energy stay apart (at least
+// 15 in CIE76, plainly different colours side by side), also as players with protanopia,
+// deuteranopia and tritanopia see them.
+TEST_F(ThreatContrast, TheDangerRimKeepsItsRedAndThreatsStayApartForEveryEye) {
+    const auto& characters = LookBook::Of(*s.scene).looks.characters;
+    float dangerHue, dangerSat, dangerValue;
+    RgbToHsv(colorMaster->dangerColor, dangerHue, dangerSat, dangerValue);
+    double worstContrast = 99, worstApart = 999;
+    std::string worstPair;
+    float worstDrift = 0;
+    for (int hue = 0; hue < 360; hue += 30) {
+        colorMaster->panelHue = float(hue);
+        colorMaster->SetPanelHue(); // the danger rim's material follows the panel
+        const Color panel = colorMaster->PanelColor();
+        const Color floor = colorMaster->backgroundShadeGroup.shade;
+        auto seen = [&](const std::vector<Color>& pixels) { return Over(Mean(pixels), panel); };
+        const Color bit = seen(Lit(Draw(BuildBitLook, floor, true, 78).body));
+        const Color energy = seen(Lit(Draw(BuildEnergyLook, floor, true, 78).body));
+        for (size_t c = 0; c < characters.size(); ++c) {
+            const std::string name =
+                "enemy of " + characters[c].name + " at hue " + std::to_string(hue);
+            const LookPixels enemy =
+                Draw([c](Node& b) { BuildEnemyLook(b, int(c)); }, floor, false, 78);
+            const double contrast = MedianContrast(enemy.edge, floor, panel);
+            worstContrast = std::min(worstContrast, contrast);
+            EXPECT_GE(contrast, 3.0) << name;
+            const Color rim = seen(enemy.edge);
+            float h, sat, v;
+            RgbToHsv(rim, h, sat, v);
+            const float drift = HueDistance(rim, colorMaster->dangerColor);
+            worstDrift = std::max(worstDrift, drift);
+            EXPECT_LE(drift, 30.0f) << name << ": the rim keeps its red";
+            EXPECT_GE(sat, 0.25f) << name << ": and its colour";
+            for (ColourVision eye : kColourVisions) {
+                const Color r = SeenBy(rim, eye), b = SeenBy(bit, eye), e = SeenBy(energy, eye);
+                const double pairs[3] = {DeltaE(r, b), DeltaE(r, e), DeltaE(b, e)};
+                const double apart = *std::min_element(pairs, pairs + 3);
+                if (apart < worstApart) {
+                    worstApart = apart;
+                    const char* names[3] = {"rim-Bit", "rim-Energy", "Bit-Energy"};
+                    worstPair = std::string(names[std::min_element(pairs, pairs + 3) - pairs]) +
+                                ", " + ColourVisionName(eye) + ", hue " + std::to_string(hue);
+                }
+                EXPECT_GE(apart, 15.0) << name << ", " << ColourVisionName(eye);
+            }
+        }
+    }
+    std::printf("  danger rim over the hues: worst %.2f:1 off the floor, drifts at most %.0f "
+                "degrees; threats, Bits and Energy at least %.1f apart (CIE76) for every eye "
+                "(%s)\n",
+                worstContrast, worstDrift, worstApart, worstPair.c_str());
 }
 
 TEST_F(ThreatContrast, RecolouringTheThemeReachesEnemiesBitsAndEnergy) {

@@ -37,8 +37,11 @@ TEST(InterfaceFile, AMissingWidgetOrAStrayKeyStopsTheGameWithOneMessage) {
         std::string from, to, expected;
     };
     const Case cases[] = {
-        {"[Game.widgets.totalBitsText]", "[Game.widgets.bitsText]",
-         "the in-round display needs a widget \"totalBitsText\""},
+        {"[Game.widgets.buyPriceText]", "[Game.widgets.priceText]",
+         "the main menu needs a widget \"buyPriceText\""},
+        {"{ widget = \"totalBitText\", text = \"99999\" }",
+         "{ widget = \"bitText\", text = \"9\" }",
+         "Game.screens.mainMenu.texts[0].widget: must name a widget of this table"},
         {"[Game.widgets.huePanel]\n", "[Game.widgets.huePanel]\nopacty = 1\n",
          "Game.widgets.huePanel.opacty: unknown key (did you mean opacity?)"},
         {"[Game.widgets.huePanel]\n", "[Game.widgets.huePanel]\nrole = \"Shiny\"\n",

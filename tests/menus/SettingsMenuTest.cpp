@@ -3,6 +3,7 @@
 #include "data/TempDir.hpp"
 #include "engine/PlatformHooks.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/cave/CameraMaster.hpp"
 #include "game/cave/CameraShaker.hpp"
@@ -84,6 +85,30 @@ TEST(SettingsMenu, EachToggleSavesAtOnceAndSwitchingSoundOffPlaysNoClick) {
     f.Tap("musicButton");
     EXPECT_TRUE(f.controllers->audioMaster->MusicPlaying());
     EXPECT_TRUE(f.Saved(dir).music);
+}
+
+TEST(SettingsMenu, EachToggleSaysItsStateInWordsBesideItsPicture) {
+    TempDir dir;
+    SettingsFrom f(dir, false, true);
+    ASSERT_TRUE(f.ToMainMenu());
+    f.Open();
+    auto says = [&](const std::string& toggle) {
+        return f.canvas().Get<Text>(toggle + "StateText")->text;
+    };
+    EXPECT_EQ(says("sound"), "OFF");
+    EXPECT_EQ(says("music"), "ON");
+    EXPECT_EQ(says("motion"), "OFF") << "full motion: reduced motion is off";
+    EXPECT_EQ(says("vibration"), "ON");
+    for (const char* toggle : {"sound", "music", "motion", "vibration"}) {
+        const std::string before = says(toggle);
+        f.Tap(std::string(toggle) + "Button");
+        EXPECT_NE(says(toggle), before) << toggle;
+        EXPECT_EQ(
+            f.canvas().Get<Text>(std::string(toggle) + "StateText")->color.g,
+            (says(toggle) == "ON" ? f.menu().soundButton->onColor : f.menu().soundButton->offColor)
+                .g)
+            << toggle << ": its colour says it too";
+    }
 }
 
 TEST(SettingsMenu, TheMenuCoversTheMainMenuAndClosesWithEscapeOrATapBeside) {

@@ -240,8 +240,10 @@ TEST(TunableSweep, EachValueChangesWhatTheSessionProduces) {
     GTEST_SKIP() << "played by the build without sanitizers";
 #endif
 #endif
+    // "all": every value of both files; "game" or "ui": every value of one of them.
     const char* mode = std::getenv("BITCAVE_SWEEP");
-    const bool all = mode && std::string(mode) == "all";
+    const std::string which = mode ? mode : "";
+    const bool all = which == "all" || which == "game" || which == "ui";
     Sweep sweep(6000, 60);
     ASSERT_EQ(sweep.baseline.code, 0) << sweep.baseline.out;
     std::vector<std::pair<SceneTunable, bool>> chosen;
@@ -249,6 +251,7 @@ TEST(TunableSweep, EachValueChangesWhatTheSessionProduces) {
     for (auto& [t, inUi] : AllTunables(sweep)) {
         std::string table = t.path.substr(0, t.path.find_first_of(".["));
         // The suite takes the first value of each top-level table.
+        if ((which == "game" && inUi) || (which == "ui" && !inUi)) continue;
         if (all || tables.insert(std::string(inUi ? "ui:" : "") + table).second)
             chosen.push_back({t, inUi});
     }

@@ -34,6 +34,27 @@ image = { picture = "Play" }
     EXPECT_EQ(f.calls, (std::vector<std::string>{"play", "again"}));
 }
 
+TEST(UiDescription, ScreensAreListedForTheDevelopersChecks) {
+    UiFixture f;
+    f.Build("[Test.widgets.score]\ntext = { content = \"0\" }\n"
+            "[Test.widgets.badge]\nactive = false\n"
+            "[Test.screens.playing]\nstage = \"Playing\"\ncalls = \"Log(a); Log(b)\"\n"
+            "show = [\"badge\"]\nhide = [\"score\"]\ninView = [\"badge\"]\n"
+            "texts = [{ widget = \"score\", text = \"9999999\" }]\n");
+    ASSERT_EQ(f.canvas->screens.size(), 1u);
+    const ScreenPose& p = f.canvas->screens[0];
+    EXPECT_EQ(p.name, "playing");
+    EXPECT_EQ(p.stage, "Playing");
+    EXPECT_EQ(p.calls, "Log(a); Log(b)");
+    EXPECT_EQ(p.show, std::vector<std::string>{"badge"});
+    EXPECT_EQ(p.hide, std::vector<std::string>{"score"});
+    EXPECT_EQ(p.inView, std::vector<std::string>{"badge"});
+    ASSERT_EQ(p.texts.size(), 1u);
+    EXPECT_EQ(p.texts[0].widget, "score");
+    EXPECT_EQ(p.texts[0].text, "9999999");
+    EXPECT_TRUE(f.calls.empty()) << "listed, not called";
+}
+
 TEST(UiDescription, AMistakeNamesTheFileLineAndKey) {
     struct Case {
         const char* text;
@@ -61,6 +82,11 @@ TEST(UiDescription, AMistakeNamesTheFileLineAndKey) {
         {"[Test.animations.A.states.S]\nclip = [{ times = [0, 1], values = [1] }]\n",
          "values: must have one value for each time"},
         {"[Test.widgets.a]\nopacity = 2\n", "Test.widgets.a.opacity: must be between 0 and 1"},
+        {"[Test.screens.s]\nstage = \"Up\"\nshow = [\"ghost\"]\n",
+         "ui.toml:3: Test.screens.s.show: must name widgets of this table"},
+        {"[Test.screens.s]\nstage = \"Up\"\ncalls = \"Nobody.Call\"\n",
+         "Test.screens.s.calls: no action named \"Nobody.Call\""},
+        {"[Test.screens.s]\nshow = []\n", "ui.toml:1: Test.screens.s: a screen needs a stage"},
     };
     for (const Case& c : cases) {
         UiFixture f;

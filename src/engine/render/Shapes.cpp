@@ -290,6 +290,26 @@ void FillRing(Mesh& mesh, Vec2 center, float innerRadius, float outerRadius, Col
     MarkHalfWidth(mesh, first, halfWidth);
 }
 
+void FillRingGradient(Mesh& mesh, Vec2 center, float innerRadius, float outerRadius,
+                      Color innerColor, Color outerColor, int segments) {
+    innerRadius = std::max(innerRadius, 0.0f);
+    if (outerRadius <= innerRadius) return;
+    const int n = SegmentsFor(360, segments, outerRadius);
+    std::vector<Vec2> outer, inner;
+    AppendArc(outer, center, {outerRadius, outerRadius}, 0, 360, n);
+    AppendArc(inner, center, {innerRadius, innerRadius}, 0, 360, n);
+    const uint32_t first = uint32_t(mesh.vertices.size());
+    for (size_t i = 0; i < outer.size(); ++i) {
+        mesh.AddVertex(inner[i], innerColor);
+        mesh.AddVertex(outer[i], outerColor);
+    }
+    for (uint32_t i = 0; i + 1 < uint32_t(outer.size()); ++i) {
+        const uint32_t a = first + 2 * i, b = a + 1, c = a + 2, d = a + 3;
+        mesh.AddTriangle(a, b, d);
+        mesh.AddTriangle(a, d, c);
+    }
+}
+
 void StrokePolyline(Mesh& mesh, std::span<const Vec2> points, float width, Color color, LineCap cap,
                     bool closed, bool antiAlias) {
     std::vector<Vec2> path(points.begin(), points.end());

@@ -80,6 +80,10 @@ void FillCapsule(Mesh& mesh, Vec2 a, Vec2 b, float radius, Color color,
 void FillRing(Mesh& mesh, Vec2 center, float innerRadius, float outerRadius, Color color,
               float startDegrees = 0, float endDegrees = 360, int segments = kAutoSegments,
               bool antiAlias = true);
+// A whole annulus shading from the inner colour at the inner radius to the outer colour at the
+// outer one (a soft edge: no fringe).
+void FillRingGradient(Mesh& mesh, Vec2 center, float innerRadius, float outerRadius,
+                      Color innerColor, Color outerColor, int segments = kAutoSegments);
 // A line of the given width (local units) through the points, mitred at the joins.
 void StrokePolyline(Mesh& mesh, std::span<const Vec2> points, float width, Color color,
                     LineCap cap = LineCap::Butt, bool closed = false, bool antiAlias = true);

@@ -7,6 +7,7 @@
 #include "engine/Input.hpp"
 #include "engine/Node.hpp"
 #include "engine/render/Drawable.hpp"
+#include "engine/ui/ScreenPose.hpp"
 
 #include <functional>
 #include <map>
@@ -26,6 +27,9 @@ class Canvas : public Drawable {
   public:
     Vec2 referenceResolution{1080, 1920}; // pixels the layout is written for
     float match = 0; // 0 scales with the field's width, 1 with its height, log-blended between
+
+    // The screens its description lists for the developer's checks and pictures.
+    std::vector<ScreenPose> screens;
 
     // Whether a screen named by a panel's `screen` is up; unset, every screen is.
     std::function<bool(std::string_view screen)> screenUp;

@@ -53,9 +53,14 @@ void Image::Rebuild(Vec2 size, float scale) {
     case ImageShape::Circle:
         Shapes::FillCircle(built_, centre, circle, Color::White());
         break;
-    case ImageShape::Ring:
-        Shapes::FillRing(built_, centre, std::max(0.0f, circle - line), circle, Color::White());
+    case ImageShape::Ring: {
+        const float inner = std::max(0.0f, circle - line);
+        Shapes::FillRing(built_, centre, inner, circle, Color::White());
+        if (feather > 0)
+            Shapes::FillRingGradient(built_, centre, inner - feather * scale, inner,
+                                     Color::White().WithAlpha(0), Color::White());
         break;
+    }
     case ImageShape::Frame: {
         // The line runs along the middle of the frame, so the frame fills the rect exactly.
         Bounds2 mid = box.Expanded(-line * 0.5f);
@@ -86,15 +91,16 @@ void Image::Draw(DrawList& list, const Affine2& toPixels, const Bounds2& rect, f
     if (size.x <= 0 || size.y <= 0 || color.a * alpha <= 0) return;
     const float detail = std::sqrt(std::fabs(toPixels.Determinant()));
     const bool same = key_.shape == shape && key_.size == size && key_.radius == radius &&
-                      key_.thickness == thickness && key_.scale == scale &&
-                      key_.picture == picture && key_.mesh == mesh.get() &&
+                      key_.thickness == thickness && key_.feather == feather &&
+                      key_.scale == scale && key_.picture == picture && key_.mesh == mesh.get() &&
                       key_.preserveAspect == preserveAspect &&
                       (key_.detail == detail || cuts_.SameAt(detail));
     if (!same) {
         Shapes::DetailScope scope(detail);
         Shapes::SegmentChoices::Recording recording(cuts_);
         Rebuild(size, scale);
-        key_ = {shape, size, radius, thickness, scale, picture, mesh.get(), preserveAspect, detail};
+        key_ = {shape, size,    radius,     thickness,      feather,
+                scale, picture, mesh.get(), preserveAspect, detail};
     }
     Affine2 place = toPixels * Affine2::TRS(rect.min, 0, {1, 1});
     if (shadowColor.a > 0) {

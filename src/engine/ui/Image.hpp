@@ -30,6 +30,7 @@ class Image : public Component {
     ImageShape shape = ImageShape::Rect;
     float radius = 0;                   // reference pixels: corner radius
     float thickness = 8;                // reference pixels: line width of Ring and Frame
+    float feather = 0;                  // reference pixels a Ring fades over inside its line
     std::string picture;                // for ImageShape::Picture
     std::shared_ptr<const Mesh> mesh;   // a picture in the unit square (y down), drawn instead
     bool preserveAspect = true;         // pictures stay square, centred in the rect
@@ -51,7 +52,7 @@ class Image : public Component {
     struct Key {
         ImageShape shape{};
         Vec2 size;
-        float radius = -1, thickness = -1, scale = 0;
+        float radius = -1, thickness = -1, feather = -1, scale = 0;
         std::string picture;
         const Mesh* mesh = nullptr;
         bool preserveAspect = true;

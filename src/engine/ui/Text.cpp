@@ -1,6 +1,7 @@
 #include "engine/ui/Text.hpp"
 
 #include "engine/render/DrawList.hpp"
+#include "engine/render/Drawable.hpp"
 #include "engine/render/SceneFont.hpp"
 #include "engine/render/Texture.hpp"
 
@@ -31,7 +32,9 @@ Font* Text::ActiveFont() const {
 void Text::Draw(DrawList& list, const Affine2& toPixels, const Bounds2& rect, float scale,
                 float alpha) {
     Color tint = color.WithAlpha(color.a * alpha);
-    if (text.empty() || fontSize <= 0 || tint.a <= 0) return;
+    Color shadow = shadowColor.WithAlpha(shadowColor.a * alpha);
+    // A clear text with a shadow still draws its shadow.
+    if (text.empty() || fontSize <= 0 || (tint.a <= 0 && shadow.a <= 0)) return;
     Font* f = ActiveFont();
     if (!f) return;
     Vec2 size = rect.Size();
@@ -52,10 +55,25 @@ void Text::Draw(DrawList& list, const Affine2& toPixels, const Bounds2& rect, fl
         if (shrinkToFit && size.x > 0 && size.y > 0) {
             format.size = pixels;
             format.wrapWidth = wrap ? size.x : 0;
-            Vec2 block = f->Measure(text, format);
-            float fit = std::min(block.x > size.x ? size.x / block.x : 1.0f,
-                                 block.y > size.y ? size.y / block.y : 1.0f);
-            pixels *= fit;
+            auto fits = [&](float px) {
+                format.size = px;
+                Vec2 block = f->Measure(text, format);
+                return std::min(block.x > size.x ? size.x / block.x : 1.0f,
+                                block.y > size.y ? size.y / block.y : 1.0f);
+            };
+            const float fit = fits(pixels);
+            if (wrap && fit < 1) {
+                // Wrapped lines break afresh at every size: the largest size that fits, not
+                // the one that fits the lines as they broke at the full size.
+                float lo = pixels * fit, hi = pixels;
+                for (int i = 0; i < 8; ++i) {
+                    const float mid = (lo + hi) / 2;
+                    (fits(mid) >= 1 ? lo : hi) = mid;
+                }
+                pixels = lo;
+            } else {
+                pixels *= fit;
+            }
         }
         int baked = BakedSize(pixels);
         meshScale_ = pixels / float(baked);
@@ -66,16 +84,20 @@ void Text::Draw(DrawList& list, const Affine2& toPixels, const Bounds2& rect, fl
                           mesh_);
         key_ = std::move(key);
         atlasGeneration_ = f->AtlasGeneration();
+        drawnPixels_ = pixels;
+        inkBounds_ = mesh_.Empty()
+                         ? Bounds2::FromMinMax({}, {})
+                         : TransformBounds(mesh_.Bounds(),
+                                           Affine2::TRS(rect.min, 0, {meshScale_, meshScale_}));
     }
     if (!atlas_ || mesh_.Empty()) return;
     Affine2 place = toPixels * Affine2::TRS(rect.min, 0, {meshScale_, meshScale_});
-    if (shadowColor.a > 0) {
+    if (shadow.a > 0) {
         Affine2 shifted =
             Affine2::TRS({shadowOffset.x * scale, -shadowOffset.y * scale}, 0, {1, 1});
         Affine2 shadowPlace =
             toPixels * shifted * Affine2::TRS(rect.min, 0, {meshScale_, meshScale_});
-        list.AddMesh(mesh_, shadowPlace, shadowColor.WithAlpha(shadowColor.a * alpha), atlas_.get(),
-                     &shadowDrawn_);
+        list.AddMesh(mesh_, shadowPlace, shadow, atlas_.get(), &shadowDrawn_);
     }
-    list.AddMesh(mesh_, place, tint, atlas_.get(), &drawn_);
+    if (tint.a > 0) list.AddMesh(mesh_, place, tint, atlas_.get(), &drawn_);
 }

@@ -38,12 +38,19 @@ class Text : public Component {
               float alpha);
     // Its own font, or else the scene's; null when there is none.
     Font* ActiveFont() const;
+    // As last drawn: pixels per em after any shrinking, and the box round the glyphs in its
+    // widget's layout pixels (its rect's toScreen() maps them to the field); 0 and empty before
+    // it has drawn anything.
+    float drawnPixels() const { return drawnPixels_; }
+    const Bounds2& inkBounds() const { return inkBounds_; }
 
   private:
     Mesh mesh_;
     DrawnVertices drawn_, shadowDrawn_; // interface widgets mostly hold still
     std::shared_ptr<const Texture> atlas_;
     float meshScale_ = 1; // mesh units to layout pixels
+    float drawnPixels_ = 0;
+    Bounds2 inkBounds_ = Bounds2::FromMinMax({}, {});
     uint32_t atlasGeneration_ = 0;
     struct Key {
         std::string text;

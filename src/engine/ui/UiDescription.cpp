@@ -111,6 +111,7 @@ void DescribeImage(Schema& s, Image& image) {
     s.Field("color", image.color);
     s.Field("radius", image.radius).Between(0.0f, kMostPixels);
     s.Field("thickness", image.thickness).Positive().Max(kMostPixels);
+    s.Field("feather", image.feather).Between(0.0f, kMostPixels);
     s.Field("picture", image.picture)
         .Check([](const std::string& p) { return Pictures::Has(p); },
                [] {
@@ -233,6 +234,29 @@ void DescribeWidget(Schema& s, WidgetParts& parts, Later& later, const Known& kn
         });
 }
 
+void DescribeScreen(Schema& s, ScreenPose& pose, const Known& known) {
+    auto widgets = [&](const std::vector<std::string>& names) {
+        return std::all_of(names.begin(), names.end(),
+                           [&](auto& n) { return known.widgets.count(n) > 0; });
+    };
+    s.Field("stage", pose.stage).NonEmpty();
+    auto calls = s.Field("calls", pose.calls);
+    if (s.Has("calls")) {
+        auto resolved = known.actions->Resolve(pose.calls);
+        const std::string problem = resolved ? "" : resolved.error();
+        calls.Check([&](const std::string&) { return problem.empty(); }, problem);
+    }
+    s.Field("show", pose.show).Check(widgets, "must name widgets of this table");
+    s.Field("hide", pose.hide).Check(widgets, "must name widgets of this table");
+    s.Field("inView", pose.inView).Check(widgets, "must name widgets of this table");
+    s.Field("texts", pose.texts, [&](Schema& t, ScreenPose::TextSet& set) {
+        t.Field("widget", set.widget)
+            .Check([&](const std::string& w) { return known.widgets.count(w) > 0; },
+                   "must name a widget of this table");
+        t.Field("text", set.text);
+    });
+}
+
 void DescribeParent(Schema& s, std::string& parent, const Known& known) {
     s.Field("parent", parent)
         .Check([&](const std::string& p) { return known.above.count(p) > 0; },
@@ -271,7 +295,7 @@ Result<Definitions> Check(SceneData& data, std::string_view table, Known& known)
     if (!names) return MakeError(names.error());
 
     Definitions definitions;
-    std::string incomplete;
+    std::string incomplete, stageless;
     AnimatorDefinition::Checks checks;
     checks.actions = known.actions;
     checks.isTarget = [&](std::string_view n) { return known.widgets.count(n) > 0; };
@@ -293,8 +317,19 @@ Result<Definitions> Check(SceneData& data, std::string_view table, Known& known)
             DescribeWidget(w, parts, later, known);
             known.above.emplace(n);
         });
+        s.Each("screens", [&](std::string_view n, Schema& p) {
+            ScreenPose pose;
+            DescribeScreen(p, pose, known);
+            if (pose.stage.empty() && stageless.empty()) stageless = n;
+        });
     });
     if (!read) return MakeError(read.error());
+    if (!stageless.empty()) {
+        const std::string path = std::string(table) + ".screens." + stageless;
+        const uint32_t line = data.LineOf(path);
+        return MakeError(data.DisplayName() + ":" + (line ? std::to_string(line) + ":" : "") + " " +
+                         path + ": a screen needs a stage");
+    }
     if (!incomplete.empty()) return MakeError(data.DisplayName() + ": " + incomplete);
     return definitions;
 }
@@ -334,6 +369,12 @@ Result<Canvas*> BuildCanvas(SceneData& data, std::string_view table, Node& node,
             Later later;
             DescribeWidget(w, parts, later, known);
             settle.emplace_back(&widget, std::move(later));
+        });
+        s.Each("screens", [&](std::string_view n, Schema& p) {
+            ScreenPose pose;
+            pose.name = n;
+            DescribeScreen(p, pose, known);
+            canvas.screens.push_back(std::move(pose));
         });
     });
     if (!built) return MakeError(built.error());

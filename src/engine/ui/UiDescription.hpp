@@ -10,6 +10,8 @@
 //                                image = {...}, text = {...}, button = {...}, panel = {...},
 //                                slider = {...}
 //   [Game.animations.Screens]    an AnimatorDefinition
+//   [Game.screens.score]         a ScreenPose: stage, calls, show, hide, texts = [{widget, text}],
+//                                inView
 //
 // Every name a widget or an animation refers to (parents, pictures, keys, actions, widgets,
 // animators) is checked, and a mistake names the file, the line and the key.

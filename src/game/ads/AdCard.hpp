@@ -1,17 +1,17 @@
 #pragma once
-// AdCard: the stand-in service's full-screen video card, drawn in screen space over
-// everything: a title, a countdown, a progress bar and a skip control.
+// AdCard: the stand-in service's full-screen video card, an interface of its own drawn over
+// everything: a title, a countdown, a progress bar and a skip control, inside the safe area.
 
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
 #include "engine/render/RenderTypes.hpp"
 
-#include <memory>
 #include <string>
 
-class MeshRenderer;
-class TextRenderer;
-struct Mesh;
+class Canvas;
+class Node;
+class RectTransform;
+class Text;
 
 class AdCard : public Component {
   public:
@@ -25,22 +25,14 @@ class AdCard : public Component {
     // this frame while it is shown.
     bool SkipPressed();
     bool shown() const;
-    const Bounds2& skipRect() const { return skipRect_; } // pixels
+    Bounds2 skipRect() const; // pixels
 
   private:
-    void Layout(Vec2 screen);
-    MeshRenderer& AddMesh(Node& at, int order);
-    TextRenderer& AddText(Node& at, int order, float size);
-    Bounds2 skipRect_; // pixels
-    Vec2 laidOutFor_;
+    Canvas* canvas_ = nullptr;
+    Node* card_ = nullptr;
+    RectTransform* barFill_ = nullptr;
+    RectTransform* skip_ = nullptr;
+    Text *title_ = nullptr, *subtitle_ = nullptr, *count_ = nullptr, *skipWait_ = nullptr;
     int skipFinger_ = -9999; // the finger that pressed the skip control
     bool skippable_ = false;
-    float barWidth_ = 0, barHeight_ = 0;
-    Node* card_ = nullptr;
-    Node* barFill_ = nullptr;
-    Node* skip_ = nullptr;
-    MeshRenderer *backdrop_ = nullptr, *track_ = nullptr, *fill_ = nullptr, *skipBox_ = nullptr;
-    MeshRenderer *badge_ = nullptr, *ring_ = nullptr;
-    TextRenderer *badgeText_ = nullptr, *title_ = nullptr, *subtitle_ = nullptr;
-    TextRenderer *count_ = nullptr, *skipText_ = nullptr, *skipWait_ = nullptr;
 };

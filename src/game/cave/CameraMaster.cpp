@@ -8,6 +8,8 @@
 #include "game/cave/CameraShaker.hpp"
 #include "game/cave/MapGenerator.hpp"
 
+#include <algorithm>
+
 void CameraMaster::Describe(Schema& s) {
     // The cave grid grows with the square of the view.
     s.Field("orthographicSize", orthographicSize).Between(0.5f, 50.0f);
@@ -42,26 +44,31 @@ void CameraMaster::PlayerCrashCameraShake() {
                       playerCrashFadeOut);
 }
 
-CaveInsets CameraMaster::Insets(Vec2i screen) const {
+CaveInsets CameraMaster::Insets(Vec2i screen, const SafeInsets& safe) const {
     CaveInsets insets;
     if (screen.x <= 0 || screen.y <= 0) return insets;
+    const float w = float(screen.x), h = float(screen.y);
     // The interface scales with the screen's width, so the bar's share of the height grows
-    // with the aspect.
-    float bar = topBarHeight * float(screen.x) / referenceWidth / float(screen.y);
-    insets.top = bar + safeAreaTop;
-    insets.bottom = safeAreaBottom;
-    insets.side = sideMargin;
+    // with the aspect; it starts below the notch.
+    float bar = topBarHeight * w / referenceWidth / h;
+    insets.top = bar + std::max(safeAreaTop, safe.top / h);
+    insets.bottom = std::max(safeAreaBottom, safe.bottom / h);
+    insets.side = std::max({sideMargin, safe.left / w, safe.right / w});
     return insets;
 }
 
-CaveView CameraMaster::FittedView(const MapGenerator& generator, Vec2i screen) const {
+CaveView CameraMaster::FittedView(const MapGenerator& generator, Vec2i screen,
+                                  const SafeInsets& safe) const {
     if (!fitCave || screen.x <= 0 || screen.y <= 0) return CaveView{{}, orthographicSize};
-    return FitCaveView(ReachableCaveBounds(generator), float(screen.x) / float(screen.y),
-                       Insets(screen));
+    const float aspect = float(screen.x) / float(screen.y);
+    const CaveInsets insets = Insets(screen, safe);
+    const CaveView fitted = FitCaveView(ReachableCaveBounds(generator), aspect, insets);
+    return CentreCaveView(fitted, CaveFloorBounds(generator), aspect, insets);
 }
 
-void CameraMaster::FitCave(const MapGenerator& generator, Vec2i screen) {
-    CaveView view = FittedView(generator, screen);
+void CameraMaster::FitCave(const MapGenerator& generator) {
+    const Vec2 size = input().screenSize();
+    CaveView view = FittedView(generator, {int(size.x), int(size.y)}, input().safeInsets());
     if (auto* camera = node().GetComponent<CameraComponent>())
         camera->orthographicSize = view.orthographicSize;
     node().position = Vec3(view.centre, node().position.z);

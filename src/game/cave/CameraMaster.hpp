@@ -3,6 +3,7 @@
 // top bar, and a shake when the player crashes.
 
 #include "engine/Component.hpp"
+#include "engine/Input.hpp"
 #include "engine/Math.hpp"
 #include "game/cave/CaveFit.hpp"
 
@@ -22,9 +23,9 @@ class CameraMaster : public Component {
     bool fitCave = true;              // false: the view is the sizing view, centred on 0
     float topBarHeight = 330;         // interface reference pixels kept clear: bar and menu title
     float referenceWidth = 1080;      // the interface's reference width (it follows the width)
-    float safeAreaTop = 0.03f;        // fraction of the screen height kept for a notch
-    float safeAreaBottom = 0.015f;    // fraction of the screen height at the bottom edge
-    float sideMargin = 0.012f;        // fraction of the screen width on each side
+    float safeAreaTop = 0.03f;        // fraction of the screen height kept for a notch, at least
+    float safeAreaBottom = 0.015f;    // fraction of the screen height at the bottom edge, at least
+    float sideMargin = 0.012f;        // fraction of the screen width on each side, at least
 
     void Describe(Schema& s);
     // The camera node carries the world camera (given this size) and the shake utility;
@@ -34,12 +35,16 @@ class CameraMaster : public Component {
     // A shorter shake, with the crash's roughness and fade-in, when the player is eaten.
     void PlayerEatenCameraShake();
 
-    // The free band of a screen: below the top bar and the safe area, inside the margins.
-    CaveInsets Insets(Vec2i screenPixels) const;
-    // The view that shows every rock edge of the generator's caves on this screen.
-    CaveView FittedView(const MapGenerator& generator, Vec2i screenPixels) const;
-    // Moves and sizes the world camera to FittedView (the sizing stays the scene's own).
-    void FitCave(const MapGenerator& generator, Vec2i screenPixels);
+    // The free band of a screen: below the top bar and the safe area (the screen's own, where it
+    // reaches further than the fractions above), inside the margins.
+    CaveInsets Insets(Vec2i screenPixels, const SafeInsets& safe = {}) const;
+    // The view that shows every rock edge of the generator's caves on this screen, moved so its
+    // current cave sits in the middle of the free band.
+    CaveView FittedView(const MapGenerator& generator, Vec2i screenPixels,
+                        const SafeInsets& safe = {}) const;
+    // Moves and sizes the world camera to FittedView for the input's screen and safe area (the
+    // sizing stays the scene's own). Each new cave is fitted again.
+    void FitCave(const MapGenerator& generator);
 
     // The main camera's orthographic size: the CameraMaster's, else the main camera's.
     static float MainOrthographicSize(const Scene& scene);

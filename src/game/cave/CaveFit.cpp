@@ -32,3 +32,29 @@ CaveView FitCaveView(const Bounds2& reach, float aspect, const CaveInsets& inset
     view.centre = {reach.Center().x, top - viewHeight / 2};
     return view;
 }
+
+Bounds2 CaveFloorBounds(const MapGenerator& g) {
+    // The outline runs along the floor cells' outer edges (cell centres are the mesh's nodes).
+    Bounds2 cells;
+    const CaveGrid& map = g.map;
+    for (int x = 0; x < map.width(); ++x)
+        for (int y = 0; y < map.height(); ++y)
+            if (map(x, y) == 0) cells.Add(Vec2{float(x), float(y)});
+    if (cells.IsEmpty()) return cells;
+    const float s = g.squareSize;
+    const Vec2 half{float(map.width()) * s / 2, float(map.height()) * s / 2};
+    return Bounds2::FromMinMax(cells.min * s - half, (cells.max + Vec2{1, 1}) * s - half);
+}
+
+CaveView CentreCaveView(const CaveView& view, const Bounds2& cave, float aspect,
+                        const CaveInsets& insets) {
+    if (cave.IsEmpty() || aspect <= 0) return view;
+    const Bounds2 seen = view.Visible(aspect);
+    const Vec2 size = seen.Size();
+    const Vec2 bandCentre{seen.Center().x,
+                          (seen.min.y + insets.bottom * size.y + seen.max.y - insets.top * size.y) /
+                              2};
+    CaveView moved = view;
+    moved.centre = view.centre + (cave.Center() - bandCentre);
+    return moved;
+}

@@ -28,3 +28,12 @@ Bounds2 ReachableCaveBounds(const MapGenerator& generator);
 // The smallest view that shows `reach` inside the free band of a screen of this aspect, its top
 // edge right under the top inset and any spare height split evenly above and below.
 CaveView FitCaveView(const Bounds2& reach, float aspect, const CaveInsets& insets);
+
+// The box round the floor of the generator's current cave, out to the outline; empty when it
+// has none.
+Bounds2 CaveFloorBounds(const MapGenerator& generator);
+
+// The view moved, its size kept, so `cave` sits in the middle of the free band: a cave that fills
+// less than its reach is not left high or to one side.
+CaveView CentreCaveView(const CaveView& view, const Bounds2& cave, float aspect,
+                        const CaveInsets& insets);

@@ -22,10 +22,7 @@ void MapMaster::Setup(const MapMasterContext& c) {
     worldSafeWidth = {worldWidth * (w.x - 0.5f), worldWidth * (w.y - 0.5f)};
     worldSafeHeight = {worldHeight * (h.x - 0.5f), worldHeight * (h.y - 0.5f)};
     // The grid overshoots the sizing view; the camera widens to show all the reachable rock.
-    if (cameraMaster) {
-        Vec2 screen = input().screenSize();
-        cameraMaster->FitCave(*mapGenerator, {int(screen.x), int(screen.y)});
-    }
+    if (cameraMaster) cameraMaster->FitCave(*mapGenerator);
 }
 
 void MapMaster::CreateNewMap() {
@@ -37,6 +34,7 @@ void MapMaster::CreateNewMap() {
     generatingMap = true;
     mapGenerator->GenerateMap();
     generatingMap = false;
+    if (cameraMaster) cameraMaster->FitCave(*mapGenerator); // this cave in the middle
     Trace::Write({{"caveSeed", mapGenerator->seed}});
 }
 

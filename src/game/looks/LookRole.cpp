@@ -24,6 +24,7 @@ constexpr RoleNames kRoles[kLookRoleCount] = {
     {"EnergySecondary", "EnergySpriteSecondary"},
     {"Glow", nullptr},
     {"Effects", "GameEffects"},
+    {"Danger", nullptr},
 };
 } // namespace
 

@@ -24,6 +24,7 @@ enum class LookRole : int32_t {
     EnergySecondary,     // an Energy's disc
     Glow,                // the energized aura
     Effects,             // crunch crumbs
+    Danger,              // an enemy's danger rim and spikes: its red held whatever the hue
     Count
 };
 

@@ -1,10 +1,13 @@
 #include "game/menus/MainMenu.hpp"
 
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Time.hpp"
+#include "engine/render/CameraComponent.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "engine/ui/Animator.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/WidgetLinks.hpp"
@@ -72,6 +75,20 @@ void MainMenu::Setup(const MainMenuContext& c) {
                      " is not in the store; showing the first");
         currentCharacter = 0;
     }
+}
+
+void MainMenu::Update() {
+    Canvas* canvas = uiMaster ? uiMaster->canvas : nullptr;
+    const CameraComponent* camera = CameraComponent::Main(scene());
+    if (!canvas || !camera || !mainMenuCenterRect || !mainMenuRect->node().activeSelf()) return;
+    const Vec2 screen = input().screenSize();
+    const Bounds2 box = mainMenuCenterRect->rect(); // as last laid out, before its move
+    const float scale = canvas->scaleFactor();
+    if (box.Size().x <= 0 || scale <= 0) return;
+    const PixelRect field{0, 0, int(screen.x), int(screen.y)};
+    const Vec2 at = camera->ToCamera().WorldToPixel(player->spawnPos, field);
+    mainMenuCenterRect->position = {(at.x - box.Center().x) / scale,
+                                    (box.Center().y - at.y) / scale};
 }
 
 void MainMenu::TurnOn() {

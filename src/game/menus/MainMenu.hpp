@@ -73,6 +73,8 @@ class MainMenu : public Component {
     void SetPlayerSkin();
     void TryUnlockCharacter();
     void CharacterBought();
+    // Keeps the store centred on the creature, wherever the camera shows the cave.
+    void Update() override;
     // A refused purchase flashes the price red and shakes it sideways, both dying away; with
     // reduced motion the price only flashes.
     Routine ShakePrice();

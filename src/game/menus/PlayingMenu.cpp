@@ -22,6 +22,7 @@
 #include "game/round/RoundEvents.hpp"
 #include "game/round/RoundStatus.hpp"
 
+#include <algorithm>
 #include <string>
 
 Result<void> PlayingMenu::BindWidgets(const Canvas& canvas) {
@@ -41,6 +42,7 @@ Result<void> PlayingMenu::BindWidgets(const Canvas& canvas) {
     if (Node* flash = canvas.Find("deathFlash")) deathFlash = flash->GetComponent<Image>();
     if (Node* ring = canvas.Find("headingRing")) headingRing = ring->GetComponent<RectTransform>();
     if (Node* dot = canvas.Find("headingDot")) headingDot = dot->GetComponent<RectTransform>();
+    if (Node* bar = canvas.Find("playingBar")) playingBar = bar->GetComponent<RectTransform>();
     if ((multiplierBadge = canvas.Find("multiplierBadge")))
         if (Node* text = canvas.Find("multiplierText")) multiplierText = text->GetComponent<Text>();
     return w.Check();
@@ -107,12 +109,19 @@ void PlayingMenu::PlaceCountdown() {
     Vec2 at = cam->ToCamera().WorldToPixel(player->node().WorldPosition(), field);
     Vec2 anchor{at.x / screen.x, 1 - at.y / screen.y}; // y up, as the interface counts
     float scale = uiMaster && uiMaster->canvas ? uiMaster->canvas->scaleFactor() : 1;
-    float height = screen.y / (scale > 0 ? scale : 1); // reference pixels
-    const float away = (anchor.y > 0.5f ? -1.0f : 1.0f) * countdownShift * height;
-    countdown->position.y = away;
-    // The paused badge and its resume button keep to that half too, clear of the creature.
+    if (scale <= 0) return;
+    if (uiMaster && uiMaster->canvas) uiMaster->canvas->Layout();
+    // The countdown, and the paused badge with its resume button, go in the middle of the larger
+    // room beside the creature: above it up to the top bar, or below it, clear of its heading.
+    const float top =
+        (playingBar ? playingBar->ScreenBounds().max.y : input().safeInsets().top) + barGap * scale;
+    const float bottom = screen.y - input().safeInsets().bottom;
+    const float clear = (headingDotReach + 40) * scale;
+    const float above = at.y - clear - top, below = bottom - at.y - clear;
+    const float target = above > below ? (top + at.y - clear) / 2 : (at.y + clear + bottom) / 2;
+    countdown->position.y = MoveInto(*countdown, target, top, bottom, scale);
     if (auto* paused = pausedImage ? pausedImage->GetComponent<RectTransform>() : nullptr)
-        paused->position.y = away;
+        paused->position.y = MoveInto(*paused, target, top, bottom, scale);
     Vec2 heading = Rotate({0, 1}, player->node().rotation);
     if (headingRing) {
         headingRing->SetAnchors(anchor, anchor);
@@ -122,6 +131,18 @@ void PlayingMenu::PlaceCountdown() {
         headingDot->SetAnchors(anchor, anchor);
         headingDot->position = heading * headingDotReach;
     }
+}
+
+float PlayingMenu::MoveInto(const RectTransform& r, float centre, float top, float bottom,
+                            float scale) const {
+    if (!r.node().ActiveInHierarchy()) return r.position.y;
+    // Its box as laid out, before the move (y down): centred on `centre`, then kept inside,
+    // below the top first.
+    const Bounds2 box = r.rect();
+    float shift = centre - box.Center().y;
+    shift = std::min(shift, bottom - box.max.y);
+    shift = std::max(shift, top - box.min.y);
+    return -shift / scale; // the interface counts y up
 }
 
 Routine PlayingMenu::FlashDeath() {
@@ -177,8 +198,8 @@ void PlayingMenu::PauseToggle() {
         }
         engine().SetTimeScale(0);
         pausePanel->SetActive(false);
+        pausedPanel->SetActive(true); // laid out, so the overlay can be placed
         ShowPausedOverlay();
-        pausedPanel->SetActive(true);
         pauseState = PauseState::Paused;
         return;
     }

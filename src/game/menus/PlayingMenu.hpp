@@ -66,8 +66,9 @@ class PlayingMenu : public Component {
     Image* deathFlash = nullptr; // optional: a white flash over the screen when the round ends
     RectTransform* headingRing = nullptr; // optional: round the creature during the countdown
     RectTransform* headingDot = nullptr;  // optional: ahead of it, along its heading
+    RectTransform* playingBar = nullptr;  // optional: the top bar the paused group keeps below
     float headingDotReach = 120;          // reference pixels from the creature's centre
-    float countdownShift = 0.24f;         // of the height: the countdown and paused badge move away
+    float barGap = 32;                    // reference pixels the countdown keeps below the top bar
     float deathFlashAlpha = 0.55f; // its opacity at the start
     float deathFlashTime = 0.22f;  // seconds (real time) it takes to fade
     float hintSeconds = 2.8f;  // how long a hint about a new kind of creature stays
@@ -76,7 +77,7 @@ class PlayingMenu : public Component {
     float hintWantedHeight = 0.3f;
     Vec2 hintPadding{30, 16};        // reference pixels of plate round the text
     float hintTopClear = 240;        // reference pixels under the top bar it keeps off
-    float hintRockMargin = 0.12f;    // world units between the plate and rock
+    float hintRockMargin = 0.18f;    // world units between the plate and rock
     float hintCreatureMargin = 0.2f; // world units round each creature's body
     float hintLookAhead = 0.5f;      // seconds of the player's swim ahead it keeps clear too
     const RoundStatus* status = nullptr;
@@ -118,9 +119,13 @@ class PlayingMenu : public Component {
     void CollectKeepClear(); // into keepClear_
     std::vector<Bounds2> keepClear_;
     Routine FlashDeath();
-    // Puts the countdown in the half of the screen away from the creature and marks where it
-    // is heading, so the player is ready for the turn the round resumes into.
+    // Puts the countdown beside the creature, where there is more room below the top bar, and
+    // marks where it is heading, so the player is ready for the turn the round resumes into.
     void PlaceCountdown();
+    // The move (reference pixels, y up) that centres a widget's box on `centre`, kept between
+    // `top` and `bottom` (field pixels).
+    float MoveInto(const RectTransform& r, float centre, float top, float bottom,
+                   float scale) const;
     OnboardingHints* hints_ = nullptr;
     std::unique_ptr<OnboardingHints> ownHints_;
     int hintShowing_ = -1;  // the hint on screen, -1 none

@@ -84,7 +84,8 @@ void PlayingMenu::UpdateHints() {
         placedHint_ = -1;
     }
     // Shown only where it covers nothing; until there is room it waits, and its time with it.
-    const bool shown = want >= 0 && PlaceHint(want);
+    // While paused it steps aside for the pause overlay.
+    const bool shown = want >= 0 && pauseState == PauseState::UnPaused && PlaceHint(want);
     if (shown && want == creatureHint_ && hintLeft_ > 0) {
         hints_->MarkSeen(Hint(want));
         hintLeft_ -= time().deltaTime;

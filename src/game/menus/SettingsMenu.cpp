@@ -7,6 +7,7 @@
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/ui/WidgetLinks.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/cave/CameraShaker.hpp"
@@ -36,6 +37,8 @@ Result<void> SettingsMenu::BindWidgets(const Canvas& canvas, SceneData& descript
     musicButton = &music->AddComponent<SettingsToggleButton>();
     soundButton->buttonImageName = "soundButtonImage";
     musicButton->buttonImageName = "musicButtonImage";
+    soundButton->stateTextName = "soundStateText";
+    musicButton->stateTextName = "musicStateText";
     musicButton->onSprite = "MusicOn";
     musicButton->offSprite = "MusicOff";
     // An older interface file without the third toggle still loads; the setting then only
@@ -43,12 +46,14 @@ Result<void> SettingsMenu::BindWidgets(const Canvas& canvas, SceneData& descript
     if (Node* motion = canvas.Find("motionButton")) {
         motionButton = &motion->AddComponent<SettingsToggleButton>();
         motionButton->buttonImageName = "motionButtonImage";
+        motionButton->stateTextName = "motionStateText";
         motionButton->onSprite = "MotionReduced";
         motionButton->offSprite = "MotionFull";
     }
     if (Node* vibrate = canvas.Find("vibrationButton")) {
         vibrationButton = &vibrate->AddComponent<SettingsToggleButton>();
         vibrationButton->buttonImageName = "vibrationButtonImage";
+        vibrationButton->stateTextName = "vibrationStateText";
         vibrationButton->onSprite = "VibrationOn";
         vibrationButton->offSprite = "VibrationOff";
     }
@@ -59,11 +64,12 @@ Result<void> SettingsMenu::BindWidgets(const Canvas& canvas, SceneData& descript
         if (vibrationButton) s.Table("vibrationButton", *vibrationButton);
     });
     if (!looks) return looks;
-    soundButton->buttonImage = w.Get<Image>(soundButton->buttonImageName);
-    musicButton->buttonImage = w.Get<Image>(musicButton->buttonImageName);
-    if (motionButton) motionButton->buttonImage = w.Get<Image>(motionButton->buttonImageName);
-    if (vibrationButton)
-        vibrationButton->buttonImage = w.Get<Image>(vibrationButton->buttonImageName);
+    for (SettingsToggleButton* b : {soundButton, musicButton, motionButton, vibrationButton}) {
+        if (!b) continue;
+        b->buttonImage = w.Get<Image>(b->buttonImageName);
+        // An interface without the words shows the pictures alone.
+        if (Node* state = canvas.Find(b->stateTextName)) b->stateText = state->GetComponent<Text>();
+    }
     return w.Check();
 }
 

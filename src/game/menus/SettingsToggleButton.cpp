@@ -3,6 +3,7 @@
 #include "engine/scenedata/Schema.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Pictures.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/audio/AudioMaster.hpp"
 #include "game/data/DataMaster.hpp"
 
@@ -11,6 +12,11 @@ void SettingsToggleButton::Describe(Schema& s) {
     s.Field("onSprite", onSprite).Check(isPicture, "must name a picture");
     s.Field("offSprite", offSprite).Check(isPicture, "must name a picture");
     s.Field("buttonImage", buttonImageName).NonEmpty();
+    s.Field("stateText", stateTextName).NonEmpty();
+    s.Field("onText", onText).NonEmpty();
+    s.Field("offText", offText).NonEmpty();
+    s.Field("onColor", onColor);
+    s.Field("offColor", offColor);
 }
 
 void SettingsToggleButton::Setup(bool startToggle, DataMaster& data, AudioMaster& audio) {
@@ -21,6 +27,10 @@ void SettingsToggleButton::Setup(bool startToggle, DataMaster& data, AudioMaster
 }
 
 void SettingsToggleButton::SetButton() {
+    if (stateText) {
+        stateText->SetText(toggled ? onText : offText);
+        stateText->color = toggled ? onColor : offColor;
+    }
     if (toggled) {
         if (buttonImage) buttonImage->SetPicture(onSprite);
         onEvent.Raise();

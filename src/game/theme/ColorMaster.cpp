@@ -1,5 +1,7 @@
 #include "game/theme/ColorMaster.hpp"
 
+#include <algorithm>
+
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
@@ -57,6 +59,7 @@ void ColorMaster::Describe(Schema& s) {
     s.Field("shiftRange", shiftRange).Within(-360.0f, 360.0f);
     s.Field("reducedMotionShiftShare", reducedMotionShiftShare).Between(0.0f, 1.0f);
     s.Field("floorLift", floorLift).Between(0.0f, 1.0f);
+    s.Field("dangerColor", dangerColor);
     auto groupType = [](Schema& row, std::string_view key, ShadeGroupType& type) {
         row.Enum(key, type,
                  {{"Main", ShadeGroupType::Main},
@@ -145,11 +148,27 @@ void ColorMaster::FadeOut(bool firstTime) {
     node().StartRoutine(ColorShift(false, firstTime));
 }
 
+Color ThroughPanel(const Color& shown, const Color& panel) {
+    const float a = Clamp01(panel.a);
+    if (a >= 1) return Color::White();
+    // Seen: part * m * (1 - a) + panel * a; solved for m, kept so part * m stays in 0..1.
+    auto channel = [a](float want, float tint) {
+        if (want <= 0.001f) return 1.0f;
+        const float m = (want - tint * a) / (want * (1 - a));
+        return std::clamp(m, 0.0f, 1.0f / want);
+    };
+    return Color(channel(shown.r, panel.r), channel(shown.g, panel.g), channel(shown.b, panel.b));
+}
+
+Color ColorMaster::PanelColor() const {
+    return HsvToRgb(panelHue / 360.0f, panelSaturation / 100.0f, panelVisibility / 100.0f)
+        .WithAlpha(panelAlpha / 100.0f);
+}
+
 void ColorMaster::SetPanelHue() {
-    if (!huePanel) return;
-    huePanel->color =
-        HsvToRgb(panelHue / 360.0f, panelSaturation / 100.0f, panelVisibility / 100.0f)
-            .WithAlpha(panelAlpha / 100.0f);
+    const Color panel = PanelColor();
+    if (huePanel) huePanel->color = panel;
+    if (dangerMaterial) dangerMaterial->color = ThroughPanel(dangerColor, panel);
 }
 
 void ColorMaster::UpdateColours() {

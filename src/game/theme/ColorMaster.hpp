@@ -2,13 +2,16 @@
 // ColorMaster: the theme's drifting hue panel, its three grey shade groups with their shared
 // materials, and the colour transitions between rounds.
 
+#include "engine/Color.hpp"
 #include "engine/Component.hpp"
 #include "engine/Range.hpp"
 #include "engine/Routine.hpp"
+#include "engine/render/Material.hpp"
 #include "game/theme/ShadeControlGroup.hpp"
 #include "game/theme/ShadeGroup.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +21,11 @@ class Image;
 class Node;
 class Schema;
 
+// The material colour a part drawn in `shown` needs so that, seen through the hue panel (`panel`,
+// its alpha the panel's opacity), it still shows `shown`: each channel lowered by what the panel
+// adds and lifted by what it takes away, as far as a channel can go.
+Color ThroughPanel(const Color& shown, const Color& panel);
+
 class ColorMaster : public Component {
   public:
     enum class PanelStatus : int32_t { FadedOut = 0, FadedIn = 1 };
@@ -26,7 +34,7 @@ class ColorMaster : public Component {
     float panelHue = 0;                             // degrees, 0 <= h < 360
     float panelSaturation = 70;                     // percent
     float panelVisibility = 100;                    // percent (HSV value)
-    float panelAlpha = 22;                          // percent
+    float panelAlpha = 16;                          // percent
     int32_t shadeStart = 95;                        // percent grey of the main shade
     int32_t shadeOffset = -38;                      // percent grey from one shade group to the next
     ShadeGroup mainShadeGroup;
@@ -43,6 +51,10 @@ class ColorMaster : public Component {
     // main one between rounds: 1 a full bright flash, 0 none (always none with reduced motion).
     float floorLift = 0.12f;
     bool reducedMotion = false;                        // the player's comfort setting
+    // The enemies' danger rim as it is seen through the hue panel: its material makes up for
+    // the panel's tint at every hue, so threats stay red in every theme.
+    Color dangerColor{1.0f, 0.596f, 0.627f}; // #ff98a0
+    std::shared_ptr<Material> dangerMaterial = std::make_shared<Material>();
     Image* huePanel = nullptr;
     CameraComponent* mainCamera = nullptr; // the scene's main camera when not given
     EffectsLayer* uiEffectsParent = nullptr;
@@ -62,7 +74,9 @@ class ColorMaster : public Component {
     void FadeIn();
     void FadeOut(bool firstTime);
 
+    // The hue panel's colour for panelHue, and the danger material that makes up for it.
     void SetPanelHue();
+    Color PanelColor() const;
     void UpdateColours();
     // The control group of a role, or null (logged with the asking element's name).
     const ShadeControlGroup* GetShadeControlGroup(const Node& tf, ShadeControlType type);

@@ -7,6 +7,8 @@
 #include <cstring>
 
 void BindLooksToTheme(ColorMaster& colorMaster, LookBook& book) {
+    // The danger rim keeps its red through every hue of the panel.
+    if (colorMaster.dangerMaterial) book.Bind(LookRole::Danger, colorMaster.dangerMaterial);
     for (int i = 0; i < kLookRoleCount; ++i) {
         const char* shade = ShadeControlName(LookRole(i));
         if (!shade) continue;

@@ -1,7 +1,8 @@
 #pragma once
 // LookTheme: hands the creature looks' themed roles (body tones, markings, pickups, crumbs) the
-// shared materials of their shade groups, so recolouring the theme recolours them too. Roles
-// the theme leaves alone (the player, eyes, ink, the enemies' danger rim) keep their own.
+// shared materials of their shade groups, so recolouring the theme recolours them too, and the
+// enemies' danger rim the material that keeps it red through the hue panel. Roles the theme
+// leaves alone (the player, eyes, ink) keep their own.
 
 class ColorMaster;
 class LookBook;
