@@ -118,15 +118,24 @@ uint64_t RunSeed(const Options& options) {
     return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+// In the browser the page's frame loop runs on after main() is left: the exception that leaves it
+// takes the stack back, and the next frames reuse it. So what the loop uses lives in static
+// storage there, not on the stack.
+#ifdef __EMSCRIPTEN__
+#define OUTLIVES_MAIN static
+#else
+#define OUTLIVES_MAIN
+#endif
+
 // Builds the engine with its two scenes and runs the game through the tools until it ends.
 int Play(const Options& options, SceneData& interfaceData, GameSceneOptions& game, GameTools& tools,
          Script* script, std::shared_ptr<OpenedWindow> window, AudioOpening& audioOpening) {
     // Headless runs mix into memory so what was played can be checked; without any device
     // the game runs silent after one warning. The device outlives the engine and its scenes,
     // which give their sources back to it.
-    std::unique_ptr<AudioDevice> audio = audioOpening.Take();
-    AudioOnlyHooks platform(audio.get()); // a window adds its own while it runs
-    Engine engine;
+    OUTLIVES_MAIN std::unique_ptr<AudioDevice> audio = audioOpening.Take();
+    OUTLIVES_MAIN AudioOnlyHooks platform(audio.get()); // a window adds its own while it runs
+    OUTLIVES_MAIN Engine engine;
     engine.SetPlatform(&platform);
     ApplyPhoneShape(engine.input(), options);
     tools.AttachEngine(engine);
@@ -137,11 +146,11 @@ int Play(const Options& options, SceneData& interfaceData, GameSceneOptions& gam
     });
     engine.LoadSceneNow(0);
 
-    SceneRenderer renderer;
+    OUTLIVES_MAIN SceneRenderer renderer;
     renderer.layers.Set(GameDrawingLayers());
-    AppHooks hooks;
-    hooks.draw = [&renderer](Engine& e, RenderDevice& device) { renderer.Render(device, e); };
-    hooks.afterFrame = [&audio](Engine& e) { audio->Advance(e.time().unscaledDeltaTime); };
+    OUTLIVES_MAIN AppHooks hooks;
+    hooks.draw = [r = &renderer](Engine& e, RenderDevice& device) { r->Render(device, e); };
+    hooks.afterFrame = [a = audio.get()](Engine& e) { a->Advance(e.time().unscaledDeltaTime); };
     hooks.window = std::move(window);
     int code = tools.Run(engine, options, script, hooks);
     if (auto closed = Trace::Close(); !closed) {
@@ -159,7 +168,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bitcave: %s\n%s", parsed.error().c_str(), UsageText());
         return 2;
     }
-    Options options = *parsed;
+    OUTLIVES_MAIN Options options = *parsed;
     if (options.help) {
         std::fputs(UsageText(), stdout);
         return 0;
@@ -167,36 +176,38 @@ int main(int argc, char** argv) {
     if (auto code = RunOneShotTool(options)) return *code;
     CatchQuitSignals(); // before the window, whose library would take them otherwise
 
-    std::string sceneFile = options.sceneFile.empty() ? DefaultSceneFile() : options.sceneFile;
-    std::string interfaceFile = InterfaceFileFor(options, sceneFile);
+    OUTLIVES_MAIN std::string sceneFile =
+        options.sceneFile.empty() ? DefaultSceneFile() : options.sceneFile;
+    OUTLIVES_MAIN std::string interfaceFile = InterfaceFileFor(options, sceneFile);
     if (!options.picturesDir.empty())
         return RunScreenPictures(options, sceneFile, interfaceFile, stderr);
-    AudioOpening audioOpening(options.headless); // meanwhile, on a worker
-    std::shared_ptr<OpenedWindow> window;
-    SceneFiles files = LoadSceneFilesAndWindow(options, sceneFile, interfaceFile, window);
+    OUTLIVES_MAIN AudioOpening audioOpening(options.headless); // meanwhile, on a worker
+    OUTLIVES_MAIN std::shared_ptr<OpenedWindow> window;
+    OUTLIVES_MAIN SceneFiles files =
+        LoadSceneFilesAndWindow(options, sceneFile, interfaceFile, window);
     if (!files.error.empty()) return Fail(files.error);
-    auto script = OpenTraceAndScript(options);
+    OUTLIVES_MAIN auto script = OpenTraceAndScript(options);
     if (!script) return Fail(script.error());
 
     // Without a preference folder the game still plays; the player is told where saves go.
-    SaveFolderChoice saves = ChooseSaveFolder(options.dataDir);
+    OUTLIVES_MAIN SaveFolderChoice saves = ChooseSaveFolder(options.dataDir);
     if (!saves.note.empty()) std::fprintf(stderr, "bitcave: %s\n", saves.note.c_str());
     // One game writes in a folder at a time; a second one plays on without saving, and says so.
     // A replay plays on a private copy and leaves the folder alone.
-    FolderLock lock;
+    OUTLIVES_MAIN FolderLock lock;
     if (options.tools.replayFile.empty()) lock = FolderLock::Take(saves.folder);
     if (lock.heldElsewhere())
         std::fprintf(stderr, "bitcave: %s; this game plays without saving\n",
                      lock.elsewhere().c_str());
     if (!lock.warning().empty()) std::fprintf(stderr, "bitcave: %s\n", lock.warning().c_str());
 
-    GameSceneOptions game;
+    OUTLIVES_MAIN GameSceneOptions game;
     game.sceneData = &*files.scene;
     if (saves.folder.empty()) game.saveFolderProblem = "there is no folder to save in";
     game.interfaceData = &*files.interface;
-    GameStart start{saves.folder,     sceneFile,       interfaceFile,
-                    RunSeed(options), &game.sceneData, &game.interfaceData};
-    auto tools = GameTools::Prepare(options, start); // replays and the scene watcher
+    OUTLIVES_MAIN GameStart start{saves.folder,     sceneFile,       interfaceFile,
+                                  RunSeed(options), &game.sceneData, &game.interfaceData};
+    OUTLIVES_MAIN auto tools = GameTools::Prepare(options, start); // replays and the scene watcher
     if (!tools) return Fail(tools.error());
     Random::Seed(start.seed);
     game.dataDir = start.dataDir;
