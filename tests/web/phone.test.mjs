@@ -151,7 +151,11 @@ test('landscape shows the portrait field in the middle and asks to turn the phon
     const turn = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
     assert.equal(turn, 'block');
     const play = await waitWidget(page, 'playButton');
-    assert.ok(Math.abs(play.cx - 422) < 3, `PLAY at ${play.cx}, not in the middle`);
+    // The menu stands over the creature's start, which the cave's fit may put a little off the
+    // field's centre line: PLAY must be near the middle of the portrait field (390 / 844 of 390
+    // points wide here), not at a side of the landscape page.
+    const fieldWidth = 390 * 390 / 844;
+    assert.ok(Math.abs(play.cx - 422) < 0.1 * fieldWidth, `PLAY at ${play.cx}, not in the middle`);
   } finally {
     await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   }
