@@ -4,9 +4,12 @@
 
 #include "TestPaths.hpp"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 
 struct ProgramRun {
     int code; // the exit code, -1 when it did not exit
@@ -25,4 +28,19 @@ inline ProgramRun RunShell(const std::string& command) {
 
 inline ProgramRun Bitcave(const std::string& args) {
     return RunShell(std::string(BitcaveBinary()) + " " + args);
+}
+
+// The exit code of a program started in the background, or -1 (and it is killed) if it has not
+// ended within the time.
+inline int WaitForExit(pid_t pid, std::chrono::seconds within) {
+    const auto end = std::chrono::steady_clock::now() + within;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A whole file as text, for tests that read or edit what the program wrote.
+// A whole file as text, for tests that read or edit what the program wrote, or write one.
 
 #include <filesystem>
 #include <fstream>
@@ -11,4 +11,8 @@ inline std::string ReadFile(const std::filesystem::path& p) {
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
+}
+
+inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
 }

@@ -41,19 +41,6 @@ pid_t Start(const std::vector<std::string>& args, const std::string& log) {
     return pid;
 }
 
-// The exit code, or -1 if it did not end within the time.
-int WaitFor(pid_t pid, std::chrono::seconds within) {
-    const auto end = std::chrono::steady_clock::now() + within;
-    while (std::chrono::steady_clock::now() < end) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
-}
 } // namespace
 
 TEST(DataFolderLock, ASecondGameOnTheSameFolderPlaysWithoutSavingAndSaysSo) {
@@ -92,7 +79,7 @@ TEST(DataFolderLock, ASecondGameOnTheSameFolderPlaysWithoutSavingAndSaysSo) {
     EXPECT_EQ(ReadFile(lock), mine) << "the second game leaves the lock alone";
 
     ::kill(owner, SIGTERM);
-    EXPECT_EQ(WaitFor(owner, std::chrono::seconds(20)), 0) << ReadFile(dir.File("owner.log"));
+    EXPECT_EQ(WaitForExit(owner, std::chrono::seconds(20)), 0) << ReadFile(dir.File("owner.log"));
 
     ProgramRun third = Bitcave("--headless --frames 60 --data-dir " + data);
     EXPECT_EQ(third.code, 0) << third.out;

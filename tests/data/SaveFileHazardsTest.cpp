@@ -3,6 +3,7 @@
 #include "NoFileOverride.hpp"
 #include "SaveCases.hpp"
 #include "TempDir.hpp"
+#include "TextFile.hpp"
 
 #include "engine/Log.hpp"
 #include "game/data/PlayerDataCodec.hpp"
@@ -18,13 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 PlayerData WithBest(int64_t best) {
     PlayerData d = MakeSaveCase("both");
     d.bestScore = best;
@@ -56,12 +50,12 @@ struct Hazards : ::testing::Test {
 // the way: the temporary file is made exclusively under a name of its own.
 TEST_F(Hazards, TheTemporaryFileNeverFollowsALinkAndIsNotBlockedByAFolder) {
     const std::string victim = outside.File("victim.txt");
-    WriteText(victim, "keep me");
+    WriteFile(victim, "keep me");
     ASSERT_EQ(::symlink(victim.c_str(), (file.Path() + ".tmp").c_str()), 0);
     ASSERT_EQ(::symlink(victim.c_str(), (file.BackupPath() + ".tmp").c_str()), 0);
     SaveOk(WithBest(1));
     SaveOk(WithBest(2));
-    EXPECT_EQ(ReadText(victim), "keep me");
+    EXPECT_EQ(ReadFile(victim), "keep me");
     EXPECT_EQ(BestOnDisk(file.Path()), 2);
     EXPECT_EQ(BestOnDisk(file.BackupPath()), 1);
 
@@ -79,12 +73,12 @@ TEST_F(Hazards, StaleTemporaryFilesOfDeadSavesAreRemovedAndLiveOnesKept) {
     const std::string oldName = file.Path() + ".tmp";
     const std::string backupTemp = file.BackupPath() + ".tmp";
     const std::string stranger = dir.File("playerData.kez.tmpfile-notes");
-    WriteText(ours, "in flight");
-    WriteText(dead, "half written");
-    WriteText(backupTemp, "half copied");
-    WriteText(stranger, "not ours");
+    WriteFile(ours, "in flight");
+    WriteFile(dead, "half written");
+    WriteFile(backupTemp, "half copied");
+    WriteFile(stranger, "not ours");
     fs::create_directory(oldName);
-    WriteText(oldName + "/inside", "a folder with something in it stays");
+    WriteFile(oldName + "/inside", "a folder with something in it stays");
 
     SaveFile fresh(dir.Path());
     auto loaded = fresh.Load();
@@ -109,7 +103,7 @@ TEST_F(Hazards, ALinkedSaveFileIsReadAndThenReplacedNeverWrittenThrough) {
         ASSERT_TRUE(other.Save(WithBest(5)).ok());
         fs::rename(other.Path(), target);
     }
-    const std::string before = ReadText(target);
+    const std::string before = ReadFile(target);
     ASSERT_EQ(::symlink(target.c_str(), file.Path().c_str()), 0);
     auto loaded = file.Load();
     ASSERT_TRUE(loaded.ok());
@@ -117,7 +111,7 @@ TEST_F(Hazards, ALinkedSaveFileIsReadAndThenReplacedNeverWrittenThrough) {
     EXPECT_EQ(loaded->data.bestScore, 5);
 
     SaveOk(WithBest(6));
-    EXPECT_EQ(ReadText(target), before);
+    EXPECT_EQ(ReadFile(target), before);
     EXPECT_FALSE(fs::is_symlink(file.Path()));
     EXPECT_EQ(BestOnDisk(file.Path()), 6);
     EXPECT_FALSE(fs::is_symlink(file.BackupPath()));
@@ -130,7 +124,7 @@ TEST_F(Hazards, ALinkedSaveFileIsReadAndThenReplacedNeverWrittenThrough) {
 TEST_F(Hazards, AFileThatCannotBeReadIsLeftAloneAndBlocksSaves) {
     SaveOk(WithBest(1));
     SaveOk(WithBest(2)); // backup: 1
-    const std::string before = ReadText(file.Path());
+    const std::string before = ReadFile(file.Path());
     struct Case {
         const char* name;
         SaveStep step;
@@ -151,7 +145,7 @@ TEST_F(Hazards, AFileThatCannotBeReadIsLeftAloneAndBlocksSaves) {
         EXPECT_NE(loaded->savesBlocked.find(reader.Path()), std::string::npos);
         for (int i = 0; i < 3; ++i)
             EXPECT_FALSE(reader.Save(WithBest(10 + i)).ok());
-        EXPECT_EQ(ReadText(file.Path()), before);
+        EXPECT_EQ(ReadFile(file.Path()), before);
         EXPECT_EQ(CountNamed(dir.Path(), ".corrupt"), 0);
     }
     // A read error found while saving (the load was fine) also stops that save.
@@ -162,7 +156,7 @@ TEST_F(Hazards, AFileThatCannotBeReadIsLeftAloneAndBlocksSaves) {
     });
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(saver.Save(WithBest(20 + i)).ok());
-    EXPECT_EQ(ReadText(file.Path()), before);
+    EXPECT_EQ(ReadFile(file.Path()), before);
     EXPECT_EQ(CountNamed(dir.Path(), ".corrupt"), 0);
     EXPECT_EQ(CountNamed(dir.Path(), ".tmp"), 0);
 }
@@ -170,7 +164,7 @@ TEST_F(Hazards, AFileThatCannotBeReadIsLeftAloneAndBlocksSaves) {
 // The same with real permissions (the test drops root's override for its thread).
 TEST_F(Hazards, AnUnreadableFileByPermissionIsLeftAlone) {
     SaveOk(WithBest(4));
-    const std::string before = ReadText(file.Path());
+    const std::string before = ReadFile(file.Path());
     ASSERT_EQ(::chmod(file.Path().c_str(), 0), 0);
     {
         NoFileOverride obey;
@@ -184,14 +178,14 @@ TEST_F(Hazards, AnUnreadableFileByPermissionIsLeftAlone) {
         EXPECT_FALSE(reader.Save(PlayerData{}).ok());
     }
     ::chmod(file.Path().c_str(), 0600);
-    EXPECT_EQ(ReadText(file.Path()), before);
+    EXPECT_EQ(ReadFile(file.Path()), before);
     EXPECT_EQ(CountNamed(dir.Path(), ".corrupt"), 0);
 }
 
 // A damaged file that cannot be moved aside is not replaced either.
 TEST_F(Hazards, ADamagedFileThatCannotBeSetAsideIsNotOverwritten) {
     SaveOk(WithBest(1));
-    WriteText(file.Path(), "damaged");
+    WriteFile(file.Path(), "damaged");
     auto noMoving = [&](SaveStep step, const std::string& path) {
         return (step == SaveStep::Link || step == SaveStep::Rename) && path == file.Path() ? EPERM
                                                                                            : 0;
@@ -203,14 +197,14 @@ TEST_F(Hazards, ADamagedFileThatCannotBeSetAsideIsNotOverwritten) {
         ASSERT_TRUE(loaded.ok());
         EXPECT_FALSE(loaded->savesBlocked.empty());
         EXPECT_FALSE(reader.Save(WithBest(2)).ok());
-        EXPECT_EQ(ReadText(file.Path()), "damaged");
+        EXPECT_EQ(ReadFile(file.Path()), "damaged");
     }
     // Damaged after a good load: that save stops too.
     file.SetFault(noMoving);
     auto r = file.Save(WithBest(3));
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().find("could not be moved aside"), std::string::npos) << r.error();
-    EXPECT_EQ(ReadText(file.Path()), "damaged");
+    EXPECT_EQ(ReadFile(file.Path()), "damaged");
     file.SetFault({});
     SaveOk(WithBest(4)); // once it can be moved, saving goes on
     EXPECT_EQ(BestOnDisk(file.Path()), 4);

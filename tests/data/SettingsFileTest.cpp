@@ -3,6 +3,7 @@
 // followed while it is written.
 #include "NoFileOverride.hpp"
 #include "TempDir.hpp"
+#include "TextFile.hpp"
 
 #include "engine/FolderLock.hpp"
 #include "engine/Log.hpp"
@@ -23,17 +24,13 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Settings chosen and saved: reduced motion on, vibration off.
 std::string Chosen(const TempDir& dir) {
     OnboardingHints settings(dir.Path());
     settings.SetReducedMotion(true);
     settings.SetVibration(false);
-    return ReadText(dir.File(OnboardingHints::kFileName));
+    return ReadFile(dir.File(OnboardingHints::kFileName));
 }
 } // namespace
 
@@ -56,7 +53,7 @@ TEST(SettingsFile, AFullDiskLeavesTheOldFileAndSaysSo) {
     }
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(ReadText(dir.File(OnboardingHints::kFileName)), before);
+    EXPECT_EQ(ReadFile(dir.File(OnboardingHints::kFileName)), before);
     EXPECT_TRUE(log.Contains("settings not saved (the old file stays as it was)"));
     EXPECT_TRUE(log.Contains(std::strerror(EFBIG)));
     for (const auto& entry : fs::directory_iterator(dir.Path()))
@@ -138,9 +135,9 @@ TEST(SettingsFile, ALinkAtTheTemporaryNameIsNotFollowed) {
     OnboardingHints settings(dir.Path());
     settings.SetVibration(false);
     settings.SetReducedMotion(true);
-    EXPECT_EQ(ReadText(victim), "keep me");
+    EXPECT_EQ(ReadFile(victim), "keep me");
     EXPECT_FALSE(fs::is_symlink(path));
-    EXPECT_NE(ReadText(path).find("vibration = off"), std::string::npos);
+    EXPECT_NE(ReadFile(path).find("vibration = off"), std::string::npos);
     EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp"))) << "the stale name is cleared";
 }
 
@@ -157,7 +154,7 @@ TEST(SettingsFile, AnUnreadableFileIsLeftAlone) {
         settings.MarkSeen(OnboardingHints::Hint::Enemy);
     }
     ::chmod(path.c_str(), 0644);
-    EXPECT_EQ(ReadText(path), before);
+    EXPECT_EQ(ReadFile(path), before);
 }
 
 // Another game owns the folder: the settings are read, never written.
@@ -171,6 +168,6 @@ TEST(SettingsFile, AnotherGamesFolderIsOnlyRead) {
     OnboardingHints settings(dir.Path());
     EXPECT_TRUE(settings.reducedMotion());
     settings.SetReducedMotion(false);
-    EXPECT_EQ(ReadText(dir.File(OnboardingHints::kFileName)), before);
+    EXPECT_EQ(ReadFile(dir.File(OnboardingHints::kFileName)), before);
     EXPECT_TRUE(log.Contains("another game"));
 }

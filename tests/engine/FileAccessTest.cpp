@@ -1,6 +1,7 @@
 // The one reader and writer every file goes through: what may stand where a file is expected
 // (a pipe, a device, a folder, a loop of links, a huge file), links where a file is written, and
 // every step of a write that can fail.
+#include "TextFile.hpp"
 #include "data/NoFileOverride.hpp"
 #include "data/TempDir.hpp"
 
@@ -25,13 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // The special files of the table, made in `dir`; each returns its path.
 struct SpecialFile {
@@ -76,7 +70,7 @@ const SpecialFile kSpecialFiles[] = {
      ReadFailure::TooLarge, "larger than the 1 KB a thing may hold"},
     {"a file one byte over the cap",
      [](const TempDir& d) {
-         WriteText(d.File("over"), std::string(1025, 'x'));
+         WriteFile(d.File("over"), std::string(1025, 'x'));
          return d.File("over");
      },
      ReadFailure::TooLarge, "larger than the 1 KB"},
@@ -100,13 +94,13 @@ TEST(FileRead, SpecialFilesAreRefusedAtOnceWithoutReadingThem) {
         EXPECT_NE(read.message.find(c.said), std::string::npos) << read.message;
     }
     TempDir dir;
-    WriteText(dir.File("exact"), std::string(1024, 'x'));
+    WriteFile(dir.File("exact"), std::string(1024, 'x'));
     EXPECT_EQ(ReadWholeFile(dir.File("exact"), 1024, "a thing").bytes.size(), 1024u);
 }
 
 TEST(FileRead, AFileThePermissionsRefuseIsUnreadableNotMissing) {
     TempDir dir;
-    WriteText(dir.File("closed"), "secret");
+    WriteFile(dir.File("closed"), "secret");
     ::chmod(dir.File("closed").c_str(), 0);
     NoFileOverride obey;
     if (std::ifstream(dir.File("closed")).is_open()) GTEST_SKIP() << "permissions not enforced";
@@ -120,14 +114,14 @@ TEST(FileRead, AFileThePermissionsRefuseIsUnreadableNotMissing) {
 TEST(FileWrite, NeverWritesThroughALinkAndNeverReplacesWhatIsNotAFile) {
     TempDir dir, outside;
     const std::string victim = outside.File("victim");
-    WriteText(victim, "keep me");
+    WriteFile(victim, "keep me");
     fs::create_symlink(victim, dir.File("out.txt"));
     fs::create_symlink(victim, dir.File("out.txt.tmp"));
     fs::create_symlink(victim, dir.File("out.txt.tmp-" + std::to_string(::getpid()) + "-1"));
     ASSERT_TRUE(ReplaceFile(dir.File("out.txt"), "new").ok());
-    EXPECT_EQ(ReadText(victim), "keep me");
+    EXPECT_EQ(ReadFile(victim), "keep me");
     EXPECT_FALSE(fs::is_symlink(dir.File("out.txt")));
-    EXPECT_EQ(ReadText(dir.File("out.txt")), "new");
+    EXPECT_EQ(ReadFile(dir.File("out.txt")), "new");
 
     ::mkfifo(dir.File("pipe").c_str(), 0600);
     fs::create_directory(dir.File("folder"));
@@ -152,7 +146,7 @@ TEST(FileWrite, NeverWritesThroughALinkAndNeverReplacesWhatIsNotAFile) {
 TEST(FileWrite, AFailureAtAnyStepLeavesTheOldFile) {
     TempDir dir;
     const std::string path = dir.File("settings.txt");
-    WriteText(path, "old");
+    WriteFile(path, "old");
     for (FileStep step :
          {FileStep::Create, FileStep::Write, FileStep::Sync, FileStep::Close, FileStep::Rename}) {
         SCOPED_TRACE(int(step));
@@ -162,7 +156,7 @@ TEST(FileWrite, AFailureAtAnyStepLeavesTheOldFile) {
         auto r = ReplaceFile(path, "new", options);
         ASSERT_FALSE(r.ok());
         EXPECT_NE(r.error().find(std::strerror(ENOSPC)), std::string::npos) << r.error();
-        EXPECT_EQ(ReadText(path), "old");
+        EXPECT_EQ(ReadFile(path), "old");
         for (const auto& entry : fs::directory_iterator(dir.Path()))
             EXPECT_EQ(entry.path().filename(), "settings.txt");
     }
@@ -178,7 +172,7 @@ TEST(FileWrite, AFailureAtAnyStepLeavesTheOldFile) {
     std::signal(SIGXFSZ, oldHandler);
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().find(std::strerror(EFBIG)), std::string::npos) << r.error();
-    EXPECT_EQ(ReadText(path), "old");
+    EXPECT_EQ(ReadFile(path), "old");
 }
 
 TEST(FileWrite, AnUnfinishedFileIsRemovedAndStaleOnesOfDeadWritersToo) {
@@ -194,10 +188,10 @@ TEST(FileWrite, AnUnfinishedFileIsRemovedAndStaleOnesOfDeadWritersToo) {
     EXPECT_FALSE(fs::exists(temp));
     EXPECT_FALSE(fs::exists(dir.File("trace.jsonl")));
 
-    WriteText(dir.File("a.txt.tmp"), "older name");
-    WriteText(dir.File("a.txt.tmp-2147483646-1"), "dead writer");
+    WriteFile(dir.File("a.txt.tmp"), "older name");
+    WriteFile(dir.File("a.txt.tmp-2147483646-1"), "dead writer");
     const std::string live = dir.File("a.txt.tmp-" + std::to_string(::getpid()) + "-7");
-    WriteText(live, "ours, in flight");
+    WriteFile(live, "ours, in flight");
     auto removed = RemoveStaleTemps(dir.Path(), "a.txt");
     EXPECT_EQ(removed.size(), 2u);
     EXPECT_TRUE(fs::exists(live));
@@ -214,7 +208,7 @@ TEST(TempFolder, IsPrivateUnguessableAndGoesWithEverythingInIt) {
         ASSERT_EQ(::stat(a->Path().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
         path = a->Path();
-        WriteText(a->File("record"), "x");
+        WriteFile(a->File("record"), "x");
         fs::create_directories(a->File("replays/deep"));
         fs::create_symlink("/etc", a->File("link"));
     }
@@ -229,7 +223,7 @@ TEST(FolderLock, ASecondHolderIsToldAndTheFolderIsReadOnlyForIt) {
     FolderLock first = FolderLock::Take(dir.Path());
     EXPECT_FALSE(first.heldElsewhere());
     EXPECT_TRUE(first.warning().empty()) << first.warning();
-    EXPECT_EQ(ReadText(dir.File(FolderLock::kFileName)), std::to_string(::getpid()) + "\n");
+    EXPECT_EQ(ReadFile(dir.File(FolderLock::kFileName)), std::to_string(::getpid()) + "\n");
     EXPECT_EQ(FolderLock::HeldElsewhere(dir.Path()), "");
     {
         FolderLock second = FolderLock::Take(dir.Path() + "/");

@@ -60,19 +60,6 @@ pid_t Spawn(const std::string& command, const std::string& log) {
     return pid;
 }
 
-int WaitFor(pid_t pid, std::chrono::seconds within) {
-    const auto end = std::chrono::steady_clock::now() + within;
-    while (std::chrono::steady_clock::now() < end) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
-}
-
 int Entries(const std::string& folder) {
     int n = 0;
     for ([[maybe_unused]] auto& e : fs::directory_iterator(folder))
@@ -207,7 +194,7 @@ TEST(ReplayHazards, ReplaysEndOnSigtermAndLeaveNoFolderBehind) {
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         if (c.kill) ::kill(pid, SIGTERM);
-        EXPECT_EQ(WaitFor(pid, std::chrono::seconds(30)), 0) << ReadFile(dir.File("run.log"));
+        EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 0) << ReadFile(dir.File("run.log"));
         EXPECT_EQ(Entries(dir.File("tmp")), 0) << "the replay's folder is removed";
     }
 }
