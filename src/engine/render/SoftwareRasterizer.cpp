@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -26,6 +31,16 @@ FixedPoint ToFixed(Vec2 p) {
 // Twice the signed area of (a, b, p), in sub-pixel units squared.
 int64_t Edge(FixedPoint a, FixedPoint b, FixedPoint p) {
     return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+// The pixels whose centres a triangle's corners bound. Positions are pinned to kLimit, so the
+// box fits an int.
+PixelRect CentresBox(const FixedPoint (&p)[3]) {
+    auto pixel = [](int64_t v) { return static_cast<int>((v - kSub / 2) >> kSubBits); };
+    const int x0 = pixel(std::min({p[0].x, p[1].x, p[2].x}));
+    const int y0 = pixel(std::min({p[0].y, p[1].y, p[2].y}));
+    return {x0, y0, pixel(std::max({p[0].x, p[1].x, p[2].x})) - x0 + 1,
+            pixel(std::max({p[0].y, p[1].y, p[2].y})) - y0 + 1};
 }
 
 // Top-left rule: pixels exactly on an edge belong to one of the two triangles sharing it, so
@@ -67,6 +82,57 @@ inline void Blend(uint8_t* dst, float r, float g, float b, float a) {
     dst[2] = static_cast<uint8_t>(b * k + dst[2] * inv + 0.5f);
     dst[3] = static_cast<uint8_t>(a + dst[3] * inv + 0.5f);
 }
+
+// One colour blended over a triangle's pixels, exactly as Blend does it but cheaper: an opaque
+// colour (k is exactly 1 there, inv 0) replaces what lies under it, and a translucent one is
+// blended four pixels at a time where the machine can, with the same float operations.
+class FlatBlend {
+  public:
+    explicit FlatBlend(const Rgba& c) {
+        k_ = c.a * (1.0f / 255.0f), inv_ = 1.0f - k_;
+        src_[0] = c.r * k_, src_[1] = c.g * k_, src_[2] = c.b * k_, src_[3] = c.a;
+        kind_ = c.a <= 0 ? Kind::None : c.a >= 255 ? Kind::Opaque : Kind::Translucent;
+        const uint8_t bytes[4] = {uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), 255};
+        std::memcpy(&opaque_, bytes, 4);
+    }
+
+    void Run(uint8_t* dst, const uint8_t* end) const {
+        if (kind_ == Kind::None) return;
+        if (kind_ == Kind::Opaque) {
+            for (; dst != end; dst += 4)
+                std::memcpy(dst, &opaque_, 4);
+            return;
+        }
+#if defined(__SSE2__)
+        const __m128 src = _mm_loadu_ps(src_), inv = _mm_set1_ps(inv_), half = _mm_set1_ps(0.5f);
+        const __m128i zero = _mm_setzero_si128();
+        auto blend = [&](__m128i under) { // one pixel's four channels, as 32-bit numbers
+            const __m128 mixed = _mm_add_ps(src, _mm_mul_ps(_mm_cvtepi32_ps(under), inv));
+            return _mm_cvttps_epi32(_mm_add_ps(mixed, half));
+        };
+        for (; end - dst >= 16; dst += 16) {
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+            const __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
+            const __m128i a = _mm_packs_epi32(blend(_mm_unpacklo_epi16(lo, zero)),
+                                              blend(_mm_unpackhi_epi16(lo, zero)));
+            const __m128i b = _mm_packs_epi32(blend(_mm_unpacklo_epi16(hi, zero)),
+                                              blend(_mm_unpackhi_epi16(hi, zero)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(a, b));
+        }
+#endif
+        for (; dst != end; dst += 4) {
+            // As Blend, with r * k and the rest worked out once.
+            for (int ch = 0; ch < 4; ++ch)
+                dst[ch] = static_cast<uint8_t>(src_[ch] + dst[ch] * inv_ + 0.5f);
+        }
+    }
+
+  private:
+    enum class Kind { None, Opaque, Translucent };
+    Kind kind_;
+    float k_, inv_, src_[4];
+    uint32_t opaque_ = 0;
+};
 
 // A triangle's three edge functions (edge e is opposite corner e) walked over its pixel box:
 // each one's value at the row's first pixel centre, its change per pixel and per row, and the
@@ -174,10 +240,17 @@ PixelRect SoftwareRasterizer::FieldRect() const {
 
 void SoftwareRasterizer::BeginFrame(Color clear) {
     clip_ = {0, 0, width_, height_};
-    Rgba8 c = ToRgba8(clear);
-    uint8_t* p = frame_.rgba.data();
-    for (size_t i = 0, n = frame_.rgba.size() / 4; i < n; ++i, p += 4)
-        p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+    ClearRect(clip_, clear);
+}
+
+void SoftwareRasterizer::ClearRect(const PixelRect& rect, Color clear) {
+    const PixelRect r = Clamped(&rect);
+    const Rgba8 c = ToRgba8(clear);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        uint8_t* p = frame_.rgba.data() + (static_cast<size_t>(y) * width_ + r.x) * 4;
+        for (int x = 0; x < r.w; ++x, p += 4)
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+    }
 }
 
 const SoftwareRasterizer::TextureData* SoftwareRasterizer::Find(TextureId id) const {
@@ -212,6 +285,13 @@ void SoftwareRasterizer::UpdateTexture(TextureId id, const PixelRect& rect, cons
         std::copy_n(pixels + static_cast<size_t>(y - rect.y) * pitch + (x0 - rect.x) * bpp,
                     (x1 - x0) * bpp,
                     t.pixels.data() + (static_cast<size_t>(y) * t.width + x0) * bpp);
+}
+
+TextureId SoftwareRasterizer::CopyTexture(TextureId id) {
+    const TextureData* t = Find(id);
+    if (!t) return kNoTexture;
+    const TextureData copy = *t; // the slots may move as one is added
+    return CreateTexture(copy.width, copy.height, copy.format, copy.pixels.data());
 }
 
 void SoftwareRasterizer::DestroyTexture(TextureId id) {
@@ -257,6 +337,20 @@ void SoftwareRasterizer::DrawTrianglesInRows(const PixelRect* clip, int rowBegin
     }
 }
 
+void SoftwareRasterizer::DrawTriangleWithin(const PixelRect& within, const RenderVertex& a,
+                                            const RenderVertex& b, const RenderVertex& c,
+                                            TextureId texture) {
+    const PixelRect clip = Clamped(&within);
+    if (clip.w > 0 && clip.h > 0) DrawTriangle(a, b, c, Find(texture), clip);
+}
+
+bool SoftwareRasterizer::TriangleBox(Vec2 a, Vec2 b, Vec2 c, PixelRect& box) {
+    const FixedPoint p[3] = {ToFixed(a), ToFixed(b), ToFixed(c)};
+    if (Edge(p[0], p[1], p[2]) == 0) return false;
+    box = CentresBox(p);
+    return true;
+}
+
 void SoftwareRasterizer::DrawTriangle(const RenderVertex& va, const RenderVertex& vb,
                                       const RenderVertex& vc, const TextureData* texture,
                                       const PixelRect& clip) {
@@ -270,12 +364,9 @@ void SoftwareRasterizer::DrawTriangle(const RenderVertex& va, const RenderVertex
         area = -area;
     }
     // Pixel-centre bounding box, clipped.
-    int64_t minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
-    int64_t minY = std::min({p[0].y, p[1].y, p[2].y}), maxY = std::max({p[0].y, p[1].y, p[2].y});
-    int x0 = std::max<int64_t>(clip.x, (minX - kSub / 2) >> kSubBits);
-    int x1 = std::min<int64_t>(clip.x + clip.w - 1, (maxX - kSub / 2) >> kSubBits);
-    int y0 = std::max<int64_t>(clip.y, (minY - kSub / 2) >> kSubBits);
-    int y1 = std::min<int64_t>(clip.y + clip.h - 1, (maxY - kSub / 2) >> kSubBits);
+    const PixelRect box = CentresBox(p);
+    int x0 = std::max(clip.x, box.x), x1 = std::min(clip.x + clip.w, box.x + box.w) - 1;
+    int y0 = std::max(clip.y, box.y), y1 = std::min(clip.y + clip.h, box.y + box.h) - 1;
     if (x0 > x1 || y0 > y1) return;
 
     EdgeWalk edges(p, {static_cast<int64_t>(x0) * kSub + kSub / 2,
@@ -294,7 +385,7 @@ void SoftwareRasterizer::DrawTriangle(const RenderVertex& va, const RenderVertex
         corners.texFormat = texture->format;
     }
     const bool flat = !texture && v[0]->color == v[1]->color && v[1]->color == v[2]->color;
-    const Rgba& only = corners.color[0];
+    const FlatBlend flatBlend(corners.color[0]);
 
     for (int y = y0; y <= y1; ++y, edges.NextRow()) {
         int64_t kMin = 0, kMax = x1 - x0;
@@ -302,8 +393,7 @@ void SoftwareRasterizer::DrawTriangle(const RenderVertex& va, const RenderVertex
         uint8_t* dst = frame_.rgba.data() + (static_cast<size_t>(y) * width_ + x0 + kMin) * 4;
         uint8_t* end = dst + (kMax - kMin + 1) * 4;
         if (flat) {
-            for (; dst != end; dst += 4)
-                Blend(dst, only.r, only.g, only.b, only.a);
+            flatBlend.Run(dst, end);
             continue;
         }
         ShadeRun(dst, end, edges.row[0] + edges.stepX[0] * kMin,
