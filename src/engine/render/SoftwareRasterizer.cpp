@@ -85,15 +85,25 @@ inline void Blend(uint8_t* dst, float r, float g, float b, float a) {
 
 // One colour blended over a triangle's pixels, exactly as Blend does it but cheaper: an opaque
 // colour (k is exactly 1 there, inv 0) replaces what lies under it, and a translucent one is
-// blended four pixels at a time where the machine can, with the same float operations.
+// blended four pixels at a time where the machine can. Over many pixels each channel is worked
+// out in 16-bit integers, (A + (under * B >> 8)) >> 8, with A and B chosen so that it gives what
+// the float blend gives for every byte under it (such a pair exists for every colour and alpha;
+// where none were found the float blend runs, four pixels at a time with the same operations).
 class FlatBlend {
   public:
-    explicit FlatBlend(const Rgba& c) {
+    // pixels: about how many it will cover, which the search for the integers must be worth.
+    FlatBlend(const Rgba& c, int64_t pixels) {
         k_ = c.a * (1.0f / 255.0f), inv_ = 1.0f - k_;
         src_[0] = c.r * k_, src_[1] = c.g * k_, src_[2] = c.b * k_, src_[3] = c.a;
         kind_ = c.a <= 0 ? Kind::None : c.a >= 255 ? Kind::Opaque : Kind::Translucent;
         const uint8_t bytes[4] = {uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), 255};
         std::memcpy(&opaque_, bytes, 4);
+#if defined(__SSE2__)
+        if (kind_ == Kind::Translucent && pixels >= kIntegersWorth && Fitted(c))
+            kind_ = Kind::Integers;
+#else
+        (void)pixels;
+#endif
     }
 
     void Run(uint8_t* dst, const uint8_t* end) const {
@@ -104,35 +114,116 @@ class FlatBlend {
             return;
         }
 #if defined(__SSE2__)
-        const __m128 src = _mm_loadu_ps(src_), inv = _mm_set1_ps(inv_), half = _mm_set1_ps(0.5f);
         const __m128i zero = _mm_setzero_si128();
-        auto blend = [&](__m128i under) { // one pixel's four channels, as 32-bit numbers
-            const __m128 mixed = _mm_add_ps(src, _mm_mul_ps(_mm_cvtepi32_ps(under), inv));
-            return _mm_cvttps_epi32(_mm_add_ps(mixed, half));
-        };
-        for (; end - dst >= 16; dst += 16) {
-            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
-            const __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
-            const __m128i a = _mm_packs_epi32(blend(_mm_unpacklo_epi16(lo, zero)),
-                                              blend(_mm_unpackhi_epi16(lo, zero)));
-            const __m128i b = _mm_packs_epi32(blend(_mm_unpacklo_epi16(hi, zero)),
-                                              blend(_mm_unpackhi_epi16(hi, zero)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(a, b));
+        if (kind_ == Kind::Integers) {
+            const __m128i a =
+                _mm_setr_epi16(a_[0], a_[1], a_[2], a_[3], a_[0], a_[1], a_[2], a_[3]);
+            const __m128i b =
+                _mm_setr_epi16(b_[0], b_[1], b_[2], b_[3], b_[0], b_[1], b_[2], b_[3]);
+            auto blend = [&](__m128i under) { // two pixels' channels, as 16-bit numbers
+                const __m128i scaled = _mm_mulhi_epu16(_mm_slli_epi16(under, 8), b);
+                return _mm_srli_epi16(_mm_add_epi16(a, scaled), 8);
+            };
+            for (; end - dst >= 16; dst += 16) {
+                const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+                const __m128i lo = blend(_mm_unpacklo_epi8(px, zero));
+                const __m128i hi = blend(_mm_unpackhi_epi8(px, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(lo, hi));
+            }
+        } else {
+            const __m128 src = _mm_loadu_ps(src_), inv = _mm_set1_ps(inv_);
+            const __m128 half = _mm_set1_ps(0.5f);
+            auto blend = [&](__m128i under) { // one pixel's four channels, as 32-bit numbers
+                const __m128 mixed = _mm_add_ps(src, _mm_mul_ps(_mm_cvtepi32_ps(under), inv));
+                return _mm_cvttps_epi32(_mm_add_ps(mixed, half));
+            };
+            for (; end - dst >= 16; dst += 16) {
+                const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+                const __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
+                const __m128i a = _mm_packs_epi32(blend(_mm_unpacklo_epi16(lo, zero)),
+                                                  blend(_mm_unpackhi_epi16(lo, zero)));
+                const __m128i b = _mm_packs_epi32(blend(_mm_unpacklo_epi16(hi, zero)),
+                                                  blend(_mm_unpackhi_epi16(hi, zero)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(a, b));
+            }
         }
 #endif
-        for (; dst != end; dst += 4) {
-            // As Blend, with r * k and the rest worked out once.
+        for (; dst != end; dst += 4)
             for (int ch = 0; ch < 4; ++ch)
-                dst[ch] = static_cast<uint8_t>(src_[ch] + dst[ch] * inv_ + 0.5f);
-        }
+                dst[ch] = Channel(ch, dst[ch]);
     }
 
   private:
-    enum class Kind { None, Opaque, Translucent };
+    static constexpr int64_t kIntegersWorth = 256; // pixels, beside a look in the colours fitted
+    enum class Kind { None, Opaque, Translucent, Integers };
+
+    // The integers of the colours fitted last on this thread: a frame's large fills share a few
+    // colours, and a triangle drawn in many parts comes back with its own each time.
+    struct Fit {
+        Rgba colour;
+        bool fits;
+        int16_t a[4], b[4];
+    };
+    static constexpr int kFitsKept = 16;
+    static thread_local Fit fits_[kFitsKept];
+    static thread_local int fitsKept_, nextFit_;
+
+    bool Fitted(const Rgba& c) {
+        for (int i = 0; i < fitsKept_; ++i) {
+            const Fit& f = fits_[i];
+            if (f.colour.r == c.r && f.colour.g == c.g && f.colour.b == c.b && f.colour.a == c.a) {
+                std::copy_n(f.a, 4, a_), std::copy_n(f.b, 4, b_);
+                return f.fits;
+            }
+        }
+        Fit& f = fits_[nextFit_];
+        nextFit_ = (nextFit_ + 1) % kFitsKept;
+        fitsKept_ = std::min(fitsKept_ + 1, kFitsKept);
+        f.colour = c;
+        f.fits = FitIntegers();
+        std::copy_n(a_, 4, f.a), std::copy_n(b_, 4, f.b);
+        return f.fits;
+    }
+
+    // As Blend, with r * k worked out once.
+    uint8_t Channel(int ch, int under) const {
+        return static_cast<uint8_t>(src_[ch] + under * inv_ + 0.5f);
+    }
+
+    bool FitIntegers() {
+        for (int ch = 0; ch < 4; ++ch) {
+            uint8_t want[256];
+            for (int under = 0; under < 256; ++under)
+                want[under] = Channel(ch, under);
+            const int64_t nearest = std::lround(inv_ * 65536.0f);
+            bool found = false;
+            for (int64_t b : {nearest, nearest - 1, nearest + 1, nearest - 2, nearest + 2}) {
+                if (b < 0 || b > 65535) continue;
+                // Each byte under bounds A: want * 256 <= A + (under * B >> 8) < want * 256 + 256.
+                int64_t lo = 0, hi = 65535;
+                for (int under = 0; under < 256 && lo <= hi; ++under) {
+                    const int64_t scaled = (int64_t(under) * 256 * b) >> 16;
+                    lo = std::max(lo, want[under] * int64_t(256) - scaled);
+                    hi = std::min(hi, want[under] * int64_t(256) + 255 - scaled);
+                }
+                if (lo > hi) continue;
+                a_[ch] = int16_t(uint16_t(lo)), b_[ch] = int16_t(uint16_t(b));
+                found = true;
+                break;
+            }
+            if (!found) return false;
+        }
+        return true;
+    }
+
     Kind kind_;
     float k_, inv_, src_[4];
     uint32_t opaque_ = 0;
+    int16_t a_[4] = {}, b_[4] = {}; // as the 16-bit lanes take them
 };
+
+thread_local FlatBlend::Fit FlatBlend::fits_[FlatBlend::kFitsKept];
+thread_local int FlatBlend::fitsKept_ = 0, FlatBlend::nextFit_ = 0;
 
 // A triangle's three edge functions (edge e is opposite corner e) walked over its pixel box:
 // each one's value at the row's first pixel centre, its change per pixel and per row, and the
@@ -140,6 +231,7 @@ class FlatBlend {
 struct EdgeWalk {
     int64_t row[3], stepX[3], stepY[3], bias[3];
     double recip[3]; // 1 / |stepX|: the first guess at where an edge crosses a row
+    bool needed[3] = {true, true, true};
 
     EdgeWalk(const FixedPoint (&p)[3], FixedPoint start) {
         for (int e = 0; e < 3; ++e) {
@@ -157,11 +249,26 @@ struct EdgeWalk {
             row[e] += stepY[e];
     }
 
+    // Over a box of (width + 1) by (height + 1) pixels from the start: an edge that every pixel
+    // of it is inside of needs no look on any row (the edge is straight, so its corners tell).
+    // False when one edge has every pixel outside: nothing is covered.
+    bool Limit(int64_t width, int64_t height) {
+        for (int e = 0; e < 3; ++e) {
+            const int64_t across = stepX[e] * width, down = stepY[e] * height;
+            const int64_t low = row[e] + std::min<int64_t>(across, 0) + std::min<int64_t>(down, 0);
+            const int64_t high = row[e] + std::max<int64_t>(across, 0) + std::max<int64_t>(down, 0);
+            if (high + bias[e] < 0) return false;
+            needed[e] = low + bias[e] < 0;
+        }
+        return true;
+    }
+
     // Narrows [kMin, kMax] to the run of covered pixels on this row, straight from the three
     // edge equations: w(k) = row + dx·k must stay at or above -bias for k pixels from the
     // box's left. False when no pixel is covered.
     bool CoveredRun(int64_t& kMin, int64_t& kMax) const {
         for (int e = 0; e < 3; ++e) {
+            if (!needed[e]) continue;
             const int64_t base = row[e] + bias[e], dx = stepX[e];
             auto covered = [&](int64_t k) { return base + dx * k >= 0; };
             if (dx > 0) { // covered from some k on: estimate, then settle it exactly
@@ -371,6 +478,7 @@ void SoftwareRasterizer::DrawTriangle(const RenderVertex& va, const RenderVertex
 
     EdgeWalk edges(p, {static_cast<int64_t>(x0) * kSub + kSub / 2,
                        static_cast<int64_t>(y0) * kSub + kSub / 2});
+    if (!edges.Limit(x1 - x0, y1 - y0)) return;
     Corners corners;
     corners.invArea = 1.0f / static_cast<float>(area);
     for (int k = 0; k < 3; ++k) {
@@ -385,7 +493,7 @@ void SoftwareRasterizer::DrawTriangle(const RenderVertex& va, const RenderVertex
         corners.texFormat = texture->format;
     }
     const bool flat = !texture && v[0]->color == v[1]->color && v[1]->color == v[2]->color;
-    const FlatBlend flatBlend(corners.color[0]);
+    const FlatBlend flatBlend(corners.color[0], flat ? int64_t(x1 - x0 + 1) * (y1 - y0 + 1) : 0);
 
     for (int y = y0; y <= y1; ++y, edges.NextRow()) {
         int64_t kMin = 0, kMax = x1 - x0;
