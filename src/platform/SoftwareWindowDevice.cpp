@@ -120,11 +120,10 @@ void SoftwareWindowDevice::ShowFrame() {
     if (exposed_.exchange(false)) {
         failed = SDL_UpdateWindowSurface(window_.handle());
     } else if (!toShow_.empty()) {
-        std::vector<SDL_Rect> rects;
-        rects.reserve(toShow_.size());
+        rects_.clear();
         for (const PixelRect& r : toShow_)
-            rects.push_back({r.x, r.y, r.w, r.h});
-        failed = SDL_UpdateWindowSurfaceRects(window_.handle(), rects.data(), int(rects.size()));
+            rects_.push_back({r.x, r.y, r.w, r.h});
+        failed = SDL_UpdateWindowSurfaceRects(window_.handle(), rects_.data(), int(rects_.size()));
     }
     toShow_.clear();
     if (failed != 0) Log::Warning(std::string("cannot show the frame: ") + SDL_GetError());

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <vector>
 
+struct SDL_Rect;
 struct SDL_Surface;
 union SDL_Event;
 
@@ -61,5 +62,6 @@ class SoftwareWindowDevice final : public WindowDevice {
     SDL_Surface* surface_ = nullptr;
     std::atomic<bool> exposed_{true}; // the display lost what the window showed
     std::vector<PixelRect> toShow_;   // the frame in the window's pixels, not yet shown
+    std::vector<SDL_Rect> rects_;     // toShow_ as SDL takes it
     bool finished_ = false;
 };

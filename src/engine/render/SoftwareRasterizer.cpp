@@ -53,24 +53,40 @@ struct Rgba {
     float r, g, b, a;
 };
 
-Rgba Sample(const uint8_t* px, int w, int h, TextureFormat format, float u, float v) {
-    // Bilinear, clamped to the edge, texel centres at half coordinates.
-    float fx = u * w - 0.5f, fy = v * h - 0.5f;
-    int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
-    float tx = fx - x0, ty = fy - y0;
-    auto at = [&](int x, int y) {
-        x = std::clamp(x, 0, w - 1), y = std::clamp(y, 0, h - 1);
-        if (format == TextureFormat::Alpha8)
-            return Rgba{255, 255, 255, static_cast<float>(px[y * w + x])};
-        const uint8_t* p = px + (static_cast<size_t>(y) * w + x) * 4;
-        return Rgba{float(p[0]), float(p[1]), float(p[2]), float(p[3])};
-    };
-    Rgba s00 = at(x0, y0), s10 = at(x0 + 1, y0), s01 = at(x0, y0 + 1), s11 = at(x0 + 1, y0 + 1);
-    auto mix = [&](float a, float b, float c, float d) {
+// Bilinear, clamped to the edge, texel centres at half coordinates.
+struct Bilinear {
+    int x0, y0, x1, y1; // the four texels, clamped
+    float tx, ty;
+
+    Bilinear(int w, int h, float u, float v) {
+        const float fx = u * w - 0.5f, fy = v * h - 0.5f;
+        const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+        tx = fx - ix, ty = fy - iy;
+        x0 = std::clamp(ix, 0, w - 1), x1 = std::clamp(ix + 1, 0, w - 1);
+        y0 = std::clamp(iy, 0, h - 1), y1 = std::clamp(iy + 1, 0, h - 1);
+    }
+    float Mix(float a, float b, float c, float d) const {
         return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
-    };
-    return {mix(s00.r, s10.r, s01.r, s11.r), mix(s00.g, s10.g, s01.g, s11.g),
-            mix(s00.b, s10.b, s01.b, s11.b), mix(s00.a, s10.a, s01.a, s11.a)};
+    }
+};
+
+Rgba SampleRgba(const uint8_t* px, int w, int h, float u, float v) {
+    const Bilinear at(w, h, u, v);
+    auto texel = [&](int x, int y) { return px + (static_cast<size_t>(y) * w + x) * 4; };
+    const uint8_t *s00 = texel(at.x0, at.y0), *s10 = texel(at.x1, at.y0);
+    const uint8_t *s01 = texel(at.x0, at.y1), *s11 = texel(at.x1, at.y1);
+    float c[4];
+    for (int ch = 0; ch < 4; ++ch)
+        c[ch] = at.Mix(float(s00[ch]), float(s10[ch]), float(s01[ch]), float(s11[ch]));
+    return {c[0], c[1], c[2], c[3]};
+}
+
+// An alpha texture's ink; its colour is white, which leaves a colour as it is.
+float SampleAlpha(const uint8_t* px, int w, int h, float u, float v) {
+    const Bilinear at(w, h, u, v);
+    auto texel = [&](int x, int y) { return float(px[static_cast<size_t>(y) * w + x]); };
+    return at.Mix(texel(at.x0, at.y0), texel(at.x1, at.y0), texel(at.x0, at.y1),
+                  texel(at.x1, at.y1));
 }
 
 // src over dst with straight alpha (SDL_BLENDMODE_BLEND); colour channels 0..255.
@@ -318,9 +334,13 @@ void ShadeRun(uint8_t* dst, const uint8_t* end, int64_t w0, int64_t w1, int64_t 
         if (k.texels) {
             float u = k.uv[0].x * l0 + k.uv[1].x * l1 + k.uv[2].x * l2;
             float t = k.uv[0].y * l0 + k.uv[1].y * l1 + k.uv[2].y * l2;
-            Rgba s = Sample(k.texels, k.texWidth, k.texHeight, k.texFormat, u, t);
-            r *= s.r * (1.0f / 255), g *= s.g * (1.0f / 255), b *= s.b * (1.0f / 255),
-                a *= s.a * (1.0f / 255);
+            if (k.texFormat == TextureFormat::Alpha8) { // white is 255, and 255 / 255 is 1
+                a *= SampleAlpha(k.texels, k.texWidth, k.texHeight, u, t) * (1.0f / 255);
+            } else {
+                Rgba s = SampleRgba(k.texels, k.texWidth, k.texHeight, u, t);
+                r *= s.r * (1.0f / 255), g *= s.g * (1.0f / 255), b *= s.b * (1.0f / 255),
+                    a *= s.a * (1.0f / 255);
+            }
         }
         Blend(dst, r, g, b, a);
     }
