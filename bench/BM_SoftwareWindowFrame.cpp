@@ -4,7 +4,8 @@
 // (SDL's dummy video driver: the same surface copy, no display) on this thread alone. Timed per
 // frame in this thread's CPU time and by the wall clock: the engine tick, the scene renderer,
 // the device's drawing at EndFrame and the frame's copy into the window's pixels. Args: the
-// window's width and height in pixels. Counters: median, p99 and max of a frame.
+// window's width and height in pixels. Counters: median, p99 and max of a frame, and how many
+// frames took more than a 60th of a second.
 
 #include "BenchGame.hpp"
 #include "engine/Engine.hpp"
@@ -23,6 +24,7 @@
 #include "platform/SoftwareWindowDevice.hpp"
 #include "tools/SteeringBot.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -120,6 +122,9 @@ void BM_SoftwareWindowFrame(benchmark::State& state) {
     state.counters["cpu_median_ms"] = cpu.At(0.5) * 1e3;
     state.counters["cpu_p99_ms"] = cpu.At(0.99) * 1e3;
     state.counters["cpu_max_ms"] = cpu.At(1.0) * 1e3;
+    // Frames that could not have kept 60 a second on this one core.
+    state.counters["over_16.7ms"] = double(std::count_if(cpu.seconds.begin(), cpu.seconds.end(),
+                                                         [](double s) { return s > 1.0 / 60.0; }));
     state.counters["wall_median_ms"] = wall.At(0.5) * 1e3;
     state.counters["wall_p99_ms"] = wall.At(0.99) * 1e3;
     state.counters["rounds"] = rounds;

@@ -170,8 +170,15 @@ class FlatBlend {
     }
 
   private:
-    static constexpr int64_t kIntegersWorth = 256; // pixels, beside a look in the colours fitted
     enum class Kind { None, Opaque, Translucent, Integers };
+
+    // As Blend, with r * k worked out once.
+    uint8_t Channel(int ch, int under) const {
+        return static_cast<uint8_t>(src_[ch] + under * inv_ + 0.5f);
+    }
+
+#if defined(__SSE2__)
+    static constexpr int64_t kIntegersWorth = 256; // pixels, beside a look in the colours fitted
 
     // The integers of the colours fitted last on this thread: a frame's large fills share a few
     // colours, and a triangle drawn in many parts comes back with its own each time.
@@ -201,11 +208,6 @@ class FlatBlend {
         return f.fits;
     }
 
-    // As Blend, with r * k worked out once.
-    uint8_t Channel(int ch, int under) const {
-        return static_cast<uint8_t>(src_[ch] + under * inv_ + 0.5f);
-    }
-
     bool FitIntegers() {
         for (int ch = 0; ch < 4; ++ch) {
             uint8_t want[256];
@@ -231,15 +233,20 @@ class FlatBlend {
         }
         return true;
     }
+#endif
 
     Kind kind_;
     float k_, inv_, src_[4];
     uint32_t opaque_ = 0;
+#if defined(__SSE2__)
     int16_t a_[4] = {}, b_[4] = {}; // as the 16-bit lanes take them
+#endif
 };
 
+#if defined(__SSE2__)
 thread_local FlatBlend::Fit FlatBlend::fits_[FlatBlend::kFitsKept];
 thread_local int FlatBlend::fitsKept_ = 0, FlatBlend::nextFit_ = 0;
+#endif
 
 // A triangle's three edge functions (edge e is opposite corner e) walked over its pixel box:
 // each one's value at the row's first pixel centre, its change per pixel and per row, and the
