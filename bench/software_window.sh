@@ -45,7 +45,7 @@ for r in $(seq "$rounds"); do
             awk -F, -v b=$build -v r="$r" 'NR == 1 { for (i = 1; i <= NF; ++i) col[$i] = i; next }
                 { printf "round %s %-4s %-24s median %6.2f  p99 %6.2f  max %6.2f  over 16.7 ms %4d of %d\n",
                   r, b, $1, $col["\"cpu_median_ms\""], $col["\"cpu_p99_ms\""], $col["\"cpu_max_ms\""],
-                  $col["\"over_16.7ms\""], $col["\"iterations\""] }'
+                  $col["\"over_16.7ms\""], $col["iterations"] }'
     done
 done
 
