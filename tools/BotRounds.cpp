@@ -13,6 +13,7 @@
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/Round.hpp"
 #include "tools/SteeringBot.hpp"
 
 #include <algorithm>
@@ -54,13 +55,14 @@ BotRound PlayBotRound(uint64_t seed, const Pilot& pilot, const BotRoundOptions& 
     if (!until(
             [&] {
                 return controllers->uiMaster->uiState == UIState::MainMenu &&
-                       controllers->gameMaster->status.gameState == GameState::MainMenu;
+                       Round::Of(*controllers->scene).status().gameState == GameState::MainMenu;
             },
             600))
         return round;
     controllers->gameMaster->StartingCall();
-    if (!until([&] { return controllers->gameMaster->status.gameState == GameState::Playing; },
-               600))
+    if (!until(
+            [&] { return Round::Of(*controllers->scene).status().gameState == GameState::Playing; },
+            600))
         return round;
 
     Player& player = *controllers->player;

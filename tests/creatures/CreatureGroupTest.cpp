@@ -13,7 +13,7 @@ struct GroupRig : CreatureRig {
         auto& g = t.scene->CreateNode("group").AddComponent<CreatureGroup>();
         g.creatureName = name;
         g.spawnRange = range;
-        g.Setup({gm->status, *cm, em, nullptr, nullptr});
+        g.Setup({round->status(), *cm, em, nullptr, nullptr});
         return g;
     }
 };
@@ -33,7 +33,7 @@ TEST_F(CreatureGroupTest, FillsItsPoolOnceWithInactiveCreaturesOfItsKind) {
     }
     CreatureGroup& none = Group(CreatureGroup::CreatureName::Bit, {0, 0});
     EXPECT_TRUE(none.despawned.empty());
-    gm->status.gameProgression = 1;
+    RoundCycle(*round).status().gameProgression = 1;
     EXPECT_FALSE(none.CanSpawn());
 }
 
@@ -51,12 +51,12 @@ TEST_F(CreatureGroupTest, CanSpawnFollowsProgressionInFloatingPoint) {
     };
     for (const Case& c : cases) {
         while (g.spawned.size() < c.inPlay) {
-            gm->status.gameProgression = 1;
+            RoundCycle(*round).status().gameProgression = 1;
             g.Spawn({float(g.spawned.size()) * 2, 0});
         }
         while (g.spawned.size() > c.inPlay)
             g.spawned.back()->Death(true);
-        gm->status.gameProgression = c.progression;
+        RoundCycle(*round).status().gameProgression = c.progression;
         EXPECT_EQ(g.CanSpawn(), c.can) << c.progression << " with " << c.inPlay << " in play";
     }
 }
@@ -89,7 +89,7 @@ TEST(CreatureClearing, EndingDeconstructsEveryPooledCreatureButNeverThePlayer) {
     SpawnMaster& s = game.spawner();
     // Fill the cave well away from the player, then let them come alive; an enemy brought in
     // last is still telegraphing when the round ends.
-    game.gm->status.gameProgression = 1;
+    RoundCycle(*game.round).status().gameProgression = 1;
     s.bitCreatureGroup->Spawn({1.5f, 3});
     s.energyCreatureGroup->Spawn({-1.5f, 3});
     game.Frames(3);
@@ -116,7 +116,7 @@ TEST(CreatureClearing, WithNothingInPlayTheClearingEndsAtOnce) {
     ASSERT_TRUE(game.ToReady());
     game.creatures().Ending();
     // Had it waited before looking, it would take this Bit too.
-    game.gm->status.gameProgression = 1;
+    RoundCycle(*game.round).status().gameProgression = 1;
     game.spawner().bitCreatureGroup->Spawn({1.5f, 3});
     game.Frames(60);
     EXPECT_EQ(game.creatures().aliveCreatures.size(), 1u);
@@ -140,15 +140,16 @@ TEST(CreatureClearing, NothingOfTheLastRoundIsOutWhenTheNextCaveIsBuilt) {
         GameRig game;
         ASSERT_TRUE(game.ToPlaying());
         SpawnMaster& s = game.spawner();
-        game.gm->status.gameProgression = 1;
+        RoundCycle(*game.round).status().gameProgression = 1;
         (s.*c.group)->Spawn({0.8f, -1.9f});
         game.Frames(c.framesBeforeDeath);
         size_t outAtReset = 99;
-        game.gm->events.Reset += [&] {
-            outAtReset = game.creatures().aliveCreatures.size();
-        }; // after the cave is built: nothing comes in between
+        // After the cave is built: nothing comes in between.
+        game.round->On(RoundEvent::Reset, RoundPhase::Leftovers, "test",
+                       [&] { outAtReset = game.creatures().aliveCreatures.size(); });
         game.creature().Death(true);
-        ASSERT_TRUE(game.RunUntil([&] { return game.gm->status.gameState == GameState::Ended; }));
+        ASSERT_TRUE(
+            game.RunUntil([&] { return game.round->status().gameState == GameState::Ended; }));
         game.gm->ReplayingCall();
         ASSERT_TRUE(game.RunUntil([&] { return outAtReset != 99; })) << c.name;
         EXPECT_EQ(outAtReset, 0u) << c.name;
@@ -159,13 +160,13 @@ TEST(CreatureClearing, ResetingTakesWhateverTheClearingLeft) {
     GameRig game;
     ASSERT_TRUE(game.ToReady());
     SpawnMaster& s = game.spawner();
-    game.gm->status.gameProgression = 1;
+    RoundCycle(*game.round).status().gameProgression = 1;
     s.enemyCreatureGroup->Spawn({0.8f, -1.9f});
     s.bitCreatureGroup->Spawn({1.5f, 3});
     game.Frame();
     auto& alive = game.creatures().aliveCreatures;
     alive.push_back(&game.creature()); // even listed, the player stays
-    game.gm->events.Reseting.Raise();
+    RoundCycle(*game.round).Raise(RoundEvent::Reseting);
     ASSERT_EQ(alive.size(), 1u);
     EXPECT_EQ(alive.front(), &game.creature());
     EXPECT_EQ(game.creature().creatureStatus, Creature::CreatureStatus::Alive);

@@ -47,7 +47,7 @@ TEST(EnemySpeeds, DrawnAtActivationFromTheRangesPlusProgression) {
         CreatureMaster& cm = game.creatures();
         CreatureGroup& g = *game.spawner().enemyCreatureGroup;
         for (int i = 0; i < 3; ++i) {
-            game.gm->status.gameProgression = progression;
+            RoundCycle(*game.round).status().gameProgression = progression;
             Creature* c = g.despawned.front();
             g.Spawn({-2, float(i) * 2 - 2});
             Enemy& e = *c->node().GetComponent<Enemy>();

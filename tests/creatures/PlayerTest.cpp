@@ -115,7 +115,7 @@ TEST(PlayerSteering, SwimsAtBaseSpeedPlusTheEnergyBonusAlongItsUpAxis) {
 TEST(PlayerKeys, ArrowsOverrideTheControlsInTestModeAndJoinThemOtherwise) {
     for (bool testMode : {false, true}) {
         GameRig game(false, 1, [testMode](GameControllers& controllers) {
-            controllers.gameMaster->status.pcTestMode = testMode;
+            RoundCycle(Round::Of(*controllers.scene)).status().pcTestMode = testMode;
         });
         ASSERT_TRUE(game.ToReady());
         Player& p = game.player();

@@ -79,7 +79,7 @@ TEST(Spawner, StopsWhenTheRoundLeavesPlaying) {
     game.Frames(60);
     game.creature().Death(true);
     game.Frames(2); // Ending
-    ASSERT_NE(game.gm->status.gameState, GameState::Playing);
+    ASSERT_NE(game.round->status().gameState, GameState::Playing);
     int spawned = 0;
     for (Creature* c : AllPooled(game.spawner()))
         c->spawnEvent += [&] { ++spawned; };

@@ -70,7 +70,7 @@ TEST(RoundCycle, ReplayOrHomeCountsFromTheirFirstDrawnFrameAndTheTallyRunsOnce) 
     for (Key choice : {Key::Return, Key::Escape}) {
         SCOPED_TRACE(choice == Key::Return ? "again" : "home");
         CycleGame g(3, [](GameControllers& controllers) {
-            controllers.gameMaster->status.pcTestMode = true;
+            RoundCycle(Round::Of(*controllers.scene)).status().pcTestMode = true;
         });
         ASSERT_TRUE(g.StartRound());
         for (int i = 0; i < 20; ++i) // V adds a point a frame while held
@@ -123,8 +123,9 @@ TEST(RoundCycle, ThePlayControlDoesNothingBeforeTheMainMenuIsUp) {
 }
 
 TEST(RoundCycle, NothingSpawnsWhileTheGameIsPaused) {
-    CycleGame g(
-        7, [](GameControllers& controllers) { controllers.gameMaster->status.pcTestMode = true; });
+    CycleGame g(7, [](GameControllers& controllers) {
+        RoundCycle(Round::Of(*controllers.scene)).status().pcTestMode = true;
+    });
     ASSERT_TRUE(g.StartRound());
     // Progress raises the pools' live limits, so there is always something to spawn.
     for (int i = 0; i < 60; ++i)
@@ -146,7 +147,7 @@ TEST(RoundCycle, NothingSpawnsWhileTheGameIsPaused) {
 
 TEST(RoundCycle, TheEndOfARoundSendsEveryCreatureOffAtOnceAndClearsTheCave) {
     CycleGame g(9, [](GameControllers& controllers) {
-        controllers.gameMaster->status.pcTestMode = true;
+        RoundCycle(Round::Of(*controllers.scene)).status().pcTestMode = true;
         controllers.creatureMaster->playerBaseMoveSpeed =
             0; // it waits in the open while the pools fill
     });
@@ -214,8 +215,9 @@ TEST(RoundCycle, PopupIconsGoBackToTheirPoolOnceTheyHaveFallen) {
 }
 
 TEST(RoundCycle, CaptureModeHidesTheInRoundDisplayAndCannotBePausedIntoALock) {
-    CycleGame g(
-        15, [](GameControllers& controllers) { controllers.gameMaster->status.pcTestMode = true; });
+    CycleGame g(15, [](GameControllers& controllers) {
+        RoundCycle(Round::Of(*controllers.scene)).status().pcTestMode = true;
+    });
     ASSERT_TRUE(g.StartRound());
     g.Press(Key::P);
     g.Frames(2);
@@ -236,7 +238,10 @@ TEST(RoundCycle, CaptureModeHidesTheInRoundDisplayAndCannotBePausedIntoALock) {
 
 TEST(RoundCycle, AReloadFromAPausedRoundComesBackToTheMenuAndLeavesNothingBehind) {
     CycleGame g(
-        17, [](GameControllers& controllers) { controllers.gameMaster->status.pcTestMode = true; },
+        17,
+        [](GameControllers& controllers) {
+            RoundCycle(Round::Of(*controllers.scene)).status().pcTestMode = true;
+        },
         true);
     ASSERT_TRUE(g.RunUntil([&] { return g.builds == 1; }, 600));
     ASSERT_TRUE(g.StartRound());

@@ -239,7 +239,7 @@ TEST(EffectsMaster, ResetHidesIconsStillInFlight) {
     t.effects->PopupIconBurst(PopupIconType::Quest, kButton);
     t.Frames(10);
     ASSERT_GT(Shown(*t.effects).size(), 0u);
-    t.gm->events.Reset.Raise();
+    RoundCycle(*t.round).Raise(RoundEvent::Reset);
     EXPECT_TRUE(Shown(*t.effects).empty());
 }
 

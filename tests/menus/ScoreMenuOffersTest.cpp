@@ -33,7 +33,7 @@ std::vector<std::string> PlayRounds(const Sequence& s, int64_t rate, int64_t rew
         f.PlayRound(score);
         const auto shown = f.Field("\"banner\"", "banner");
         banners.push_back(shown.empty() ? "?" : shown.back());
-        f.RunUntil([&] { return f.gm->status.gameState == GameState::Ended; });
+        f.RunUntil([&] { return f.round->status().gameState == GameState::Ended; });
         f.gm->ReplayingCall();
     }
     return banners;

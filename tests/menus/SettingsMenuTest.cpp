@@ -117,7 +117,7 @@ TEST(SettingsMenu, TheMenuCoversTheMainMenuAndClosesWithEscapeOrATapBeside) {
     f.Open();
     EXPECT_TRUE(f.Shown("settingsMenu"));
     f.Press(Key::Return);
-    EXPECT_EQ(f.gm->status.gameState, GameState::MainMenu) << "play is under the settings";
+    EXPECT_EQ(f.round->status().gameState, GameState::MainMenu) << "play is under the settings";
     f.Press(Key::Escape);
     f.Frames(20);
     EXPECT_FALSE(f.Widget("settingsMenu").activeSelf());

@@ -6,7 +6,7 @@
 #include "game/creatures/Creature.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/effects/Digital.hpp"
-#include "game/round/RoundEvents.hpp"
+#include "game/round/Round.hpp"
 
 void CreatureMaster::Describe(Schema& s) {
     s.Field("absorbTime", absorbTime).Between(0.0f, 60.0f);
@@ -37,8 +37,10 @@ float CreatureMaster::Radius(CreatureType type) const {
 void CreatureMaster::Setup(const CreatureMasterContext& c) {
     effectsMaster = c.effects;
     player = c.player;
-    c.round.Ending += [this] { Ending(); };
-    c.round.Reseting += [this] { ClearLeftovers(); };
+    c.round.On(RoundEvent::Ending, RoundPhase::Leftovers, "CreatureMaster.Ending",
+               [this] { Ending(); });
+    c.round.On(RoundEvent::Reseting, RoundPhase::Leftovers, "CreatureMaster.ClearLeftovers",
+               [this] { ClearLeftovers(); });
 }
 
 void CreatureMaster::ClearLeftovers() {

@@ -15,10 +15,10 @@ class Creature;
 class EffectsMaster;
 class Player;
 class Schema;
-struct RoundEvents;
+class Round;
 
 struct CreatureMasterContext {
-    RoundEvents& round;
+    Round& round;
     EffectsMaster* effects;
     const Player* player; // its creature is spared when the cave is cleared
 };

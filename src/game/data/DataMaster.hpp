@@ -6,7 +6,6 @@
 #include "engine/Event.hpp"
 #include "engine/Range.hpp"
 #include "game/data/PlayerData.hpp"
-#include "game/round/RoundEvents.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -14,11 +13,12 @@
 
 class Schema;
 class SaveFile;
+class Round;
 class SaveWriter;
 
 // What the ledger listens to.
 struct DataMasterContext {
-    RoundEvents& round;
+    Round& round;
 };
 
 class DataMaster : public Component {
