@@ -21,6 +21,7 @@
 #include "game/flow/GameScene.hpp"
 #include "game/flow/GameView.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/Round.hpp"
 #include "platform/OpenAlAudioDevice.hpp"
 #include "tools/SteeringBot.hpp"
 

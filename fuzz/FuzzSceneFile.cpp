@@ -14,6 +14,7 @@
 #include "game/flow/GameScene.hpp"
 #include "game/flow/GameView.hpp"
 #include "game/flow/SceneTables.hpp"
+#include "game/round/Round.hpp"
 
 #include <cstdlib>
 #include <memory>

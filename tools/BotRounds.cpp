@@ -82,7 +82,7 @@ BotRound PlayBotRound(uint64_t seed, const Pilot& pilot, const BotRoundOptions& 
         }
         double t = (frame - startFrame) * step;
         if (round.firstBitSeconds < 0 || round.firstEnemySeconds < 0)
-            for (Creature* c : controllers->creatureMaster->aliveCreatures) {
+            for (Creature* c : controllers->creatureMaster->aliveCreatures()) {
                 if (c->creatureType == Creature::CreatureType::Bit && round.firstBitSeconds < 0)
                     round.firstBitSeconds = t;
                 if (c->creatureType == Creature::CreatureType::Enemy && round.firstEnemySeconds < 0)

@@ -86,7 +86,7 @@ int SteeringBot::Choose(GameControllers& controllers, const std::vector<int>& co
 
     std::vector<Chaser> enemies;
     std::vector<Mover> pickups;
-    for (Creature* c : cm.aliveCreatures) {
+    for (Creature* c : cm.aliveCreatures()) {
         if (!c->isActive()) continue;
         if (KindOf(c->creatureType).Hunter()) {
             Chaser chaser{c->node().WorldPosition(), c->node().rotation, 0, 0, Radius(*c)};

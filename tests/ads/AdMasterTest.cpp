@@ -3,6 +3,7 @@
 #include "engine/Log.hpp"
 #include "game/ads/StandInAdService.hpp"
 #include "game/menus/ScoreMenu.hpp"
+#include "game/round/RoundCycle.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "game/audio/AudioMaster.hpp"
 #include "game/audio/Mastering.hpp"
 #include "game/flow/Controllers.hpp"
+#include "game/round/Round.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "game/creatures/SpawnMaster.hpp"
 #include "game/menus/PlayingMenu.hpp"
 #include "game/menus/ScoreMenu.hpp"
+#include "game/round/RoundCycle.hpp"
 #include "game/theme/ColorMaster.hpp"
 
 #include <gtest/gtest.h>

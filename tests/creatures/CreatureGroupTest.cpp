@@ -3,6 +3,7 @@
 
 #include "engine/Node.hpp"
 #include "game/creatures/CreatureGroup.hpp"
+#include "game/round/RoundCycle.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ TEST_F(CreatureGroupTest, FillsItsPoolOnceWithInactiveCreaturesOfItsKind) {
     CreatureGroup& g = Group(CreatureGroup::CreatureName::Energy, {1, 3});
     ASSERT_EQ(g.despawned.size(), 3u);
     EXPECT_TRUE(g.spawned.empty());
-    EXPECT_TRUE(cm->aliveCreatures.empty());
+    EXPECT_TRUE(cm->aliveCreatures().empty());
     for (Creature* c : g.despawned) {
         EXPECT_EQ(c->creatureType, Creature::CreatureType::Energy);
         EXPECT_FALSE(c->node().activeSelf());
@@ -67,12 +68,12 @@ TEST_F(CreatureGroupTest, PoolsHandOutFirstInFirstOut) {
     g.Spawn({0, 0});
     g.Spawn({2, 0});
     EXPECT_EQ(g.spawned, (std::vector<Creature*>{start[0], start[1]}));
-    EXPECT_EQ(cm->aliveCreatures, g.spawned);
+    EXPECT_EQ(cm->aliveCreatures(), g.spawned);
     EXPECT_EQ(start[0]->creatureStatus, Creature::CreatureStatus::Spawning);
     start[1]->Death(true);
     start[0]->Death(true);
     EXPECT_EQ(g.despawned, (std::vector<Creature*>{start[2], start[3], start[1], start[0]}));
-    EXPECT_TRUE(cm->aliveCreatures.empty());
+    EXPECT_TRUE(cm->aliveCreatures().empty());
     // Handed back twice, it still comes out once.
     g.Despawn(*start[0]);
     EXPECT_EQ(g.despawned.size(), 4u);
@@ -96,11 +97,11 @@ TEST(CreatureClearing, EndingDeconstructsEveryPooledCreatureButNeverThePlayer) {
     s.enemyCreatureGroup->Spawn({0.8f, -1.9f});
     Creature* telegraphing = s.enemyCreatureGroup->spawned.back();
     game.Frame();
-    auto& alive = game.creatures().aliveCreatures;
+    auto& alive = game.creatures().aliveCreatures();
     ASSERT_EQ(alive.size(), 3u);
     ASSERT_EQ(telegraphing->creatureStatus, Creature::CreatureStatus::Spawning);
     // Even listed, the player's creature is left alone.
-    alive.push_back(&game.creature());
+    game.creatures().AddAlive(game.creature());
     game.creatures().Ending();
     // Well before the telegraph would have ended (a second).
     ASSERT_TRUE(game.RunUntil([&] { return alive.size() == 1; }, 40));
@@ -108,7 +109,7 @@ TEST(CreatureClearing, EndingDeconstructsEveryPooledCreatureButNeverThePlayer) {
     EXPECT_EQ(telegraphing->creatureStatus, Creature::CreatureStatus::Dead);
     EXPECT_EQ(game.creature().creatureStatus, Creature::CreatureStatus::Alive);
     EXPECT_EQ(s.bitCreatureGroup->despawned.size(), size_t(s.bitCreatureGroup->spawnRange.y));
-    alive.clear();
+    game.creatures().RemoveAlive(game.creature());
 }
 
 TEST(CreatureClearing, WithNothingInPlayTheClearingEndsAtOnce) {
@@ -119,8 +120,8 @@ TEST(CreatureClearing, WithNothingInPlayTheClearingEndsAtOnce) {
     RoundCycle(*game.round).status().gameProgression = 1;
     game.spawner().bitCreatureGroup->Spawn({1.5f, 3});
     game.Frames(60);
-    EXPECT_EQ(game.creatures().aliveCreatures.size(), 1u);
-    EXPECT_EQ(game.creatures().aliveCreatures.front()->creatureStatus,
+    EXPECT_EQ(game.creatures().aliveCreatures().size(), 1u);
+    EXPECT_EQ(game.creatures().aliveCreatures().front()->creatureStatus,
               Creature::CreatureStatus::Alive);
 }
 
@@ -146,7 +147,7 @@ TEST(CreatureClearing, NothingOfTheLastRoundIsOutWhenTheNextCaveIsBuilt) {
         size_t outAtReset = 99;
         // After the cave is built: nothing comes in between.
         game.round->On(RoundEvent::Reset, RoundPhase::Leftovers, "test",
-                       [&] { outAtReset = game.creatures().aliveCreatures.size(); });
+                       [&] { outAtReset = game.creatures().aliveCreatures().size(); });
         game.creature().Death(true);
         ASSERT_TRUE(
             game.RunUntil([&] { return game.round->status().gameState == GameState::Ended; }));
@@ -164,12 +165,12 @@ TEST(CreatureClearing, ResetingTakesWhateverTheClearingLeft) {
     s.enemyCreatureGroup->Spawn({0.8f, -1.9f});
     s.bitCreatureGroup->Spawn({1.5f, 3});
     game.Frame();
-    auto& alive = game.creatures().aliveCreatures;
-    alive.push_back(&game.creature()); // even listed, the player stays
+    auto& alive = game.creatures().aliveCreatures();
+    game.creatures().AddAlive(game.creature()); // even listed, the player stays
     RoundCycle(*game.round).Raise(RoundEvent::Reseting);
     ASSERT_EQ(alive.size(), 1u);
     EXPECT_EQ(alive.front(), &game.creature());
     EXPECT_EQ(game.creature().creatureStatus, Creature::CreatureStatus::Alive);
     EXPECT_EQ(s.enemyCreatureGroup->despawned.size(), size_t(s.enemyCreatureGroup->spawnRange.y));
-    alive.clear();
+    game.creatures().RemoveAlive(game.creature());
 }

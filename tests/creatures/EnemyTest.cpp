@@ -4,6 +4,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "game/creatures/Enemy.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/round/RoundCycle.hpp"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "game/flow/GameScene.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/RoundCycle.hpp"
 
 #include <functional>
 #include <memory>

@@ -6,6 +6,7 @@
 #include "game/cave/CameraShaker.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/effects/EffectsMaster.hpp"
+#include "game/round/RoundCycle.hpp"
 #include "platform/ControllerKeys.hpp"
 
 #include <gtest/gtest.h>

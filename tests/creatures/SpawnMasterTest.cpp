@@ -2,6 +2,7 @@
 
 #include "engine/Node.hpp"
 #include "game/cave/MeshGenerator.hpp"
+#include "game/round/Round.hpp"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST(Spawner, PlacesNewcomersAwayFromRockThePlayerAndEachOther) {
                 c->parentGroup == s.enemyCreatureGroup ? s.playerSpacerEnemy : s.playerSpacerItem;
             EXPECT_GT(Distance(at, game.playerPos()), spacer);
             EXPECT_FALSE(game.controllers->meshGenerator->CircleTouchesCave(at, s.creatureSpacer));
-            for (Creature* other : game.creatures().aliveCreatures) {
+            for (Creature* other : game.creatures().aliveCreatures()) {
                 if (other == c || !other->isActive()) continue;
                 EXPECT_GT(Distance(at, other->node().WorldPosition()), s.creatureSpacer);
             }
@@ -58,7 +59,7 @@ TEST(Spawner, SpawnsNothingWhileEveryKindIsAtItsLimit) {
         g->spawnRange = {0, g->spawnRange.y}; // none allowed at progression 0
     ASSERT_TRUE(game.ToPlaying());
     game.Frames(300);
-    EXPECT_TRUE(game.creatures().aliveCreatures.empty());
+    EXPECT_TRUE(game.creatures().aliveCreatures().empty());
 }
 
 TEST(Spawner, GivesUpAKindWhosePositionsAreAllTaken) {
@@ -85,7 +86,7 @@ TEST(Spawner, StopsWhenTheRoundLeavesPlaying) {
         c->spawnEvent += [&] { ++spawned; };
     game.Frames(300);
     EXPECT_EQ(spawned, 0);
-    EXPECT_TRUE(game.creatures().aliveCreatures.empty()) << "the clearing took the rest";
+    EXPECT_TRUE(game.creatures().aliveCreatures().empty()) << "the clearing took the rest";
 }
 
 TEST(Spawner, OverlapTestsSeeOnlyTheirLayersAndActiveCreatures) {

@@ -11,6 +11,7 @@
 
 #include "engine/ui/Panel.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/round/Round.hpp"
 
 #include <cstdlib>
 #include <map>
@@ -116,7 +117,7 @@ struct Monkey {
 
     void Frame() {
         const float scaleBefore = g.engine.timeScale();
-        const size_t outBefore = g.controllers->creatureMaster->aliveCreatures.size();
+        const size_t outBefore = g.controllers->creatureMaster->aliveCreatures().size();
         const int resets = g.Events("Reset");
         const int endings = g.Events("Ending");
         if (dice.Chance(0.002f)) g.engine.focusLost.Raise(); // the app goes to the background
@@ -126,7 +127,7 @@ struct Monkey {
         if (g.engine.timeScale() != scaleBefore) scaleChanged = g.frame;
 
         if (scaleBefore == 0 && g.engine.timeScale() == 0) {
-            ASSERT_LE(controllers.creatureMaster->aliveCreatures.size(), outBefore)
+            ASSERT_LE(controllers.creatureMaster->aliveCreatures().size(), outBefore)
                 << "a creature came out while the game was paused";
         }
         if (status.gameState != lastState) lastState = status.gameState, stateSince = g.frame;

@@ -11,6 +11,7 @@
 #include "game/effects/PopupIcon.hpp"
 #include "game/menus/QuestMaster.hpp"
 #include "game/menus/QuestView.hpp"
+#include "game/round/RoundCycle.hpp"
 
 namespace {
 // The frame at which a round left alone after one turn ends against a wall.
@@ -137,9 +138,9 @@ TEST(RoundCycle, NothingSpawnsWhileTheGameIsPaused) {
         g.engine.focusLost.Raise(); // pauses a live round
         if (g.controllers->playingMenu->pauseState != PlayingMenu::PauseState::Paused) continue;
         ++pauses;
-        size_t out = g.controllers->creatureMaster->aliveCreatures.size();
+        size_t out = g.controllers->creatureMaster->aliveCreatures().size();
         g.Frames(120);
-        EXPECT_EQ(g.controllers->creatureMaster->aliveCreatures.size(), out) << "pause " << i;
+        EXPECT_EQ(g.controllers->creatureMaster->aliveCreatures().size(), out) << "pause " << i;
         g.controllers->playingMenu->CancelPause();
     }
     EXPECT_GT(pauses, 5);
@@ -162,10 +163,10 @@ TEST(RoundCycle, TheEndOfARoundSendsEveryCreatureOffAtOnceAndClearsTheCave) {
         g.Frames(60 * 3);
         if (g.state() == GameState::Playing) { // else it has met its end already
             ++measured;
-            EXPECT_GT(g.controllers->creatureMaster->aliveCreatures.size(), 1u);
+            EXPECT_GT(g.controllers->creatureMaster->aliveCreatures().size(), 1u);
             g.creature().Explode();
             std::vector<Creature*> alive;
-            for (Creature* c : g.controllers->creatureMaster->aliveCreatures)
+            for (Creature* c : g.controllers->creatureMaster->aliveCreatures())
                 if (c->creatureStatus == Creature::CreatureStatus::Alive) alive.push_back(c);
             // The first pass comes after 0.1 s of game time (the death's hit-stop slows it)
             // and gives each a delay of at most 0.25 s.
@@ -175,7 +176,7 @@ TEST(RoundCycle, TheEndOfARoundSendsEveryCreatureOffAtOnceAndClearsTheCave) {
                 EXPECT_NE(c->creatureStatus, Creature::CreatureStatus::Alive) << "still waiting";
             // Then a vanishing (0.21 s); one still appearing leaves at the pass after.
             EXPECT_TRUE(g.RunUntil(
-                [&] { return g.controllers->creatureMaster->aliveCreatures.empty(); }, 32));
+                [&] { return g.controllers->creatureMaster->aliveCreatures().empty(); }, 32));
         }
         ASSERT_TRUE(g.ToScoreScreen());
         g.Press(Key::Return);

@@ -17,6 +17,7 @@
 #include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/SceneTables.hpp"
+#include "game/round/Round.hpp"
 #include "tools/BotRounds.hpp"
 #include "tools/SteeringBot.hpp"
 

@@ -22,6 +22,7 @@
 #include "game/menus/QuestMaster.hpp"
 #include "game/menus/ScoreMenu.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/Round.hpp"
 
 #include <gtest/gtest.h>
 

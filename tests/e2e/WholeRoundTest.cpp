@@ -7,6 +7,7 @@
 #include "engine/Trace.hpp"
 #include "game/cave/MapGenerator.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/round/Round.hpp"
 #include "tools/SteeringBot.hpp"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ struct BotRound : GameRig {
         SpawnMaster& s = spawner();
         for (CreatureGroup* g : {s.enemyCreatureGroup, s.bitCreatureGroup, s.energyCreatureGroup})
             if (!g->spawned.empty() || int(g->despawned.size()) != g->spawnRange.y) return false;
-        return creatures().aliveCreatures.empty();
+        return creatures().aliveCreatures().empty();
     }
 };
 } // namespace
@@ -85,7 +86,7 @@ TEST(WholeRound, FromTheMainMenuThroughBitsAndEnergyToACrash) {
     ASSERT_TRUE(r.RunUntil([&] { return r.round->status().gameState == GameState::Playing; }));
     r.Frames(30);
     EXPECT_EQ(r.player().playerState, Player::PlayerState::Idle) << "waits for the first turn";
-    EXPECT_TRUE(r.creatures().aliveCreatures.empty()) << "nothing spawns before it";
+    EXPECT_TRUE(r.creatures().aliveCreatures().empty()) << "nothing spawns before it";
 
     // The bot's first decision is the first turn.
     ASSERT_TRUE(r.Play([&] { return r.player().playerState == Player::PlayerState::Moving; }, 1));

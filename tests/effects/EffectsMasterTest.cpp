@@ -11,6 +11,7 @@
 #include "game/effects/Digital.hpp"
 #include "game/effects/PopupIcon.hpp"
 #include "game/effects/ScoreText.hpp"
+#include "game/round/RoundCycle.hpp"
 
 #include <gtest/gtest.h>
 #include <set>

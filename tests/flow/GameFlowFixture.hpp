@@ -15,6 +15,7 @@
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/RoundCycle.hpp"
 
 #include <algorithm>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/Round.hpp"
 
 #include <gtest/gtest.h>
 

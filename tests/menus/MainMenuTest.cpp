@@ -8,6 +8,7 @@
 #include "game/effects/PopupIcon.hpp"
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/SettingsMenu.hpp"
+#include "game/round/Round.hpp"
 
 #include <algorithm>
 #include <cmath>

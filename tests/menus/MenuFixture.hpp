@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/flow/SceneTables.hpp"
+#include "game/round/Round.hpp"
 
 #include <functional>
 

@@ -2,6 +2,7 @@
 // after an empty round where the countdowns can keep them away (they count rounds, not points).
 
 #include "ScoreScreenFixture.hpp"
+#include "game/round/Round.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "engine/ui/Panel.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "game/round/RoundCycle.hpp"
 
 #include <gtest/gtest.h>
 

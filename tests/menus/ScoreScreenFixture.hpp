@@ -9,6 +9,7 @@
 #include "game/menus/QuestMaster.hpp"
 #include "game/menus/QuestView.hpp"
 #include "game/menus/ScoreMenu.hpp"
+#include "game/round/Round.hpp"
 
 #include <cstdlib>
 

@@ -12,6 +12,7 @@
 #include "game/menus/OnboardingHints.hpp"
 #include "game/menus/SettingsMenu.hpp"
 #include "game/menus/SettingsToggleButton.hpp"
+#include "game/round/Round.hpp"
 #include "game/theme/ColorMaster.hpp"
 
 #include <gtest/gtest.h>

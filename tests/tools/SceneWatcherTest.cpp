@@ -9,6 +9,7 @@
 #include "engine/ui/Text.hpp"
 #include "game/cave/MapGenerator.hpp"
 #include "game/flow/GameInterface.hpp"
+#include "game/round/Round.hpp"
 
 #include <gtest/gtest.h>
 

@@ -43,10 +43,18 @@ void CreatureMaster::Setup(const CreatureMasterContext& c) {
                [this] { ClearLeftovers(); });
 }
 
+void CreatureMaster::AddAlive(Creature& creature) {
+    alive_.push_back(&creature);
+}
+
+void CreatureMaster::RemoveAlive(Creature& creature) {
+    std::erase(alive_, &creature);
+}
+
 void CreatureMaster::ClearLeftovers() {
     const Creature* playerCreature = player ? player->creature : nullptr;
     // A copy: each one leaves the list as it goes.
-    std::vector<Creature*> left = aliveCreatures;
+    std::vector<Creature*> left = alive_;
     for (Creature* c : left)
         if (c != playerCreature) c->Death(true);
 }
@@ -57,12 +65,12 @@ void CreatureMaster::Ending() {
 
 Routine CreatureMaster::ExplodeCreatures() {
     const Creature* playerCreature = player ? player->creature : nullptr;
-    while (!aliveCreatures.empty()) {
+    while (!alive_.empty()) {
         co_await WaitSeconds{0.1};
         // By index: a transition started here ends no sooner than the next frame, but the
         // list may still change under a handler.
-        for (size_t i = 0; i < aliveCreatures.size(); ++i) {
-            Creature* c = aliveCreatures[i];
+        for (size_t i = 0; i < alive_.size(); ++i) {
+            Creature* c = alive_[i];
             // Those still appearing go too: an enemy telegraphing at the end would otherwise
             // outlast a quick replay.
             const auto status = c->creatureStatus;

@@ -1,6 +1,6 @@
 #pragma once
-// The rows of the controller table, one named function each, written in flow/rows/ beside
-// the rows of the same game folder; the table (Controllers.cpp) lists them.
+// What the rows of the controller table (flow/rows/, declared in Controllers.hpp) are written
+// with.
 
 #include "engine/scenedata/SceneData.hpp"
 #include "engine/scenedata/Schema.hpp"
@@ -25,39 +25,3 @@ ControllerRow Row(const char* name, const char* node, T* GameControllers::*field
 
 // The scene's round, which the contexts hand on.
 Round& RoundOf(GameControllers& controllers);
-
-// rows/CaptureRows.cpp
-ControllerRow TestMasterRow();
-// rows/ThemeRows.cpp
-ControllerRow ColorMasterRow();
-ControllerRow EffectsLayerRow();
-// rows/DataRows.cpp
-ControllerRow DataMasterRow();
-// rows/CreatureRows.cpp
-ControllerRow PlayerRow();
-ControllerRow SpawnMasterRow();
-ControllerRow CreatureMasterRow();
-ControllerRow SwipeMasterRow();
-// rows/EffectsRows.cpp
-ControllerRow EffectsMasterRow();
-ControllerRow DigitalMasterRow();
-// rows/CaveRows.cpp
-ControllerRow MapGeneratorRow();
-ControllerRow MeshGeneratorRow();
-ControllerRow MapMasterRow();
-ControllerRow CameraShakerRow();
-ControllerRow CameraMasterRow();
-// rows/MenuRows.cpp
-ControllerRow UIMasterRow();
-ControllerRow MainMenuRow();
-ControllerRow SettingsMenuRow();
-ControllerRow PlayingMenuRow();
-ControllerRow ScoreMenuRow();
-ControllerRow QuestMasterRow();
-// rows/AudioRows.cpp
-ControllerRow AudioMasterRow();
-// rows/AdRows.cpp
-ControllerRow AdMasterRow();
-ControllerRow StandInAdServiceRow();
-// rows/RoundRows.cpp
-ControllerRow GameMasterRow();

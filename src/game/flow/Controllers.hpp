@@ -107,6 +107,43 @@ const std::vector<ControllerRow>& ControllerTable();
 // The names of the rows with a setup, in the order they are set up.
 const std::vector<std::string>& SetupOrder();
 
+// Each row, written in flow/rows/ with the rows of the same game folder.
+// flow/rows/CaptureRows.cpp
+ControllerRow TestMasterRow();
+// flow/rows/ThemeRows.cpp
+ControllerRow ColorMasterRow();
+ControllerRow EffectsLayerRow();
+// flow/rows/DataRows.cpp
+ControllerRow DataMasterRow();
+// flow/rows/CreatureRows.cpp
+ControllerRow PlayerRow();
+ControllerRow SpawnMasterRow();
+ControllerRow CreatureMasterRow();
+ControllerRow SwipeMasterRow();
+// flow/rows/EffectsRows.cpp
+ControllerRow EffectsMasterRow();
+ControllerRow DigitalMasterRow();
+// flow/rows/CaveRows.cpp
+ControllerRow MapGeneratorRow();
+ControllerRow MeshGeneratorRow();
+ControllerRow MapMasterRow();
+ControllerRow CameraShakerRow();
+ControllerRow CameraMasterRow();
+// flow/rows/MenuRows.cpp
+ControllerRow UIMasterRow();
+ControllerRow MainMenuRow();
+ControllerRow SettingsMenuRow();
+ControllerRow PlayingMenuRow();
+ControllerRow ScoreMenuRow();
+ControllerRow QuestMasterRow();
+// flow/rows/AudioRows.cpp
+ControllerRow AudioMasterRow();
+// flow/rows/AdRows.cpp
+ControllerRow AdMasterRow();
+ControllerRow StandInAdServiceRow();
+// flow/rows/RoundRows.cpp
+ControllerRow GameMasterRow();
+
 // Builds every row's controller in the scene and returns the filled set.
 GameControllers& BuildControllers(Scene& scene, const GameSceneOptions& options);
 // Applies every row's table of the scene data.

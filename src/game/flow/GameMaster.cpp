@@ -11,6 +11,7 @@
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/RoundCycle.hpp"
 #include "game/theme/ColorMaster.hpp"
 
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/Routine.hpp"
-#include "game/round/RoundCycle.hpp"
+#include "game/round/GameState.hpp"
 
 class AdMaster;
 class AudioMaster;
@@ -12,6 +12,8 @@ class ColorMaster;
 class DataMaster;
 class MapMaster;
 class Player;
+class Round;
+class RoundCycle;
 class Schema;
 class UIMaster;
 
