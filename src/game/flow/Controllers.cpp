@@ -15,16 +15,36 @@ Node& ControllerBuild::node() {
 }
 
 namespace {
+// One entry a line, so that an edit of an order reads as one.
+// clang-format off
+
 // The rows in build order: the order the objects are made in and their components update in.
 std::vector<ControllerRow> MakeTable() {
     return {
         TestMasterRow(), // capture mode first: its look is the scene's first object
-        ColorMasterRow(),      DataMasterRow(),    PlayerRow(),        SpawnMasterRow(),
-        CreatureMasterRow(),   SwipeMasterRow(),   EffectsMasterRow(), MapGeneratorRow(),
-        MeshGeneratorRow(),    MapMasterRow(),     CameraShakerRow(),  CameraMasterRow(),
-        UIMasterRow(),         MainMenuRow(),      SettingsMenuRow(),  PlayingMenuRow(),
-        ScoreMenuRow(),        QuestMasterRow(),   AudioMasterRow(),   AdMasterRow(),
-        StandInAdServiceRow(), DigitalMasterRow(), EffectsLayerRow(),
+        ColorMasterRow(),
+        DataMasterRow(),
+        PlayerRow(),
+        SpawnMasterRow(),
+        CreatureMasterRow(),
+        SwipeMasterRow(),
+        EffectsMasterRow(),
+        MapGeneratorRow(),
+        MeshGeneratorRow(),
+        MapMasterRow(),
+        CameraShakerRow(),
+        CameraMasterRow(),
+        UIMasterRow(),
+        MainMenuRow(),
+        SettingsMenuRow(),
+        PlayingMenuRow(),
+        ScoreMenuRow(),
+        QuestMasterRow(),
+        AudioMasterRow(),
+        AdMasterRow(),
+        StandInAdServiceRow(),
+        DigitalMasterRow(),
+        EffectsLayerRow(),
         GameMasterRow(), // last: its object carries the setup
     };
 }
@@ -32,19 +52,25 @@ std::vector<ControllerRow> MakeTable() {
 // The setup order, each after what its setup reads. A round event's handlers run phase by
 // phase (RoundPhase); within a phase, in this order.
 const std::vector<std::string> kSetupOrder = {
-    "ColorMaster",   // the boot splash's hue; the effects and settings take its colours
-    "DataMaster",    // the record is loaded before anyone reads it
-    "Player",        // its settings and character from the record
-    "EffectsMaster", // follows the player's creature
-    "SpawnMaster",   // fills the pools, whose creatures show the effects
-    "MapGenerator",  // the grid is sized before the map master reads it
+    "ColorMaster",    // the boot splash's hue; the effects and settings take its colours
+    "DataMaster",     // the record is loaded before anyone reads it
+    "Player",         // its settings and character from the record
+    "EffectsMaster",  // follows the player's creature
+    "SpawnMaster",    // fills the pools, whose creatures show the effects
+    "MapGenerator",   // the grid is sized before the map master reads it
     "MapMaster",
-    "UIMaster", // the screens' switcher, then the screens
-    "MainMenu",      "SettingsMenu", "PlayingMenu", "ScoreMenu", "QuestMaster", "CreatureMaster",
-    "AudioMaster", // the sound settings from the record
+    "UIMaster",       // the screens' switcher, then the screens
+    "MainMenu",
+    "SettingsMenu",
+    "PlayingMenu",
+    "ScoreMenu",
+    "QuestMaster",
+    "CreatureMaster",
+    "AudioMaster",    // the sound settings from the record
     "AdMaster",
-    "GameMaster", // the round cycle and the developer keys, once everyone else is set up
+    "GameMaster",     // the round cycle and the developer keys, once everyone else is set up
 };
+// clang-format on
 } // namespace
 
 Round& RoundOf(GameControllers& controllers) {
