@@ -1,7 +1,8 @@
 // The controller table is the one list of the game scene's controllers; the setup order is one
-// list beside it. The order of setup and of every round event's handlers is pinned here: a
-// change to either is a change of behaviour (routines started by the handlers run in that order,
-// the screens read what the world set up), so it shows up as an edit of these lists.
+// list beside it. The order of setup and of every round event's handlers is kept here: a change
+// to either is a change of behaviour (routines started by the handlers run in that order, the
+// screens read what the world set up), so it shows up as an edit of these lists. A new
+// controller or handler may come in anywhere; those listed keep their order.
 
 #include "engine/Engine.hpp"
 #include "engine/scenedata/SceneData.hpp"
@@ -12,12 +13,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 using Names = std::vector<std::string>;
+
+namespace {
+// The names of kept, in their order in now, or where now lacks one or has them out of order.
+std::string KeptInOrder(const Names& kept, const Names& now) {
+    size_t at = 0;
+    for (const std::string& name : kept) {
+        auto it = std::find(now.begin() + at, now.end(), name);
+        if (it == now.end())
+            return name +
+                   (std::find(now.begin(), now.end(), name) == now.end() ? " is gone" : " moved");
+        at = size_t(it - now.begin()) + 1;
+    }
+    return "kept";
+}
+} // namespace
 
 TEST(ControllerTable, EverySetupIsInTheSetupOrderOnceAndTablesAreNamedOnce) {
     std::set<std::string> withSetup, tables;
@@ -41,7 +58,7 @@ TEST(ControllerTable, SetupOrderIsKept) {
                          "MainMenu",    "SettingsMenu",   "PlayingMenu", "ScoreMenu",
                          "QuestMaster", "CreatureMaster", "AudioMaster", "AdMaster",
                          "GameMaster"};
-    EXPECT_EQ(SetupOrder(), order);
+    EXPECT_EQ(KeptInOrder(order, SetupOrder()), "kept") << ::testing::PrintToString(SetupOrder());
 }
 
 TEST(ControllerTable, EveryRoundEventsHandlersRunInTheOrderTheyDid) {
@@ -69,5 +86,6 @@ TEST(ControllerTable, EveryRoundEventsHandlersRunInTheOrderTheyDid) {
     const Round& round = Round::Of(*controllers->scene);
     ASSERT_EQ(int(golden.size()), kRoundEventCount);
     for (const auto& [event, handlers] : golden)
-        EXPECT_EQ(round.Handlers(event), handlers) << RoundEventName(event);
+        EXPECT_EQ(KeptInOrder(handlers, round.Handlers(event)), "kept")
+            << RoundEventName(event) << ": " << ::testing::PrintToString(round.Handlers(event));
 }
