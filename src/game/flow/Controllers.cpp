@@ -49,24 +49,25 @@ std::vector<ControllerRow> MakeTable() {
     };
 }
 
-// The setup order, each after what its setup reads. A round event's handlers run phase by
-// phase (RoundPhase); within a phase, in this order.
+// The setup order, kept by the order test; where a setup reads what another one sets up, the
+// reason is beside it. A round event's handlers run phase by phase (RoundPhase); within a phase,
+// in this order.
 const std::vector<std::string> kSetupOrder = {
-    "ColorMaster",    // the boot splash's hue; the effects and settings take its colours
+    "ColorMaster",    // first: the boot splash's hue carries over and the splash goes
     "DataMaster",     // the record is loaded before anyone reads it
-    "Player",         // its settings and character from the record
-    "EffectsMaster",  // follows the player's creature
-    "SpawnMaster",    // fills the pools, whose creatures show the effects
+    "Player",         // finds its creature, whose moments the effects master's context takes
+    "EffectsMaster",
+    "SpawnMaster",
     "MapGenerator",   // the grid is sized before the map master reads it
     "MapMaster",
-    "UIMaster",       // the screens' switcher, then the screens
+    "UIMaster",       // the screens' switcher, which the screens' contexts take
     "MainMenu",
-    "SettingsMenu",
+    "SettingsMenu",   // its music switch waits for the audio master (SettingsMenu::MusicReady)
     "PlayingMenu",
     "ScoreMenu",
     "QuestMaster",
     "CreatureMaster",
-    "AudioMaster",    // the sound settings from the record
+    "AudioMaster",    // starts the music as the record says
     "AdMaster",
     "GameMaster",     // the round cycle and the developer keys, once everyone else is set up
 };
