@@ -60,7 +60,7 @@ const std::vector<std::string> kSetupOrder = {
     "SpawnMaster",
     "MapGenerator",   // the grid is sized before the map master reads it
     "MapMaster",
-    "UIMaster",       // the screens' switcher, which the screens' contexts take
+    "UIMaster",       // the screens' switcher, then the screens
     "MainMenu",
     "SettingsMenu",   // its music switch waits for the audio master (SettingsMenu::MusicReady)
     "PlayingMenu",
