@@ -67,6 +67,10 @@ class DataMaster : public Component {
     bool IsCharacterUnlocked(int index) const;
     void UnlockCharacter(int index, int price);
     void SetCharacter(int index);
+    // The player's switches and the rating page's visit; saved with the next save.
+    void SetSound(bool on) { data.sound = on; }
+    void SetMusic(bool on) { data.music = on; }
+    void MarkRated() { data.rated = true; }
 
     std::shared_ptr<Quest> GetEasyQuest() const { return data.easyQuest; }
     std::shared_ptr<Quest> GetHardQuest() const { return data.hardQuest; }

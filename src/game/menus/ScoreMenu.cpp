@@ -273,7 +273,7 @@ void ScoreMenu::BannerTapped() {
 void ScoreMenu::BannerActivate() {
     if (BannerShows(rateButton)) {
         Log::Info("Player Rating");
-        dataMaster->data.rated = true;
+        dataMaster->MarkRated();
         dataMaster->SaveData();
         OpenRatingPage();
         ToggleBlocker(false);
