@@ -36,19 +36,19 @@ std::unique_ptr<AudioDevice> Loopback() {
     return loopback ? std::move(*loopback) : nullptr;
 }
 
-struct PlayRound {
+struct Round {
     std::unique_ptr<AudioDevice> audio = Loopback();
     AudioOnlyHooks platform{audio.get()};
     Engine engine;
     GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
-    Round* round = nullptr;
+    ::Round* round = nullptr;
     SteeringBot bot;
     SceneRenderer renderer;
     NullRenderDevice device{{540, 960}};
     int afterDeath = 0;
 
-    PlayRound(uint64_t seed, SceneData* game, SceneData* ui) {
+    Round(uint64_t seed, SceneData* game, SceneData* ui) {
         Log::SetEnabled(false);
         Random::Seed(seed);
         engine.SetPlatform(&platform);
@@ -60,7 +60,7 @@ struct PlayRound {
         engine.RegisterScene("Game", [&, seed](Scene& s) {
             controllers = &BuildGameScene(s, options);
             gm = controllers->gameMaster;
-            round = &Round::Of(*controllers->scene);
+            round = &::Round::Of(*controllers->scene);
             controllers->mapGenerator->useRandomSeed = false;
             controllers->mapGenerator->seed = "bench-" + std::to_string(seed);
         });
@@ -111,14 +111,14 @@ void BM_PlayFrameFull(benchmark::State& state) {
         return;
     }
     uint64_t seed = 1;
-    auto round = std::make_unique<PlayRound>(seed, game.get(), ui.get());
+    auto round = std::make_unique<Round>(seed, game.get(), ui.get());
     bench::Samples samples, parts[3];
     bench::UploadBytes upload;
     int rounds = 1, triangles = 0;
     for (auto _ : state) {
         if (round->Over()) {
             round.reset(); // before the next is built: one audio device at a time
-            round = std::make_unique<PlayRound>(++seed, game.get(), ui.get());
+            round = std::make_unique<Round>(++seed, game.get(), ui.get());
             ++rounds;
         }
         round->Play(samples, parts);
