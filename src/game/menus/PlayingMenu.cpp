@@ -58,7 +58,8 @@ void PlayingMenu::Setup(const PlayingMenuContext& c) {
     mapGenerator = c.cave;
     c.round.On(RoundEvent::Reset, RoundPhase::Screens, "PlayingMenu.ShowButtonsPrompt",
                [this] { ShowButtonsPrompt(); });
-    // From Ready; again at Playing, to come after the spawner's routine that starts then.
+    // From Ready; again at Playing, after the spawner's routine that starts then (the spawner
+    // handles it in the World phase, before the screens).
     auto followHints = [this] {
         hintFollower_.Stop();
         // Capture mode hides the display: no hints to place then.
