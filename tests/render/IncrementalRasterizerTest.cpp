@@ -107,7 +107,7 @@ TEST(IncrementalRasterizer, RoundFramesEqualAFullRedraw) {
         return true;
     };
     ASSERT_TRUE(rig.RunUntil([&] {
-        return rig.gm->status.gameState == GameState::MainMenu &&
+        return rig.round->status().gameState == GameState::MainMenu &&
                rig.controllers->uiMaster->uiState == UIState::MainMenu;
     }));
     for (int i = 0; i < 30; ++i)
