@@ -1,5 +1,6 @@
 #include "engine/render/DrawList.hpp"
 
+#include "engine/render/CoveredArea.hpp"
 #include "engine/render/Texture.hpp"
 
 #include <algorithm>
@@ -43,9 +44,10 @@ void DrawList::Clear() {
     still_.clear();
 }
 
-void DrawList::BeginStill(Color clear) {
+void DrawList::BeginStill(Color clear, float keepOver) {
     stillOpen_ = vertices_.size() == 0; // only the bottom of the frame
     stillClear_ = clear;
+    stillKeepOver_ = keepOver;
 }
 
 void DrawList::SetClipRect(const PixelRect& rect) {
@@ -274,15 +276,23 @@ struct DrawList::KeptPicture {
     TextureId target = kNoTexture;
     Vec2i size;
     bool valid = false; // the target shows meshes over clear
+    bool worth = false; // the meshes fill more than the picture's quad does
+    bool targetRefused = false; // the device has no targets
     Color clear;
-    std::vector<StillMesh> meshes;
-    DrawList list; // builds the picture's vertices
+    float keepOver = 0;
+    std::vector<StillMesh> meshes; // the still bottom last seen
+    DrawList list;                 // builds the picture's vertices
 
-    void Release() {
+    void DropTarget() {
         if (device && *device && target != kNoTexture) (*device)->DestroyTexture(target);
-        device.reset();
         target = kNoTexture;
         valid = false;
+    }
+    void Release() {
+        DropTarget();
+        device.reset();
+        meshes.clear();
+        targetRefused = false;
     }
     ~KeptPicture() { Release(); }
 };
@@ -295,7 +305,6 @@ void DrawList::SubmitStill(RenderDevice& device) {
         kept.Release();
         kept.device = device.lifetime();
         kept.size = size;
-        kept.target = size.x > 0 && size.y > 0 ? device.CreateTarget(size.x, size.y) : kNoTexture;
     }
 
     // The whole output, texel for texel.
@@ -309,13 +318,36 @@ void DrawList::SubmitStill(RenderDevice& device) {
         stats_.uploadBytes += 6 * 20;
     };
     const bool same =
-        kept.valid && kept.clear == stillClear_ && kept.meshes.size() == still_.size() &&
+        kept.clear == stillClear_ && kept.keepOver == stillKeepOver_ &&
+        kept.meshes.size() == still_.size() &&
         std::equal(still_.begin(), still_.end(), kept.meshes.begin(),
                    [](const StillMesh& a, const StillMesh& b) { return a.SameAs(b); });
-    if (same) {
+    if (same && kept.valid) {
         drawPicture();
         return;
     }
+    if (!same) {
+        // Drawn each frame, the meshes fill their own pixels; kept, the quad fills the output.
+        auto onOutput = [&](const StillMesh& m) {
+            if (!m.clipped) return PixelRect{0, 0, size.x, size.y};
+            const int x0 = std::max(m.clip.x, 0), y0 = std::max(m.clip.y, 0);
+            const int x1 = std::min(m.clip.x + m.clip.w, size.x);
+            const int y1 = std::min(m.clip.y + m.clip.h, size.y);
+            return PixelRect{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+        };
+        double filled = 0;
+        for (const StillMesh& m : still_)
+            filled += CoveredArea(*m.mesh, m.toPixels, onOutput(m));
+        kept.worth = filled >= double(stillKeepOver_) * size.x * size.y;
+        kept.meshes = still_;
+        kept.clear = stillClear_;
+        kept.keepOver = stillKeepOver_;
+        kept.valid = false;
+    }
+    if (!kept.worth)
+        kept.DropTarget();
+    else if (kept.target == kNoTexture && !kept.targetRefused && size.x > 0 && size.y > 0)
+        kept.targetRefused = (kept.target = device.CreateTarget(size.x, size.y)) == kNoTexture;
 
     DrawList& build = kept.list;
     build.Clear();
@@ -331,8 +363,6 @@ void DrawList::SubmitStill(RenderDevice& device) {
     build.Submit(device);
     if (kept.valid) {
         device.EndTarget();
-        kept.clear = stillClear_;
-        kept.meshes = still_;
         drawPicture();
     }
     const RenderStats& b = build.stats();

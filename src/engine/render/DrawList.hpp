@@ -73,8 +73,10 @@ class DrawList {
     // their pixels (a DrawnVertices with keepPixels) are held back; the first other mesh, or
     // EndStill, ends it. A device with targets keeps their picture over the frame's clear
     // colour and later frames draw it as one quad while the same meshes come with the same
-    // transforms and colours; other devices get them drawn first, as before.
-    void BeginStill(Color clear);
+    // transforms and colours; other devices get them drawn first, as before. The quad fills the
+    // whole output, so the picture is kept only when the meshes would fill at least keepOver
+    // outputs' worth of pixels (0: always); else they are drawn each frame, as before.
+    void BeginStill(Color clear, float keepOver = 1.0f);
     void EndStill() { stillOpen_ = false; }
 
     // Sends the batches to the device, uploading textures first where needed.
@@ -116,6 +118,7 @@ class DrawList {
     RenderStats stats_;
     bool stillOpen_ = false;
     Color stillClear_;
+    float stillKeepOver_ = 1.0f;
     std::vector<StillMesh> still_;
     std::shared_ptr<KeptPicture> kept_;
 };

@@ -36,7 +36,7 @@ void SceneRenderer::Render(RenderDevice& device, std::initializer_list<const Sce
     const Color clear = letterboxed ? letterboxColor : camera_.background;
     device.BeginFrame(clear);
     // The backdrop and the world's bottom that holds still (the cave) can stay on the device.
-    list_.BeginStill(clear);
+    list_.BeginStill(clear, keepStillOver);
     if (letterboxed) {
         if (backdrop_.Empty())
             Shapes::FillRect(backdrop_, Bounds2::FromMinMax({0, 0}, {1, 1}), Color::White(), false);

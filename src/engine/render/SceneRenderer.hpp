@@ -28,6 +28,9 @@ class SceneRenderer {
     DrawingLayers layers;
     Color letterboxColor = Color::Black(); // the bars around a letterboxed field
     bool cull = true;                      // skip drawables whose bounds miss the view
+    // The still bottom (backdrop and cave) is kept on the device as a picture only when drawing
+    // it would fill at least this many outputs' worth of pixels: the picture's quad fills one.
+    float keepStillOver = 1.0f;
     // Runs after every drawable, in pixels; the interface draws here.
     std::function<void(DrawList& list, const PixelRect& field)> screenPass;
 
