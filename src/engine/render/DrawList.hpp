@@ -82,6 +82,15 @@ class DrawList {
     // Sends the batches to the device, uploading textures first where needed.
     void Submit(RenderDevice& device);
 
+    // A flat colour over the whole output, laid over everything queued so far, folded into
+    // their colours (and the frame's clear, through Folded) instead of filling the output once
+    // more: blending is affine in the colour beneath, so c -> c + (overlay - c) * overlay.a
+    // gives the same picture to the rounding of a byte. Not with a colour texture queued (a
+    // texel's colour would be folded in twice), nor unless allowed: false, draw it instead.
+    bool FoldOverlay(Color overlay);
+    void AllowFolding(bool allowed) { foldAllowed_ = allowed; } // until Clear
+    Color Folded(Color beneath) const;                          // under every overlay folded so far
+
     const RenderStats& stats() const { return stats_; }
     std::span<const RenderVertex> vertices() const { return vertices_; }
 
@@ -121,4 +130,6 @@ class DrawList {
     float stillKeepOver_ = 1.0f;
     std::vector<StillMesh> still_;
     std::shared_ptr<KeptPicture> kept_;
+    bool foldAllowed_ = false;
+    std::vector<Color> folds_; // the overlays folded, in order
 };
