@@ -1,5 +1,7 @@
 // Pixels filled a frame, as a multiple of the screen's pixels: the main menu, then real rounds
-// steered by the steering bot, at a phone's size (args: width, height). Every frame is drawn as
+// steered by the steering bot, at a phone's size (args: width, height, and saving: 0 draws as
+// before, the still picture always kept and the tint over everything drawn; 1 as shipped, the
+// picture kept only where it saves fill and the tint folded). Every frame is drawn as
 // the GL path draws it (the kept still picture included) and counted: fill_x is the mean over
 // the round's frames, fill_x_menu over the menu's. Every tenth frame is also drawn once per
 // group of drawables with the others hidden, straight to the device (no kept picture), which
@@ -47,13 +49,17 @@ struct FillSums {
 
 class OverdrawRound {
   public:
-    OverdrawRound(uint64_t seed, SceneData* game, SceneData* ui, Vec2i screen)
+    OverdrawRound(uint64_t seed, SceneData* game, SceneData* ui, Vec2i screen, bool saving)
         : screen_(screen), gl_(screen.x, screen.y, true), plain_(screen.x, screen.y, false) {
         Log::SetEnabled(false);
         Random::Seed(seed);
         engine_.input().SetScreenSize({float(screen.x), float(screen.y)});
         for (SceneRenderer* r : {&renderer_, &groupRenderer_})
             r->layers.Set(GameDrawingLayers());
+        if (!saving) { // as before: the still picture always kept, the tint drawn over all
+            renderer_.keepStillOver = 0;
+            renderer_.foldOverlays = groupRenderer_.foldOverlays = false;
+        }
         GameSceneOptions options;
         options.sceneData = game;
         options.interfaceData = ui;
@@ -126,12 +132,6 @@ class OverdrawRound {
         sums.byGroup["base"] += base;
         for (auto& [d, g] : drawables)
             d->visible = true;
-        if (getenv("FILL_DBG")) {
-            groupRenderer_.Render(plain_, engine_);
-            double all = double(plain_.pixelsFilled()) / screen;
-            fprintf(stderr, "all=%.3f gl=%.3f n=%zu\n", all, double(gl_.pixelsFilled()) / screen,
-                    drawables.size());
-        }
         ++sums.sampled;
     }
 
@@ -145,6 +145,7 @@ class OverdrawRound {
 
 void BM_Overdraw(benchmark::State& state) {
     const Vec2i screen{int(state.range(0)), int(state.range(1))};
+    const bool saving = state.range(2) != 0;
     auto game = bench::GameData();
     auto ui = bench::InterfaceData();
     if (!game || !ui) {
@@ -154,7 +155,7 @@ void BM_Overdraw(benchmark::State& state) {
     FillSums sums;
     uint64_t seed = 0;
     for (auto _ : state) {
-        OverdrawRound round(++seed, game.get(), ui.get(), screen);
+        OverdrawRound round(++seed, game.get(), ui.get(), screen, saving);
         round.Play(sums);
     }
     state.counters["fill_x"] = sums.frames ? sums.total / sums.frames : 0;
@@ -165,10 +166,10 @@ void BM_Overdraw(benchmark::State& state) {
         state.counters["fill_x_" + group] = sums.sampled ? sum / sums.sampled : 0;
 }
 BENCHMARK(BM_Overdraw)
-    ->Args({540, 960})
-    ->Args({1080, 2400})
-    ->ArgNames({"w", "h"})
-    ->Iterations(1)
+    ->Args({1080, 2400, 0})
+    ->Args({1080, 2400, 1})
+    ->ArgNames({"w", "h", "saving"})
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

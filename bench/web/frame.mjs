@@ -7,7 +7,7 @@
 // GPU process: the processor time it spends a frame (its threads together, read from /proc), the
 // game's against a page that only clears a canvas of the same size in the same browser.
 // Each round loads the page anew; the figures are the medians over the rounds.
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { PHONE, phonePage, root, sleep, startBrowser, startServer, tapWidget, waitTrace, waitWidget } from '../../tests/web/browser.mjs';
 
@@ -28,9 +28,15 @@ const FRAME_TIMER = `(() => {
 
 // Processor time of the browser's GPU process so far, ms (every thread of it).
 function gpuProcessMs(browserPid) {
-  const children = readFileSync(`/proc/${browserPid}/task/${browserPid}/children`, 'utf8').trim().split(/\s+/).filter(Boolean);
+  const parents = new Map(); // pid -> parent pid, of every process
+  for (const name of readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+    try { parents.set(Number(name), Number(readFileSync(`/proc/${name}/stat`, 'utf8').split(') ')[1].split(' ')[1])); }
+    catch (e) { /* gone meanwhile */ }
+  }
+  const under = (pid) => { for (let p = pid; p > 1; p = parents.get(p) ?? 0) if (p === browserPid) return true; return false; };
   const tick = 10; // ms: USER_HZ is 100 on Linux
-  for (const pid of children) {
+  for (const pid of parents.keys()) {
+    if (!under(pid)) continue;
     let cmdline = '';
     try { cmdline = readFileSync(`/proc/${pid}/cmdline`, 'utf8'); } catch (e) { continue; }
     if (!cmdline.includes('--type=gpu-process')) continue;
@@ -82,8 +88,8 @@ async function gamePage(browser, url, pid) {
 async function clearPage(browser, size, pid) {
   const page = await browser.newPage();
   await page.emulate(PHONE);
-  await page.evaluateOnNewDocument(FRAME_TIMER);
-  await page.setContent(`<body style="margin:0"><canvas id=c width=${size[0]} height=${size[1]} style="width:100vw;height:100vh;display:block"></canvas><script>
+  await page.setContent(`<body style="margin:0"><canvas id=c width=${size[0]} height=${size[1]} style="width:100vw;height:100vh;display:block"></canvas><script>${FRAME_TIMER}
+
     const gl = c.getContext('webgl'); (function f(t) { gl.clearColor((t / 1000) % 1, 0.2, 0.3, 1); gl.clear(gl.COLOR_BUFFER_BIT); requestAnimationFrame(f); })(0);
   </script></body>`);
   const cdp = await page.createCDPSession();
