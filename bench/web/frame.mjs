@@ -1,18 +1,22 @@
 // What one frame of the browser build costs (not a test: numbers for people).
-//   node bench/web/frame.mjs [DIST] [ROUNDS]   after scripts/web.sh and tests/web/run.sh (for
-//                                              puppeteer-core); DIST: a deploy folder (build/web/dist)
+//   node bench/web/frame.mjs [DIST...] [--rounds N]   after scripts/web.sh and tests/web/run.sh
+//                                                    (for puppeteer-core); DIST: deploy folders
+//                                                    (build/web/dist), visited in turn each round
 // Main thread: how long the page's frame callback runs (the game's whole frame: input, logic,
 // the draw list and its WebGL calls), timed around every animation-frame callback, on the menu
 // and in a round, with the CPU as it is and 4x slower (CDP emulation): median and p99.
 // GPU process: the processor time it spends a frame (its threads together, read from /proc), the
 // game's against a page that only clears a canvas of the same size in the same browser.
-// Each round loads the page anew; the figures are the medians over the rounds.
+// Each round loads each page anew; the figures are the medians over the rounds (3 unless told).
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { PHONE, phonePage, root, sleep, startBrowser, startServer, tapWidget, waitTrace, waitWidget } from '../../tests/web/browser.mjs';
 
-const dist = process.argv[2] ? path.resolve(process.argv[2]) : path.join(root, 'build/web/dist');
-const rounds = Number(process.argv[3] || 3);
+// Deploy folders to compare (each round visits them in turn) and the rounds.
+const args = process.argv.slice(2);
+const roundsAt = args.indexOf('--rounds');
+const rounds = roundsAt >= 0 ? Number(args.splice(roundsAt, 2)[1]) : 3;
+const dists = (args.length ? args : [path.join(root, 'build/web/dist')]).map((d) => path.resolve(d));
 const MEASURE_MS = 4000;
 
 // Times every animation-frame callback of the page while bitcaveTiming is set.
@@ -100,27 +104,33 @@ async function clearPage(browser, size, pid) {
   return out;
 }
 
-const server = await startServer(dist);
+const servers = [];
+for (const dist of dists) servers.push(await startServer(dist));
 const chrome = await startBrowser();
 try {
   const pid = chrome.browser.process().pid;
-  const runs = [];
-  for (let r = 0; r < rounds; ++r) {
-    const game = await gamePage(chrome.browser, server.url, pid);
-    runs.push({ ...game, ...(await clearPage(chrome.browser, game.size, pid)) });
-    console.log('round', r + 1, JSON.stringify(runs.at(-1), (k, v) => (typeof v === 'number' ? +v.toFixed(2) : v)));
-  }
-  const keys = Object.keys(runs[0]).filter((k) => k !== 'size');
-  const clearGpu = (cpu) => median(runs.map((x) => x[`clear x${cpu}`].gpuPerFrame));
-  console.log(`deploy folder ${path.relative(root, dist) || dist}, canvas ${runs[0].size.join('x')}, medians of ${rounds} rounds:`);
-  console.log('what          callback median ms  p99 ms  GPU process ms/frame  vs clear-only');
-  for (const k of keys) {
-    const m = (f) => median(runs.map((x) => x[k][f]));
-    const cpu = k.endsWith('x4') ? 4 : 1;
-    console.log(`${k.padEnd(14)}${m('median').toFixed(2).padStart(16)}${m('p99').toFixed(2).padStart(8)}` +
-                `${m('gpuPerFrame').toFixed(2).padStart(22)}${(m('gpuPerFrame') / clearGpu(cpu)).toFixed(2).padStart(14)}`);
+  const runs = dists.map(() => []);
+  for (let r = 0; r < rounds; ++r)
+    for (let d = 0; d < dists.length; ++d) {
+      const game = await gamePage(chrome.browser, servers[d].url, pid);
+      runs[d].push({ ...game, ...(await clearPage(chrome.browser, game.size, pid)) });
+      console.log('round', r + 1, path.relative(root, dists[d]) || dists[d],
+                  JSON.stringify(runs[d].at(-1), (k, v) => (typeof v === 'number' ? +v.toFixed(2) : v)));
+    }
+  for (let d = 0; d < dists.length; ++d) {
+    const mine = runs[d];
+    const keys = Object.keys(mine[0]).filter((k) => k !== 'size');
+    const clearGpu = (cpu) => median(mine.map((x) => x[`clear x${cpu}`].gpuPerFrame));
+    console.log(`\n${dists[d]}, canvas ${mine[0].size.join('x')}, medians of ${rounds} rounds:`);
+    console.log('what          callback median ms  p99 ms  GPU process ms/frame  vs clear-only');
+    for (const k of keys) {
+      const m = (f) => median(mine.map((x) => x[k][f]));
+      const cpu = k.endsWith('x4') ? 4 : 1;
+      console.log(`${k.padEnd(14)}${m('median').toFixed(2).padStart(16)}${m('p99').toFixed(2).padStart(8)}` +
+                  `${m('gpuPerFrame').toFixed(2).padStart(22)}${(m('gpuPerFrame') / clearGpu(cpu)).toFixed(2).padStart(14)}`);
+    }
   }
 } finally {
   await chrome.close();
-  server.stop();
+  for (const s of servers) s.stop();
 }
