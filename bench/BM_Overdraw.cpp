@@ -24,6 +24,7 @@
 #include "game/flow/GameScene.hpp"
 #include "game/flow/GameView.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/Round.hpp"
 #include "tools/SteeringBot.hpp"
 
 #include <map>
@@ -74,9 +75,10 @@ class OverdrawRound {
     // The menu until it stands, then a round to a second past the player's death.
     void Play(FillSums& sums) {
         GameMaster& gm = *controllers_->gameMaster;
+        const ::Round& round = ::Round::Of(*controllers_->scene);
         for (int i = 0; i < 600; ++i) {
             const bool menu = controllers_->uiMaster->uiState == UIState::MainMenu &&
-                              gm.status.gameState == GameState::MainMenu;
+                              round.status().gameState == GameState::MainMenu;
             if (menu && i >= 120) break; // a couple of seconds of it
             engine_.Tick(1.0 / 60.0);
             Draw(sums, menu, false);
