@@ -1,8 +1,8 @@
 // The draw list's vertices and indices, bit for bit, against a plain vertex-by-vertex reference:
 // fresh, from kept colours and nudges, and from kept pixels, at every kind of transform.
 
-#include "engine/render/DrawList.hpp"
 #include "RecordingDevice.hpp"
+#include "engine/render/DrawList.hpp"
 #include "engine/render/Shapes.hpp"
 
 #include <gtest/gtest.h>
@@ -141,14 +141,14 @@ TEST(DrawListOutput, EveryVertexMatchesThePlainReferenceFreshKeptOrCopied) {
     for (float fringe : {1.0f, 1.5f, 0.0f})
         for (const Color& tint : tints)
             for (const Placement& p : kPlacements) {
-                SCOPED_TRACE(std::string(p.name) + " fringe " + std::to_string(fringe) +
-                             " alpha " + std::to_string(tint.a));
+                SCOPED_TRACE(std::string(p.name) + " fringe " + std::to_string(fringe) + " alpha " +
+                             std::to_string(tint.a));
                 const auto want = Reference(mesh, p.at, tint, fringe);
                 Drawn fresh = Draw(mesh, p.at, tint, fringe, nullptr);
                 ExpectSame(fresh.vertices, want);
                 EXPECT_EQ(fresh.indices.size(), mesh.indices.size() + 30);
-                EXPECT_TRUE(std::equal(indices.begin(), indices.end(), fresh.indices.end() -
-                                                                           long(indices.size())));
+                EXPECT_TRUE(std::equal(indices.begin(), indices.end(),
+                                       fresh.indices.end() - long(indices.size())));
                 for (bool keepPixels : {false, true}) {
                     DrawnVertices kept;
                     kept.keepPixels = keepPixels;

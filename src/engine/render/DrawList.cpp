@@ -124,9 +124,9 @@ void PlaceVertices(const MeshVertex* in, const VertexShade* shade, size_t count,
         __m128 pos = _mm_loadh_pi(
             _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v0.position)),
             reinterpret_cast<const __m64*>(&v1.position));
-        __m128 fr = _mm_loadh_pi(
-            _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v0.fringe)),
-            reinterpret_cast<const __m64*>(&v1.fringe));
+        __m128 fr =
+            _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v0.fringe)),
+                         reinterpret_cast<const __m64*>(&v1.fringe));
         __m128 x = _mm_shuffle_ps(pos, pos, _MM_SHUFFLE(2, 2, 0, 0));
         __m128 y = _mm_shuffle_ps(pos, pos, _MM_SHUFFLE(3, 3, 1, 1));
         __m128 fx = _mm_shuffle_ps(fr, fr, _MM_SHUFFLE(2, 2, 0, 0));
@@ -381,10 +381,9 @@ void DrawList::SubmitStill(RenderDevice& device) {
         ++stats_.batches;
         stats_.uploadBytes += 6 * 20;
     };
-    const bool same = kept.valid && kept.clear == stillClear_ &&
-                      kept.meshes.size() == still_.size() &&
-                      std::memcmp(kept.meshes.data(), still_.data(),
-                                  still_.size() * sizeof(StillKey)) == 0;
+    const bool same =
+        kept.valid && kept.clear == stillClear_ && kept.meshes.size() == still_.size() &&
+        std::memcmp(kept.meshes.data(), still_.data(), still_.size() * sizeof(StillKey)) == 0;
     if (same) {
         drawPicture();
         return;
