@@ -152,12 +152,14 @@ TEST(DrawListOutput, EveryVertexMatchesThePlainReferenceFreshKeptOrCopied) {
                 for (bool keepPixels : {false, true}) {
                     DrawnVertices kept;
                     kept.keepPixels = keepPixels;
-                    ExpectSame(Draw(mesh, p.at, tint, fringe, &kept).vertices, want);
-                    ExpectSame(Draw(mesh, p.at, tint, fringe, &kept).vertices, want);
+                    for (int time = 0; time < 3; ++time) // made, kept, copied
+                        ExpectSame(Draw(mesh, p.at, tint, fringe, &kept).vertices, want);
                     // Kept at another size first: the shades made there must not leak.
                     Affine2 larger = p.at;
                     larger.a *= 50, larger.b *= 50, larger.c *= 50, larger.d *= 50;
                     Draw(mesh, larger, tint, fringe, &kept);
+                    Draw(mesh, larger, tint, fringe, &kept);
+                    ExpectSame(Draw(mesh, p.at, tint, fringe, &kept).vertices, want);
                     ExpectSame(Draw(mesh, p.at, tint, fringe, &kept).vertices, want);
                 }
             }

@@ -247,7 +247,7 @@ void DrawList::AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& c
     Batch& batch = BatchFor(texture);
     const uint32_t base = static_cast<uint32_t>(vertices_.size()) - batch.firstVertex;
     const size_t count = mesh.vertices.size();
-    if (keep && reuse->pixelsKey == key) {
+    if (reuse && reuse->pixelsKey == key && reuse->vertices.size() == count) {
         vertices_.Append(reuse->vertices.data(), count);
         AddIndices(mesh, base, batch);
         return;
@@ -256,9 +256,14 @@ void DrawList::AddMesh(const Mesh& mesh, const Affine2& toPixels, const Color& c
     const VertexShade* shades = ShadesFor(mesh, key, place, reuse, shades_);
     RenderVertex* out = vertices_.Grow(count);
     PlaceVertices(mesh.vertices.data(), shades, count, place, out);
-    if (keep) {
+    if (reuse) {
+        // Without keepPixels they are kept once the mesh comes twice in a row the same (a
+        // pickup waiting in place), and dropped as soon as it moves.
+        if (keep || reuse->pixelsKey == key)
+            reuse->vertices.assign(out, out + count);
+        else
+            reuse->vertices.clear();
         reuse->pixelsKey = key;
-        reuse->vertices.assign(out, out + count);
     }
     AddIndices(mesh, base, batch);
 }

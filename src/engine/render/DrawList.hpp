@@ -47,13 +47,16 @@ struct VertexShade {
 // What a drawable keeps of its mesh between frames, so an unchanged part is not worked out
 // again. The colours and fringe nudges of every vertex depend only on the mesh, the tint and
 // the scale it is drawn at, so a creature that moves and turns keeps them (rotation and one
-// scale; others are worked out each time). With keepPixels the pixel-space vertices are kept
-// too: a mesh drawn again with the same transform (the cave rock while the camera holds still)
-// is copied instead of transformed. Its owner rebuilds the mesh through Clear().
+// scale; others are worked out each time). The pixel-space vertices are kept too, with
+// keepPixels always and otherwise from the second time in a row a mesh comes the same: a mesh
+// drawn again with the same transform (the cave rock while the camera holds still, a pickup
+// waiting in place) is copied instead of transformed. Its owner rebuilds the mesh through
+// Clear().
 struct DrawnVertices {
     bool keepPixels = true;
 
-    // The pixel-space vertices, with keepPixels.
+    // The key of the last drawing, and its pixel-space vertices when they are kept (empty
+    // otherwise).
     DrawKey pixelsKey;
     std::vector<RenderVertex> vertices;
 
