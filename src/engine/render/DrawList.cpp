@@ -95,7 +95,9 @@ struct Placement {
         return {TintedBytes(v.color, tint, coverage), nudge};
     }
     Vec2 Place(Vec2 position, Vec2 fringe, float nudge) const {
-        Vec2 p = toPixels.Apply(position);
+        return Push(toPixels.Apply(position), fringe, nudge);
+    }
+    Vec2 Push(Vec2 p, Vec2 fringe, float nudge) const {
         p.x += (mxx * fringe.x + myx * fringe.y) * nudge;
         p.y += (mxy * fringe.x + myy * fringe.y) * nudge;
         return p;
@@ -148,6 +150,57 @@ void PlaceVertices(const MeshVertex* in, const VertexShade* shade, size_t count,
     }
 }
 
+// ShadeMeasured for every vertex; four at a time where the processor allows, with the same
+// operations in the same order (square roots and quotients round alike in both), so the same
+// bits.
+void ShadeMeasuredAll(const Placement& place, const MeshVertex* in, size_t count,
+                      const Color& tint, VertexShade* out) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    auto select = [](__m128 mask, __m128 yes, __m128 no) {
+        return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+    };
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const __m128 halfPixel = _mm_set1_ps(place.halfPixel);
+    for (; i + 4 <= count; i += 4) {
+        const MeshVertex* v = in + i;
+        const __m128 fx = _mm_setr_ps(v[0].fringe.x, v[1].fringe.x, v[2].fringe.x, v[3].fringe.x);
+        const __m128 fy = _mm_setr_ps(v[0].fringe.y, v[1].fringe.y, v[2].fringe.y, v[3].fringe.y);
+        const __m128 hw = _mm_setr_ps(v[0].halfWidth, v[1].halfWidth, v[2].halfWidth,
+                                      v[3].halfWidth);
+        const __m128 alpha = _mm_setr_ps(v[0].color.a, v[1].color.a, v[2].color.a, v[3].color.a);
+        const __m128 nx = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(place.nxx), fx),
+                                     _mm_mul_ps(_mm_set1_ps(place.nyx), fy));
+        const __m128 ny = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(place.nxy), fx),
+                                     _mm_mul_ps(_mm_set1_ps(place.nyy), fy));
+        const __m128 len2 = _mm_add_ps(_mm_mul_ps(nx, nx), _mm_mul_ps(ny, ny));
+        const __m128 flen2 = _mm_add_ps(_mm_mul_ps(fx, fx), _mm_mul_ps(fy, fy));
+        const __m128 scale = _mm_sqrt_ps(_mm_div_ps(flen2, len2));
+        const __m128 fringed = _mm_or_ps(_mm_cmpneq_ps(fx, zero), _mm_cmpneq_ps(fy, zero));
+        const __m128 measured = _mm_and_ps(fringed, _mm_cmpgt_ps(len2, zero));
+        const __m128 across =
+            select(measured, _mm_mul_ps(_mm_mul_ps(hw, _mm_set1_ps(place.absDet)), scale),
+                   _mm_mul_ps(hw, _mm_set1_ps(place.uniformScale)));
+        const __m128 thin = _mm_and_ps(_mm_cmpgt_ps(across, zero), _mm_cmplt_ps(across, halfPixel));
+        // A fringe whose normal vanishes keeps full coverage.
+        const __m128 fades = _mm_and_ps(thin, _mm_or_ps(measured, _mm_andnot_ps(fringed, thin)));
+        const __m128 coverage = select(fades, _mm_div_ps(across, halfPixel), one);
+        const __m128 nudge =
+            select(measured,
+                   _mm_mul_ps(_mm_mul_ps(scale, _mm_set1_ps(place.fringeWidth)),
+                              select(_mm_cmpgt_ps(alpha, zero), coverage, one)),
+                   zero);
+        alignas(16) float c[4], n[4];
+        _mm_store_ps(c, coverage);
+        _mm_store_ps(n, nudge);
+        for (int k = 0; k < 4; ++k)
+            out[i + size_t(k)] = {TintedBytes(v[k].color, tint, c[k]), n[k]};
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = place.ShadeMeasured(in[i], tint);
+}
+
 // The mesh's shades: kept in reuse while mesh, tint, fringe and scale allow (similar
 // transforms), otherwise worked out into scratch.
 const VertexShade* ShadesFor(const Mesh& mesh, const DrawKey& key, const Placement& place,
@@ -162,8 +215,7 @@ const VertexShade* ShadesFor(const Mesh& mesh, const DrawKey& key, const Placeme
             for (size_t i = 0; i < count; ++i)
                 out[i] = place.Shade(in[i], tint);
         else
-            for (size_t i = 0; i < count; ++i)
-                out[i] = place.ShadeMeasured(in[i], tint);
+            ShadeMeasuredAll(place, in, count, tint, out);
         return out;
     }
     DrawKey shadesKey = key;
@@ -315,10 +367,11 @@ void DrawList::AddRects(std::span<const SoftRect> rects, const Affine2& toPixels
         const Rgba8 filled = TintedBytes(c, color, coverage);
         const Rgba8 clear = TintedBytes(c.WithAlpha(0), color, coverage);
         const float filledNudge = c.a > 0 ? coverage : 1.0f;
+        const Vec2 at[2][2] = {{toPixels.Apply(box.min), toPixels.Apply({box.min.x, box.max.y})},
+                               {toPixels.Apply({box.max.x, box.min.y}), toPixels.Apply(box.max)}};
         for (size_t k = 0; k < perRect; ++k) {
             const Corner& q = corners[k];
-            const Vec2 at{q.maxX ? box.max.x : box.min.x, q.maxY ? box.max.y : box.min.y};
-            out[k] = {place.Place(at, q.fringe, q.clear ? 1.0f : filledNudge),
+            out[k] = {place.Push(at[q.maxX][q.maxY], q.fringe, q.clear ? 1.0f : filledNudge),
                       q.clear ? clear : filled,
                       {}};
         }
