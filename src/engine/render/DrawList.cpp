@@ -153,8 +153,8 @@ void PlaceVertices(const MeshVertex* in, const VertexShade* shade, size_t count,
 // ShadeMeasured for every vertex; four at a time where the processor allows, with the same
 // operations in the same order (square roots and quotients round alike in both), so the same
 // bits.
-void ShadeMeasuredAll(const Placement& place, const MeshVertex* in, size_t count,
-                      const Color& tint, VertexShade* out) {
+void ShadeMeasuredAll(const Placement& place, const MeshVertex* in, size_t count, const Color& tint,
+                      VertexShade* out) {
     size_t i = 0;
 #if defined(__SSE2__)
     auto select = [](__m128 mask, __m128 yes, __m128 no) {
@@ -166,8 +166,8 @@ void ShadeMeasuredAll(const Placement& place, const MeshVertex* in, size_t count
         const MeshVertex* v = in + i;
         const __m128 fx = _mm_setr_ps(v[0].fringe.x, v[1].fringe.x, v[2].fringe.x, v[3].fringe.x);
         const __m128 fy = _mm_setr_ps(v[0].fringe.y, v[1].fringe.y, v[2].fringe.y, v[3].fringe.y);
-        const __m128 hw = _mm_setr_ps(v[0].halfWidth, v[1].halfWidth, v[2].halfWidth,
-                                      v[3].halfWidth);
+        const __m128 hw =
+            _mm_setr_ps(v[0].halfWidth, v[1].halfWidth, v[2].halfWidth, v[3].halfWidth);
         const __m128 alpha = _mm_setr_ps(v[0].color.a, v[1].color.a, v[2].color.a, v[3].color.a);
         const __m128 nx = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(place.nxx), fx),
                                      _mm_mul_ps(_mm_set1_ps(place.nyx), fy));
@@ -185,11 +185,10 @@ void ShadeMeasuredAll(const Placement& place, const MeshVertex* in, size_t count
         // A fringe whose normal vanishes keeps full coverage.
         const __m128 fades = _mm_and_ps(thin, _mm_or_ps(measured, _mm_andnot_ps(fringed, thin)));
         const __m128 coverage = select(fades, _mm_div_ps(across, halfPixel), one);
-        const __m128 nudge =
-            select(measured,
-                   _mm_mul_ps(_mm_mul_ps(scale, _mm_set1_ps(place.fringeWidth)),
-                              select(_mm_cmpgt_ps(alpha, zero), coverage, one)),
-                   zero);
+        const __m128 nudge = select(measured,
+                                    _mm_mul_ps(_mm_mul_ps(scale, _mm_set1_ps(place.fringeWidth)),
+                                               select(_mm_cmpgt_ps(alpha, zero), coverage, one)),
+                                    zero);
         alignas(16) float c[4], n[4];
         _mm_store_ps(c, coverage);
         _mm_store_ps(n, nudge);
