@@ -32,6 +32,7 @@
 #include "game/menus/OnboardingHints.hpp"
 #include "game/menus/SettingsMenu.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/Round.hpp"
 #include "platform/OpenAlAudioDevice.hpp"
 #include "tools/SteeringBot.hpp"
 
@@ -54,6 +55,7 @@ struct Round {
     Engine engine;
     GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
+    ::Round* round = nullptr;
     SteeringBot bot;
     SceneRenderer renderer;
     NullRenderDevice device{{540, 960}};
@@ -71,6 +73,7 @@ struct Round {
         engine.RegisterScene("Game", [&, seed](Scene& s) {
             controllers = &BuildGameScene(s, options);
             gm = controllers->gameMaster;
+            round = &::Round::Of(*controllers->scene);
             controllers->mapGenerator->useRandomSeed = false;
             controllers->mapGenerator->seed = "bench-" + std::to_string(seed);
         });
@@ -80,7 +83,7 @@ struct Round {
                 controllers->settingsMenu->settings().MarkSeen(OnboardingHints::Hint(h));
         for (int i = 0; i < 600; ++i) {
             if (controllers->uiMaster->uiState == UIState::MainMenu &&
-                gm->status.gameState == GameState::MainMenu)
+                round->status().gameState == GameState::MainMenu)
                 break;
             Frame();
         }
