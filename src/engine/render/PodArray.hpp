@@ -30,8 +30,6 @@ template <typename T> class PodArray {
         if (count) std::memcpy(static_cast<void*>(Grow(count)), values, count * sizeof(T));
     }
     void Clear() { size_ = 0; }
-    // Drops the values from size on (room grown but not written).
-    void Truncate(size_t size) { size_ = std::min(size_, size); }
 
     T* data() { return data_; }
     const T* data() const { return data_; }
