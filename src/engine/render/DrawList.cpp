@@ -443,7 +443,7 @@ struct DrawList::KeptPicture {
     Color clear;
     float keepOver = 0;
     std::vector<Color> folds;
-    std::vector<StillKey> meshes; // the still bottom last seen
+    std::vector<StillKey> meshes;  // the still bottom last seen
     DrawList list;                 // builds the picture's vertices
 
     void DropTarget() {
