@@ -4,6 +4,7 @@
 #include "engine/render/Fringe.hpp"
 #include "engine/render/Triangulate.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace Shapes {
@@ -288,6 +289,78 @@ void FillRing(Mesh& mesh, Vec2 center, float innerRadius, float outerRadius, Col
     Rim rim = AddRim(mesh, loop, colors, antiAlias);
     Bridge(mesh, rim, rim.Reversed(2 * m), m, false);
     MarkHalfWidth(mesh, first, halfWidth);
+}
+
+void FillRectWithHole(Mesh& mesh, const Bounds2& rect, Vec2 center, float holeRadius, Color color,
+                      int segments, bool antiAlias) {
+    if (rect.IsEmpty()) return;
+    const float room = std::min({center.x - rect.min.x, rect.max.x - center.x,
+                                 center.y - rect.min.y, rect.max.y - center.y}) -
+                       1.0f;
+    const float r = std::min(holeRadius, room);
+    if (r <= 0) return FillRect(mesh, rect, color, antiAlias);
+    const size_t first = mesh.vertices.size();
+    std::span<const Color> colors(&color, 1);
+    // Grid lines: the rect's sides and the hole's square.
+    const float xs[4] = {rect.min.x, center.x - r, center.x + r, rect.max.x};
+    const float ys[4] = {rect.min.y, center.y - r, center.y + r, rect.max.y};
+    // The rect's outline counter-clockwise through the grid lines, so no edge meets a corner.
+    const int ring[12][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2},
+                             {3, 3}, {2, 3}, {1, 3}, {0, 3}, {0, 2}, {0, 1}};
+    Vec2 outline[12];
+    for (int k = 0; k < 12; ++k)
+        outline[k] = {xs[ring[k][0]], ys[ring[k][1]]};
+    const Rim outer = AddRim(mesh, outline, colors, antiAlias);
+    uint32_t grid[4][4] = {};
+    for (int k = 0; k < 12; ++k)
+        grid[ring[k][0]][ring[k][1]] = outer[size_t(k)];
+    for (int i = 1; i <= 2; ++i)
+        for (int j = 1; j <= 2; ++j)
+            grid[i][j] = mesh.AddVertex({xs[i], ys[j]}, color);
+    // The hole, a quarter of its points per corner of the square; the four points where it
+    // touches the square are exact, as the cells beside it share them.
+    const int n = (SegmentsFor(360, segments, r) + 3) / 4 * 4;
+    std::vector<Vec2> hole(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const int i = (n - k) % n; // clockwise: a hole
+        const float a = 360.0f * float(i) / float(n) * kDeg2Rad;
+        hole[size_t(k)] = center + Vec2{std::cos(a), std::sin(a)} * r;
+    }
+    const int q = n / 4;
+    const Vec2 touch[4] = {
+        {xs[2], center.y}, {center.x, ys[2]}, {xs[1], center.y}, {center.x, ys[1]}};
+    for (int s = 0; s < 4; ++s)
+        hole[size_t((n - s * q) % n)] = touch[s];
+    const Rim inner = AddRim(mesh, hole, colors, antiAlias);
+    auto at = [&](int i) { return inner[size_t((n - i % n) % n)]; }; // counter-clockwise
+    // Corners from 45 degrees on, counter-clockwise; each fans over the quarter it faces.
+    const uint32_t corner[4] = {grid[2][2], grid[1][2], grid[1][1], grid[2][1]};
+    for (int s = 0; s < 4; ++s)
+        for (int i = s * q; i < (s + 1) * q; ++i)
+            mesh.AddTriangle(corner[s], at(i), at(i + 1));
+    auto quad = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        mesh.AddTriangle(a, b, c);
+        mesh.AddTriangle(a, c, d);
+    };
+    for (int i : {0, 2})
+        for (int j : {0, 2})
+            quad(grid[i][j], grid[i + 1][j], grid[i + 1][j + 1], grid[i][j + 1]);
+    // The side cells, each through the point where the hole touches it.
+    const uint32_t right = at(0), top = at(q), left = at(2 * q), bottom = at(3 * q);
+    mesh.AddTriangle(grid[2][1], grid[3][1], right);
+    mesh.AddTriangle(right, grid[3][1], grid[3][2]);
+    mesh.AddTriangle(right, grid[3][2], grid[2][2]);
+    mesh.AddTriangle(grid[1][2], top, grid[1][3]);
+    mesh.AddTriangle(top, grid[2][3], grid[1][3]);
+    mesh.AddTriangle(top, grid[2][2], grid[2][3]);
+    mesh.AddTriangle(grid[0][1], grid[1][1], left);
+    mesh.AddTriangle(grid[0][1], left, grid[0][2]);
+    mesh.AddTriangle(grid[0][2], left, grid[1][2]);
+    mesh.AddTriangle(grid[1][0], grid[2][0], bottom);
+    mesh.AddTriangle(grid[1][0], bottom, grid[1][1]);
+    mesh.AddTriangle(grid[2][0], grid[2][1], bottom);
+    const float band = std::min({xs[1] - xs[0], xs[3] - xs[2], ys[1] - ys[0], ys[3] - ys[2]});
+    MarkHalfWidth(mesh, first, 0.5f * band);
 }
 
 void FillRingGradient(Mesh& mesh, Vec2 center, float innerRadius, float outerRadius,

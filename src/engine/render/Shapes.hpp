@@ -84,6 +84,11 @@ void FillRing(Mesh& mesh, Vec2 center, float innerRadius, float outerRadius, Col
 // outer one (a soft edge: no fringe).
 void FillRingGradient(Mesh& mesh, Vec2 center, float innerRadius, float outerRadius,
                       Color innerColor, Color outerColor, int segments = kAutoSegments);
+// The rect with a round hole around center (a spotlight's darkening). The rect is cut in
+// three by three at the hole's square, so most of it is a few big quads; inside the square the
+// hole's rim fans out to the corners. The hole keeps at least a unit of the rect around it.
+void FillRectWithHole(Mesh& mesh, const Bounds2& rect, Vec2 center, float holeRadius, Color color,
+                      int segments = kAutoSegments, bool antiAlias = true);
 // A line of the given width (local units) through the points, mitred at the joins.
 void StrokePolyline(Mesh& mesh, std::span<const Vec2> points, float width, Color color,
                     LineCap cap = LineCap::Butt, bool closed = false, bool antiAlias = true);

@@ -53,9 +53,13 @@ void Image::Rebuild(Vec2 size, float scale) {
     case ImageShape::Circle:
         Shapes::FillCircle(built_, centre, circle, Color::White());
         break;
-    case ImageShape::Ring: {
-        const float inner = std::max(0.0f, circle - line);
-        Shapes::FillRing(built_, centre, inner, circle, Color::White());
+    case ImageShape::Ring:
+    case ImageShape::Hole: {
+        const float inner = shape == ImageShape::Hole ? r : std::max(0.0f, circle - line);
+        if (shape == ImageShape::Hole)
+            Shapes::FillRectWithHole(built_, box, centre, inner, Color::White());
+        else
+            Shapes::FillRing(built_, centre, inner, circle, Color::White());
         if (feather > 0)
             Shapes::FillRingGradient(built_, centre, inner - feather * scale, inner,
                                      Color::White().WithAlpha(0), Color::White());

@@ -1,7 +1,7 @@
 #pragma once
 // Image: an interface picture drawn as a vector shape in its widget's rect (a rectangle, a
-// rounded rectangle or pill, a circle, a ring or frame outline, a named picture or a mesh made
-// by code), tinted by one colour.
+// rounded rectangle or pill, a circle, a ring or frame outline, a rect with a round hole, a named
+// picture or a mesh made by code), tinted by one colour.
 
 #include "engine/Color.hpp"
 #include "engine/Component.hpp"
@@ -21,6 +21,7 @@ enum class ImageShape {
     Circle,      // the largest circle in the rect
     Ring,        // that circle's outline
     Frame,       // the rounded rect's outline
+    Hole,        // the rect with a round hole of radius at its centre (a spotlight)
     Picture,     // a named picture (Pictures), or `mesh` when set
 };
 
@@ -28,9 +29,9 @@ class Image : public Component {
   public:
     Color color = Color::White();
     ImageShape shape = ImageShape::Rect;
-    float radius = 0;                   // reference pixels: corner radius
+    float radius = 0;                   // reference pixels: corner radius, or the hole's
     float thickness = 8;                // reference pixels: line width of Ring and Frame
-    float feather = 0;                  // reference pixels a Ring fades over inside its line
+    float feather = 0;                  // reference pixels a Ring or Hole fades over inside it
     std::string picture;                // for ImageShape::Picture
     std::shared_ptr<const Mesh> mesh;   // a picture in the unit square (y down), drawn instead
     bool preserveAspect = true;         // pictures stay square, centred in the rect

@@ -107,6 +107,7 @@ void DescribeImage(Schema& s, Image& image) {
             {"Circle", ImageShape::Circle},
             {"Ring", ImageShape::Ring},
             {"Frame", ImageShape::Frame},
+            {"Hole", ImageShape::Hole},
             {"Picture", ImageShape::Picture}});
     s.Field("color", image.color);
     s.Field("radius", image.radius).Between(0.0f, kMostPixels);
