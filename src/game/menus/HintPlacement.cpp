@@ -55,6 +55,7 @@ std::optional<Bounds2> PlaceHint(const HintRoom& room, Vec2 size, Vec2 wanted) {
     std::optional<Bounds2> best;
     float bestScore = 1e30f;
     std::vector<float> xs;
+    std::vector<Bounds2> inRow; // what can be in the way along a row: only what reaches into it
     // Rows a quarter cell apart over the view; along each, the runs of columns open all the way
     // up the box.
     for (float cy = room.view.min.y + half.y; cy <= room.view.max.y - half.y; cy += s / 4) {
@@ -62,6 +63,14 @@ std::optional<Bounds2> PlaceHint(const HintRoom& room, Vec2 size, Vec2 wanted) {
         if (rowScore >= bestScore) continue;
         CellSpan ys = Cells(cy - half.y - m, cy + half.y + m, s, map.height());
         if (ys.first < 0 || ys.last >= map.height()) continue;
+        const Bounds2 row = Bounds2::FromCenterSize({0, cy}, size);
+        inRow.clear();
+        for (const Bounds2& b : room.keepClear)
+            if (!b.IsEmpty() && b.min.y <= row.max.y && row.min.y <= b.max.y) inRow.push_back(b);
+        const auto clear = [&](const Bounds2& box) {
+            return std::none_of(inRow.begin(), inRow.end(),
+                                [&](const Bounds2& b) { return b.Overlaps(box); });
+        };
         int x = 0;
         while (x < map.width()) {
             auto open = [&](int cx) {
@@ -92,7 +101,7 @@ std::optional<Bounds2> PlaceHint(const HintRoom& room, Vec2 size, Vec2 wanted) {
                 const float score = rowScore + std::abs(cx - wanted.x);
                 if (score >= bestScore) continue;
                 Bounds2 box = Bounds2::FromCenterSize({cx, cy}, size);
-                if (!Clear(room, box)) continue;
+                if (!clear(box)) continue;
                 best = box;
                 bestScore = score;
             }
