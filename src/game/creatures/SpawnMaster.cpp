@@ -179,11 +179,12 @@ Routine SpawnMaster::SpawnInterval() {
 bool SpawnMaster::ValidSpawnPos(CreatureGroup& group) {
     spawnPos = mapMaster ? mapMaster->RandomMapPos() : Vec2{};
     const bool hunter = Hunts(group);
-    float playerSpacer = hunter ? EnemySpacer() : playerSpacerItem;
-    // Prey and enemies in one query: each query brings the physics up to date first.
+    // Prey and enemies in one query: each query brings the physics up to date first. The
+    // enemy's spacing weighs every open spot, so it waits until the cheaper tests pass.
     return NotTouchingCave(spawnPos, creatureSpacer) &&
            NoneOnLayers(spawnPos, creatureSpacer, preyMask | enemyMask) &&
-           NotTouchingPlayer(spawnPos, playerSpacer) && (!hunter || NotAheadOfPlayer(spawnPos));
+           NotTouchingPlayer(spawnPos, hunter ? EnemySpacer() : playerSpacerItem) &&
+           (!hunter || NotAheadOfPlayer(spawnPos));
 }
 
 CreatureGroup* SpawnMaster::Pool(CreatureType type) const {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class Animator;
@@ -132,5 +133,15 @@ class PlayingMenu : public Component {
     float hintLeft_ = 0;    // seconds the creature hint on screen has left
     int placedHint_ = -1;   // the hint the plate was last placed for
     Bounds2 placedBox_;     // world units
+    // The last search that found no room: searched again only once the view or something in
+    // the way has moved by more than the search's own step.
+    struct FailedSearch {
+        int hint = -1;
+        float scale = 0;
+        Bounds2 view;
+        std::vector<Bounds2> keepClear;
+        bool Holds(int hint, float scale, const Bounds2& view, std::span<const Bounds2> keepClear,
+                   float step) const;
+    } failed_;
     bool turnedLeft_ = false, turnedRight_ = false;
 };

@@ -22,6 +22,7 @@
 #include "game/menus/UIMaster.hpp"
 #include "game/round/RoundStatus.hpp"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -82,6 +83,7 @@ void PlayingMenu::UpdateHints() {
         hintLeft_ = 0;
         turnedLeft_ = turnedRight_ = false;
         placedHint_ = -1;
+        failed_.hint = -1;
     }
     // Shown only where it covers nothing; until there is room it waits, and its time with it.
     // While paused it steps aside for the pause overlay.
@@ -124,6 +126,19 @@ void PlayingMenu::CollectKeepClear() {
     }
 }
 
+bool PlayingMenu::FailedSearch::Holds(int h, float s, const Bounds2& v,
+                                      std::span<const Bounds2> clear, float step) const {
+    if (h != hint || s != scale || clear.size() != keepClear.size()) return false;
+    auto near = [&](const Bounds2& a, const Bounds2& b) {
+        return std::fabs(a.min.x - b.min.x) <= step && std::fabs(a.min.y - b.min.y) <= step &&
+               std::fabs(a.max.x - b.max.x) <= step && std::fabs(a.max.y - b.max.y) <= step;
+    };
+    if (!near(v, view)) return false;
+    for (size_t i = 0; i < clear.size(); ++i)
+        if (!near(clear[i], keepClear[i])) return false;
+    return true;
+}
+
 bool PlayingMenu::PlaceHint(int hint) {
     const std::string line = OnboardingHints::Text(Hint(hint));
     RectTransform* box = hintPlate ? hintPlate : hintText->node().GetComponent<RectTransform>();
@@ -147,6 +162,8 @@ bool PlayingMenu::PlaceHint(int hint) {
 
     // Where it is while it still fits there: a hint that jumps about is hard to read.
     if (placedHint_ == hint && HintFits(room, placedBox_)) return true;
+    const float step = mapGenerator->squareSize / 4; // the search's rows lie this far apart
+    if (failed_.Holds(hint, scale, view, keepClear_, step)) return false;
 
     // One line or, where the cave is narrow, two.
     TextFormat format;
@@ -176,8 +193,10 @@ bool PlayingMenu::PlaceHint(int hint) {
     }
     if (!spot) {
         placedHint_ = -1;
+        failed_ = {hint, scale, view, keepClear_};
         return false;
     }
+    failed_.hint = -1;
     placedHint_ = hint;
     placedBox_ = *spot;
     const Vec2 centre = camera.WorldToPixel(spot->Center(), field);
