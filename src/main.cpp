@@ -15,6 +15,7 @@
 #include "game/flow/GameScene.hpp"
 #include "game/flow/GameView.hpp"
 #include "game/flow/SceneFiles.hpp"
+#include "game/flow/SceneKeys.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/flow/SplashMaster.hpp"
 #include "platform/App.hpp"
@@ -54,6 +55,10 @@ std::optional<int> RunOneShotTool(const Options& options) {
         std::string file = options.saveDumpFile;
         if (file.empty()) file = (std::filesystem::path(dataDir) / SaveFile::kFileName).string();
         return RunSaveDump(file, std::cout, std::cerr);
+    }
+    if (options.sceneKeys) {
+        std::cout << SceneKeyReference();
+        return 0;
     }
     if (options.caveDump) {
         CaveDumpOptions cave;

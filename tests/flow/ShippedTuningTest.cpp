@@ -3,6 +3,7 @@
 
 #include "engine/scenedata/SceneData.hpp"
 #include "game/flow/GameInterface.hpp"
+#include "game/flow/SceneKeys.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/looks/LookData.hpp"
 
@@ -74,6 +75,16 @@ TEST(ShippedTuning, TheGameFileChangesNoDefaultThatIsNotListed) {
         EXPECT_TRUE(stillChanged(l.key)) << l.key << " no longer differs: drop it from the list";
     for (const Listed& l : kDeliberateOverrides)
         EXPECT_TRUE(stillChanged(l.key)) << l.key << " no longer differs: drop it from the list";
+}
+
+TEST(ShippedTuning, EveryDefaultKeepsItsOwnRules) {
+    // A file that leaves a key out gets its default: it must pass the check the file's value
+    // would. The keys of rows are the file's own data (a fresh row is blank).
+    std::string broken;
+    for (const KeyEntry& e : ListSceneKeys())
+        if (!e.broken.empty() && !e.value.empty() && e.path.find("[]") == std::string::npos)
+            broken += "\n  " + e.path + " = " + e.value + ": " + e.broken;
+    EXPECT_EQ(broken, "");
 }
 
 TEST(ShippedTuning, TheInterfaceFileChangesNoDefault) {

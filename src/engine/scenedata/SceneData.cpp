@@ -72,6 +72,8 @@ struct SceneData::Impl {
     SceneNode root;
     std::vector<std::string> appliedTables;
     std::vector<std::string> overrides;
+    bool listing = false;
+    std::vector<KeyEntry> listed;
 };
 
 SceneData::SceneData(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -107,6 +109,17 @@ Result<SceneData> SceneData::LoadText(std::string_view text, std::string display
     return SceneData(std::move(impl));
 }
 
+SceneData SceneData::Listing() {
+    auto impl = std::make_unique<Impl>();
+    impl->displayName = "(key reference)";
+    impl->listing = true;
+    return SceneData(std::move(impl));
+}
+
+const std::vector<KeyEntry>& SceneData::Listed() const {
+    return impl_->listed;
+}
+
 Result<SceneData> SceneData::LoadFile(const std::string& path) {
     auto text = ReadFileText(path, kMaxSceneFileSize, "a scene file");
     if (!text) return MakeError(text.error());
@@ -121,6 +134,7 @@ Result<void> SceneData::Apply(std::string_view table,
     const std::string prefix = std::string(table) + ".";
     std::erase_if(overrides, [&](const std::string& k) { return k.starts_with(prefix); });
     sink.overrides = &overrides;
+    if (impl_->listing) sink.listing = &impl_->listed;
     auto& applied = impl_->appliedTables;
     if (std::find(applied.begin(), applied.end(), table) == applied.end())
         applied.emplace_back(table);

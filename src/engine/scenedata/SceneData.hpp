@@ -2,6 +2,7 @@
 // SceneData: one parsed scene file whose tables fill the tuning fields of the game's classes.
 
 #include "engine/Result.hpp"
+#include "engine/scenedata/KeyReference.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,9 @@ class SceneData {
     // Errors read "file:line:column: what" for broken TOML, "file: cannot open (why)" else.
     static Result<SceneData> LoadFile(const std::string& path);
     static Result<SceneData> LoadText(std::string_view text, std::string displayName);
+    // An empty scene whose Apply reads nothing and lists every key it is asked for instead,
+    // with its type, its value then (on a freshly built object: the default), rules and meaning.
+    static SceneData Listing();
 
     SceneData(SceneData&&) noexcept;
     SceneData& operator=(SceneData&&) noexcept;
@@ -36,6 +40,9 @@ class SceneData {
     // its rows have no ==); the fields of rows and of named tables are the file's own data.
     // Applying a table again replaces its keys.
     const std::vector<std::string>& Overrides() const;
+
+    // What a listing scene's Apply calls recorded, in the order they asked.
+    const std::vector<KeyEntry>& Listed() const;
 
     const std::string& DisplayName() const;
     // The line of a table or key named by its dotted path ("Game.widgets.playButton.role"),

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -116,6 +117,54 @@ Problem Read(const SceneNode& n, IntRange& out) {
     return ReadRange(n, out);
 }
 
+// How the key reference names a field's type and writes its default.
+const char* TypeName(const bool&) { return "true or false"; }
+const char* TypeName(const int32_t&) { return "integer"; }
+const char* TypeName(const int64_t&) { return "integer"; }
+const char* TypeName(const float&) { return "number"; }
+const char* TypeName(const double&) { return "number"; }
+const char* TypeName(const std::string&) { return "string"; }
+const char* TypeName(const Color&) { return "colour"; }
+const char* TypeName(const Vec2&) { return "pair [x, y]"; }
+const char* TypeName(const FloatRange&) { return "range [min, max]"; }
+const char* TypeName(const IntRange&) { return "integer range [min, max]"; }
+const char* TypeName(const std::vector<float>&) { return "array of numbers"; }
+const char* TypeName(const std::vector<double>&) { return "array of numbers"; }
+const char* TypeName(const std::vector<int32_t>&) { return "array of integers"; }
+const char* TypeName(const std::vector<int64_t>&) { return "array of integers"; }
+const char* TypeName(const std::vector<std::string>&) { return "array of strings"; }
+
+std::string Written(bool v) { return v ? "true" : "false"; }
+template <class N> requires std::is_arithmetic_v<N> std::string Written(N v) {
+    return scenedata_detail::Bound(v);
+}
+std::string Written(const std::string& v) {
+    std::string out = "\"";
+    for (char c : v) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+std::string Written(const Color& c) {
+    char text[12];
+    uint32_t rgba = c.ToRgba8();
+    if ((rgba & 0xff) == 0xff)
+        std::snprintf(text, sizeof text, "\"#%06x\"", unsigned(rgba >> 8));
+    else
+        std::snprintf(text, sizeof text, "\"#%08x\"", unsigned(rgba));
+    return text;
+}
+template <class P> requires requires(const P& p) { p.x; p.y; } std::string Written(const P& p) {
+    return "[" + Written(p.x) + ", " + Written(p.y) + "]";
+}
+template <class T> std::string Written(const std::vector<T>& items) {
+    std::string out = "[";
+    for (const T& item : items)
+        out += (out.size() > 1 ? ", " : "") + Written(item);
+    return out + "]";
+}
+
 std::string JoinPath(const std::string& base, std::string_view name) {
     return base.empty() ? std::string(name) : base + "." + std::string(name);
 }
@@ -135,6 +184,7 @@ const SceneNode* Schema::Take(std::string_view key, std::string_view& name) {
 
 template <scenedata_detail::Readable T>
 FieldRules<T> Schema::Field(std::string_view key, T& value) {
+    if (Listing()) return {Listed(), List(key, TypeName(value), Written(value)), &value};
     std::string_view name;
     const SceneNode* node = Take(key, name);
     if (!node) return {};
@@ -224,6 +274,10 @@ void Schema::Table(std::string_view key, const std::function<void(Schema&)>& des
 
 void Schema::Each(std::string_view key,
                   const std::function<void(std::string_view name, Schema&)>& describe) {
+    if (Listing()) {
+        List(key, "named tables", "");
+        return;
+    }
     std::string_view name;
     const SceneNode* node = Take(key, name);
     if (!node) return;
@@ -241,6 +295,23 @@ void Schema::Each(std::string_view key,
         Schema sub(*sink_, &entry.value, JoinPath(group.path_, entry.key), true);
         describe(entry.key, sub);
     }
+}
+
+bool Schema::Listing() const {
+    return sink_->listing != nullptr;
+}
+
+std::vector<KeyEntry>* Schema::Listed() const {
+    return sink_->listing;
+}
+
+size_t Schema::List(std::string_view key, std::string type, std::string value) {
+    sink_->listing->push_back({JoinPath(path_, key), std::move(type), std::move(value), {}, {}, {}});
+    return sink_->listing->size() - 1;
+}
+
+Schema Schema::ListedRowSchema(std::string_view key) {
+    return Schema(*sink_, nullptr, JoinPath(path_, key) + "[]", true);
 }
 
 bool Schema::Has(std::string_view key) const {

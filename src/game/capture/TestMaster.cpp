@@ -54,14 +54,11 @@ TextRenderer& TitleText(Node& parent, const char* name, Vec2 at, float size) {
 } // namespace
 
 void TestMaster::Describe(Schema& s) {
-    s.Field("switchInterval", switchInterval).Positive().Max(3600.0f);
+    BITCAVE_READ_TUNABLES(BITCAVE_TEST_MASTER_TUNABLES, s);
     s.Field("colours", colours)
         .Check([](const std::vector<float>& c) { return c.size() >= 1 + kLooksShown; },
                "must hold at least 5 hues: the opening and one per look change")
         .Between(0, 360);
-    s.Field("screenshotFolder", screenshotFolder).NonEmpty();
-    s.Field("playLabel", playLabel);
-    s.Field("gpLabel", gpLabel);
 }
 
 void TestMaster::ShowCardPart(Node* part, const std::string& words) {

@@ -34,7 +34,7 @@ ParticleSettings Player::DefaultTrailLook() {
 }
 
 void Player::Describe(Schema& s) {
-    s.Field("spawnPos", spawnPos).Between(-100.0f, 100.0f);
+    BITCAVE_READ_TUNABLES(BITCAVE_PLAYER_TUNABLES, s);
     s.Table("trail", [this](Schema& t) { trailLook.Describe(t); });
 }
 

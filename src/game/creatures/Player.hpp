@@ -6,6 +6,7 @@
 #include "engine/Math.hpp"
 #include "engine/Routine.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/scenedata/Tunable.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -42,7 +43,11 @@ class Player : public Component {
     Creature* creature = nullptr;
     ParticleSystem* trailPS = nullptr; // started when the creature starts swimming
     ParticleSettings trailLook = DefaultTrailLook();
-    Vec2 spawnPos{0, 0}; // world units
+    // clang-format off
+#define BITCAVE_PLAYER_TUNABLES(X) \
+    X(Vec2, spawnPos, Vec2(0, 0), .Between(-100.0f, 100.0f), "world units")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_PLAYER_TUNABLES)
     Event playerMoved;   // the creature starts swimming
     // Raised at every spawn so the store shows its chosen look (ChangeCreature); with nobody
     // listening the record's character is shown.

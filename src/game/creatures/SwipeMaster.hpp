@@ -4,6 +4,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
+#include "engine/scenedata/Tunable.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -16,8 +17,12 @@ class SwipeMaster : public Component {
     using Clock = std::chrono::system_clock; // the device's wall clock
 
     ControlMode controlMode = ControlMode::Buttons;
-    float swipeThreshold = 120; // screen pixels of horizontal travel
-    float timeThreshold = 0.4f; // seconds: longer touches do not count
+    // clang-format off
+#define BITCAVE_SWIPE_MASTER_TUNABLES(X) \
+    X(float, swipeThreshold, 120, .Between(0.0f, 100000.0f), "screen pixels of horizontal travel") \
+    X(float, timeThreshold, 0.4f, .Min(0.0f), "seconds: longer touches do not count")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_SWIPE_MASTER_TUNABLES)
     Vec2 fingerDown;            // where the last touch began, then where it ended
     Clock::time_point fingerDownTime;
     Vec2 fingerUp; // where the last touch began

@@ -3,15 +3,20 @@
 
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
+#include "engine/scenedata/Tunable.hpp"
 
 class Schema;
 
 class DigitalMaster : public Component {
   public:
-    float digitizeStretchTime = 0.12f;        // seconds of game time
-    float digitizeSquashTime = 0.09f;         // seconds of game time
-    float digitizeStretchValue = 0.55f;       // added to the x scale at the widest moment
-    float telegraphFlickerTime = 0.06f;       // seconds each beat of a telegraph's flicker
+    // clang-format off
+#define BITCAVE_DIGITAL_MASTER_TUNABLES(X) \
+    X(float, digitizeStretchTime, 0.12f, .Positive().Max(60.0f), "seconds of game time") \
+    X(float, digitizeSquashTime, 0.09f, .Positive().Max(60.0f), "seconds of game time") \
+    X(float, digitizeStretchValue, 0.55f, .Between(0.0f, 100.0f), "added to the x scale at the widest moment") \
+    X(float, telegraphFlickerTime, 0.06f, .Positive().Max(60.0f), "seconds each beat of a telegraph's flicker")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_DIGITAL_MASTER_TUNABLES)
     Vec3 digitizeStartValue{0.08f, 0.55f, 1}; // the squashed scale an object appears from
 
     void Describe(Schema& s);

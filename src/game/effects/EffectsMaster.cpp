@@ -127,43 +127,10 @@ EffectsMaster::EffectsMaster()
       eatPopLook(DefaultEatPopLook()) {}
 
 void EffectsMaster::Describe(Schema& s) {
-    s.Field("popupIconHorizontalForceRange", popupIconHorizontalForceRange).Within(-1e5f, 1e5f);
-    s.Field("popupIconVerticalForceRange", popupIconVerticalForceRange).Within(-1e5f, 1e5f);
-    s.Field("popupIconTorqueRange", popupIconTorqueRange).Within(-1e6f, 1e6f);
-    s.Field("popupIconQuestAmount", popupIconQuestAmount).Between(0, 256);
-    s.Field("popupIconRewardAmount", popupIconRewardAmount).Between(0, 256);
-    s.Field("popupIconRoundScoreAmount", popupIconRoundScoreAmount).Between(0, 256);
-    s.Field("popupIconBestScoreAmount", popupIconBestScoreAmount).Between(0, 256);
-    s.Field("popupIconPurchaseAmount", popupIconPurchaseAmount).Between(0, 256);
-    s.Field("scoreMultiplierCap", scoreMultiplierCap).Between(1, 10000);
-    s.Field("scoreTextSizeRange", scoreTextSizeRange).Within(0.0f, 50.0f);
-    s.Field("scoreTextRise", scoreTextRise).Between(0.0f, 100.0f);
-    s.Field("hitStopTime", hitStopTime).Between(0.0f, 1.0f);
-    s.Field("rewardHomeTime", rewardHomeTime).Between(0.0f, 5.0f);
-    s.Field("rewardHomeRadius", rewardHomeRadius).Between(0.0f, 10000.0f);
-    s.Field("hitStopScale", hitStopScale).Between(0.001f, 1.0f);
-    s.Field("scoreTextOffset", scoreTextOffset).Between(0.0f, 100.0f);
-    s.Field("scoreTextMergeTime", scoreTextMergeTime).Between(0.0f, 10.0f);
-    s.Field("scoreMultiplierSizeRange", scoreMultiplierSizeRange).Within(0.0f, 50.0f);
-    s.Field("scoreTextGap", scoreTextGap).Between(0.0f, 10.0f);
-    s.Field("scoreTextCreatureReach", scoreTextCreatureReach).Between(0.0f, 10.0f);
-    s.Field("scoreTextOutlineColor", scoreTextOutlineColor);
-    s.Field("scoreTextOutlineWidth", scoreTextOutlineWidth).Between(0.0f, 0.3f);
-    s.Field("scoreTextCount", scoreTextCount).Between(0, 256);
-    s.Field("digitizerCount", digitizerCount).Between(0, 256);
-    s.Field("digitalExplosionCount", digitalExplosionCount).Between(0, 256);
-    s.Field("bitPopupIconCount", bitPopupIconCount).Between(0, 256);
-    s.Field("starPopupIconCount", starPopupIconCount).Between(0, 256);
-    s.Field("popupIconGravity", popupIconGravity).Between(-1e5f, 1e5f);
-    s.Field("referenceHeight", referenceHeight).Between(100.0f, 10000.0f); // pixels
+    BITCAVE_READ_TUNABLES(BITCAVE_EFFECTS_MASTER_TUNABLES, s);
     s.Table("digitizerLook", digitizerLook);
     s.Table("explosionLook", explosionLook);
     s.Table("eatPopLook", eatPopLook);
-    s.Field("eatPopCount", eatPopCount).Between(0, 64);
-    s.Field("deathVibrationStrength", deathVibrationStrength).Between(0.0f, 1.0f);
-    s.Field("deathVibrationTime", deathVibrationTime).Between(0.0f, 2.0f);
-    s.Field("energyVibrationStrength", energyVibrationStrength).Between(0.0f, 1.0f);
-    s.Field("energyVibrationTime", energyVibrationTime).Between(0.0f, 2.0f);
 }
 
 void EffectsMaster::Setup(const EffectsMasterContext& c) {

@@ -17,9 +17,8 @@
 #include <string>
 
 void GameMaster::Describe(Schema& s) {
-    s.Field("gameProgressionThreshold", gameProgressionThreshold).Positive().Max(1e6f);
-    s.Field("newCaveWait", newCaveWait).Between(0.0f, 10.0f);
-    s.Field("scoreScreenWait", scoreScreenWait).Between(0.0f, 10.0f);
+    BITCAVE_READ_TUNABLES(BITCAVE_GAME_MASTER_TUNABLES, s);
+    // The round's switches live in its status.
     s.Field("pcTestMode", status.pcTestMode);
     s.Field("adsEnabled", status.adsEnabled);
     s.Field("recordMode", status.recordMode);

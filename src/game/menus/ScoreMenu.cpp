@@ -51,9 +51,7 @@ Animator* AnimatorOf(Text* text) {
 } // namespace
 
 void ScoreMenu::Describe(Schema& s) {
-    s.Field("scoreTallyInterval", scoreTallyInterval).Positive().Max(10.0f);
-    s.Field("rewardTallyTime", rewardTallyTime).Positive().Max(60.0f);
-    s.Field("rewardTallyAmount", rewardTallyAmount).Positive().Max(1000);
+    BITCAVE_READ_TUNABLES(BITCAVE_SCORE_MENU_TUNABLES, s);
     // Opened outside the game: only a web page.
     s.Field("bundleID", bundleID)
         .Check([](const std::string& url) { return url.rfind("https://", 0) == 0; },

@@ -7,6 +7,7 @@
 #include "engine/Range.hpp"
 #include "engine/Routine.hpp"
 #include "engine/render/Material.hpp"
+#include "engine/scenedata/Tunable.hpp"
 #include "game/theme/ShadeControlGroup.hpp"
 #include "game/theme/ShadeGroup.hpp"
 
@@ -32,11 +33,20 @@ class ColorMaster : public Component {
 
     PanelStatus panelStatus = PanelStatus::FadedIn; // toggled by every completed shift
     float panelHue = 0;                             // degrees, 0 <= h < 360
-    float panelSaturation = 70;                     // percent
-    float panelVisibility = 100;                    // percent (HSV value)
-    float panelAlpha = 16;                          // percent
-    int32_t shadeStart = 95;                        // percent grey of the main shade
-    int32_t shadeOffset = -38;                      // percent grey from one shade group to the next
+    // clang-format off
+#define BITCAVE_COLOR_MASTER_TUNABLES(X) \
+    X(float, panelSaturation, 70, .Between(0.0f, 100.0f), "percent") \
+    X(float, panelVisibility, 100, .Between(0.0f, 100.0f), "percent (HSV value)") \
+    X(float, panelAlpha, 16, .Between(0.0f, 100.0f), "percent") \
+    X(int32_t, shadeStart, 95, .Between(0, 100), "percent grey of the main shade") \
+    X(int32_t, shadeOffset, -38, .Between(-100, 100), "percent grey from one shade group to the next") \
+    X(float, shiftTime, 0.25f, .Between(0.0f, 600.0f), "seconds") \
+    X(FloatRange, shiftRange, FloatRange(25, 70), .Within(-360.0f, 360.0f), "degrees of hue per transition") \
+    X(float, reducedMotionShiftShare, 0.3f, .Between(0.0f, 1.0f), "of each shift, with reduced motion") \
+    X(float, floorLift, 0.12f, .Between(0.0f, 1.0f), "of the way from the background to the main shade the floor goes between rounds (none with reduced motion)") \
+    X(Color, dangerColor, Color(1.0f, 0.596f, 0.627f), , "#ff98a0")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_COLOR_MASTER_TUNABLES)
     ShadeGroup mainShadeGroup;
     ShadeGroup secondaryShadeGroup;
     ShadeGroup backgroundShadeGroup;
@@ -44,16 +54,11 @@ class ColorMaster : public Component {
     // recolouring leaves alone.
     ShadeGroup specialShadeGroup;
     std::vector<ShadeControlGroup> shadeControlGroups; // one per role
-    float shiftTime = 0.25f;                           // seconds
-    FloatRange shiftRange{25, 70};                     // degrees of hue per transition
-    float reducedMotionShiftShare = 0.3f;              // of each shift, with reduced motion
     // How far the floor (the camera's background) moves from the background shade toward the
     // main one between rounds: 1 a full bright flash, 0 none (always none with reduced motion).
-    float floorLift = 0.12f;
     bool reducedMotion = false;                        // the player's comfort setting
     // The enemies' danger rim as it is seen through the hue panel: its material makes up for
     // the panel's tint at every hue, so threats stay red in every theme.
-    Color dangerColor{1.0f, 0.596f, 0.627f}; // #ff98a0
     std::shared_ptr<Material> dangerMaterial = std::make_shared<Material>();
     Image* huePanel = nullptr;
     CameraComponent* mainCamera = nullptr; // the scene's main camera when not given

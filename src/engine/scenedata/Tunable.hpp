@@ -1,0 +1,22 @@
+#pragma once
+// A class's tunables in one list, one line each, DDNet style:
+//
+//   #define BITCAVE_GAME_MASTER_TUNABLES(X)  (one X line per tunable, each ending in a backslash)
+//       X(float, newCaveWait, 0.05f, .Between(0.0f, 10.0f), "seconds from the new cave to its shift")
+//
+// type, key (also the field's name), default, the rules of Schema's FieldRules (none: empty),
+// and what it means. BITCAVE_TUNABLE_FIELDS(list) in the class declares the fields with their
+// defaults; BITCAVE_READ_TUNABLES(list, s) in Describe reads and checks them, and lists them
+// with their meaning in the key reference (SceneData::Listing). A default with a comma in it is
+// written Type(a, b) or in parentheses.
+
+#define BITCAVE_TUNABLE_FIELD(type, key, init, rules, about) type key = init;
+#define BITCAVE_TUNABLE_FIELDS(list) list(BITCAVE_TUNABLE_FIELD)
+
+#define BITCAVE_TUNABLE_READ(type, key, init, rules, about)                                        \
+    tunableSchema.Field(#key, key) rules.About(about);
+#define BITCAVE_READ_TUNABLES(list, schema)                                                        \
+    do {                                                                                           \
+        Schema& tunableSchema = (schema);                                                          \
+        list(BITCAVE_TUNABLE_READ)                                                                 \
+    } while (0)
