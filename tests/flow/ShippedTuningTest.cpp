@@ -30,6 +30,11 @@ const std::vector<Listed> kFileData = {
     {"AudioMaster.sounds", "the effects' synthesis recipes, voiced by ear in the file"},
     {"AudioMaster.music", "the music pattern and its voices"},
     {"AudioMaster.arrangement", "how the music pattern is played through the loop"},
+    {"EffectsMaster.digitizerLook", "a particle preset: its only copy is the file's"},
+    {"EffectsMaster.explosionLook", "a particle preset: its only copy is the file's"},
+    {"EffectsMaster.eatPopLook", "a particle preset: its only copy is the file's"},
+    {"Player.trail", "a particle preset: its only copy is the file's"},
+    {"Looks.crunch", "a particle preset: its only copy is the file's"},
     {"ColorMaster.shadeControlGroups",
      "which shade each interface role takes; without the table every role takes the main one"},
 };

@@ -42,7 +42,7 @@ class Player : public Component {
     Node* currentBodyTransform = nullptr;
     Creature* creature = nullptr;
     ParticleSystem* trailPS = nullptr; // started when the creature starts swimming
-    ParticleSettings trailLook = DefaultTrailLook();
+    ParticleSettings trailLook; // the wake it leaves: a preset the scene file gives
     // clang-format off
 #define BITCAVE_PLAYER_TUNABLES(X) \
     X(Vec2, spawnPos, Vec2(0, 0), .Between(-100.0f, 100.0f), "world units")
@@ -64,7 +64,6 @@ class Player : public Component {
     CameraMaster* cameraMaster = nullptr;
     const RoundStatus* status = nullptr;
 
-    static ParticleSettings DefaultTrailLook();
     void Describe(Schema& s);
     void Setup(const PlayerContext& context);
     void Spawn();

@@ -75,7 +75,7 @@ class EffectsMaster : public Component {
     X(int32_t, starPopupIconCount, 30, .Between(0, 256), "") \
     X(float, popupIconGravity, 2600, .Between(-1e5f, 1e5f), "px / s^2 on a 960 px high field, downwards") \
     X(float, referenceHeight, 960, .Between(100.0f, 10000.0f), "px: the field height the icon tuning is given for") \
-    X(int32_t, eatPopCount, 8, .Between(0, 64), "pops at the bite (the look is eatPopLook, code default)") \
+    X(int32_t, eatPopCount, 8, .Between(0, 64), "pops at the bite, each an eatPopLook burst") \
     X(float, deathVibrationStrength, 0.8f, .Between(0.0f, 1.0f), "0..1") \
     X(float, deathVibrationTime, 0.22f, .Between(0.0f, 2.0f), "seconds") \
     X(float, energyVibrationStrength, 0.4f, .Between(0.0f, 1.0f), "0..1") \
@@ -87,7 +87,8 @@ class EffectsMaster : public Component {
     ColorMaster* colorMaster = nullptr;
 
     // Pool sizes.
-    // Looks of the pooled effects, copied onto every copy at setup.
+    // Looks of the pooled effects, copied onto every copy at setup: presets the scene file
+    // gives ([EffectsMaster.digitizerLook], ...); without it the engine's plain burst.
     ParticleSettings digitizerLook;
     ParticleSettings explosionLook;
     ParticleSettings eatPopLook;
@@ -96,7 +97,6 @@ class EffectsMaster : public Component {
     // settings, as a phone's silent mode keeps its vibration.
     bool vibration = true;                // the player's setting (SettingsMenu)
 
-    EffectsMaster();
     void Describe(Schema& s);
     void Setup(const EffectsMasterContext& context);
 

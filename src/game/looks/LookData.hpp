@@ -119,12 +119,11 @@ struct CharacterLooks {
 };
 
 // A bite's crumbs: a few pale squares from the mouth's width, falling as they fade.
-ParticleSettings DefaultCrunchLook();
 
 struct LookData {
     std::vector<CharacterLooks> characters; // in store order
     LookSpec bit, energy;
-    ParticleSettings crunch = DefaultCrunchLook(); // the crumbs a bite throws
+    ParticleSettings crunch; // the crumbs a bite throws: a preset the scene file gives
     std::array<Color, kLookRoleCount> materials; // each role's material at the start
     std::string effectsLayer = "Effects";        // the crumbs' drawing layer
 
