@@ -6,11 +6,11 @@
 #include <vector>
 
 struct KeyEntry {
-    std::string path;  // "Player.trail.rateOverTime"; a row's keys under "MainMenu.characters[]"
-    std::string type;  // "number", "range of integers", "one of \"Buttons\", \"Swipe\"", ...
-    std::string value; // the default as the file writes it; empty for lists of rows
-    std::string rules; // "must be between 0 and 10; must not be empty"
-    std::string about; // what it means, where the list declares it
+    std::string path;   // "Player.trail.rateOverTime"; a row's keys under "MainMenu.characters[]"
+    std::string type;   // "number", "range of integers", "one of \"Buttons\", \"Swipe\"", ...
+    std::string value;  // the default as the file writes it; empty for lists of rows
+    std::string rules;  // "must be between 0 and 10; must not be empty"
+    std::string about;  // what it means, where the list declares it
     std::string broken; // the first rule the default itself breaks; empty when it keeps them
 };
 

@@ -118,24 +118,36 @@ Problem Read(const SceneNode& n, IntRange& out) {
 }
 
 // How the key reference names a field's type and writes its default.
-const char* TypeName(const bool&) { return "true or false"; }
-const char* TypeName(const int32_t&) { return "integer"; }
-const char* TypeName(const int64_t&) { return "integer"; }
-const char* TypeName(const float&) { return "number"; }
-const char* TypeName(const double&) { return "number"; }
-const char* TypeName(const std::string&) { return "string"; }
-const char* TypeName(const Color&) { return "colour"; }
-const char* TypeName(const Vec2&) { return "pair [x, y]"; }
-const char* TypeName(const FloatRange&) { return "range [min, max]"; }
-const char* TypeName(const IntRange&) { return "integer range [min, max]"; }
-const char* TypeName(const std::vector<float>&) { return "array of numbers"; }
-const char* TypeName(const std::vector<double>&) { return "array of numbers"; }
-const char* TypeName(const std::vector<int32_t>&) { return "array of integers"; }
-const char* TypeName(const std::vector<int64_t>&) { return "array of integers"; }
-const char* TypeName(const std::vector<std::string>&) { return "array of strings"; }
+template <class T> const char* TypeName() {
+    if constexpr (std::is_same_v<T, bool>)
+        return "true or false";
+    else if constexpr (std::is_integral_v<T>)
+        return "integer";
+    else if constexpr (std::is_floating_point_v<T>)
+        return "number";
+    else if constexpr (std::is_same_v<T, std::string>)
+        return "string";
+    else if constexpr (std::is_same_v<T, Color>)
+        return "colour";
+    else if constexpr (std::is_same_v<T, Vec2>)
+        return "pair [x, y]";
+    else if constexpr (std::is_same_v<T, FloatRange>)
+        return "range [min, max]";
+    else if constexpr (std::is_same_v<T, IntRange>)
+        return "integer range [min, max]";
+    else if constexpr (std::is_same_v<T, std::vector<std::string>>)
+        return "array of strings";
+    else if constexpr (std::is_integral_v<typename T::value_type>)
+        return "array of integers";
+    else
+        return "array of numbers";
+}
 
-std::string Written(bool v) { return v ? "true" : "false"; }
-template <class N> requires std::is_arithmetic_v<N> std::string Written(N v) {
+std::string Written(bool v) {
+    return v ? "true" : "false";
+}
+template <class N>
+requires std::is_arithmetic_v<N> std::string Written(N v) {
     return scenedata_detail::Bound(v);
 }
 std::string Written(const std::string& v) {
@@ -155,7 +167,12 @@ std::string Written(const Color& c) {
         std::snprintf(text, sizeof text, "\"#%08x\"", unsigned(rgba));
     return text;
 }
-template <class P> requires requires(const P& p) { p.x; p.y; } std::string Written(const P& p) {
+template <class P>
+requires requires(const P& p) {
+    p.x;
+    p.y;
+}
+std::string Written(const P& p) {
     return "[" + Written(p.x) + ", " + Written(p.y) + "]";
 }
 template <class T> std::string Written(const std::vector<T>& items) {
@@ -184,7 +201,7 @@ const SceneNode* Schema::Take(std::string_view key, std::string_view& name) {
 
 template <scenedata_detail::Readable T>
 FieldRules<T> Schema::Field(std::string_view key, T& value) {
-    if (Listing()) return {Listed(), List(key, TypeName(value), Written(value)), &value};
+    if (Listing()) return {Listed(), List(key, TypeName<T>(), Written(value)), &value};
     std::string_view name;
     const SceneNode* node = Take(key, name);
     if (!node) return {};
@@ -306,7 +323,8 @@ std::vector<KeyEntry>* Schema::Listed() const {
 }
 
 size_t Schema::List(std::string_view key, std::string type, std::string value) {
-    sink_->listing->push_back({JoinPath(path_, key), std::move(type), std::move(value), {}, {}, {}});
+    sink_->listing->push_back(
+        {JoinPath(path_, key), std::move(type), std::move(value), {}, {}, {}});
     return sink_->listing->size() - 1;
 }
 

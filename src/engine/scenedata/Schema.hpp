@@ -139,7 +139,9 @@ template <class T> class FieldRules {
             if (rule.back() != ' ') rule += ", ";
             rule += "\"" + std::string(a) + "\"";
         }
-        if (listing_) Note(rule, !value_ || std::find(allowed.begin(), allowed.end(), *value_) != allowed.end());
+        if (listing_)
+            Note(rule,
+                 !value_ || std::find(allowed.begin(), allowed.end(), *value_) != allowed.end());
         if (schema_ && !found) Fail(rule);
         return *this;
     }

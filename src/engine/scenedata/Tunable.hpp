@@ -1,8 +1,8 @@
 #pragma once
-// A class's tunables in one list, one line each, DDNet style:
+// A class's tunables in one list, one line each, as a list of config variables:
 //
 //   #define BITCAVE_GAME_MASTER_TUNABLES(X)  (one X line per tunable, each ending in a backslash)
-//       X(float, newCaveWait, 0.05f, .Between(0.0f, 10.0f), "seconds from the new cave to its shift")
+//       X(float, newCaveWait, 0.05f, .Between(0.0f, 10.0f), "seconds to the shift")
 //
 // type, key (also the field's name), default, the rules of Schema's FieldRules (none: empty),
 // and what it means. BITCAVE_TUNABLE_FIELDS(list) in the class declares the fields with their

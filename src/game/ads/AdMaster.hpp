@@ -24,7 +24,7 @@ class AdMaster : public Component, public AdListener {
     std::string transitionId = "GameOverTransition";
     // clang-format off
 #define BITCAVE_AD_MASTER_TUNABLES(X) \
-    X(std::string, gameId, "bitcave-standin", .NonEmpty(), "the game's identifier at the service")
+    X(std::string, gameId, "bitcave-standin", .NonEmpty(), "the game's identifier at the advertising service")
     // clang-format on
     BITCAVE_TUNABLE_FIELDS(BITCAVE_AD_MASTER_TUNABLES)
     // The reward video's outcome: watched to the end pays, anything else is declined.

@@ -22,7 +22,7 @@ class StandInAdService : public Component, public AdService {
 #define BITCAVE_STAND_IN_AD_SERVICE_TUNABLES(X) \
     X(bool, rewardReady, true, , "offers rewarded videos") \
     X(bool, transitionReady, true, , "offers transition videos") \
-    X(float, readyDelay, 1.0f, .Between(0.0f, 3600.0f), "seconds after start-up, and after each video, until ready") \
+    X(float, readyDelay, 1.0f, .Between(0.0f, 3600.0f), "seconds after start-up, and after each video, until a video is ready") \
     X(float, videoTime, 6.0f, .Positive().Max(3600.0f), "seconds a video plays") \
     X(float, skipTime, 3.0f, .Between(0.0f, 3600.0f), "seconds until the skip control appears") \
     X(bool, failShows, false, , "every show fails (to try the failure paths)")

@@ -17,7 +17,7 @@ class CameraShaker : public Component {
   public:
     // clang-format off
 #define BITCAVE_CAMERA_SHAKER_TUNABLES(X) \
-    X(Vec2, positionInfluence, Vec2(0.15f, 0.15f), .Between(0, 100), "world units of offset per unit of magnitude") \
+    X(Vec2, positionInfluence, Vec2(0.15f, 0.15f), .Between(0, 100), "world units of offset per unit of magnitude, x and y") \
     X(float, rotationInfluence, 0.6f, .Between(0, 100), "degrees of roll per unit of magnitude")
     // clang-format on
     BITCAVE_TUNABLE_FIELDS(BITCAVE_CAMERA_SHAKER_TUNABLES)

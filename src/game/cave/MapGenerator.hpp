@@ -29,21 +29,21 @@ class MapGenerator : public Component {
     int height = 0;       // cells
     // clang-format off
 #define BITCAVE_MAP_GENERATOR_TUNABLES(X) \
-    X(int, sideFiller, 0, .Between(0, 50), "cells of forced wall beyond the first at the left, right and bottom") \
-    X(int, topFiller, 1, .Between(0, 50), "cells of forced wall beyond the first at the top") \
-    X(int, borderSize, 2, .Between(0, 50), "cells of solid wall padded round the grid before meshing (1 at least)") \
-    X(FloatRange, widthSafeZone, FloatRange(0.25f, 0.75f), .Within(0, 1), "fractions of the play-field width") \
-    X(FloatRange, heightSafeZone, FloatRange(0.2f, 0.8f), .Within(0, 1), "fractions of the play-field height") \
-    X(float, openZoneScale, 0.7f, .Between(0, 1), "the forced floor: the safe zone shrunk about its centre by this") \
-    X(int, smoothness, 4, .Between(0, 20), "smoothing passes per generation") \
-    X(std::string, seed, "bitcave", , "used when useRandomSeed is false") \
-    X(bool, useRandomSeed, true, , "a fresh seed from the game clock for every generation") \
-    X(float, randomFillPercent, 46, .Between(0, 100), "percent chance that an undecided cell starts as wall")
+    X(int, sideFiller, 0, .Between(0, 50), "extra cells of forced wall at the left, right and bottom") \
+    X(int, topFiller, 1, .Between(0, 50), "extra cells of forced wall at the top") \
+    X(int, borderSize, 2, .Between(0, 50), "cells of solid rock padded round the grid before meshing (0 still pads one)") \
+    X(FloatRange, widthSafeZone, FloatRange(0.25f, 0.75f), .Within(0, 1), "the forced-open rectangle, fractions of the field width") \
+    X(FloatRange, heightSafeZone, FloatRange(0.2f, 0.8f), .Within(0, 1), "... and of its height") \
+    X(float, openZoneScale, 0.7f, .Between(0, 1), "the forced floor: the safe zone shrunk about its centre by this, leaving bays and narrows round it") \
+    X(int, smoothness, 4, .Between(0, 20), "smoothing passes per cave") \
+    X(std::string, seed, "bitcave", , "the cave's seed when useRandomSeed is false") \
+    X(bool, useRandomSeed, true, , "a new cave every round, seeded from the game clock") \
+    X(float, randomFillPercent, 46, .Between(0, 100), "percent chance an undecided cell starts as rock")
     // clang-format on
     BITCAVE_TUNABLE_FIELDS(BITCAVE_MAP_GENERATOR_TUNABLES)
     FloatRange widthZone;       // forced-floor columns, exclusive bounds
     FloatRange heightZone;      // forced-floor rows, exclusive bounds
-    std::string seedSalt;         // joins every fresh seed (a run's --seed), never the scene's
+    std::string seedSalt;       // joins every fresh seed (a run's --seed), never the scene's
     CaveGrid map;                 // the working grid, width x height
     MeshGenerator* meshGen = nullptr;
     GenerationTrace* trace = nullptr; // when set, every generation copies its stages here

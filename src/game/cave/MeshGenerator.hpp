@@ -192,7 +192,7 @@ class MeshGenerator : public Component {
     // are the outlines either way).
     // clang-format off
 #define BITCAVE_MESH_GENERATOR_TUNABLES(X) \
-    X(bool, is2D, true, , "walls as 2D chains (false: also an extruded wall mesh; they collide alike)")
+    X(bool, is2D, true, , "walls as 2D chains; false: also an extruded wall mesh (the colliders are the outlines either way)")
     // clang-format on
     BITCAVE_TUNABLE_FIELDS(BITCAVE_MESH_GENERATOR_TUNABLES)
     std::vector<Vec3> vertices; // cave-mesh vertex positions, by vertex index

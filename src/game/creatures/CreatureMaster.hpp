@@ -28,20 +28,20 @@ class CreatureMaster : public Component {
   public:
     // clang-format off
 #define BITCAVE_CREATURE_MASTER_TUNABLES(X) \
-    X(float, absorbTime, 0.12f, .Between(0.0f, 60.0f), "seconds an absorption lasts") \
+    X(float, absorbTime, 0.12f, .Between(0.0f, 60.0f), "seconds a prey takes to be drawn into its eater: the eat sound and points follow") \
     X(float, playerBaseMoveSpeed, 1.7f, .Between(0.0f, 1000.0f), "units per second") \
     X(float, playerBaseTurnSpeed, 230, .Between(0.0f, 100000.0f), "degrees per second at full deflection") \
-    X(float, playerChangeSpeed, 16, .Positive().Max(10000.0f), "deflection (-1 to 1) per second") \
-    X(FloatRange, enemyBaseMoveSpeedRange, FloatRange(0.5f, 0.7f), .Within(0.0f, 1000.0f), "units per second") \
-    X(FloatRange, enemyBaseTurnSpeedRange, FloatRange(40, 60), .Within(0.0f, 100000.0f), "degrees per second") \
-    X(float, enemyIncreaseMoveSpeed, 1.2f, .Between(0.0f, 1000.0f), "units per second at full progression") \
-    X(float, energyTime, 0.6f, .Between(0.0f, 3600.0f), "seconds, smoothing of the speed bonuses") \
+    X(float, playerChangeSpeed, 16, .Positive().Max(10000.0f), "deflection (-1 to 1) per second: 16 turns fully after 1/16 s") \
+    X(FloatRange, enemyBaseMoveSpeedRange, FloatRange(0.5f, 0.7f), .Within(0.0f, 1000.0f), "units per second, drawn at each appearance") \
+    X(FloatRange, enemyBaseTurnSpeedRange, FloatRange(40, 60), .Within(0.0f, 100000.0f), "degrees per second, drawn at each appearance") \
+    X(float, enemyIncreaseMoveSpeed, 1.2f, .Between(0.0f, 1000.0f), "units per second added at full progression") \
+    X(float, energyTime, 0.6f, .Between(0.0f, 3600.0f), "seconds the speed bonuses take to settle") \
     X(float, energizedMoveSpeedBoost, 0.15f, .Between(0.0f, 1000.0f), "units per second per Energy eaten") \
     X(float, energizedTurnSpeedBoost, 12, .Between(0.0f, 100000.0f), "degrees per second per Energy eaten") \
     X(float, growthSize, 0.07f, .Between(0.0f, 10.0f), "scale added per growth step") \
-    X(int32_t, enemyGrowthBoost, 2, .Between(0, 1000), "growth for eating an enemy") \
-    X(int32_t, bitGrowthBoost, 1, .Between(0, 1000), "growth for eating a Bit") \
-    X(int32_t, growthCap, 4, .Between(0, 1000), "the highest growth") \
+    X(int32_t, enemyGrowthBoost, 2, .Between(0, 1000), "growth steps for eating an enemy") \
+    X(int32_t, bitGrowthBoost, 1, .Between(0, 1000), "growth steps for eating a Bit") \
+    X(int32_t, growthCap, 4, .Between(0, 1000), "the most growth steps a creature takes") \
     X(std::string, creatureLayer, "Creatures", .NonEmpty(), "drawing layer in play") \
     X(std::string, absorbedLayer, "Absorbed", .NonEmpty(), "drawing layer while being eaten")
     // clang-format on

@@ -42,10 +42,10 @@ class Player : public Component {
     Node* currentBodyTransform = nullptr;
     Creature* creature = nullptr;
     ParticleSystem* trailPS = nullptr; // started when the creature starts swimming
-    ParticleSettings trailLook; // the wake it leaves: a preset the scene file gives
+    ParticleSettings trailLook;        // the wake it leaves: a preset the scene file gives
     // clang-format off
 #define BITCAVE_PLAYER_TUNABLES(X) \
-    X(Vec2, spawnPos, Vec2(0, 0), .Between(-100.0f, 100.0f), "world units")
+    X(Vec2, spawnPos, Vec2(0, 0), .Between(-100.0f, 100.0f), "world units: where the player's creature appears every round")
     // clang-format on
     BITCAVE_TUNABLE_FIELDS(BITCAVE_PLAYER_TUNABLES)
     Event playerMoved;   // the creature starts swimming

@@ -44,15 +44,15 @@ class SpawnMaster : public Component {
     // clang-format off
 #define BITCAVE_SPAWN_MASTER_TUNABLES(X) \
     X(float, creatureSpacer, 0.45f, .Between(0.0f, 100.0f), "units free of rock and creatures around a spawn") \
-    X(float, playerSpacerEnemy, 3.6f, .Between(0.0f, 100.0f), "units free of the player around a new enemy") \
-    X(float, playerSpacerEnemyMin, 1.8f, .Between(0.0f, 100.0f), "units") \
-    X(float, enemyRoomShare, 0.25f, .Between(0.01f, 1.0f), "") \
-    X(float, playerSpacerItem, 0.8f, .Between(0.0f, 100.0f), "units free of the player around a new pickup") \
-    X(FloatRange, spawnInterval, FloatRange(0.2f, 0.6f), .Within(0.0f, 3600.0f), "seconds of pause after a spawn") \
-    X(float, enemyGraceTime, 6.0f, .Min(0.0f), "game seconds after Playing before any enemy comes") \
+    X(float, playerSpacerEnemy, 3.6f, .Between(0.0f, 100.0f), "units between a new enemy and the player") \
+    X(float, playerSpacerEnemyMin, 1.8f, .Between(0.0f, 100.0f), "units: the least that spacing shrinks to where the open cave round the player is small") \
+    X(float, enemyRoomShare, 0.25f, .Between(0.01f, 1.0f), "where the open cave round the player is small, the spacing leaves this share of the open floor beyond it (outside the cone ahead)") \
+    X(float, playerSpacerItem, 0.8f, .Between(0.0f, 100.0f), "units between a new pickup and the player") \
+    X(FloatRange, spawnInterval, FloatRange(0.2f, 0.6f), .Within(0.0f, 3600.0f), "seconds of pause after each spawn") \
+    X(float, enemyGraceTime, 6.0f, .Min(0.0f), "game seconds of pickups only at a round's start") \
     X(float, enemyAheadReach, 5.0f, .Min(0.0f), "units: no new enemy this near in front of the player") \
-    X(float, enemyAheadAngle, 55, .Between(0.0f, 180.0f), "degrees either side of the player's heading") \
-    X(float, enemyTelegraphTime, 1.0f, .Min(0.0f), "seconds an enemy flickers in place before it forms")
+    X(float, enemyAheadAngle, 55, .Between(0.0f, 180.0f), "degrees either side of the player's heading that count as in front") \
+    X(float, enemyTelegraphTime, 1.0f, .Min(0.0f), "seconds a new enemy flickers in place, harmless, before it forms")
     // clang-format on
     BITCAVE_TUNABLE_FIELDS(BITCAVE_SPAWN_MASTER_TUNABLES)
     // Where the open cave round the player is smaller than that, the spacing shrinks so that

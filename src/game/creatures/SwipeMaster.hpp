@@ -19,8 +19,8 @@ class SwipeMaster : public Component {
     ControlMode controlMode = ControlMode::Buttons;
     // clang-format off
 #define BITCAVE_SWIPE_MASTER_TUNABLES(X) \
-    X(float, swipeThreshold, 120, .Between(0.0f, 100000.0f), "screen pixels of horizontal travel") \
-    X(float, timeThreshold, 0.4f, .Min(0.0f), "seconds: longer touches do not count")
+    X(float, swipeThreshold, 120, .Between(0.0f, 100000.0f), "screen pixels of horizontal travel that make a touch a swipe") \
+    X(float, timeThreshold, 0.4f, .Min(0.0f), "seconds: longer touches are not swipes")
     // clang-format on
     BITCAVE_TUNABLE_FIELDS(BITCAVE_SWIPE_MASTER_TUNABLES)
     Vec2 fingerDown;            // where the last touch began, then where it ended

@@ -48,14 +48,14 @@ Bounds2 ScreenRect(Node* node) {
 Animator* AnimatorOf(Text* text) {
     return text ? Animator::On(text->node()) : nullptr;
 }
+// The rating page is opened outside the game: only a web page.
+bool IsHttpsAddress(const std::string& url) {
+    return url.rfind("https://", 0) == 0;
+}
 } // namespace
 
 void ScoreMenu::Describe(Schema& s) {
     BITCAVE_READ_TUNABLES(BITCAVE_SCORE_MENU_TUNABLES, s);
-    // Opened outside the game: only a web page.
-    s.Field("bundleID", bundleID)
-        .Check([](const std::string& url) { return url.rfind("https://", 0) == 0; },
-               "must be an https:// address");
 }
 
 Result<void> ScoreMenu::BindWidgets(const Canvas& canvas) {

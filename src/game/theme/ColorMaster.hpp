@@ -35,16 +35,16 @@ class ColorMaster : public Component {
     float panelHue = 0;                             // degrees, 0 <= h < 360
     // clang-format off
 #define BITCAVE_COLOR_MASTER_TUNABLES(X) \
-    X(float, panelSaturation, 70, .Between(0.0f, 100.0f), "percent") \
-    X(float, panelVisibility, 100, .Between(0.0f, 100.0f), "percent (HSV value)") \
-    X(float, panelAlpha, 16, .Between(0.0f, 100.0f), "percent") \
-    X(int32_t, shadeStart, 95, .Between(0, 100), "percent grey of the main shade") \
-    X(int32_t, shadeOffset, -38, .Between(-100, 100), "percent grey from one shade group to the next") \
-    X(float, shiftTime, 0.25f, .Between(0.0f, 600.0f), "seconds") \
-    X(FloatRange, shiftRange, FloatRange(25, 70), .Within(-360.0f, 360.0f), "degrees of hue per transition") \
-    X(float, reducedMotionShiftShare, 0.3f, .Between(0.0f, 1.0f), "of each shift, with reduced motion") \
-    X(float, floorLift, 0.12f, .Between(0.0f, 1.0f), "of the way from the background to the main shade the floor goes between rounds (none with reduced motion)") \
-    X(Color, dangerColor, Color(1.0f, 0.596f, 0.627f), , "#ff98a0")
+    X(float, panelSaturation, 70, .Between(0.0f, 100.0f), "percent saturation of the hue panel") \
+    X(float, panelVisibility, 100, .Between(0.0f, 100.0f), "percent value (HSV) of the hue panel") \
+    X(float, panelAlpha, 16, .Between(0.0f, 100.0f), "percent opacity of the hue panel") \
+    X(int32_t, shadeStart, 95, .Between(0, 100), "percent grey of the main shade, for the recolour key") \
+    X(int32_t, shadeOffset, -38, .Between(-100, 100), "percent grey from one shade to the next: secondary, then background") \
+    X(float, shiftTime, 0.25f, .Between(0.0f, 600.0f), "seconds: the round-end and round-start shifts of a replay") \
+    X(FloatRange, shiftRange, FloatRange(25, 70), .Within(-360.0f, 360.0f), "degrees of hue per round transition") \
+    X(float, reducedMotionShiftShare, 0.3f, .Between(0.0f, 1.0f), "of each shift, when the player has asked for reduced motion") \
+    X(float, floorLift, 0.12f, .Between(0.0f, 1.0f), "of the way from the background to the main shade the floor goes between rounds: 1 a full flash (none with reduced motion)") \
+    X(Color, dangerColor, Color(1.0f, 0.596f, 0.627f), , "the enemies' danger rim as seen through the hue panel: its material makes up for the tint, so threats stay red in every theme")
     // clang-format on
     BITCAVE_TUNABLE_FIELDS(BITCAVE_COLOR_MASTER_TUNABLES)
     ShadeGroup mainShadeGroup;
