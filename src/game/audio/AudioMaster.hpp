@@ -51,7 +51,6 @@ class AudioMaster : public Component {
     X(float, musicCeilingDb, -1, .Between(-40.0f, 0.0f), "dB full scale: the music's highest peak")
     // clang-format on
     BITCAVE_TUNABLE_FIELDS(BITCAVE_AUDIO_MASTER_TUNABLES)
-    // Mastering for phone speakers (0 dB: full scale).
     MusicArrangement arrangement; // the long loop made from the music pattern
     // Where the clips are made; none: on a worker (between frames) when the engine allows
     // background work, else at setup. Tests choose.

@@ -11,7 +11,6 @@
 #include <algorithm>
 
 void CameraMaster::Describe(Schema& s) {
-    // The cave grid grows with the square of the view.
     BITCAVE_READ_TUNABLES(BITCAVE_CAMERA_MASTER_TUNABLES, s);
 }
 

@@ -13,7 +13,6 @@
 #include <algorithm>
 
 void CreatureGroup::Describe(Schema& s) {
-    // A range's reader already refuses a minimum above its maximum.
     BITCAVE_READ_TUNABLES(BITCAVE_CREATURE_GROUP_TUNABLES, s);
 }
 

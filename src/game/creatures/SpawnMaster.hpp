@@ -55,8 +55,6 @@ class SpawnMaster : public Component {
     X(float, enemyTelegraphTime, 1.0f, .Min(0.0f), "seconds a new enemy flickers in place, harmless, before it forms")
     // clang-format on
     BITCAVE_TUNABLE_FIELDS(BITCAVE_SPAWN_MASTER_TUNABLES)
-    // Where the open cave round the player is smaller than that, the spacing shrinks so that
-    // enemyRoomShare of the open cave lies beyond it, but never below playerSpacerEnemyMin.
     Vec2 spawnPos;
     // The entries each turn chooses among, uniformly (a group listed twice comes twice as often).
     std::vector<CreatureGroup*> creatureGroups;

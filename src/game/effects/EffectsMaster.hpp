@@ -43,7 +43,7 @@ class EffectsMaster : public Component {
     std::vector<PopupIcon*> bitPopupIcons;
     std::vector<PopupIcon*> starPopupIcons;
     std::vector<ParticleSystem*> eatPops; // a small burst where the player's creature bites
-    // The impulse and torque of a thrown icon, for a 960 px high field (scaled to the real one).
+    // The icon throws are given for a referenceHeight high field (scaled to the real one).
     // clang-format off
 #define BITCAVE_EFFECTS_MASTER_TUNABLES(X) \
     X(FloatRange, popupIconHorizontalForceRange, FloatRange(-420, 420), .Within(-1e5f, 1e5f), "kg px / s of a thrown icon's sideways push (an icon weighs 1 kg)") \
@@ -82,11 +82,9 @@ class EffectsMaster : public Component {
     X(float, energyVibrationTime, 0.04f, .Between(0.0f, 2.0f), "seconds")
     // clang-format on
     BITCAVE_TUNABLE_FIELDS(BITCAVE_EFFECTS_MASTER_TUNABLES)
-    // Keeps texts readable over creatures: #0d0d0fcc.
     Node* uiEffectsParent = nullptr;
     ColorMaster* colorMaster = nullptr;
 
-    // Pool sizes.
     // Looks of the pooled effects, copied onto every copy at setup: presets the scene file
     // gives ([EffectsMaster.digitizerLook], ...); without it the engine's plain burst.
     ParticleSettings digitizerLook;

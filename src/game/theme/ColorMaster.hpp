@@ -54,11 +54,7 @@ class ColorMaster : public Component {
     // recolouring leaves alone.
     ShadeGroup specialShadeGroup;
     std::vector<ShadeControlGroup> shadeControlGroups; // one per role
-    // How far the floor (the camera's background) moves from the background shade toward the
-    // main one between rounds: 1 a full bright flash, 0 none (always none with reduced motion).
     bool reducedMotion = false;                        // the player's comfort setting
-    // The enemies' danger rim as it is seen through the hue panel: its material makes up for
-    // the panel's tint at every hue, so threats stay red in every theme.
     std::shared_ptr<Material> dangerMaterial = std::make_shared<Material>();
     Image* huePanel = nullptr;
     CameraComponent* mainCamera = nullptr; // the scene's main camera when not given
