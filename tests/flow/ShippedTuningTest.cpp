@@ -82,6 +82,21 @@ TEST(ShippedTuning, TheGameFileChangesNoDefaultThatIsNotListed) {
         EXPECT_TRUE(stillChanged(l.key)) << l.key << " no longer differs: drop it from the list";
 }
 
+TEST(ShippedTuning, TheGameFileHoldsEveryTunable) {
+    // Every value a designer may tune is in the file, where the watcher and the sweep see it.
+    // The file's own data (rows, and the particle presets, which list what they use and leave
+    // the rest to the engine's plain burst) is written as far as it goes.
+    auto data = SceneData::LoadFile(DefaultSceneFile());
+    ASSERT_TRUE(data) << data.error();
+    std::string missing;
+    for (const KeyEntry& e : ListSceneKeys())
+        if (!e.value.empty() && e.path.find("[]") == std::string::npos &&
+            !ListedIn(kFileData, e.path) && !data->Has(e.path))
+            missing += "\n  " + e.path + " = " + e.value + "  # " + e.about;
+    EXPECT_EQ(missing, "") << "\nAdd these lines to " << data->DisplayName()
+                           << " (bitcave --scene-keys prints them all).";
+}
+
 TEST(ShippedTuning, EveryDefaultKeepsItsOwnRules) {
     // A file that leaves a key out gets its default: it must pass the check the file's value
     // would. The keys of rows are the file's own data (a fresh row is blank).

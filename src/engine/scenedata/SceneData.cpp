@@ -85,19 +85,32 @@ const std::string& SceneData::DisplayName() const {
     return impl_->displayName;
 }
 
-uint32_t SceneData::LineOf(std::string_view path) const {
-    const SceneNode* node = &impl_->root;
-    uint32_t line = 0;
+namespace {
+// Follows a dotted path down the tables: the last entry found, and what of the path is left.
+const SceneEntry* Follow(const SceneNode& root, std::string_view& path) {
+    const SceneNode* node = &root;
+    const SceneEntry* last = nullptr;
     while (!path.empty()) {
         const size_t dot = path.find('.');
         const SceneEntry* entry =
             node->kind == SceneNode::Kind::Table ? node->Find(path.substr(0, dot)) : nullptr;
         if (!entry) break;
-        line = entry->keyPos.line ? entry->keyPos.line : entry->value.pos.line;
+        last = entry;
         node = &entry->value;
         path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
     }
-    return line;
+    return last;
+}
+} // namespace
+
+uint32_t SceneData::LineOf(std::string_view path) const {
+    const SceneEntry* entry = Follow(impl_->root, path);
+    if (!entry) return 0;
+    return entry->keyPos.line ? entry->keyPos.line : entry->value.pos.line;
+}
+
+bool SceneData::Has(std::string_view path) const {
+    return Follow(impl_->root, path) && path.empty();
 }
 
 Result<SceneData> SceneData::LoadText(std::string_view text, std::string displayName) {

@@ -48,6 +48,8 @@ class SceneData {
     // The line of a table or key named by its dotted path ("Game.widgets.playButton.role"),
     // or of the nearest enclosing one the file has; 0 when not even the first part is there.
     uint32_t LineOf(std::string_view path) const;
+    // Whether the file gives the table or key of that dotted path.
+    bool Has(std::string_view path) const;
 
   private:
     struct Impl;

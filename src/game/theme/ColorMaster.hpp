@@ -44,7 +44,7 @@ class ColorMaster : public Component {
     X(FloatRange, shiftRange, FloatRange(25, 70), .Within(-360.0f, 360.0f), "degrees of hue per round transition") \
     X(float, reducedMotionShiftShare, 0.3f, .Between(0.0f, 1.0f), "of each shift, when the player has asked for reduced motion") \
     X(float, floorLift, 0.12f, .Between(0.0f, 1.0f), "of the way from the background to the main shade the floor goes between rounds: 1 a full flash (none with reduced motion)") \
-    X(Color, dangerColor, Color(1.0f, 0.596f, 0.627f), , "the enemies' danger rim as seen through the hue panel: its material makes up for the tint, so threats stay red in every theme")
+    X(Color, dangerColor, Color(1, 152 / 255.0f, 160 / 255.0f), , "the enemies' danger rim as seen through the hue panel: its material makes up for the tint, so threats stay red in every theme")
     // clang-format on
     BITCAVE_TUNABLE_FIELDS(BITCAVE_COLOR_MASTER_TUNABLES)
     ShadeGroup mainShadeGroup;
