@@ -11,7 +11,9 @@
 void CreatureMaster::Describe(Schema& s) {
     BITCAVE_READ_TUNABLES(BITCAVE_CREATURE_MASTER_TUNABLES, s);
     for (const CreatureKind& kind : CreatureKinds())
-        s.Field(kind.radiusKey, radii[size_t(kind.type)]).Between(0.01f, 5.0f); // world units
+        s.Field(kind.radiusKey, radii[size_t(kind.type)])
+            .Between(0.01f, 5.0f)
+            .About("world units: the kind's collider before growth (its row gives the default)");
 }
 
 float CreatureMaster::Radius(CreatureType type) const {

@@ -41,7 +41,8 @@ void MaskField(Schema& s, std::string_view key, uint32_t& mask, const char* ownL
                 if (m) mask = *m;
                 return bool(m);
             },
-            "must name physics layers (Cave, Player, Enemy, Prey)");
+            "must name physics layers (Cave, Player, Enemy, Prey)")
+        .About("the physics layers a spawn keeps clear of");
 }
 // Hunters (the enemies) keep away from the player when they come, and come later.
 bool Hunts(const CreatureGroup& group) {
@@ -82,7 +83,8 @@ void SpawnMaster::Describe(Schema& s) {
                         return false;
                 return true;
             },
-            PooledKindsRule());
+            PooledKindsRule())
+        .About("each turn picks one entry: a kind listed twice comes twice as often");
     MaskField(s, "preyMask", preyMask, "Prey");
     MaskField(s, "enemyMask", enemyMask, "Enemy");
     MaskField(s, "playerMask", playerMask, "Player");

@@ -7,7 +7,8 @@
 
 void SwipeMaster::Describe(Schema& s) {
     s.Enum("controlMode", controlMode,
-           {{"Buttons", ControlMode::Buttons}, {"Swipe", ControlMode::Swipe}});
+           {{"Buttons", ControlMode::Buttons}, {"Swipe", ControlMode::Swipe}})
+        .About("\"Buttons\" steers; \"Swipe\" only records touches");
     BITCAVE_READ_TUNABLES(BITCAVE_SWIPE_MASTER_TUNABLES, s);
 }
 

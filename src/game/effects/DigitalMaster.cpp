@@ -9,6 +9,7 @@ void DigitalMaster::Describe(Schema& s) {
     std::vector<float> start{digitizeStartValue.x, digitizeStartValue.y, digitizeStartValue.z};
     s.Field("digitizeStartValue", start)
         .Check([](const std::vector<float>& v) { return v.size() == 3; },
-               "must hold three numbers (x, y, z)");
+               "must hold three numbers (x, y, z)")
+        .About("the squashed scale an object appears from, x, y and z");
     if (start.size() == 3) digitizeStartValue = {start[0], start[1], start[2]};
 }

@@ -19,9 +19,9 @@
 void GameMaster::Describe(Schema& s) {
     BITCAVE_READ_TUNABLES(BITCAVE_GAME_MASTER_TUNABLES, s);
     // The round's switches live in its status.
-    s.Field("pcTestMode", status.pcTestMode);
-    s.Field("adsEnabled", status.adsEnabled);
-    s.Field("recordMode", status.recordMode);
+    s.Field("pcTestMode", status.pcTestMode).About("developer keys and mouse");
+    s.Field("adsEnabled", status.adsEnabled).About("offers and between-rounds advertisements");
+    s.Field("recordMode", status.recordMode).About("capture mode: the scripted showcase");
 }
 
 void GameMaster::Setup(const GameMasterContext& c) {

@@ -45,12 +45,13 @@ ColorMaster::ColorMaster()
 
 void ColorMaster::Describe(Schema& s) {
     s.Enum("panelStatus", panelStatus,
-           {{"FadedOut", PanelStatus::FadedOut}, {"FadedIn", PanelStatus::FadedIn}});
+           {{"FadedOut", PanelStatus::FadedOut}, {"FadedIn", PanelStatus::FadedIn}})
+        .About("the round cycle waits for the first shift to turn it");
     BITCAVE_READ_TUNABLES(BITCAVE_COLOR_MASTER_TUNABLES, s);
-    s.Field("mainShade", mainShadeGroup.shade);
-    s.Field("secondaryShade", secondaryShadeGroup.shade);
-    s.Field("backgroundShade", backgroundShadeGroup.shade);
-    s.Field("specialShade", specialShadeGroup.shade);
+    s.Field("mainShade", mainShadeGroup.shade).About("the bright grey tinted elements follow");
+    s.Field("secondaryShade", secondaryShadeGroup.shade).About("the second grey");
+    s.Field("backgroundShade", backgroundShadeGroup.shade).About("the dark grey of the cave");
+    s.Field("specialShade", specialShadeGroup.shade).About("the stored record of Special groups");
     auto groupType = [](Schema& row, std::string_view key, ShadeGroupType& type) {
         row.Enum(key, type,
                  {{"Main", ShadeGroupType::Main},
