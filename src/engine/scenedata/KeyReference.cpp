@@ -1,5 +1,6 @@
 #include "engine/scenedata/KeyReference.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -18,23 +19,30 @@ std::string Header(std::string_view table) {
 } // namespace
 
 std::string FormatKeyReference(const std::vector<KeyEntry>& entries) {
-    std::string out;
-    std::string current = "\x01"; // no table yet
+    // Tables in the order they first come, each with all its keys: a table's keys after one of
+    // its sub-tables still print under its own header.
+    std::vector<std::string_view> tables;
     for (const KeyEntry& e : entries) {
         std::string_view table, key;
         Split(e.path, table, key);
-        if (table != current) {
-            current = std::string(table);
-            if (!out.empty()) out += "\n";
-            if (!table.empty()) out += Header(table) + "\n";
+        if (std::find(tables.begin(), tables.end(), table) == tables.end()) tables.push_back(table);
+    }
+    std::string out;
+    for (std::string_view table : tables) {
+        if (!out.empty()) out += "\n";
+        if (!table.empty()) out += Header(table) + "\n";
+        for (const KeyEntry& e : entries) {
+            std::string_view at, key;
+            Split(e.path, at, key);
+            if (at != table) continue;
+            std::string note = e.type;
+            if (!e.rules.empty()) note += "; " + e.rules;
+            if (!e.about.empty()) note = e.about + " (" + note + ")";
+            if (e.value.empty()) // rows, or named tables: the file gives them
+                out += "# " + std::string(key) + ": " + note + "\n";
+            else
+                out += std::string(key) + " = " + e.value + "  # " + note + "\n";
         }
-        std::string note = e.type;
-        if (!e.rules.empty()) note += "; " + e.rules;
-        if (!e.about.empty()) note = e.about + " (" + note + ")";
-        if (e.value.empty()) // rows, or named tables: the file gives them
-            out += "# " + std::string(key) + ": " + note + "\n";
-        else
-            out += std::string(key) + " = " + e.value + "  # " + note + "\n";
     }
     return out;
 }
