@@ -17,7 +17,7 @@ struct Declared {
     // clang-format off
 #define DECLARED_TUNABLES(X) \
     X(float, speed, 2.5f, .Positive().Max(10.0f), "units per second") \
-    X(FloatRange, zone, FloatRange(0.2f, 0.8f), .Within(0, 1), "fractions of the width") \
+    X(FloatRange, zone, (FloatRange{0.2f, 0.8f}), .Within(0, 1), "fractions of the width") \
     X(std::vector<std::string>, names, (std::vector<std::string>{"Bit", "Enemy"}), .NonEmpty(), "") \
     X(int32_t, steps, 4, .Check(IsEven, "must be even"), "smoothing passes")
     // clang-format on

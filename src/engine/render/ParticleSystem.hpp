@@ -21,17 +21,17 @@ struct ParticleSettings {
     // clang-format off
 #define BITCAVE_PARTICLE_TUNABLES(X) \
     X(float, duration, 0.3f, .Between(0.0f, 3600.0f), "seconds of emission after Play") \
-    X(IntRange, burstCount, IntRange(12, 17), .Within(0, kMostParticles), "particles at Play, [min, max)") \
+    X(IntRange, burstCount, (IntRange{12, 17}), .Within(0, kMostParticles), "particles at Play, [min, max)") \
     X(float, burstPerArea, 0, .Between(0.0f, 10000.0f), "extra particles per square unit of the box's face") \
     X(float, rateOverTime, 0, .Between(0.0f, 100000.0f), "particles per second while emitting") \
     X(int32_t, maxParticles, 64, .Between(1, kMostParticles), "the storage, fixed when the system wakes") \
     X(Vec2, directionWeight, Vec2(1, 1), .Between(-1000.0f, 1000.0f), "scales the outward direction: [1, 0.2] throws sideways") \
     X(float, directionRandomness, 0, .Between(0.0f, 1.0f), "0 straight out from the centre, 1 any direction") \
     X(Color, startColor, Color::White(), , "each particle's colour at birth (the material and palette multiply it)") \
-    X(FloatRange, startSize, FloatRange(0.06f, 0.12f), .Within(0.0f, 100.0f), "units across a square") \
-    X(FloatRange, startSpeed, FloatRange(1, 3), .Within(-10000.0f, 10000.0f), "units / s, outward from the box centre") \
-    X(FloatRange, startLifetime, FloatRange(0.2f, 0.4f), .Within(0.001f, 600.0f), "seconds") \
-    X(FloatRange, startBrightness, FloatRange(1, 1), .Within(0.0f, 100.0f), "multiplies the start colour's red, green and blue") \
+    X(FloatRange, startSize, (FloatRange{0.06f, 0.12f}), .Within(0.0f, 100.0f), "units across a square") \
+    X(FloatRange, startSpeed, (FloatRange{1, 3}), .Within(-10000.0f, 10000.0f), "units / s, outward from the box centre") \
+    X(FloatRange, startLifetime, (FloatRange{0.2f, 0.4f}), .Within(0.001f, 600.0f), "seconds") \
+    X(FloatRange, startBrightness, (FloatRange{1, 1}), .Within(0.0f, 100.0f), "multiplies the start colour's red, green and blue") \
     X(Vec2, gravity, Vec2(0, 0), .Between(-10000.0f, 10000.0f), "units / s^2, in world space") \
     X(float, drag, 0, .Between(0.0f, 1000.0f), "1 / s: speed lost in proportion to speed") \
     X(Vec2, sizeOverLife, Vec2(1, 0), .Between(0.0f, 100.0f), "size factor at birth (x) and at death (y)") \

@@ -7,8 +7,9 @@
 // type, key (also the field's name), default, the rules of Schema's FieldRules (none: empty),
 // and what it means. BITCAVE_TUNABLE_FIELDS(list) in the class declares the fields with their
 // defaults; BITCAVE_READ_TUNABLES(list, s) in Describe reads and checks them, and lists them
-// with their meaning in the key reference (SceneData::Listing). A default with a comma in it is
-// written Type(a, b) or in parentheses.
+// with their meaning in the key reference (SceneData::Listing). A default with a comma in it
+// goes in parentheses: (FloatRange{0.2f, 0.6f}). The rules are expanded in Describe, so they may
+// name helpers of the class's source file.
 
 #define BITCAVE_TUNABLE_FIELD(type, key, init, rules, about) type key = init;
 #define BITCAVE_TUNABLE_FIELDS(list) list(BITCAVE_TUNABLE_FIELD)

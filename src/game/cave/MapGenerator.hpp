@@ -32,8 +32,8 @@ class MapGenerator : public Component {
     X(int, sideFiller, 0, .Between(0, 50), "extra cells of forced wall at the left, right and bottom") \
     X(int, topFiller, 1, .Between(0, 50), "extra cells of forced wall at the top") \
     X(int, borderSize, 2, .Between(0, 50), "cells of solid rock padded round the grid before meshing (0 still pads one)") \
-    X(FloatRange, widthSafeZone, FloatRange(0.25f, 0.75f), .Within(0, 1), "the forced-open rectangle, fractions of the field width") \
-    X(FloatRange, heightSafeZone, FloatRange(0.2f, 0.8f), .Within(0, 1), "... and of its height") \
+    X(FloatRange, widthSafeZone, (FloatRange{0.25f, 0.75f}), .Within(0, 1), "the forced-open rectangle, fractions of the field width") \
+    X(FloatRange, heightSafeZone, (FloatRange{0.2f, 0.8f}), .Within(0, 1), "... and of its height") \
     X(float, openZoneScale, 0.7f, .Between(0, 1), "the forced floor: the safe zone shrunk about its centre by this, leaving bays and narrows round it") \
     X(int, smoothness, 4, .Between(0, 20), "smoothing passes per cave") \
     X(std::string, seed, "bitcave", , "the cave's seed when useRandomSeed is false") \

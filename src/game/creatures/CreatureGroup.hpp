@@ -38,7 +38,7 @@ class CreatureGroup : public Component {
     // The kind's row gives each pool its own default (CreatureKinds.cpp).
     // clang-format off
 #define BITCAVE_CREATURE_GROUP_TUNABLES(X) \
-    X(IntRange, spawnRange, IntRange(1, 4), .Within(0, 1000), "creatures in play at once at progression 0 and at 1; the maximum is the pool's size")
+    X(IntRange, spawnRange, (IntRange{1, 4}), .Within(0, 1000), "creatures in play at once at progression 0 and at 1; the maximum is the pool's size")
     // clang-format on
     BITCAVE_TUNABLE_FIELDS(BITCAVE_CREATURE_GROUP_TUNABLES)
     const RoundStatus* status = nullptr;

@@ -32,8 +32,8 @@ class CreatureMaster : public Component {
     X(float, playerBaseMoveSpeed, 1.7f, .Between(0.0f, 1000.0f), "units per second") \
     X(float, playerBaseTurnSpeed, 230, .Between(0.0f, 100000.0f), "degrees per second at full deflection") \
     X(float, playerChangeSpeed, 16, .Positive().Max(10000.0f), "deflection (-1 to 1) per second: 16 turns fully after 1/16 s") \
-    X(FloatRange, enemyBaseMoveSpeedRange, FloatRange(0.5f, 0.7f), .Within(0.0f, 1000.0f), "units per second, drawn at each appearance") \
-    X(FloatRange, enemyBaseTurnSpeedRange, FloatRange(40, 60), .Within(0.0f, 100000.0f), "degrees per second, drawn at each appearance") \
+    X(FloatRange, enemyBaseMoveSpeedRange, (FloatRange{0.5f, 0.7f}), .Within(0.0f, 1000.0f), "units per second, drawn at each appearance") \
+    X(FloatRange, enemyBaseTurnSpeedRange, (FloatRange{40, 60}), .Within(0.0f, 100000.0f), "degrees per second, drawn at each appearance") \
     X(float, enemyIncreaseMoveSpeed, 1.2f, .Between(0.0f, 1000.0f), "units per second added at full progression") \
     X(float, energyTime, 0.6f, .Between(0.0f, 3600.0f), "seconds the speed bonuses take to settle") \
     X(float, energizedMoveSpeedBoost, 0.15f, .Between(0.0f, 1000.0f), "units per second per Energy eaten") \

@@ -48,7 +48,7 @@ class SpawnMaster : public Component {
     X(float, playerSpacerEnemyMin, 1.8f, .Between(0.0f, 100.0f), "units: the least that spacing shrinks to where the open cave round the player is small") \
     X(float, enemyRoomShare, 0.25f, .Between(0.01f, 1.0f), "where the open cave round the player is small, the spacing leaves this share of the open floor beyond it (outside the cone ahead)") \
     X(float, playerSpacerItem, 0.8f, .Between(0.0f, 100.0f), "units between a new pickup and the player") \
-    X(FloatRange, spawnInterval, FloatRange(0.2f, 0.6f), .Within(0.0f, 3600.0f), "seconds of pause after each spawn") \
+    X(FloatRange, spawnInterval, (FloatRange{0.2f, 0.6f}), .Within(0.0f, 3600.0f), "seconds of pause after each spawn") \
     X(float, enemyGraceTime, 6.0f, .Min(0.0f), "game seconds of pickups only at a round's start") \
     X(float, enemyAheadReach, 5.0f, .Min(0.0f), "units: no new enemy this near in front of the player") \
     X(float, enemyAheadAngle, 55, .Between(0.0f, 180.0f), "degrees either side of the player's heading that count as in front") \

@@ -35,10 +35,10 @@ class DataMaster : public Component {
     Event roundScoreUpdate, bestScoreUpdate, totalBitUpdate;
     // clang-format off
 #define BITCAVE_DATA_MASTER_TUNABLES(X) \
-    X(IntRange, rateRoundCountdown, IntRange(8, 14), .Within(0, 10000), "rounds before the rating offer (shown after a new best); [min, max), the maximum is never drawn") \
-    X(IntRange, rewardRoundCountdown, IntRange(6, 10), .Within(0, 10000), "rounds before the reward-video offer") \
-    X(IntRange, adRoundCountdown, IntRange(3, 6), .Within(0, 10000), "rounds before a transition advertisement") \
-    X(IntRange, adBitCountdown, IntRange(60, 120), .Within(0, 1000000), "Bits eaten before a transition advertisement")
+    X(IntRange, rateRoundCountdown, (IntRange{8, 14}), .Within(0, 10000), "rounds before the rating offer (shown after a new best); [min, max), the maximum is never drawn") \
+    X(IntRange, rewardRoundCountdown, (IntRange{6, 10}), .Within(0, 10000), "rounds before the reward-video offer") \
+    X(IntRange, adRoundCountdown, (IntRange{3, 6}), .Within(0, 10000), "rounds before a transition advertisement") \
+    X(IntRange, adBitCountdown, (IntRange{60, 120}), .Within(0, 1000000), "Bits eaten before a transition advertisement")
     // clang-format on
     BITCAVE_TUNABLE_FIELDS(BITCAVE_DATA_MASTER_TUNABLES)
 

@@ -46,16 +46,16 @@ class EffectsMaster : public Component {
     // The icon throws are given for a referenceHeight high field (scaled to the real one).
     // clang-format off
 #define BITCAVE_EFFECTS_MASTER_TUNABLES(X) \
-    X(FloatRange, popupIconHorizontalForceRange, FloatRange(-420, 420), .Within(-1e5f, 1e5f), "kg px / s of a thrown icon's sideways push (an icon weighs 1 kg)") \
-    X(FloatRange, popupIconVerticalForceRange, FloatRange(-1750, -1250), .Within(-1e5f, 1e5f), "kg px / s of its upward push; y runs down, so negative is up") \
-    X(FloatRange, popupIconTorqueRange, FloatRange(-75000, 75000), .Within(-1e6f, 1e6f), "kg px^2 / s^2 of its spin") \
+    X(FloatRange, popupIconHorizontalForceRange, (FloatRange{-420, 420}), .Within(-1e5f, 1e5f), "kg px / s of a thrown icon's sideways push (an icon weighs 1 kg)") \
+    X(FloatRange, popupIconVerticalForceRange, (FloatRange{-1750, -1250}), .Within(-1e5f, 1e5f), "kg px / s of its upward push; y runs down, so negative is up") \
+    X(FloatRange, popupIconTorqueRange, (FloatRange{-75000, 75000}), .Within(-1e6f, 1e6f), "kg px^2 / s^2 of its spin") \
     X(int32_t, popupIconQuestAmount, 12, .Between(0, 256), "icons thrown for a completed quest") \
     X(int32_t, popupIconRewardAmount, 6, .Between(0, 256), "icons thrown for the reward video's Bits") \
     X(int32_t, popupIconRoundScoreAmount, 10, .Between(0, 256), "icons thrown for the round's score") \
     X(int32_t, popupIconBestScoreAmount, 18, .Between(0, 256), "icons thrown for a new best score") \
     X(int32_t, popupIconPurchaseAmount, 24, .Between(0, 256), "icons thrown for a purchase in the store") \
     X(int32_t, scoreMultiplierCap, 10, .Between(1, 10000), "a text reaches its largest size at this value") \
-    X(FloatRange, scoreTextSizeRange, FloatRange(0.36f, 0.5f), .Within(0.0f, 50.0f), "world units per em, \"+1\" to \"+10\" and above: never a banner") \
+    X(FloatRange, scoreTextSizeRange, (FloatRange{0.36f, 0.5f}), .Within(0.0f, 50.0f), "world units per em, \"+1\" to \"+10\" and above: never a banner") \
     X(float, scoreTextRise, 0.9f, .Between(0.0f, 100.0f), "world units per second a text floats up, away from the eater") \
     X(float, hitStopTime, 0.1f, .Between(0.0f, 1.0f), "real seconds the game all but stops when the player dies; 0: none") \
     X(float, rewardHomeTime, 0.45f, .Between(0.0f, 5.0f), "seconds reward Bits take to fly into the Bits counter; 0: thrown instead") \
@@ -63,7 +63,7 @@ class EffectsMaster : public Component {
     X(float, hitStopScale, 0.02f, .Between(0.001f, 1.0f), "the time scale while the hit-stop lasts") \
     X(float, scoreTextOffset, 0.35f, .Between(0.0f, 100.0f), "world units above the eater a text appears") \
     X(float, scoreTextMergeTime, 0.35f, .Between(0.0f, 10.0f), "seconds: points this close together add up in one text") \
-    X(FloatRange, scoreMultiplierSizeRange, FloatRange(0.44f, 0.56f), .Within(0.0f, 50.0f), "world units per em of the multiplier texts") \
+    X(FloatRange, scoreMultiplierSizeRange, (FloatRange{0.44f, 0.56f}), .Within(0.0f, 50.0f), "world units per em of the multiplier texts") \
     X(float, scoreTextGap, 0.08f, .Between(0.0f, 10.0f), "world units between texts, and round the player's creature") \
     X(float, scoreTextCreatureReach, 0.48f, .Between(0.0f, 10.0f), "world units round the player's creature kept clear besides what it draws (the Energy glow, 0.46, lights up just after the text the same Energy brings)") \
     X(Color, scoreTextOutlineColor, Color(13 / 255.0f, 13 / 255.0f, 15 / 255.0f, 204 / 255.0f), , "a dark rim: readable over the creature it rose from") \

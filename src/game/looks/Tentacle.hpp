@@ -12,8 +12,8 @@ class Schema;
 struct TentacleSettings {
     // clang-format off
 #define BITCAVE_TENTACLE_TUNABLES(X) \
-    X(FloatRange, verticalMoveTimeRange, FloatRange(0.6f, 1.4f), .Positive().Max(600.0f), "seconds a bob takes") \
-    X(FloatRange, verticalMoveRange, FloatRange(0.0f, 0.175f), .Within(-10.0f, 10.0f), "local units, the heights it bobs between") \
+    X(FloatRange, verticalMoveTimeRange, (FloatRange{0.6f, 1.4f}), .Positive().Max(600.0f), "seconds a bob takes") \
+    X(FloatRange, verticalMoveRange, (FloatRange{0.0f, 0.175f}), .Within(-10.0f, 10.0f), "local units, the heights it bobs between") \
     X(float, horizontalMoveRange, 0.04f, .Between(0.0f, 10.0f), "local units off its base, drawn at each showing")
     // clang-format on
     BITCAVE_TUNABLE_FIELDS(BITCAVE_TENTACLE_TUNABLES)

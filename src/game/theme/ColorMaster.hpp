@@ -41,7 +41,7 @@ class ColorMaster : public Component {
     X(int32_t, shadeStart, 95, .Between(0, 100), "percent grey of the main shade, for the recolour key") \
     X(int32_t, shadeOffset, -38, .Between(-100, 100), "percent grey from one shade to the next: secondary, then background") \
     X(float, shiftTime, 0.25f, .Between(0.0f, 600.0f), "seconds: the round-end and round-start shifts of a replay") \
-    X(FloatRange, shiftRange, FloatRange(25, 70), .Within(-360.0f, 360.0f), "degrees of hue per round transition") \
+    X(FloatRange, shiftRange, (FloatRange{25, 70}), .Within(-360.0f, 360.0f), "degrees of hue per round transition") \
     X(float, reducedMotionShiftShare, 0.3f, .Between(0.0f, 1.0f), "of each shift, when the player has asked for reduced motion") \
     X(float, floorLift, 0.12f, .Between(0.0f, 1.0f), "of the way from the background to the main shade the floor goes between rounds: 1 a full flash (none with reduced motion)") \
     X(Color, dangerColor, Color(1, 152 / 255.0f, 160 / 255.0f), , "the enemies' danger rim as seen through the hue panel: its material makes up for the tint, so threats stay red in every theme")
