@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -14,8 +17,13 @@ bool IsEven(int32_t v) {
 }
 
 struct Declared {
+    enum class Mode { Buttons, Swipe };
+    friend constexpr std::array<std::pair<std::string_view, Mode>, 2> EnumNames(Mode) {
+        return {{{"Buttons", Mode::Buttons}, {"Swipe", Mode::Swipe}}};
+    }
     // clang-format off
 #define DECLARED_TUNABLES(X) \
+    X(Mode, mode, Mode::Buttons, , "how it steers") \
     X(float, speed, 2.5f, .Positive().Max(10.0f), "units per second") \
     X(FloatRange, zone, (FloatRange{0.2f, 0.8f}), .Within(0, 1), "fractions of the width") \
     X(std::vector<std::string>, names, (std::vector<std::string>{"Bit", "Enemy"}), .NonEmpty(), "") \
@@ -42,9 +50,11 @@ TEST(Tunables, OneLineGivesTheFieldItsDefaultItsCheckAndItsMeaning) {
     EXPECT_EQ(d.zone, (FloatRange{0.2f, 0.8f}));
     EXPECT_EQ(d.names, (std::vector<std::string>{"Bit", "Enemy"}));
 
-    auto data = SceneData::LoadText("[Declared]\nspeed = 4\nsteps = 6\n", "t.toml");
+    auto data =
+        SceneData::LoadText("[Declared]\nspeed = 4\nsteps = 6\nmode = \"Swipe\"\n", "t.toml");
     ASSERT_TRUE(data);
     ASSERT_TRUE(Apply(*data, "Declared", d));
+    EXPECT_EQ(d.mode, Declared::Mode::Swipe);
     EXPECT_EQ(d.speed, 4.0f);
     EXPECT_EQ(d.steps, 6);
     EXPECT_EQ(d.zone, (FloatRange{0.2f, 0.8f})); // not in the file: the default
@@ -55,7 +65,9 @@ TEST(Tunables, OneLineGivesTheFieldItsDefaultItsCheckAndItsMeaning) {
     };
     for (Bad b : {Bad{"speed = 11", "t.toml:2: Declared.speed: must be at most 10 (got 11)"},
                   Bad{"steps = 3", "t.toml:2: Declared.steps: must be even (got 3)"},
-                  Bad{"names = []", "t.toml:2: Declared.names: must not be empty (got [])"}}) {
+                  Bad{"names = []", "t.toml:2: Declared.names: must not be empty (got [])"},
+                  Bad{"mode = \"Tilt\"", "t.toml:2: Declared.mode: must be one of \"Buttons\", "
+                                         "\"Swipe\" (got \"Tilt\")"}}) {
         auto bad = SceneData::LoadText(std::string("[Declared]\n") + b.text + "\n", "t.toml");
         ASSERT_TRUE(bad);
         Declared fresh;
@@ -69,6 +81,7 @@ TEST(Tunables, OneLineGivesTheFieldItsDefaultItsCheckAndItsMeaning) {
     EXPECT_EQ(listed["Declared.steps"].about, "smoothing passes");
     EXPECT_EQ(listed["Declared.steps"].rules, "must be even");
     EXPECT_EQ(listed["Declared.speed"].value, "4"); // what the field holds when listed
+    EXPECT_EQ(listed["Declared.mode"].value, "\"Swipe\"");
 }
 
 TEST(KeyReference, ListingNamesEveryKeyWithItsTypeDefaultAndRulesAndReadsNothing) {

@@ -66,6 +66,13 @@ concept Readable = kOneOf<T, bool, int32_t, int64_t, float, double, std::string,
                           FloatRange, IntRange, std::vector<float>, std::vector<double>,
                           std::vector<int32_t>, std::vector<int64_t>, std::vector<std::string>>;
 
+// An enumeration whose type names its values: EnumNames(E), found beside E (a hidden friend of
+// the class it is nested in), returns {name, value} pairs.
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+    EnumNames(e).begin();
+};
+
 template <class T>
 concept HasNumbers = requires {
     Numbers<T>::spread;
@@ -201,7 +208,13 @@ class Schema {
     template <class E>
     FieldRules<E>
     Enum(std::string_view key, E& value,
-         std::initializer_list<std::pair<std::string_view, std::type_identity_t<E>>> names);
+         std::initializer_list<std::pair<std::string_view, std::type_identity_t<E>>> names) {
+        return EnumOf(key, value, names);
+    }
+    // The same for an enumeration that names its own values (EnumNames).
+    template <scenedata_detail::NamedEnum E> FieldRules<E> Field(std::string_view key, E& value) {
+        return EnumOf(key, value, EnumNames(value));
+    }
 
     // A nested table; absent, `describe` still runs and every field keeps its default.
     void Table(std::string_view key, const std::function<void(Schema&)>& describe);
@@ -234,6 +247,8 @@ class Schema {
     Schema RowSchema(const SceneNode* rows, std::string_view name, size_t index);
     static size_t ItemCount(const SceneNode* array);
     static const SceneNode* Item(const SceneNode* array, size_t index);
+    template <class E, class Names>
+    FieldRules<E> EnumOf(std::string_view key, E& value, const Names& names);
     bool TakeEnum(std::string_view key, std::string_view& name, const SceneNode*& node,
                   const std::pair<std::string_view, int64_t>* names, size_t count, int64_t& out);
     // Listing: records path.key with its type and default; the entry's index.
@@ -312,10 +327,8 @@ FieldRules<std::vector<Row>> Schema::Field(std::string_view key, std::vector<Row
     return {this, &rows, node, name};
 }
 
-template <class E>
-FieldRules<E>
-Schema::Enum(std::string_view key, E& value,
-             std::initializer_list<std::pair<std::string_view, std::type_identity_t<E>>> names) {
+template <class E, class Names>
+FieldRules<E> Schema::EnumOf(std::string_view key, E& value, const Names& names) {
     std::vector<std::pair<std::string_view, int64_t>> table;
     for (const auto& [text, e] : names)
         table.emplace_back(text, int64_t(e));

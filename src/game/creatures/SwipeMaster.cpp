@@ -6,9 +6,6 @@
 #include <cmath>
 
 void SwipeMaster::Describe(Schema& s) {
-    s.Enum("controlMode", controlMode,
-           {{"Buttons", ControlMode::Buttons}, {"Swipe", ControlMode::Swipe}})
-        .About("\"Buttons\" steers; \"Swipe\" only records touches");
     BITCAVE_READ_TUNABLES(BITCAVE_SWIPE_MASTER_TUNABLES, s);
 }
 

@@ -44,9 +44,6 @@ ColorMaster::ColorMaster()
 }
 
 void ColorMaster::Describe(Schema& s) {
-    s.Enum("panelStatus", panelStatus,
-           {{"FadedOut", PanelStatus::FadedOut}, {"FadedIn", PanelStatus::FadedIn}})
-        .About("the round cycle waits for the first shift to turn it");
     BITCAVE_READ_TUNABLES(BITCAVE_COLOR_MASTER_TUNABLES, s);
     s.Field("mainShade", mainShadeGroup.shade).About("the bright grey tinted elements follow");
     s.Field("secondaryShade", secondaryShadeGroup.shade).About("the second grey");

@@ -11,9 +11,12 @@
 #include "game/theme/ShadeControlGroup.hpp"
 #include "game/theme/ShadeGroup.hpp"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 class CameraComponent;
@@ -30,11 +33,15 @@ Color ThroughPanel(const Color& shown, const Color& panel);
 class ColorMaster : public Component {
   public:
     enum class PanelStatus : int32_t { FadedOut = 0, FadedIn = 1 };
+    friend constexpr std::array<std::pair<std::string_view, PanelStatus>, 2>
+    EnumNames(PanelStatus) {
+        return {{{"FadedOut", PanelStatus::FadedOut}, {"FadedIn", PanelStatus::FadedIn}}};
+    }
 
-    PanelStatus panelStatus = PanelStatus::FadedIn; // toggled by every completed shift
     float panelHue = 0;                             // degrees, 0 <= h < 360
     // clang-format off
 #define BITCAVE_COLOR_MASTER_TUNABLES(X) \
+    X(PanelStatus, panelStatus, PanelStatus::FadedIn, , "toggled by every completed shift; the round cycle waits for the first shift to turn it") \
     X(float, panelSaturation, 70, .Between(0.0f, 100.0f), "percent saturation of the hue panel") \
     X(float, panelVisibility, 100, .Between(0.0f, 100.0f), "percent value (HSV) of the hue panel") \
     X(float, panelAlpha, 16, .Between(0.0f, 100.0f), "percent opacity of the hue panel") \
