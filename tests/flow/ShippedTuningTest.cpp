@@ -1,5 +1,6 @@
-// The shipped scene files and the code's defaults tell one story: a unit test built on the
-// defaults plays the game that ships.
+// The shipped scene files and the code's declared defaults tell one story: a unit test built on
+// the defaults plays the game that ships. Every check here follows from the declarations (the
+// scene's key listing), so no key is named by hand unless it is a deliberate difference.
 
 #include "engine/scenedata/SceneData.hpp"
 #include "game/flow/GameInterface.hpp"
