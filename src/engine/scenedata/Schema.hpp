@@ -174,7 +174,7 @@ template <class T> class FieldRules {
         : value_(value), listing_(listing), entry_(entry) {}
     void Note(std::string_view rule, bool kept = true) {
         KeyEntry& e = (*listing_)[entry_];
-        e.rules += (e.rules.empty() ? "" : "; ") + std::string(rule);
+        if (!rule.empty()) e.rules += (e.rules.empty() ? "" : "; ") + std::string(rule);
         if (!kept && e.broken.empty()) e.broken = rule;
     }
 
