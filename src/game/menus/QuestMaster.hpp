@@ -30,12 +30,12 @@ class QuestMaster : public Component {
     float questProgression = 0;                       // 0..1, the last wealth scale computed
     // clang-format off
 #define BITCAVE_QUEST_MASTER_TUNABLES(X) \
-    X(float, questProgressionThreshold, 2500, .Positive().Max(1e6f), "Bits total at which quests ask their most") \
+    X(float, questProgressionThreshold, 2500, .Positive().Max(1e6f), "Bits total at which quests reach their largest targets") \
     X(int64_t, rewardBaseValue, 25, .Between(0, 1000000), "Bits per step of the reward-video offer") \
     X(IntRange, rewardMultiplierRange, (IntRange{2, 10}), .Within(0, 1000), "steps of the offer, poorest to richest player") \
     X(float, bestScoreBaseValue, 10, .Between(0.0f, 1e6f), "points a score quest asks beyond the best") \
     X(FloatRange, bestScoreQuestBoostRange, (FloatRange{0.9f, 1.15f}), .Within(0.0f, 1000.0f), "times the best score a score quest asks") \
-    X(float, sliderIncreaseTime, 1.0f, .Between(0.0f, 60.0f), "seconds a card's bar takes to move")
+    X(float, sliderIncreaseTime, 1.0f, .Between(0.0f, 60.0f), "seconds a quest card's bar takes to fill")
     // clang-format on
     BITCAVE_TUNABLE_FIELDS(BITCAVE_QUEST_MASTER_TUNABLES)
     std::vector<QuestClass> questClasses = DefaultQuestClasses();

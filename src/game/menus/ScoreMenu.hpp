@@ -43,10 +43,10 @@ class ScoreMenu : public Component {
   public:
     // clang-format off
 #define BITCAVE_SCORE_MENU_TUNABLES(X) \
-    X(float, scoreTallyInterval, 0.6f, .Positive().Max(10.0f), "seconds between the round score, the easy quest and the hard quest") \
-    X(float, rewardTallyTime, 1.6f, .Positive().Max(60.0f), "seconds the reward count-up takes") \
+    X(float, scoreTallyInterval, 0.6f, .Positive().Max(10.0f), "seconds after the round-score step and after the easy quest starts") \
+    X(float, rewardTallyTime, 1.6f, .Positive().Max(60.0f), "seconds the reward-video count-up takes") \
     X(float, rewardTallyAmount, 14, .Positive().Max(1000), "blips during the reward count-up") \
-    X(std::string, bundleID, "https://example.com/bitcave/rate", .Check(IsHttpsAddress, "must be an https:// address"), "the rating page \"RATE THE GAME\" opens: a web page, opened outside the game")
+    X(std::string, bundleID, "https://example.com/bitcave/rate", .Check(IsHttpsAddress, "must be an https:// address"), "the rating page, opened in the browser by the rating request")
     // clang-format on
     BITCAVE_TUNABLE_FIELDS(BITCAVE_SCORE_MENU_TUNABLES)
     RectTransform* scoreMenuRect = nullptr; // the screen's root rectangle
