@@ -27,7 +27,8 @@ struct Declared {
     X(float, speed, 2.5f, .Positive().Max(10.0f), "units per second") \
     X(FloatRange, zone, (FloatRange{0.2f, 0.8f}), .Within(0, 1), "fractions of the width") \
     X(std::vector<std::string>, names, (std::vector<std::string>{"Bit", "Enemy"}), .NonEmpty(), "") \
-    X(int32_t, steps, 4, .Check(IsEven, "must be even"), "smoothing passes")
+    X(int32_t, steps, 4, .Check(IsEven, "must be even"), "smoothing passes") \
+    X(Vec3, start, Vec3(0.1f, 0.5f, 1), , "a scale, x, y and z")
     // clang-format on
     BITCAVE_TUNABLE_FIELDS(DECLARED_TUNABLES)
     void Describe(Schema& s) {
@@ -55,6 +56,7 @@ TEST(Tunables, OneLineGivesTheFieldItsDefaultItsCheckAndItsMeaning) {
     ASSERT_TRUE(data);
     ASSERT_TRUE(Apply(*data, "Declared", d));
     EXPECT_EQ(d.mode, Declared::Mode::Swipe);
+    EXPECT_EQ(d.start, Vec3(0.1f, 0.5f, 1));
     EXPECT_EQ(d.speed, 4.0f);
     EXPECT_EQ(d.steps, 6);
     EXPECT_EQ(d.zone, (FloatRange{0.2f, 0.8f})); // not in the file: the default
@@ -63,11 +65,15 @@ TEST(Tunables, OneLineGivesTheFieldItsDefaultItsCheckAndItsMeaning) {
         const char* text;
         const char* error;
     };
-    for (Bad b : {Bad{"speed = 11", "t.toml:2: Declared.speed: must be at most 10 (got 11)"},
-                  Bad{"steps = 3", "t.toml:2: Declared.steps: must be even (got 3)"},
-                  Bad{"names = []", "t.toml:2: Declared.names: must not be empty (got [])"},
-                  Bad{"mode = \"Tilt\"", "t.toml:2: Declared.mode: must be one of \"Buttons\", "
-                                         "\"Swipe\" (got \"Tilt\")"}}) {
+    for (Bad b :
+         {Bad{"speed = 11", "t.toml:2: Declared.speed: must be at most 10 (got 11)"},
+          Bad{"steps = 3", "t.toml:2: Declared.steps: must be even (got 3)"},
+          Bad{"names = []", "t.toml:2: Declared.names: must not be empty (got [])"},
+          Bad{"start = [1, 2]",
+              "t.toml:2: Declared.start: must hold three numbers (x, y, z) (got [1, 2])"},
+          Bad{"start = [1, \"a\", 3]", "t.toml:2: Declared.start[1]: must be a number (got \"a\")"},
+          Bad{"mode = \"Tilt\"", "t.toml:2: Declared.mode: must be one of \"Buttons\", "
+                                 "\"Swipe\" (got \"Tilt\")"}}) {
         auto bad = SceneData::LoadText(std::string("[Declared]\n") + b.text + "\n", "t.toml");
         ASSERT_TRUE(bad);
         Declared fresh;
@@ -82,6 +88,7 @@ TEST(Tunables, OneLineGivesTheFieldItsDefaultItsCheckAndItsMeaning) {
     EXPECT_EQ(listed["Declared.steps"].rules, "must be even");
     EXPECT_EQ(listed["Declared.speed"].value, "4"); // what the field holds when listed
     EXPECT_EQ(listed["Declared.mode"].value, "\"Swipe\"");
+    EXPECT_EQ(listed["Declared.start"].value, "[0.1, 0.5, 1]");
 }
 
 TEST(KeyReference, ListingNamesEveryKeyWithItsTypeDefaultAndRulesAndReadsNothing) {

@@ -110,6 +110,15 @@ template <class R> Problem ReadRange(const SceneNode& n, R& out) {
 Problem Read(const SceneNode& n, Vec2& out) {
     return ReadPair(n, out, "must be a pair [x, y]");
 }
+// The numbers first, then their count.
+Problem Read(const SceneNode& n, Vec3& out) {
+    std::vector<float> xyz;
+    Problem p = Read(n, xyz);
+    if (p.at) return p;
+    if (xyz.size() != 3) return {&n, -1, "must hold three numbers (x, y, z)"};
+    out = {xyz[0], xyz[1], xyz[2]};
+    return {};
+}
 Problem Read(const SceneNode& n, FloatRange& out) {
     return ReadRange(n, out);
 }
@@ -131,6 +140,8 @@ template <class T> const char* TypeName() {
         return "colour";
     else if constexpr (std::is_same_v<T, Vec2>)
         return "pair [x, y]";
+    else if constexpr (std::is_same_v<T, Vec3>)
+        return "three numbers [x, y, z]";
     else if constexpr (std::is_same_v<T, FloatRange>)
         return "range [min, max]";
     else if constexpr (std::is_same_v<T, IntRange>)
@@ -174,6 +185,9 @@ requires requires(const P& p) {
 }
 std::string Written(const P& p) {
     return "[" + Written(p.x) + ", " + Written(p.y) + "]";
+}
+std::string Written(const Vec3& v) {
+    return "[" + Written(v.x) + ", " + Written(v.y) + ", " + Written(v.z) + "]";
 }
 template <class T> std::string Written(const std::vector<T>& items) {
     std::string out = "[";
@@ -224,6 +238,7 @@ template FieldRules<double> Schema::Field(std::string_view, double&);
 template FieldRules<std::string> Schema::Field(std::string_view, std::string&);
 template FieldRules<Color> Schema::Field(std::string_view, Color&);
 template FieldRules<Vec2> Schema::Field(std::string_view, Vec2&);
+template FieldRules<Vec3> Schema::Field(std::string_view, Vec3&);
 template FieldRules<FloatRange> Schema::Field(std::string_view, FloatRange&);
 template FieldRules<IntRange> Schema::Field(std::string_view, IntRange&);
 template FieldRules<std::vector<float>> Schema::Field(std::string_view, std::vector<float>&);

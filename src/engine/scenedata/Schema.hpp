@@ -59,10 +59,11 @@ template <> struct Numbers<Vec2> : PairNumbers<Vec2, float> {};
 inline constexpr double kLargestSceneNumber = 1e6;
 
 // What Field reads: a TOML bool, integer, float or string; Color from "#rrggbb" or
-// "#rrggbbaa"; Vec2 from [x, y]; FloatRange and IntRange from [min, max]; arrays.
+// "#rrggbbaa"; Vec2 from [x, y]; Vec3 from [x, y, z]; FloatRange and IntRange from [min, max];
+// arrays.
 template <class T, class... U> constexpr bool kOneOf = (std::is_same_v<T, U> || ...);
 template <class T>
-concept Readable = kOneOf<T, bool, int32_t, int64_t, float, double, std::string, Color, Vec2,
+concept Readable = kOneOf<T, bool, int32_t, int64_t, float, double, std::string, Color, Vec2, Vec3,
                           FloatRange, IntRange, std::vector<float>, std::vector<double>,
                           std::vector<int32_t>, std::vector<int64_t>, std::vector<std::string>>;
 

@@ -15,9 +15,12 @@
 #define BITCAVE_TUNABLE_FIELDS(list) list(BITCAVE_TUNABLE_FIELD)
 
 #define BITCAVE_TUNABLE_READ(type, key, init, rules, about)                                        \
-    tunableSchema.Field(#key, key) rules.About(about);
-#define BITCAVE_READ_TUNABLES(list, schema)                                                        \
+    tunableSchema.Field(#key, tunableObject.key) rules.About(about);
+// The list's fields on another object (a record the class owns): BITCAVE_READ_TUNABLES_OF.
+#define BITCAVE_READ_TUNABLES_OF(list, schema, object)                                             \
     do {                                                                                           \
         Schema& tunableSchema = (schema);                                                          \
+        auto& tunableObject = (object);                                                            \
         list(BITCAVE_TUNABLE_READ)                                                                 \
     } while (0)
+#define BITCAVE_READ_TUNABLES(list, schema) BITCAVE_READ_TUNABLES_OF(list, schema, *this)

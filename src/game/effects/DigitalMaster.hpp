@@ -14,10 +14,10 @@ class DigitalMaster : public Component {
     X(float, digitizeStretchTime, 0.12f, .Positive().Max(60.0f), "seconds of game time from the sliver to the widest moment") \
     X(float, digitizeSquashTime, 0.09f, .Positive().Max(60.0f), "seconds of game time from the widest moment to settled") \
     X(float, digitizeStretchValue, 0.55f, .Between(0.0f, 100.0f), "added to the x scale at the widest moment") \
+    X(Vec3, digitizeStartValue, Vec3(0.08f, 0.55f, 1), , "the squashed scale an object appears from, x, y and z") \
     X(float, telegraphFlickerTime, 0.06f, .Positive().Max(60.0f), "seconds each beat of a new enemy's flicker")
     // clang-format on
     BITCAVE_TUNABLE_FIELDS(BITCAVE_DIGITAL_MASTER_TUNABLES)
-    Vec3 digitizeStartValue{0.08f, 0.55f, 1}; // the squashed scale an object appears from
 
     void Describe(Schema& s);
 };

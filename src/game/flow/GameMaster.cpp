@@ -18,10 +18,7 @@
 
 void GameMaster::Describe(Schema& s) {
     BITCAVE_READ_TUNABLES(BITCAVE_GAME_MASTER_TUNABLES, s);
-    // The round's switches live in its status.
-    s.Field("pcTestMode", status.pcTestMode).About("developer keys and mouse");
-    s.Field("adsEnabled", status.adsEnabled).About("offers and between-rounds advertisements");
-    s.Field("recordMode", status.recordMode).About("capture mode: the scripted showcase");
+    BITCAVE_READ_TUNABLES_OF(BITCAVE_ROUND_SWITCHES, s, status);
 }
 
 void GameMaster::Setup(const GameMasterContext& c) {
