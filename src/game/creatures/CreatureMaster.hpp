@@ -16,10 +16,10 @@ class Creature;
 class EffectsMaster;
 class Player;
 class Schema;
-struct RoundEvents;
+class Round;
 
 struct CreatureMasterContext {
-    RoundEvents& round;
+    Round& round;
     EffectsMaster* effects;
     const Player* player; // its creature is spared when the cave is cleared
 };
@@ -48,7 +48,10 @@ class CreatureMaster : public Component {
     BITCAVE_TUNABLE_FIELDS(BITCAVE_CREATURE_MASTER_TUNABLES)
     EffectsMaster* effectsMaster = nullptr;
     const Player* player = nullptr;
-    std::vector<Creature*> aliveCreatures; // pooled creatures out of their pools, in hand-out order
+    // Pooled creatures out of their pools, in hand-out order; the pools add and remove them.
+    const std::vector<Creature*>& aliveCreatures() const { return alive_; }
+    void AddAlive(Creature& creature);
+    void RemoveAlive(Creature& creature);
 
     // Collider radii of the kinds, before growth scaling, by CreatureType; each kind's row
     // names its key ("bitRadius") and default.
@@ -62,4 +65,7 @@ class CreatureMaster : public Component {
     // At Reseting: whatever the clearing has not taken yet leaves at once, so the next cave
     // is built empty.
     void ClearLeftovers();
+
+  private:
+    std::vector<Creature*> alive_;
 };

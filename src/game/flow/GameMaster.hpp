@@ -1,14 +1,11 @@
 #pragma once
-// GameMaster: runs the round cycle. It raises the round events, keeps the round's status and
-// takes the interface's start, replay and exit calls.
+// GameMaster: runs the round cycle. It raises the scene's round events, writes the round's
+// status and takes the interface's start, replay and exit calls.
 
 #include "engine/Component.hpp"
 #include "engine/Routine.hpp"
 #include "engine/scenedata/Tunable.hpp"
-#include "game/round/RoundEvents.hpp"
-#include "game/round/RoundStatus.hpp"
-
-#include <string_view>
+#include "game/round/GameState.hpp"
 
 class AdMaster;
 class AudioMaster;
@@ -16,6 +13,8 @@ class ColorMaster;
 class DataMaster;
 class MapMaster;
 class Player;
+class Round;
+class RoundCycle;
 class Schema;
 class UIMaster;
 
@@ -32,8 +31,6 @@ struct GameMasterContext {
 
 class GameMaster : public Component {
   public:
-    RoundEvents events;
-    RoundStatus status;
     // clang-format off
 #define BITCAVE_GAME_MASTER_TUNABLES(X) \
     X(float, gameProgressionThreshold, 120, .Positive().Max(1e6f), "round score (points) at which the round is at full difficulty") \
@@ -58,7 +55,8 @@ class GameMaster : public Component {
     void SetGameState(GameState state);
 
   private:
-    void RaiseRoundEvent(Event& event, std::string_view name);
+    // The scene's round, written as the cycle goes.
+    RoundCycle Cycle();
     void PlayButtonSound();
 
     MapMaster* mapMaster_ = nullptr;
@@ -68,4 +66,5 @@ class GameMaster : public Component {
     UIMaster* uiMaster_ = nullptr;
     Player* player_ = nullptr;
     AdMaster* adMaster_ = nullptr;
+    Round* round_ = nullptr;
 };
