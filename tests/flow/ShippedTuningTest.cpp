@@ -70,7 +70,8 @@ TEST(ShippedTuning, TheGameFileChangesNoDefaultThatIsNotListed) {
     LookData looks;
     ASSERT_TRUE(Apply(*data, "Looks", looks));
     EXPECT_EQ(Unlisted(*data, kFileData), "")
-        << "\nSet the default to the shipped value, or list the key with its reason.";
+        << "\nSet the default in the key's line of its class's tunable list to the shipped value, "
+           "or list the key with its reason.";
 
     // The lists stay short and true: each entry still names something the file changes.
     auto stillChanged = [&](std::string_view listed) {
@@ -83,6 +84,12 @@ TEST(ShippedTuning, TheGameFileChangesNoDefaultThatIsNotListed) {
         EXPECT_TRUE(stillChanged(l.key)) << l.key << " no longer differs: drop it from the list";
 }
 
+// A value of its own: not a list of rows, a named table or a key inside a row (a fresh row is
+// blank, the file gives its values).
+bool OwnValue(const KeyEntry& e) {
+    return !e.value.empty() && e.path.find("[]") == std::string::npos;
+}
+
 TEST(ShippedTuning, TheGameFileHoldsEveryTunable) {
     // Every value a designer may tune is in the file, where the watcher and the sweep see it.
     // The file's own data (rows, and the particle presets, which list what they use and leave
@@ -91,8 +98,7 @@ TEST(ShippedTuning, TheGameFileHoldsEveryTunable) {
     ASSERT_TRUE(data) << data.error();
     std::string missing;
     for (const KeyEntry& e : ListSceneKeys())
-        if (!e.value.empty() && e.path.find("[]") == std::string::npos &&
-            !ListedIn(kFileData, e.path) && !data->Has(e.path))
+        if (OwnValue(e) && !ListedIn(kFileData, e.path) && !data->Has(e.path))
             missing += "\n  " + e.path + " = " + e.value + "  # " + e.about;
     EXPECT_EQ(missing, "") << "\nAdd these lines to " << data->DisplayName()
                            << " (bitcave --scene-keys prints them all).";
@@ -100,10 +106,10 @@ TEST(ShippedTuning, TheGameFileHoldsEveryTunable) {
 
 TEST(ShippedTuning, EveryDefaultKeepsItsOwnRules) {
     // A file that leaves a key out gets its default: it must pass the check the file's value
-    // would. The keys of rows are the file's own data (a fresh row is blank).
+    // would.
     std::string broken;
     for (const KeyEntry& e : ListSceneKeys())
-        if (!e.broken.empty() && !e.value.empty() && e.path.find("[]") == std::string::npos)
+        if (OwnValue(e) && !e.broken.empty())
             broken += "\n  " + e.path + " = " + e.value + ": " + e.broken;
     EXPECT_EQ(broken, "");
 }
