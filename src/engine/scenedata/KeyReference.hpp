@@ -7,7 +7,7 @@
 
 struct KeyEntry {
     std::string path;   // "Player.trail.rateOverTime"; a row's keys under "MainMenu.characters[]"
-    std::string type;   // "number", "range of integers", "one of \"Buttons\", \"Swipe\"", ...
+    std::string type;   // "number", "integer range [min, max]", "name" (an enumeration), ...
     std::string value;  // the default as the file writes it; empty for lists of rows
     std::string rules;  // "must be between 0 and 10; must not be empty"
     std::string about;  // what it means, where the list declares it
