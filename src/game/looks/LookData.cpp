@@ -333,7 +333,7 @@ void LookData::Describe(Schema& s) {
     s.Table("bit", bit);
     s.Table("energy", energy);
     s.Table("crunch", crunch);
-    s.Field("effectsLayer", effectsLayer).NonEmpty();
+    BITCAVE_READ_TUNABLES(BITCAVE_LOOK_DATA_TUNABLES, s);
     s.Table("materials", [this](Schema& t) {
         for (int i = 0; i < kLookRoleCount; ++i)
             t.Field(LookRoleName(LookRole(i)), materials[i]);
