@@ -22,12 +22,14 @@
 #include "platform/OpenAlAudioDevice.hpp"
 #include "platform/QuitSignals.hpp"
 #include "platform/SaveFolder.hpp"
+#include "tools/GameTools.hpp"
+#ifndef __EMSCRIPTEN__
 #include "tools/Balance.hpp"
 #include "tools/CaveDump.hpp"
-#include "tools/GameTools.hpp"
 #include "tools/LooksSheet.hpp"
 #include "tools/SaveDump.hpp"
 #include "tools/ScreenPictures.hpp"
+#endif
 
 #include <filesystem>
 #include <iostream>
@@ -46,6 +48,20 @@ int Fail(const std::string& message) {
     std::fprintf(stderr, "bitcave: %s\n", message.c_str());
     return 2;
 }
+
+#ifdef __EMSCRIPTEN__
+// The page only plays. The dumps, replays, scene watcher and pictures stay out of its module,
+// which every phone downloads; the page never asks for them.
+struct PageTools {
+    void AttachEngine(Engine&) {}
+    void AttachGameScene(Scene&, GameControllers&) {}
+    int Run(Engine& engine, const Options& options, Script*, const AppHooks& hooks) {
+        return RunWindowed(engine, options, hooks);
+    }
+};
+using Tools = PageTools;
+#else
+using Tools = GameTools;
 
 // The tools that print or write something and exit without playing; none asked: nothing.
 std::optional<int> RunOneShotTool(const Options& options) {
@@ -66,6 +82,7 @@ std::optional<int> RunOneShotTool(const Options& options) {
     if (options.tools.balance) return RunBalance(BalanceOptionsFrom(options), std::cout, std::cerr);
     return std::nullopt;
 }
+#endif
 
 // The interface description beside the scene file, or the shipped one.
 std::string InterfaceFileFor(const Options& options, const std::string& sceneFile) {
@@ -103,7 +120,12 @@ Result<std::optional<Script>> OpenTraceAndScript(const Options& options) {
     if (!options.traceFile.empty())
         if (auto opened = Trace::Open(options.traceFile); !opened)
             return MakeError("--trace: " + opened.error());
-    if (options.scriptFile.empty()) return std::optional<Script>();
+#ifdef __EMSCRIPTEN__
+    const bool scripted = false; // scripts drive headless runs, which a page never makes
+#else
+    const bool scripted = !options.scriptFile.empty();
+#endif
+    if (!scripted) return std::optional<Script>();
     auto loaded = Script::Load(options.scriptFile);
     if (!loaded) return MakeError(loaded.error());
     std::vector<std::string> shots;
@@ -128,7 +150,7 @@ uint64_t RunSeed(const Options& options) {
 #endif
 
 // Builds the engine with its two scenes and runs the game through the tools until it ends.
-int Play(const Options& options, SceneData& interfaceData, GameSceneOptions& game, GameTools& tools,
+int Play(const Options& options, SceneData& interfaceData, GameSceneOptions& game, Tools& tools,
          Script* script, std::shared_ptr<OpenedWindow> window, AudioOpening& audioOpening) {
     // Headless runs mix into memory so what was played can be checked; without any device
     // the game runs silent after one warning. The device outlives the engine and its scenes,
@@ -173,14 +195,18 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
+#ifndef __EMSCRIPTEN__
     if (auto code = RunOneShotTool(options)) return *code;
+#endif
     CatchQuitSignals(); // before the window, whose library would take them otherwise
 
     OUTLIVES_MAIN std::string sceneFile =
         options.sceneFile.empty() ? DefaultSceneFile() : options.sceneFile;
     OUTLIVES_MAIN std::string interfaceFile = InterfaceFileFor(options, sceneFile);
+#ifndef __EMSCRIPTEN__
     if (!options.picturesDir.empty())
         return RunScreenPictures(options, sceneFile, interfaceFile, stderr);
+#endif
     OUTLIVES_MAIN AudioOpening audioOpening(options.headless); // meanwhile, on a worker
     OUTLIVES_MAIN std::shared_ptr<OpenedWindow> window;
     OUTLIVES_MAIN SceneFiles files =
@@ -207,13 +233,18 @@ int main(int argc, char** argv) {
     game.interfaceData = &*files.interface;
     OUTLIVES_MAIN GameStart start{saves.folder,     sceneFile,       interfaceFile,
                                   RunSeed(options), &game.sceneData, &game.interfaceData};
-    OUTLIVES_MAIN auto tools = GameTools::Prepare(options, start); // replays and the scene watcher
-    if (!tools) return Fail(tools.error());
+#ifdef __EMSCRIPTEN__
+    OUTLIVES_MAIN PageTools tools;
+#else
+    auto prepared = GameTools::Prepare(options, start); // replays and the scene watcher
+    if (!prepared) return Fail(prepared.error());
+    GameTools& tools = **prepared;
+#endif
     Random::Seed(start.seed);
     game.dataDir = start.dataDir;
     // A headless clock repeats exactly, so the run's seed tells the caves apart; a replay
     // brings back the seed of the run it recorded, and with it the same caves.
     game.caveSeedSalt = "/" + std::to_string(start.seed);
-    return Play(options, *files.interface, game, **tools, script->has_value() ? &**script : nullptr,
+    return Play(options, *files.interface, game, tools, script->has_value() ? &**script : nullptr,
                 window, audioOpening);
 }

@@ -161,8 +161,12 @@ Clock::time_point WindowedFrame(Engine& engine, const AppHooks& hooks, SdlWindow
     engine.Tick(dt);
     if (hooks.afterFrame) hooks.afterFrame(engine);
     if (hooks.draw) hooks.draw(engine, dev); // begins the device's frame
+#ifdef __EMSCRIPTEN__
+    engine.TakeScreenshotRequests(); // a page keeps no pictures: nobody could open them
+#else
     for (auto& path : engine.TakeScreenshotRequests())
         if (auto r = WriteFramePng(dev, path); !r) Log::Error(r.error());
+#endif
     dev.EndFrame();
     return now;
 }
