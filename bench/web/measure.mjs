@@ -5,8 +5,8 @@
 // one round, the loads alternate between them round by round (a shared machine slows them alike)
 // and each figure printed is the median over the rounds.
 // Load: time to the loading screen, to every byte of the script, module and data fetched, to
-// main having run (the module instantiated, the scene files read, the window and the boot scene
-// made), the first frame and the menu on a fresh visit; the longest main-thread task after the
+// the game started (the module instantiated; the scene files read, the window and the boot scene
+// made, in tasks after main; the frame loop set up), the first frame and the menu on a fresh visit; the longest main-thread task after the
 // first paint and the blocking time (what every task after the first paint, up to the menu, ran
 // over 50 ms: Lighthouse's total blocking time, measured rather than simulated); the menu on a
 // repeat visit. At 9 Mbit/s + 60 ms and at 1.6 Mbit/s + 150 ms with the CPU 4x slower (CDP
@@ -94,7 +94,7 @@ async function load(browser, url, profile) {
   const repeat = await menuTime(page, again);
   await context.close();
   return { profile: profile.name, loadingScreenMs: Math.round(marks.paint), fetchedMs: Math.round(marks.fetched),
-           mainRanMs: Math.round(marks.started), firstFrameMs: Math.round(marks.frame),
+           startedMs: Math.round(marks.started), firstFrameMs: Math.round(marks.frame),
            menuMs: Math.round(menu), longestTaskAfterPaintMs: Math.round(marks.longest),
            blockingMs: Math.round(marks.blocking),
            repeatMenuMs: Math.round(repeat), transferKB: Math.round(firstBytes / 1000) };
