@@ -32,6 +32,17 @@ class SoftwareRasterizer final : public RenderDevice {
     void DrawTrianglesInRows(const PixelRect* clip, int rowBegin, int rowEnd,
                              const RenderVertex* vertices, int vertexCount, const uint32_t* indices,
                              int indexCount, TextureId texture);
+    // One triangle within a rectangle of the frame (clamped to it), as DrawTriangles makes it.
+    void DrawTriangleWithin(const PixelRect& within, const RenderVertex& a, const RenderVertex& b,
+                            const RenderVertex& c, TextureId texture);
+    // The pixels a triangle may cover, before any clip: false when it covers none (no area).
+    static bool TriangleBox(Vec2 a, Vec2 b, Vec2 c, PixelRect& box);
+    // Fills a rectangle of the frame (clamped to it) with clear, as BeginFrame fills all of it.
+    void ClearRect(const PixelRect& rect, Color clear);
+    // A clip clamped to the frame; null: all of it.
+    PixelRect Clamped(const PixelRect* clip) const;
+    // A new texture holding what id holds now; kNoTexture for none.
+    TextureId CopyTexture(TextureId id);
     // A new output size, keeping the textures; the frame is cleared at the next BeginFrame.
     void Resize(int width, int height);
     // Width over height of the play field; 0 fills the output.
@@ -46,7 +57,6 @@ class SoftwareRasterizer final : public RenderDevice {
         bool live = false;
     };
     const TextureData* Find(TextureId id) const;
-    PixelRect Clamped(const PixelRect* clip) const; // to the frame; null: all of it
     void DrawTriangle(const RenderVertex& a, const RenderVertex& b, const RenderVertex& c,
                       const TextureData* texture, const PixelRect& clip);
 
