@@ -1,9 +1,11 @@
 #include "engine/render/DrawList.hpp"
 
+#include "engine/render/CoveredArea.hpp"
 #include "engine/render/Texture.hpp"
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -41,11 +43,14 @@ void DrawList::Clear() {
     stats_ = {};
     stillOpen_ = false;
     still_.clear();
+    foldAllowed_ = false;
+    folds_.clear();
 }
 
-void DrawList::BeginStill(Color clear) {
+void DrawList::BeginStill(Color clear, float keepOver) {
     stillOpen_ = vertices_.size() == 0; // only the bottom of the frame
     stillClear_ = clear;
+    stillKeepOver_ = keepOver;
 }
 
 void DrawList::SetClipRect(const PixelRect& rect) {
@@ -269,20 +274,58 @@ bool DrawList::StillMesh::SameAs(const StillMesh& o) const {
            (!clipped || clip == o.clip) && fringeWidth == o.fringeWidth;
 }
 
+namespace {
+// An overlay as the device blends it: its colour and alpha in bytes.
+struct Overlay {
+    Rgba8 bytes;
+    float alpha;
+    explicit Overlay(Color c) : bytes(ToRgba8(c)), alpha(float(bytes.a) * (1.0f / 255.0f)) {}
+    float Over(float beneath, uint8_t channel) const {
+        return beneath * (1 - alpha) + float(channel) * alpha;
+    }
+};
+
+// Vertex colours under the overlays, in order.
+void FoldInto(RenderVertex* vertices, size_t count, std::span<const Color> overlays) {
+    for (const Color& c : overlays) {
+        const Overlay o(c);
+        uint8_t table[3][256]; // each channel's bytes under the overlay
+        for (int i = 0; i < 256; ++i) {
+            table[0][i] = uint8_t(std::min(o.Over(float(i), o.bytes.r) + 0.5f, 255.0f));
+            table[1][i] = uint8_t(std::min(o.Over(float(i), o.bytes.g) + 0.5f, 255.0f));
+            table[2][i] = uint8_t(std::min(o.Over(float(i), o.bytes.b) + 0.5f, 255.0f));
+        }
+        for (size_t k = 0; k < count; ++k) {
+            Rgba8& v = vertices[k].color;
+            v = {table[0][v.r], table[1][v.g], table[2][v.b], v.a};
+        }
+    }
+}
+} // namespace
+
 struct DrawList::KeptPicture {
     std::shared_ptr<RenderDevice*> device; // the target's owner, while alive
     TextureId target = kNoTexture;
     Vec2i size;
-    bool valid = false; // the target shows meshes over clear
+    bool valid = false;         // the target shows meshes over clear
+    bool worth = false;         // the meshes fill more than the picture's quad does
+    bool targetRefused = false; // the device has no targets
     Color clear;
-    std::vector<StillMesh> meshes;
-    DrawList list; // builds the picture's vertices
+    float keepOver = 0;
+    std::vector<Color> folds;
+    std::vector<StillMesh> meshes; // the still bottom last seen
+    DrawList list;                 // builds the picture's vertices
 
-    void Release() {
+    void DropTarget() {
         if (device && *device && target != kNoTexture) (*device)->DestroyTexture(target);
-        device.reset();
         target = kNoTexture;
         valid = false;
+    }
+    void Release() {
+        DropTarget();
+        device.reset();
+        meshes.clear();
+        targetRefused = false;
     }
     ~KeptPicture() { Release(); }
 };
@@ -295,7 +338,6 @@ void DrawList::SubmitStill(RenderDevice& device) {
         kept.Release();
         kept.device = device.lifetime();
         kept.size = size;
-        kept.target = size.x > 0 && size.y > 0 ? device.CreateTarget(size.x, size.y) : kNoTexture;
     }
 
     // The whole output, texel for texel.
@@ -308,14 +350,39 @@ void DrawList::SubmitStill(RenderDevice& device) {
         ++stats_.batches;
         stats_.uploadBytes += 6 * 20;
     };
+    const Color clear = Folded(stillClear_);
     const bool same =
-        kept.valid && kept.clear == stillClear_ && kept.meshes.size() == still_.size() &&
+        kept.clear == clear && kept.folds == folds_ && kept.keepOver == stillKeepOver_ &&
+        kept.meshes.size() == still_.size() &&
         std::equal(still_.begin(), still_.end(), kept.meshes.begin(),
                    [](const StillMesh& a, const StillMesh& b) { return a.SameAs(b); });
-    if (same) {
+    if (same && kept.valid) {
         drawPicture();
         return;
     }
+    if (!same) {
+        // Drawn each frame, the meshes fill their own pixels; kept, the quad fills the output.
+        auto onOutput = [&](const StillMesh& m) {
+            if (!m.clipped) return PixelRect{0, 0, size.x, size.y};
+            const int x0 = std::max(m.clip.x, 0), y0 = std::max(m.clip.y, 0);
+            const int x1 = std::min(m.clip.x + m.clip.w, size.x);
+            const int y1 = std::min(m.clip.y + m.clip.h, size.y);
+            return PixelRect{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+        };
+        double filled = 0;
+        for (const StillMesh& m : still_)
+            filled += CoveredArea(*m.mesh, m.toPixels, onOutput(m));
+        kept.worth = filled >= double(stillKeepOver_) * size.x * size.y;
+        kept.meshes = still_;
+        kept.clear = clear;
+        kept.folds = folds_;
+        kept.keepOver = stillKeepOver_;
+        kept.valid = false;
+    }
+    if (!kept.worth)
+        kept.DropTarget();
+    else if (kept.target == kNoTexture && !kept.targetRefused && size.x > 0 && size.y > 0)
+        kept.targetRefused = (kept.target = device.CreateTarget(size.x, size.y)) == kNoTexture;
 
     DrawList& build = kept.list;
     build.Clear();
@@ -327,12 +394,11 @@ void DrawList::SubmitStill(RenderDevice& device) {
         build.fringeWidth = m.fringeWidth;
         build.AddMesh(*m.mesh, m.toPixels, m.color, nullptr, m.reuse);
     }
-    kept.valid = kept.target != kNoTexture && device.BeginTarget(kept.target, stillClear_);
+    FoldInto(build.vertices_.data(), build.vertices_.size(), folds_);
+    kept.valid = kept.target != kNoTexture && device.BeginTarget(kept.target, clear);
     build.Submit(device);
     if (kept.valid) {
         device.EndTarget();
-        kept.clear = stillClear_;
-        kept.meshes = still_;
         drawPicture();
     }
     const RenderStats& b = build.stats();
@@ -361,4 +427,22 @@ void DrawList::Submit(RenderDevice& device) {
         ++stats_.batches;
     }
     if (deviceClipped) device.SetClipRect(nullptr);
+}
+
+Color DrawList::Folded(Color beneath) const {
+    if (folds_.empty()) return beneath;
+    // In bytes, as the device clears with it: the same as the overlay blended over the clear.
+    RenderVertex v{{}, ToRgba8(beneath), {}};
+    FoldInto(&v, 1, folds_);
+    return {v.color.r / 255.0f, v.color.g / 255.0f, v.color.b / 255.0f, beneath.a};
+}
+
+bool DrawList::FoldOverlay(Color overlay) {
+    if (!foldAllowed_) return false;
+    for (const Batch& b : batches_)
+        if (b.texture && b.texture->format() != TextureFormat::Alpha8) return false;
+    if (ToRgba8(overlay).a == 0) return true;
+    folds_.push_back(overlay); // the still bottom takes them all when it is built
+    FoldInto(vertices_.data(), vertices_.size(), {&folds_.back(), 1});
+    return true;
 }

@@ -73,12 +73,23 @@ class DrawList {
     // their pixels (a DrawnVertices with keepPixels) are held back; the first other mesh, or
     // EndStill, ends it. A device with targets keeps their picture over the frame's clear
     // colour and later frames draw it as one quad while the same meshes come with the same
-    // transforms and colours; other devices get them drawn first, as before.
-    void BeginStill(Color clear);
+    // transforms and colours; other devices get them drawn first, as before. The quad fills the
+    // whole output, so the picture is kept only when the meshes would fill at least keepOver
+    // outputs' worth of pixels (0: always); else they are drawn each frame, as before.
+    void BeginStill(Color clear, float keepOver = 1.0f);
     void EndStill() { stillOpen_ = false; }
 
     // Sends the batches to the device, uploading textures first where needed.
     void Submit(RenderDevice& device);
+
+    // A flat colour over the whole output, laid over everything queued so far, folded into
+    // their colours (and the frame's clear, through Folded) instead of filling the output once
+    // more: blending is affine in the colour beneath, so c -> c + (overlay - c) * overlay.a
+    // gives the same picture to the rounding of a byte. Not with a colour texture queued (a
+    // texel's colour would be folded in twice), nor unless allowed: false, draw it instead.
+    bool FoldOverlay(Color overlay);
+    void AllowFolding(bool allowed) { foldAllowed_ = allowed; } // until Clear
+    Color Folded(Color beneath) const;                          // under every overlay folded so far
 
     const RenderStats& stats() const { return stats_; }
     std::span<const RenderVertex> vertices() const { return vertices_; }
@@ -116,6 +127,9 @@ class DrawList {
     RenderStats stats_;
     bool stillOpen_ = false;
     Color stillClear_;
+    float stillKeepOver_ = 1.0f;
     std::vector<StillMesh> still_;
     std::shared_ptr<KeptPicture> kept_;
+    bool foldAllowed_ = false;
+    std::vector<Color> folds_; // the overlays folded, in order
 };
