@@ -190,6 +190,9 @@ TEST(SoftwareRasterizer, ClipRectBoundsTheDrawing) {
             redPixels += in;
         }
     EXPECT_EQ(redPixels, 16);
+    EXPECT_EQ(device.pixelsFilled(), 32 * 32 + 16); // the clear, then what the clip let through
+    device.BeginFrame(Color::Black());
+    EXPECT_EQ(device.pixelsFilled(), 32 * 32);
 }
 
 TEST(SoftwareRasterizer, TexturesAreSampledBilinearlyAndTinted) {

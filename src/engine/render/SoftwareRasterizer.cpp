@@ -374,6 +374,7 @@ PixelRect SoftwareRasterizer::FieldRect() const {
 
 void SoftwareRasterizer::BeginFrame(Color clear) {
     clip_ = {0, 0, width_, height_};
+    filled_.store(int64_t(width_) * height_, std::memory_order_relaxed);
     ClearRect(clip_, clear);
 }
 
@@ -462,20 +463,23 @@ void SoftwareRasterizer::DrawTrianglesInRows(const PixelRect* clip, int rowBegin
     within.y = top;
     within.h = bottom - top;
     const TextureData* tex = Find(texture);
+    int64_t filled = 0;
     for (int i = 0; i + 2 < indexCount; i += 3) {
         uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
         if (a >= static_cast<uint32_t>(vertexCount) || b >= static_cast<uint32_t>(vertexCount) ||
             c >= static_cast<uint32_t>(vertexCount))
             continue;
-        DrawTriangle(vertices[a], vertices[b], vertices[c], tex, within);
+        filled += DrawTriangle(vertices[a], vertices[b], vertices[c], tex, within);
     }
+    filled_.fetch_add(filled, std::memory_order_relaxed);
 }
 
 void SoftwareRasterizer::DrawTriangleWithin(const PixelRect& within, const RenderVertex& a,
                                             const RenderVertex& b, const RenderVertex& c,
                                             TextureId texture) {
     const PixelRect clip = Clamped(&within);
-    if (clip.w > 0 && clip.h > 0) DrawTriangle(a, b, c, Find(texture), clip);
+    if (clip.w > 0 && clip.h > 0)
+        filled_.fetch_add(DrawTriangle(a, b, c, Find(texture), clip), std::memory_order_relaxed);
 }
 
 bool SoftwareRasterizer::TriangleBox(Vec2 a, Vec2 b, Vec2 c, PixelRect& box) {
@@ -485,13 +489,13 @@ bool SoftwareRasterizer::TriangleBox(Vec2 a, Vec2 b, Vec2 c, PixelRect& box) {
     return true;
 }
 
-void SoftwareRasterizer::DrawTriangle(const RenderVertex& va, const RenderVertex& vb,
-                                      const RenderVertex& vc, const TextureData* texture,
-                                      const PixelRect& clip) {
+int64_t SoftwareRasterizer::DrawTriangle(const RenderVertex& va, const RenderVertex& vb,
+                                         const RenderVertex& vc, const TextureData* texture,
+                                         const PixelRect& clip) {
     FixedPoint p[3] = {ToFixed(va.position), ToFixed(vb.position), ToFixed(vc.position)};
     const RenderVertex* v[3] = {&va, &vb, &vc};
     int64_t area = Edge(p[0], p[1], p[2]);
-    if (area == 0) return;
+    if (area == 0) return 0;
     if (area < 0) { // make it clockwise on screen (y down), as the fill rule expects
         std::swap(p[1], p[2]);
         std::swap(v[1], v[2]);
@@ -501,11 +505,11 @@ void SoftwareRasterizer::DrawTriangle(const RenderVertex& va, const RenderVertex
     const PixelRect box = CentresBox(p);
     int x0 = std::max(clip.x, box.x), x1 = std::min(clip.x + clip.w, box.x + box.w) - 1;
     int y0 = std::max(clip.y, box.y), y1 = std::min(clip.y + clip.h, box.y + box.h) - 1;
-    if (x0 > x1 || y0 > y1) return;
+    if (x0 > x1 || y0 > y1) return 0;
 
     EdgeWalk edges(p, {static_cast<int64_t>(x0) * kSub + kSub / 2,
                        static_cast<int64_t>(y0) * kSub + kSub / 2});
-    if (!edges.Limit(x1 - x0, y1 - y0)) return;
+    if (!edges.Limit(x1 - x0, y1 - y0)) return 0;
     Corners corners;
     corners.invArea = 1.0f / static_cast<float>(area);
     for (int k = 0; k < 3; ++k) {
@@ -522,9 +526,11 @@ void SoftwareRasterizer::DrawTriangle(const RenderVertex& va, const RenderVertex
     const bool flat = !texture && v[0]->color == v[1]->color && v[1]->color == v[2]->color;
     const FlatBlend flatBlend(corners.color[0], flat ? int64_t(x1 - x0 + 1) * (y1 - y0 + 1) : 0);
 
+    int64_t filled = 0;
     for (int y = y0; y <= y1; ++y, edges.NextRow()) {
         int64_t kMin = 0, kMax = x1 - x0;
         if (!edges.CoveredRun(kMin, kMax)) continue;
+        filled += kMax - kMin + 1;
         uint8_t* dst = frame_.rgba.data() + (static_cast<size_t>(y) * width_ + x0 + kMin) * 4;
         uint8_t* end = dst + (kMax - kMin + 1) * 4;
         if (flat) {
@@ -534,6 +540,7 @@ void SoftwareRasterizer::DrawTriangle(const RenderVertex& va, const RenderVertex
         ShadeRun(dst, end, edges.row[0] + edges.stepX[0] * kMin,
                  edges.row[1] + edges.stepX[1] * kMin, edges.stepX[0], edges.stepX[1], corners);
     }
+    return filled;
 }
 
 Result<PixelImage> SoftwareRasterizer::ReadPixels() {

@@ -6,6 +6,7 @@
 
 #include "engine/render/RenderDevice.hpp"
 
+#include <atomic>
 #include <vector>
 
 class SoftwareRasterizer final : public RenderDevice {
@@ -48,6 +49,8 @@ class SoftwareRasterizer final : public RenderDevice {
     // Width over height of the play field; 0 fills the output.
     void SetFieldAspect(float aspect) { fieldAspect_ = aspect; }
     const PixelImage& frame() const { return frame_; }
+    // Pixels written since the frame began, its clear included: the fill a GPU would do.
+    int64_t pixelsFilled() const { return filled_.load(std::memory_order_relaxed); }
 
   private:
     struct TextureData {
@@ -57,12 +60,14 @@ class SoftwareRasterizer final : public RenderDevice {
         bool live = false;
     };
     const TextureData* Find(TextureId id) const;
-    void DrawTriangle(const RenderVertex& a, const RenderVertex& b, const RenderVertex& c,
-                      const TextureData* texture, const PixelRect& clip);
+    // Returns the pixels it covered.
+    int64_t DrawTriangle(const RenderVertex& a, const RenderVertex& b, const RenderVertex& c,
+                         const TextureData* texture, const PixelRect& clip);
 
     int width_ = 1, height_ = 1;
     float fieldAspect_ = 0;
     PixelImage frame_;
     PixelRect clip_;
     std::vector<TextureData> textures_; // id - 1 indexes
+    std::atomic<int64_t> filled_{0};    // bands of one frame may add at once
 };
