@@ -260,7 +260,7 @@ void AudioMaster::PlayMusic(bool play) {
     } else {
         device_->Stop(music);
     }
-    Trace::Write({{"music", play}});
+    Trace::Write({{"music", play}, {"gain", musicVolume}});
 }
 
 void AudioMaster::StopMusic() { PlayMusic(false); }
