@@ -34,16 +34,19 @@ struct Scenes {
     std::string game, ui;
 };
 
-// What the game makes from its scene files, cheapest first: the cave it builds, the sheet of
-// every look, a picture of every screen, rounds the steering bot and the idle players play
-// (each round's length, score, Bits and death), and a fixed session's trace (with its
-// synthesized clips) and pictures. A value acts when any of them changes.
-enum class Made { Cave, Sheet, Screens, Rounds, Session };
-constexpr Made kMade[] = {Made::Cave, Made::Sheet, Made::Screens, Made::Rounds, Made::Session};
+// What the game makes from its scene files, cheapest first: the cave it builds, the clips it
+// synthesizes as it starts (traced), the sheet of every look, a picture of every screen, rounds
+// the steering bot and the idle players play (each round's length, score, Bits and death), and
+// a fixed session's trace and pictures. A value acts when any of them changes.
+enum class Made { Cave, Clips, Sheet, Screens, Rounds, Session };
+constexpr Made kMade[] = {Made::Cave,    Made::Clips,  Made::Sheet,
+                          Made::Screens, Made::Rounds, Made::Session};
 const char* Name(Made m) {
     switch (m) {
     case Made::Cave:
         return "cave";
+    case Made::Clips:
+        return "clips";
     case Made::Sheet:
         return "looks sheet";
     case Made::Screens:
@@ -53,7 +56,7 @@ const char* Name(Made m) {
     case Made::Session:
         return "session";
     }
-    return "";
+    return "other";
 }
 
 // What a run produced, as text to compare: the trace without its log lines, the printed cave
@@ -130,7 +133,12 @@ Output Make(Made made, const fs::path& dir, int frames, int shotEvery) {
         }
         return {run.code, run.out, rows};
     }
+    case Made::Clips:
     case Made::Session: {
+        if (made == Made::Clips) { // traced just after the splash
+            frames = 90;
+            shotEvery = 0;
+        }
         const fs::path trace = dir / "trace.jsonl";
         fs::remove(trace);
         fs::remove_all(dir / "data"); // each session starts from a new player
@@ -206,10 +214,19 @@ struct Sweep {
         }
     }
 
-    // What is worth making for a value: the cave and the sheet come from game.toml alone.
+    // What is worth making for a value: what comes from game.toml alone, what its table can
+    // reach (sounds and music are heard, not seen; looks are drawn, not played).
     bool Shows(Made m, const SceneTunable& t, bool inUi) const {
-        if (m == Made::Cave || m == Made::Rounds) return !inUi;
-        if (m == Made::Sheet) return !inUi && t.path.rfind("Looks.", 0) == 0;
+        const bool audio = !inUi && t.path.rfind("AudioMaster.", 0) == 0;
+        const bool looks = !inUi && t.path.rfind("Looks.", 0) == 0;
+        switch (m) {
+        case Made::Cave:
+        case Made::Rounds: return !inUi && !audio && !looks;
+        case Made::Clips: return audio;
+        case Made::Sheet: return looks;
+        case Made::Screens: return !audio;
+        case Made::Session: return true;
+        }
         return true;
     }
 
@@ -344,8 +361,7 @@ TEST(SceneTunables, PathsNameTablesEntriesAndInlineKeys) {
 
 // The recipe volumes did nothing once: the mastering set every clip's level after them.
 TEST(TunableSweep, EveryRecipeVolumeReachesItsClip) {
-    // The clips are traced as the game scene is built, after the splash.
-    Sweep sweep(90, 0, {Made::Session});
+    Sweep sweep(90, 0, {Made::Clips});
     ASSERT_EQ(sweep.unsteady, "");
     std::vector<std::pair<SceneTunable, bool>> chosen;
     for (auto& [t, inUi] : AllTunables(sweep)) {
