@@ -216,10 +216,15 @@ inline std::vector<std::string> NearbyValues(const SceneTunable& t) {
     }
     const bool isFloat = t.text.find_first_of(".eE") != std::string::npos;
     const double v = std::stod(t.text);
+    // A small value (a point of a shape, an attack time) moved by a share of itself moves by a
+    // fraction of a pixel or of a millisecond: it takes a step of 0.1 first.
+    const bool small = std::fabs(v) < 0.05;
     std::vector<double> tries =
-        isFloat ? std::vector<double>{v * 1.5, v * 0.6,  v + 1,    v - 1, v + 0.1,
-                                      v - 0.1, v + 0.01, v - 0.01, 0.5,   1}
-                : std::vector<double>{v * 2, v + 10, v + 1, std::floor(v / 2), v - 1, 0, 1};
+        isFloat && small
+            ? std::vector<double>{v + 0.1, v - 0.1, v * 1.5, v * 0.6, v + 0.01, v - 0.01, 0.5, 1}
+        : isFloat ? std::vector<double>{v * 1.5, v * 0.6,  v + 1,    v - 1, v + 0.1,
+                                        v - 0.1, v + 0.01, v - 0.01, 0.5,   1}
+                  : std::vector<double>{v * 2, v + 10, v + 1, std::floor(v / 2), v - 1, 0, 1};
     std::vector<std::string> out;
     for (double x : tries) {
         char text[64];

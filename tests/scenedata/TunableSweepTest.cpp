@@ -385,7 +385,7 @@ TEST(TunableSweep, EachValueChangesWhatTheGameMakes) {
 #endif
 #endif
     const SweepChoice choice;
-    Sweep sweep(6200, 60);
+    Sweep sweep(6800, 90);
     ASSERT_EQ(sweep.unsteady, "");
     std::vector<std::pair<SceneTunable, bool>> chosen;
     std::set<std::string> firsts;
