@@ -16,6 +16,7 @@
 #include "game/flow/GameScene.hpp"
 #include "game/flow/GameView.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/Round.hpp"
 #include "platform/OpenAlAudioDevice.hpp"
 
 #include <chrono>
@@ -38,12 +39,14 @@ void BM_MenuFrame(benchmark::State& state) {
     engine.input().SetScreenSize({540, 960});
     GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
+    Round* round = nullptr;
     GameSceneOptions options;
     options.sceneData = game.get();
     options.interfaceData = ui.get();
     engine.RegisterScene("Game", [&](Scene& s) {
         controllers = &BuildGameScene(s, options);
         gm = controllers->gameMaster;
+        round = &Round::Of(*controllers->scene);
         controllers->mapGenerator->useRandomSeed = false;
         controllers->mapGenerator->seed = "menu";
     });
@@ -58,12 +61,12 @@ void BM_MenuFrame(benchmark::State& state) {
     };
     // Up and settled: the menu reached and its opening animation over.
     for (int i = 0; i < 600 && !(controllers->uiMaster->uiState == UIState::MainMenu &&
-                                 gm->status.gameState == GameState::MainMenu);
+                                 round->status().gameState == GameState::MainMenu);
          ++i)
         frame();
     for (int i = 0; i < 120; ++i)
         frame();
-    if (gm->status.gameState != GameState::MainMenu)
+    if (round->status().gameState != GameState::MainMenu)
         state.SkipWithError("the main menu never came");
     bench::Samples samples;
     bench::UploadBytes upload;

@@ -21,6 +21,7 @@
 #include "game/flow/GameScene.hpp"
 #include "game/flow/GameView.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/Round.hpp"
 #include "platform/OpenAlAudioDevice.hpp"
 #include "tools/SteeringBot.hpp"
 
@@ -41,6 +42,7 @@ struct Round {
     Engine engine;
     GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
+    ::Round* round = nullptr;
     SteeringBot bot;
     SceneRenderer renderer;
     NullRenderDevice device{{540, 960}};
@@ -58,13 +60,14 @@ struct Round {
         engine.RegisterScene("Game", [&, seed](Scene& s) {
             controllers = &BuildGameScene(s, options);
             gm = controllers->gameMaster;
+            round = &::Round::Of(*controllers->scene);
             controllers->mapGenerator->useRandomSeed = false;
             controllers->mapGenerator->seed = "bench-" + std::to_string(seed);
         });
         engine.LoadSceneNow(0);
         for (int i = 0; i < 600; ++i) {
             if (controllers->uiMaster->uiState == UIState::MainMenu &&
-                gm->status.gameState == GameState::MainMenu)
+                round->status().gameState == GameState::MainMenu)
                 break;
             Frame();
         }

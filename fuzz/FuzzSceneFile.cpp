@@ -14,6 +14,7 @@
 #include "game/flow/GameScene.hpp"
 #include "game/flow/GameView.hpp"
 #include "game/flow/SceneTables.hpp"
+#include "game/round/Round.hpp"
 
 #include <cstdlib>
 #include <memory>
@@ -31,17 +32,19 @@ void Play(SceneData& scene, SceneData& interface) {
     Engine engine;
     GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
+    Round* round = nullptr;
     GameSceneOptions options;
     options.sceneData = &scene;
     options.interfaceData = &interface;
     engine.RegisterScene("Game", [&](Scene& s) {
         controllers = &BuildGameScene(s, options);
         gm = controllers->gameMaster;
+        round = &Round::Of(*controllers->scene);
     });
     engine.LoadSceneNow(0);
     bool started = false;
     for (int frame = 0; frame < 90; ++frame) {
-        if (!started && gm->status.gameState == GameState::MainMenu) {
+        if (!started && round->status().gameState == GameState::MainMenu) {
             gm->StartingCall();
             started = true;
         }

@@ -13,6 +13,7 @@
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/Round.hpp"
 #include "tools/SteeringBot.hpp"
 
 #include <algorithm>
@@ -54,13 +55,14 @@ BotRound PlayBotRound(uint64_t seed, const Pilot& pilot, const BotRoundOptions& 
     if (!until(
             [&] {
                 return controllers->uiMaster->uiState == UIState::MainMenu &&
-                       controllers->gameMaster->status.gameState == GameState::MainMenu;
+                       Round::Of(*controllers->scene).status().gameState == GameState::MainMenu;
             },
             600))
         return round;
     controllers->gameMaster->StartingCall();
-    if (!until([&] { return controllers->gameMaster->status.gameState == GameState::Playing; },
-               600))
+    if (!until(
+            [&] { return Round::Of(*controllers->scene).status().gameState == GameState::Playing; },
+            600))
         return round;
 
     Player& player = *controllers->player;
@@ -80,7 +82,7 @@ BotRound PlayBotRound(uint64_t seed, const Pilot& pilot, const BotRoundOptions& 
         }
         double t = (frame - startFrame) * step;
         if (round.firstBitSeconds < 0 || round.firstEnemySeconds < 0)
-            for (Creature* c : controllers->creatureMaster->aliveCreatures) {
+            for (Creature* c : controllers->creatureMaster->aliveCreatures()) {
                 if (c->creatureType == Creature::CreatureType::Bit && round.firstBitSeconds < 0)
                     round.firstBitSeconds = t;
                 if (c->creatureType == Creature::CreatureType::Enemy && round.firstEnemySeconds < 0)

@@ -4,6 +4,7 @@
 #include "game/creatures/Player.hpp"
 #include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
+#include "game/round/Round.hpp"
 
 #include <cmath>
 #include <memory>
@@ -25,7 +26,7 @@ Pilot IdlePilot(const IdleInput& input) {
         const Player& player = *c.player;
         double now = c.gameMaster->time().time;
         if (player.playerState != Player::PlayerState::Moving) {
-            if (c.gameMaster->status.gameState != GameState::Playing) return 0;
+            if (Round::Of(*c.scene).status().gameState != GameState::Playing) return 0;
             int first = input.direction(0);
             return first ? first : 1; // the round starts at the first turn
         }

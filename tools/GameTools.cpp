@@ -12,8 +12,8 @@
 #include "game/data/SaveFile.hpp"
 #include "game/data/SettingsFile.hpp"
 #include "game/flow/Controllers.hpp"
-#include "game/flow/GameMaster.hpp"
 #include "game/menus/HintsAndComfort.hpp"
+#include "game/round/Round.hpp"
 #include "platform/App.hpp"
 #include "platform/CommandLine.hpp"
 #include "platform/QuitSignals.hpp"
@@ -155,7 +155,7 @@ void GameTools::AttachGameScene(Scene& scene, GameControllers& controllers) {
     Impl& m = *impl_;
     if (m.recorder) m.recorder->Watch(controllers);
     // Live reload only while playing for real: a replay must see the files it was made with.
-    if (!m.replay && (m.watchFlag || controllers.gameMaster->status.pcTestMode)) {
+    if (!m.replay && (m.watchFlag || Round::Of(scene).status().pcTestMode)) {
         if (!m.watcher) {
             m.watcher = std::make_unique<SceneWatcher>(m.start.sceneFile, m.start.interfaceFile,
                                                        m.start.sceneData, m.start.interfaceData);

@@ -5,6 +5,7 @@
 #include "game/data/DataMaster.hpp"
 #include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
+#include "game/round/Round.hpp"
 
 #include <algorithm>
 #include <ctime>
@@ -31,16 +32,17 @@ void ReplayRecorder::Attach(Engine& engine) {
 
 void ReplayRecorder::Watch(GameControllers& controllers) {
     GameControllers* master = &controllers;
-    controllers.gameMaster->events.Reset += [this, master] {
+    Round& round = Round::Of(*controllers.scene);
+    round.On(RoundEvent::Reset, RoundPhase::Tools, "ReplayRecorder.RoundStarts", [this, master] {
         ++round_;
         roundStart_ = master->gameMaster->engine().time().frameCount;
         roundEnded_ = false;
-    };
-    controllers.gameMaster->events.Ended += [this, master] {
+    });
+    round.On(RoundEvent::Ended, RoundPhase::Tools, "ReplayRecorder.RoundEnded", [this, master] {
         roundEnded_ = true;
         roundScore_ = master->dataMaster->roundScore;
         roundBest_ = roundScore_ > 0 && roundScore_ >= master->dataMaster->GetBestScore();
-    };
+    });
 }
 
 double ReplayRecorder::BeforeTick(Engine& engine, double step) {

@@ -13,9 +13,9 @@
 #include "engine/ui/Text.hpp"
 #include "game/flow/Controllers.hpp"
 #include "game/flow/GameInterface.hpp"
-#include "game/flow/GameMaster.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/Round.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -90,10 +90,11 @@ void SceneWatcher::Attach(Scene& scene, GameControllers& controllers) {
     built_ = true;
     Node& node = scene.CreateNode("SceneWatcher");
     node.AddComponent<SceneWatchProbe>().watcher = this;
-    // Subscribed while the scene is built, before the controllers wire themselves on waking,
-    // so the values are in place before the map master makes the round's cave.
+    // In the tools' phase, so the values are in place before the map master makes the round's
+    // cave.
     GameControllers* master = &controllers;
-    controllers.gameMaster->events.Reset += [this, master] { ApplyPending(*master); };
+    Round::Of(scene).On(RoundEvent::Reset, RoundPhase::Tools, "SceneWatcher.ApplyPending",
+                        [this, master] { ApplyPending(*master); });
     // The error line, on top of every screen.
     errorText_ = nullptr;
     if (Canvas* canvas = controllers.uiMaster->node().GetComponentInChildren<Canvas>(true)) {

@@ -16,6 +16,7 @@
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/Round.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -82,10 +83,11 @@ template <typename F> bool ScreenStage::Until(F done, int frames) {
 
 Result<void> ScreenStage::ToStage(const std::string& stage) {
     GameMaster& gm = *controllers_->gameMaster;
+    const Round& round = Round::Of(*controllers_->scene);
     UIMaster& ui = *controllers_->uiMaster;
     Player& player = *controllers_->player;
     auto on = [&](UIState screen, GameState state) {
-        return ui.uiState == screen && gm.status.gameState == state;
+        return ui.uiState == screen && round.status().gameState == state;
     };
     // Runs until `done`, at most `frames` frames; says what never came.
     auto reach = [&](const std::function<bool()>& done, int frames, const char* what) {
@@ -104,7 +106,7 @@ Result<void> ScreenStage::ToStage(const std::string& stage) {
     };
     if (auto r = reach(alive, 600, "the round's start"); !r) return r;
     player.LeftButtonDown(true); // the first turn starts play
-    auto r = reach([&] { return gm.status.gameState == GameState::Playing; }, 60, "play");
+    auto r = reach([&] { return round.status().gameState == GameState::Playing; }, 60, "play");
     player.LeftButtonDown(false);
     if (!r) return r;
     if (stage == "Playing") {

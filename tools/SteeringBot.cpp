@@ -11,6 +11,7 @@
 #include "game/creatures/Player.hpp"
 #include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
+#include "game/round/Round.hpp"
 
 #include <cmath>
 #include <limits>
@@ -71,7 +72,7 @@ int SteeringBot::Choose(GameControllers& controllers, const std::vector<int>& co
     Player& player = *controllers.player;
     Creature& creature = *player.creature;
     if (player.playerState == Player::PlayerState::Idle)
-        return controllers.gameMaster->status.gameState == GameState::Playing
+        return Round::Of(*controllers.scene).status().gameState == GameState::Playing
                    ? 1
                    : 0; // the round starts at the first turn
     if (!turns || !creature.isActive()) return 0;
@@ -85,7 +86,7 @@ int SteeringBot::Choose(GameControllers& controllers, const std::vector<int>& co
 
     std::vector<Chaser> enemies;
     std::vector<Mover> pickups;
-    for (Creature* c : cm.aliveCreatures) {
+    for (Creature* c : cm.aliveCreatures()) {
         if (!c->isActive()) continue;
         if (KindOf(c->creatureType).Hunter()) {
             Chaser chaser{c->node().WorldPosition(), c->node().rotation, 0, 0, Radius(*c)};

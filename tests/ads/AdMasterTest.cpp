@@ -3,6 +3,7 @@
 #include "engine/Log.hpp"
 #include "game/ads/StandInAdService.hpp"
 #include "game/menus/ScoreMenu.hpp"
+#include "game/round/RoundCycle.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,12 @@ TEST(AdMaster, StartsTheServiceOnlyWhenAdsAreEnabled) {
         ads.ready = true;
         GameControllers* controllers = nullptr;
         GameMaster* gm = nullptr;
+        Round* round = nullptr;
         engine.RegisterScene("Game", [&](Scene& s) {
             controllers = &BuildGameScene(s, {});
             gm = controllers->gameMaster;
-            gm->status.adsEnabled = enabled;
+            round = &Round::Of(*controllers->scene);
+            RoundCycle(*round).status().adsEnabled = enabled;
             controllers->adMaster->service = &ads;
         });
         engine.LoadSceneNow(0);
@@ -32,10 +35,12 @@ TEST(AdMaster, TheBuiltInServiceIsNotReadyBeforeItIsInitialized) {
     Engine engine;
     GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
+    Round* round = nullptr;
     engine.RegisterScene("Game", [&](Scene& s) {
         controllers = &BuildGameScene(s, {});
         gm = controllers->gameMaster;
-        gm->status.adsEnabled = false;
+        round = &Round::Of(*controllers->scene);
+        RoundCycle(*round).status().adsEnabled = false;
     });
     engine.LoadSceneNow(0);
     auto* standIn = dynamic_cast<StandInAdService*>(controllers->adMaster->service);
@@ -114,9 +119,11 @@ TEST(AdMaster, WithoutAServiceAShowFailsAtOnceInsteadOfHanging) {
     Engine engine;
     GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
+    Round* round = nullptr;
     engine.RegisterScene("Game", [&](Scene& s) {
         controllers = &BuildGameScene(s, {});
         gm = controllers->gameMaster;
+        round = &Round::Of(*controllers->scene);
         controllers->adMaster->service = nullptr;
     });
     engine.LoadSceneNow(0);

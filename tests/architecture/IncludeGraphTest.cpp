@@ -1,7 +1,8 @@
 // The layering of the source tree, read from its include lines and checked against the tables of
 // ARCHITECTURE.md: every include between two folders is an edge a table lists, every edge a
 // table lists is still in the tree, and a folder includes only folders on lower rows (so there is
-// no cycle). The round cycle's header is included only by what runs the round.
+// no cycle). The round cycle's headers (its GameMaster, its pen on the round) are included only
+// where they may be.
 
 #include "TestPaths.hpp"
 
@@ -210,18 +211,34 @@ TEST(IncludeGraph, ACheckedTableFindsAnEdgeItLacksAndARowThatNoLongerHolds) {
     EXPECT_EQ(Compare(tree, table), "d has a row but no file\n");
 }
 
-TEST(IncludeGraph, OnlyWhatRunsTheRoundIncludesTheGameMaster) {
-    // The round cycle itself, the programs, and the tests, benchmarks and fuzzers that drive it.
-    const std::vector<std::string> allowed = {"src/game/flow/", "src/main.cpp", "tools/",
-                                              "tests/",         "bench/",       "fuzz/"};
-    std::vector<std::string> offenders;
-    for (const Include& inc : IncludesUnder({"src", "tools", "tests", "bench", "fuzz"})) {
-        if (inc.target != "game/flow/GameMaster.hpp") continue;
-        bool ok = false;
-        for (const std::string& prefix : allowed)
-            ok = ok || inc.file.rfind(prefix, 0) == 0;
-        if (!ok) offenders.push_back(inc.file);
+// Headers that only some files may include, each with the places allowed to.
+struct Guarded {
+    std::string header;
+    std::vector<std::string> allowed;
+};
+
+TEST(IncludeGraph, GuardedHeadersAreIncludedOnlyWhereTheyMayBe) {
+    const std::vector<Guarded> guarded = {
+        // The round cycle itself, the programs, and the tests, benchmarks and fuzzers that drive
+        // it.
+        {"game/flow/GameMaster.hpp",
+         {"src/game/flow/", "src/main.cpp", "tools/", "tests/", "bench/", "fuzz/"}},
+        // Raising the round's events and writing its status: the round cycle, and the tests that
+        // stand in for it.
+        {"game/round/RoundCycle.hpp",
+         {"src/game/round/", "src/game/flow/GameMaster.cpp", "tests/"}},
+    };
+    const std::vector<Include> includes = IncludesUnder({"src", "tools", "tests", "bench", "fuzz"});
+    for (const Guarded& g : guarded) {
+        std::vector<std::string> offenders;
+        for (const Include& inc : includes) {
+            if (inc.target != g.header) continue;
+            bool ok = false;
+            for (const std::string& prefix : g.allowed)
+                ok = ok || inc.file.rfind(prefix, 0) == 0;
+            if (!ok) offenders.push_back(inc.file);
+        }
+        EXPECT_TRUE(offenders.empty()) << g.header << ": " << ::testing::PrintToString(offenders);
     }
-    EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
 }
 } // namespace

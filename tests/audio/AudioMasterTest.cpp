@@ -8,6 +8,7 @@
 #include "game/audio/AudioMaster.hpp"
 #include "game/audio/Mastering.hpp"
 #include "game/flow/Controllers.hpp"
+#include "game/round/Round.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,13 @@ struct Audio {
     Engine engine;
     GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
+    Round* round = nullptr;
     explicit Audio(std::function<void(AudioMaster&)> tune = {}) {
         engine.SetPlatform(&platform);
         engine.RegisterScene("Game", [&](Scene& s) {
             controllers = &BuildGameScene(s, {});
             gm = controllers->gameMaster;
+            round = &Round::Of(*controllers->scene);
             if (tune) tune(*controllers->audioMaster);
         });
         engine.LoadSceneNow(0);

@@ -11,6 +11,7 @@
 #include "game/creatures/SpawnMaster.hpp"
 #include "game/menus/PlayingMenu.hpp"
 #include "game/menus/ScoreMenu.hpp"
+#include "game/round/RoundCycle.hpp"
 #include "game/theme/ColorMaster.hpp"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ struct Recording : GameFlowFixture {
         capture->switchInterval = 0.5f;
         capture->colours = {10, 50, 90, 130, 170};
         // The main menu is a still place to record from: no colour shift is running.
-        RunUntil([&] { return gm->status.gameState == GameState::MainMenu; });
+        RunUntil([&] { return round->status().gameState == GameState::MainMenu; });
         Frames(60);
     }
     int ShownLook() {
@@ -121,14 +122,14 @@ TEST(RecordLoop, TwoStartsRunTwoLoopsSideBySide) {
 // screen stays out of the picture so the title card can be seen.
 TEST(RecordLoop, ARoundPlayedOutLeavesTheTitleCardInTheClear) {
     Recording r;
-    r.gm->status.recordMode = true;
+    RoundCycle(*r.round).status().recordMode = true;
     r.capture->StartRecording();
     ASSERT_TRUE(r.RunUntil([&] { return r.ShownLook() == 4; }, 400));
     LogCapture log;
     r.gm->StartingCall();
     r.engine.input().KeyEvent(Key::Left, true); // the developer mode steers by the arrows
     r.PlayRoundToEnded();
-    ASSERT_EQ(r.gm->status.gameState, GameState::Ended);
+    ASSERT_EQ(r.round->status().gameState, GameState::Ended);
     r.Frames(240);
     EXPECT_TRUE(r.capture->GPText->activeSelf());
     for (auto& line : log.lines())

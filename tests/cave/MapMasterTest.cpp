@@ -1,12 +1,12 @@
+#include "game/cave/MapMaster.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 #include "engine/Random.hpp"
 #include "engine/TestScene.hpp"
-#include "game/cave/MapGenerator.hpp"
-#include "game/cave/MapMaster.hpp"
 #include "game/cave/CameraMaster.hpp"
+#include "game/cave/MapGenerator.hpp"
 #include "game/cave/MeshGenerator.hpp"
-#include "game/flow/GameMaster.hpp"
+#include "game/round/RoundCycle.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +14,11 @@ namespace {
 // The cave object as the game scene holds it: generator, mesher and master on one node.
 struct MapMasterFixture : ::testing::Test {
     TestScene t;
-    GameMaster* gm = nullptr;
+    Round* round = &Round::Of(*t.scene); // the events and status the map master reads
     Node* cave = nullptr;
     MapGenerator* generator = nullptr;
     MapMaster* master = nullptr;
 
-    void SetUp() override {
-        // Asleep: it only owns the round events and status the map master reads.
-        Node& gmNode = t.scene->CreateNode("GameMaster");
-        gmNode.SetActive(false);
-        gm = &gmNode.AddComponent<GameMaster>();
-    }
     void Build(FloatRange widthSafe, FloatRange heightSafe) {
         cave = &t.scene->CreateNode("Map");
         cave->AddComponent<MeshGenerator>();
@@ -33,7 +27,7 @@ struct MapMasterFixture : ::testing::Test {
         generator->widthSafeZone = widthSafe;
         generator->heightSafeZone = heightSafe;
         generator->Setup(); // the camera's size, the default 1080 x 1920 screen
-        master->Setup({gm->events, gm->status, *generator, nullptr});
+        master->Setup({*round, *generator, nullptr});
     }
 };
 
@@ -91,8 +85,9 @@ TEST_F(MapMasterFixture, ResetMakesANewMap) {
     Build({0.3f, 0.7f}, {0.3f, 0.7f});
     LogCapture log;
     bool generatingSeen = false;
-    gm->events.Reset += [&] { generatingSeen = master->generatingMap; }; // after the master's
-    gm->events.Reset.Raise();
+    round->On(RoundEvent::Reset, RoundPhase::Screens, "test", // after the master's
+              [&] { generatingSeen = master->generatingMap; });
+    RoundCycle(*round).Raise(RoundEvent::Reset);
     EXPECT_TRUE(log.Contains("NEW MAP MADE"));
     EXPECT_FALSE(master->generatingMap);
     EXPECT_FALSE(generatingSeen); // synchronous: done when the handler returns
@@ -113,7 +108,7 @@ TEST_F(MapMasterFixture, RightClickMakesAMapOnlyInDeveloperMode) {
     };
     rightClick();
     EXPECT_FALSE(log.Contains("NEW MAP MADE"));
-    gm->status.pcTestMode = true;
+    RoundCycle(*round).status().pcTestMode = true;
     rightClick();
     EXPECT_TRUE(log.Contains("NEW MAP MADE"));
 }

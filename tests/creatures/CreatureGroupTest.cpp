@@ -3,6 +3,7 @@
 
 #include "engine/Node.hpp"
 #include "game/creatures/CreatureGroup.hpp"
+#include "game/round/RoundCycle.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ struct GroupRig : CreatureRig {
         auto& g = t.scene->CreateNode("group").AddComponent<CreatureGroup>();
         g.creatureName = name;
         g.spawnRange = range;
-        g.Setup({gm->status, *cm, em, nullptr, nullptr});
+        g.Setup({round->status(), *cm, em, nullptr, nullptr});
         return g;
     }
 };
@@ -24,7 +25,7 @@ TEST_F(CreatureGroupTest, FillsItsPoolOnceWithInactiveCreaturesOfItsKind) {
     CreatureGroup& g = Group(CreatureGroup::CreatureName::Energy, {1, 3});
     ASSERT_EQ(g.despawned.size(), 3u);
     EXPECT_TRUE(g.spawned.empty());
-    EXPECT_TRUE(cm->aliveCreatures.empty());
+    EXPECT_TRUE(cm->aliveCreatures().empty());
     for (Creature* c : g.despawned) {
         EXPECT_EQ(c->creatureType, Creature::CreatureType::Energy);
         EXPECT_FALSE(c->node().activeSelf());
@@ -33,7 +34,7 @@ TEST_F(CreatureGroupTest, FillsItsPoolOnceWithInactiveCreaturesOfItsKind) {
     }
     CreatureGroup& none = Group(CreatureGroup::CreatureName::Bit, {0, 0});
     EXPECT_TRUE(none.despawned.empty());
-    gm->status.gameProgression = 1;
+    RoundCycle(*round).status().gameProgression = 1;
     EXPECT_FALSE(none.CanSpawn());
 }
 
@@ -51,12 +52,12 @@ TEST_F(CreatureGroupTest, CanSpawnFollowsProgressionInFloatingPoint) {
     };
     for (const Case& c : cases) {
         while (g.spawned.size() < c.inPlay) {
-            gm->status.gameProgression = 1;
+            RoundCycle(*round).status().gameProgression = 1;
             g.Spawn({float(g.spawned.size()) * 2, 0});
         }
         while (g.spawned.size() > c.inPlay)
             g.spawned.back()->Death(true);
-        gm->status.gameProgression = c.progression;
+        RoundCycle(*round).status().gameProgression = c.progression;
         EXPECT_EQ(g.CanSpawn(), c.can) << c.progression << " with " << c.inPlay << " in play";
     }
 }
@@ -67,12 +68,12 @@ TEST_F(CreatureGroupTest, PoolsHandOutFirstInFirstOut) {
     g.Spawn({0, 0});
     g.Spawn({2, 0});
     EXPECT_EQ(g.spawned, (std::vector<Creature*>{start[0], start[1]}));
-    EXPECT_EQ(cm->aliveCreatures, g.spawned);
+    EXPECT_EQ(cm->aliveCreatures(), g.spawned);
     EXPECT_EQ(start[0]->creatureStatus, Creature::CreatureStatus::Spawning);
     start[1]->Death(true);
     start[0]->Death(true);
     EXPECT_EQ(g.despawned, (std::vector<Creature*>{start[2], start[3], start[1], start[0]}));
-    EXPECT_TRUE(cm->aliveCreatures.empty());
+    EXPECT_TRUE(cm->aliveCreatures().empty());
     // Handed back twice, it still comes out once.
     g.Despawn(*start[0]);
     EXPECT_EQ(g.despawned.size(), 4u);
@@ -89,18 +90,18 @@ TEST(CreatureClearing, EndingDeconstructsEveryPooledCreatureButNeverThePlayer) {
     SpawnMaster& s = game.spawner();
     // Fill the cave well away from the player, then let them come alive; an enemy brought in
     // last is still telegraphing when the round ends.
-    game.gm->status.gameProgression = 1;
+    RoundCycle(*game.round).status().gameProgression = 1;
     s.bitCreatureGroup->Spawn({1.5f, 3});
     s.energyCreatureGroup->Spawn({-1.5f, 3});
     game.Frames(3);
     s.enemyCreatureGroup->Spawn({0.8f, -1.9f});
     Creature* telegraphing = s.enemyCreatureGroup->spawned.back();
     game.Frame();
-    auto& alive = game.creatures().aliveCreatures;
+    auto& alive = game.creatures().aliveCreatures();
     ASSERT_EQ(alive.size(), 3u);
     ASSERT_EQ(telegraphing->creatureStatus, Creature::CreatureStatus::Spawning);
     // Even listed, the player's creature is left alone.
-    alive.push_back(&game.creature());
+    game.creatures().AddAlive(game.creature());
     game.creatures().Ending();
     // Well before the telegraph would have ended (a second).
     ASSERT_TRUE(game.RunUntil([&] { return alive.size() == 1; }, 40));
@@ -108,7 +109,7 @@ TEST(CreatureClearing, EndingDeconstructsEveryPooledCreatureButNeverThePlayer) {
     EXPECT_EQ(telegraphing->creatureStatus, Creature::CreatureStatus::Dead);
     EXPECT_EQ(game.creature().creatureStatus, Creature::CreatureStatus::Alive);
     EXPECT_EQ(s.bitCreatureGroup->despawned.size(), size_t(s.bitCreatureGroup->spawnRange.y));
-    alive.clear();
+    game.creatures().RemoveAlive(game.creature());
 }
 
 TEST(CreatureClearing, WithNothingInPlayTheClearingEndsAtOnce) {
@@ -116,11 +117,11 @@ TEST(CreatureClearing, WithNothingInPlayTheClearingEndsAtOnce) {
     ASSERT_TRUE(game.ToReady());
     game.creatures().Ending();
     // Had it waited before looking, it would take this Bit too.
-    game.gm->status.gameProgression = 1;
+    RoundCycle(*game.round).status().gameProgression = 1;
     game.spawner().bitCreatureGroup->Spawn({1.5f, 3});
     game.Frames(60);
-    EXPECT_EQ(game.creatures().aliveCreatures.size(), 1u);
-    EXPECT_EQ(game.creatures().aliveCreatures.front()->creatureStatus,
+    EXPECT_EQ(game.creatures().aliveCreatures().size(), 1u);
+    EXPECT_EQ(game.creatures().aliveCreatures().front()->creatureStatus,
               Creature::CreatureStatus::Alive);
 }
 
@@ -140,15 +141,16 @@ TEST(CreatureClearing, NothingOfTheLastRoundIsOutWhenTheNextCaveIsBuilt) {
         GameRig game;
         ASSERT_TRUE(game.ToPlaying());
         SpawnMaster& s = game.spawner();
-        game.gm->status.gameProgression = 1;
+        RoundCycle(*game.round).status().gameProgression = 1;
         (s.*c.group)->Spawn({0.8f, -1.9f});
         game.Frames(c.framesBeforeDeath);
         size_t outAtReset = 99;
-        game.gm->events.Reset += [&] {
-            outAtReset = game.creatures().aliveCreatures.size();
-        }; // after the cave is built: nothing comes in between
+        // After the cave is built: nothing comes in between.
+        game.round->On(RoundEvent::Reset, RoundPhase::Leftovers, "test",
+                       [&] { outAtReset = game.creatures().aliveCreatures().size(); });
         game.creature().Death(true);
-        ASSERT_TRUE(game.RunUntil([&] { return game.gm->status.gameState == GameState::Ended; }));
+        ASSERT_TRUE(
+            game.RunUntil([&] { return game.round->status().gameState == GameState::Ended; }));
         game.gm->ReplayingCall();
         ASSERT_TRUE(game.RunUntil([&] { return outAtReset != 99; })) << c.name;
         EXPECT_EQ(outAtReset, 0u) << c.name;
@@ -159,16 +161,16 @@ TEST(CreatureClearing, ResetingTakesWhateverTheClearingLeft) {
     GameRig game;
     ASSERT_TRUE(game.ToReady());
     SpawnMaster& s = game.spawner();
-    game.gm->status.gameProgression = 1;
+    RoundCycle(*game.round).status().gameProgression = 1;
     s.enemyCreatureGroup->Spawn({0.8f, -1.9f});
     s.bitCreatureGroup->Spawn({1.5f, 3});
     game.Frame();
-    auto& alive = game.creatures().aliveCreatures;
-    alive.push_back(&game.creature()); // even listed, the player stays
-    game.gm->events.Reseting.Raise();
+    auto& alive = game.creatures().aliveCreatures();
+    game.creatures().AddAlive(game.creature()); // even listed, the player stays
+    RoundCycle(*game.round).Raise(RoundEvent::Reseting);
     ASSERT_EQ(alive.size(), 1u);
     EXPECT_EQ(alive.front(), &game.creature());
     EXPECT_EQ(game.creature().creatureStatus, Creature::CreatureStatus::Alive);
     EXPECT_EQ(s.enemyCreatureGroup->despawned.size(), size_t(s.enemyCreatureGroup->spawnRange.y));
-    alive.clear();
+    game.creatures().RemoveAlive(game.creature());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A small scene for creature rules: one physics world, the digitize timing, the creature
-// master and effects master, a GameMaster asleep that only owns the round events and status,
-// creatures made on demand and a square cave room.
+// master and effects master, the scene's round (events and status, no round cycle), creatures
+// made on demand and a square cave room.
 
 #include "engine/TestScene.hpp"
 #include "engine/physics/ChainCollider2D.hpp"
@@ -14,7 +14,7 @@
 #include "game/creatures/CreatureScene.hpp"
 #include "game/effects/DigitalMaster.hpp"
 #include "game/effects/EffectsMaster.hpp"
-#include "game/flow/GameMaster.hpp"
+#include "game/round/RoundCycle.hpp"
 
 #include <string>
 
@@ -24,16 +24,12 @@ struct CreatureRig {
 
     TestScene t;
     PhysicsWorld& world = t.scene->AddSystem<PhysicsWorld>(*t.scene);
-    GameMaster* gm = nullptr;
+    Round* round = &Round::Of(*t.scene);
     CreatureMaster* cm = nullptr;
     EffectsMaster* em = nullptr;
 
     CreatureRig() {
         NameCreatureLayers();
-        // Inactive: the round cycle never runs; it owns the round events and status.
-        Node& holder = t.scene->CreateNode("GameMaster");
-        holder.SetActive(false);
-        gm = &holder.AddComponent<GameMaster>();
         cm = &t.scene->CreateNode("CreatureMaster").AddComponent<CreatureMaster>();
         em = &t.scene->CreateNode("EffectsMaster").AddComponent<EffectsMaster>();
         t.scene->CreateNode("DigitalMaster").AddComponent<DigitalMaster>();

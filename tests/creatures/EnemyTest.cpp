@@ -4,6 +4,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "game/creatures/Enemy.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/round/RoundCycle.hpp"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST(EnemySpeeds, DrawnAtActivationFromTheRangesPlusProgression) {
         CreatureMaster& cm = game.creatures();
         CreatureGroup& g = *game.spawner().enemyCreatureGroup;
         for (int i = 0; i < 3; ++i) {
-            game.gm->status.gameProgression = progression;
+            RoundCycle(*game.round).status().gameProgression = progression;
             Creature* c = g.despawned.front();
             g.Spawn({-2, float(i) * 2 - 2});
             Enemy& e = *c->node().GetComponent<Enemy>();

@@ -15,6 +15,7 @@
 #include "game/flow/GameScene.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/RoundCycle.hpp"
 
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@ struct GameRig {
     Engine engine;
     GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
+    Round* round = nullptr;
     GameSceneOptions options;
     std::unique_ptr<SceneData> sceneData;
     float step = 1.0f / 60.0f;
@@ -41,6 +43,7 @@ struct GameRig {
         engine.RegisterScene("Game", [this, tune](Scene& s) {
             controllers = &BuildGameScene(s, options);
             gm = controllers->gameMaster;
+            round = &Round::Of(*controllers->scene);
             if (tune) tune(*controllers);
         });
         engine.LoadSceneNow(0);
@@ -69,7 +72,7 @@ struct GameRig {
     // that spawns onto another starts touching it while it cannot eat or be eaten, so
     // meals are set up by bringing creatures in apart and moving them together.
     Creature& BringAlive(CreatureGroup& group, Vec2 pos) {
-        gm->status.gameProgression = 1;
+        RoundCycle(*round).status().gameProgression = 1;
         Creature* c = group.despawned.front();
         group.Spawn(pos);
         // An enemy first flickers in place for the spawner's telegraph time.
@@ -92,12 +95,12 @@ struct GameRig {
     // From wherever the cycle is to the main menu, start pressed, to the ready creature.
     bool ToReady() {
         if (!RunUntil([&] {
-                return gm->status.gameState == GameState::MainMenu &&
+                return round->status().gameState == GameState::MainMenu &&
                        controllers->uiMaster->uiState == UIState::MainMenu;
             }))
             return false;
         gm->StartingCall();
-        return RunUntil([&] { return gm->status.gameState == GameState::Playing; });
+        return RunUntil([&] { return round->status().gameState == GameState::Playing; });
     }
     // Ready, then the first turn: the spawner starts.
     bool ToPlaying(int direction = 1) {

@@ -6,6 +6,7 @@
 #include "game/cave/CameraShaker.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/effects/EffectsMaster.hpp"
+#include "game/round/RoundCycle.hpp"
 #include "platform/ControllerKeys.hpp"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ TEST(PlayerSteering, SwimsAtBaseSpeedPlusTheEnergyBonusAlongItsUpAxis) {
 TEST(PlayerKeys, ArrowsOverrideTheControlsInTestModeAndJoinThemOtherwise) {
     for (bool testMode : {false, true}) {
         GameRig game(false, 1, [testMode](GameControllers& controllers) {
-            controllers.gameMaster->status.pcTestMode = testMode;
+            RoundCycle(Round::Of(*controllers.scene)).status().pcTestMode = testMode;
         });
         ASSERT_TRUE(game.ToReady());
         Player& p = game.player();

@@ -2,6 +2,8 @@
 
 #include "engine/Node.hpp"
 #include "game/cave/MeshGenerator.hpp"
+#include "game/creatures/CreatureKinds.hpp"
+#include "game/round/Round.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +17,17 @@ void StillPlayer(GameControllers& controllers) {
     controllers.creatureMaster->playerBaseMoveSpeed = 0;
 }
 
+// Every kind's pool, whatever kinds the table has.
+std::vector<CreatureGroup*> Pools(const SpawnMaster& s) {
+    std::vector<CreatureGroup*> pools;
+    for (const CreatureKind& kind : CreatureKinds())
+        if (CreatureGroup* g = s.Pool(kind.type)) pools.push_back(g);
+    return pools;
+}
+
 std::vector<Creature*> AllPooled(SpawnMaster& s) {
     std::vector<Creature*> all;
-    for (CreatureGroup* g : {s.enemyCreatureGroup, s.bitCreatureGroup, s.energyCreatureGroup}) {
+    for (CreatureGroup* g : Pools(s)) {
         all.insert(all.end(), g->spawned.begin(), g->spawned.end());
         all.insert(all.end(), g->despawned.begin(), g->despawned.end());
     }
@@ -29,7 +39,7 @@ TEST(Spawner, PlacesNewcomersAwayFromRockThePlayerAndEachOther) {
     GameRig game(false, 7, StillPlayer);
     SpawnMaster& s = game.spawner();
     s.spawnInterval = {0.02f, 0.05f};
-    for (CreatureGroup* g : {s.enemyCreatureGroup, s.bitCreatureGroup, s.energyCreatureGroup})
+    for (CreatureGroup* g : Pools(s))
         g->spawnRange = {g->spawnRange.y, g->spawnRange.y}; // a crowd from the start
     int spawns = 0;
     for (Creature* c : AllPooled(s)) {
@@ -40,7 +50,7 @@ TEST(Spawner, PlacesNewcomersAwayFromRockThePlayerAndEachOther) {
                 c->parentGroup == s.enemyCreatureGroup ? s.playerSpacerEnemy : s.playerSpacerItem;
             EXPECT_GT(Distance(at, game.playerPos()), spacer);
             EXPECT_FALSE(game.controllers->meshGenerator->CircleTouchesCave(at, s.creatureSpacer));
-            for (Creature* other : game.creatures().aliveCreatures) {
+            for (Creature* other : game.creatures().aliveCreatures()) {
                 if (other == c || !other->isActive()) continue;
                 EXPECT_GT(Distance(at, other->node().WorldPosition()), s.creatureSpacer);
             }
@@ -54,11 +64,11 @@ TEST(Spawner, PlacesNewcomersAwayFromRockThePlayerAndEachOther) {
 TEST(Spawner, SpawnsNothingWhileEveryKindIsAtItsLimit) {
     GameRig game(false, 3, StillPlayer);
     SpawnMaster& s = game.spawner();
-    for (CreatureGroup* g : {s.enemyCreatureGroup, s.bitCreatureGroup, s.energyCreatureGroup})
+    for (CreatureGroup* g : Pools(s))
         g->spawnRange = {0, g->spawnRange.y}; // none allowed at progression 0
     ASSERT_TRUE(game.ToPlaying());
     game.Frames(300);
-    EXPECT_TRUE(game.creatures().aliveCreatures.empty());
+    EXPECT_TRUE(game.creatures().aliveCreatures().empty());
 }
 
 TEST(Spawner, GivesUpAKindWhosePositionsAreAllTaken) {
@@ -79,13 +89,13 @@ TEST(Spawner, StopsWhenTheRoundLeavesPlaying) {
     game.Frames(60);
     game.creature().Death(true);
     game.Frames(2); // Ending
-    ASSERT_NE(game.gm->status.gameState, GameState::Playing);
+    ASSERT_NE(game.round->status().gameState, GameState::Playing);
     int spawned = 0;
     for (Creature* c : AllPooled(game.spawner()))
         c->spawnEvent += [&] { ++spawned; };
     game.Frames(300);
     EXPECT_EQ(spawned, 0);
-    EXPECT_TRUE(game.creatures().aliveCreatures.empty()) << "the clearing took the rest";
+    EXPECT_TRUE(game.creatures().aliveCreatures().empty()) << "the clearing took the rest";
 }
 
 TEST(Spawner, OverlapTestsSeeOnlyTheirLayersAndActiveCreatures) {

@@ -28,6 +28,7 @@
 #include "game/menus/PlayingMenu.hpp"
 #include "game/menus/ScoreMenu.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/Round.hpp"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ struct CycleGame {
     Engine engine;
     GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
+    Round* round = nullptr;
     int builds = 0; // game scenes built (a reload builds another)
     uint64_t frame = 0;
     std::map<std::string, int> events, sounds;
@@ -77,6 +79,7 @@ struct CycleGame {
         engine.RegisterScene("Game", [this, options, tune](Scene& s) {
             controllers = &BuildGameScene(s, options);
             gm = controllers->gameMaster;
+            round = &Round::Of(*controllers->scene);
             ++builds;
             if (tune) tune(*controllers);
         });
@@ -152,7 +155,7 @@ struct CycleGame {
         Touch(finger, at, TouchPhase::Ended);
     }
 
-    GameState state() const { return gm->status.gameState; }
+    GameState state() const { return round->status().gameState; }
     UIState screen() const { return controllers->uiMaster->uiState; }
     Creature& creature() const { return *controllers->player->creature; }
     int Logged(const std::string& needle) const {

@@ -11,6 +11,7 @@
 
 #include "engine/ui/Panel.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/round/Round.hpp"
 
 #include <cstdlib>
 #include <map>
@@ -116,29 +117,28 @@ struct Monkey {
 
     void Frame() {
         const float scaleBefore = g.engine.timeScale();
-        const size_t outBefore = g.controllers->creatureMaster->aliveCreatures.size();
+        const size_t outBefore = g.controllers->creatureMaster->aliveCreatures().size();
         const int resets = g.Events("Reset");
         const int endings = g.Events("Ending");
         if (dice.Chance(0.002f)) g.engine.focusLost.Raise(); // the app goes to the background
         g.Frame([this](Input& in) { Act(in); });
-        const GameMaster& gm = *g.gm;
+        const RoundStatus& status = g.round->status();
         const GameControllers& controllers = *g.controllers;
         if (g.engine.timeScale() != scaleBefore) scaleChanged = g.frame;
 
         if (scaleBefore == 0 && g.engine.timeScale() == 0) {
-            ASSERT_LE(controllers.creatureMaster->aliveCreatures.size(), outBefore)
+            ASSERT_LE(controllers.creatureMaster->aliveCreatures().size(), outBefore)
                 << "a creature came out while the game was paused";
         }
-        if (gm.status.gameState != lastState) lastState = gm.status.gameState, stateSince = g.frame;
+        if (status.gameState != lastState) lastState = status.gameState, stateSince = g.frame;
         // States nobody has to answer pass by themselves.
         uint64_t in = g.frame - stateSince;
-        if (gm.status.gameState == GameState::Ending) {
+        if (status.gameState == GameState::Ending) {
             ASSERT_LE(in, 60u) << "stuck ending the round";
         }
-        if (gm.status.gameState == GameState::Starting ||
-            gm.status.gameState == GameState::Replaying ||
-            gm.status.gameState == GameState::Exiting) {
-            ASSERT_LE(in, 60u * 12) << "stuck in " << GameStateName(gm.status.gameState);
+        if (status.gameState == GameState::Starting || status.gameState == GameState::Replaying ||
+            status.gameState == GameState::Exiting) {
+            ASSERT_LE(in, 60u * 12) << "stuck in " << GameStateName(status.gameState);
         }
         if (g.Events("Reset") > resets) lastReset = g.frame;
         ASSERT_LE(g.frame - lastReset, 60u * 120) << "no new round for two minutes of play";

@@ -11,6 +11,7 @@
 #include "game/effects/PopupIcon.hpp"
 #include "game/menus/QuestMaster.hpp"
 #include "game/menus/QuestView.hpp"
+#include "game/round/RoundCycle.hpp"
 
 namespace {
 // The frame at which a round left alone after one turn ends against a wall.
@@ -70,7 +71,7 @@ TEST(RoundCycle, ReplayOrHomeCountsFromTheirFirstDrawnFrameAndTheTallyRunsOnce) 
     for (Key choice : {Key::Return, Key::Escape}) {
         SCOPED_TRACE(choice == Key::Return ? "again" : "home");
         CycleGame g(3, [](GameControllers& controllers) {
-            controllers.gameMaster->status.pcTestMode = true;
+            RoundCycle(Round::Of(*controllers.scene)).status().pcTestMode = true;
         });
         ASSERT_TRUE(g.StartRound());
         for (int i = 0; i < 20; ++i) // V adds a point a frame while held
@@ -123,8 +124,9 @@ TEST(RoundCycle, ThePlayControlDoesNothingBeforeTheMainMenuIsUp) {
 }
 
 TEST(RoundCycle, NothingSpawnsWhileTheGameIsPaused) {
-    CycleGame g(
-        7, [](GameControllers& controllers) { controllers.gameMaster->status.pcTestMode = true; });
+    CycleGame g(7, [](GameControllers& controllers) {
+        RoundCycle(Round::Of(*controllers.scene)).status().pcTestMode = true;
+    });
     ASSERT_TRUE(g.StartRound());
     // Progress raises the pools' live limits, so there is always something to spawn.
     for (int i = 0; i < 60; ++i)
@@ -136,9 +138,9 @@ TEST(RoundCycle, NothingSpawnsWhileTheGameIsPaused) {
         g.engine.focusLost.Raise(); // pauses a live round
         if (g.controllers->playingMenu->pauseState != PlayingMenu::PauseState::Paused) continue;
         ++pauses;
-        size_t out = g.controllers->creatureMaster->aliveCreatures.size();
+        size_t out = g.controllers->creatureMaster->aliveCreatures().size();
         g.Frames(120);
-        EXPECT_EQ(g.controllers->creatureMaster->aliveCreatures.size(), out) << "pause " << i;
+        EXPECT_EQ(g.controllers->creatureMaster->aliveCreatures().size(), out) << "pause " << i;
         g.controllers->playingMenu->CancelPause();
     }
     EXPECT_GT(pauses, 5);
@@ -146,7 +148,7 @@ TEST(RoundCycle, NothingSpawnsWhileTheGameIsPaused) {
 
 TEST(RoundCycle, TheEndOfARoundSendsEveryCreatureOffAtOnceAndClearsTheCave) {
     CycleGame g(9, [](GameControllers& controllers) {
-        controllers.gameMaster->status.pcTestMode = true;
+        RoundCycle(Round::Of(*controllers.scene)).status().pcTestMode = true;
         controllers.creatureMaster->playerBaseMoveSpeed =
             0; // it waits in the open while the pools fill
     });
@@ -161,10 +163,10 @@ TEST(RoundCycle, TheEndOfARoundSendsEveryCreatureOffAtOnceAndClearsTheCave) {
         g.Frames(60 * 3);
         if (g.state() == GameState::Playing) { // else it has met its end already
             ++measured;
-            EXPECT_GT(g.controllers->creatureMaster->aliveCreatures.size(), 1u);
+            EXPECT_GT(g.controllers->creatureMaster->aliveCreatures().size(), 1u);
             g.creature().Explode();
             std::vector<Creature*> alive;
-            for (Creature* c : g.controllers->creatureMaster->aliveCreatures)
+            for (Creature* c : g.controllers->creatureMaster->aliveCreatures())
                 if (c->creatureStatus == Creature::CreatureStatus::Alive) alive.push_back(c);
             // The first pass comes after 0.1 s of game time (the death's hit-stop slows it)
             // and gives each a delay of at most 0.25 s.
@@ -174,7 +176,7 @@ TEST(RoundCycle, TheEndOfARoundSendsEveryCreatureOffAtOnceAndClearsTheCave) {
                 EXPECT_NE(c->creatureStatus, Creature::CreatureStatus::Alive) << "still waiting";
             // Then a vanishing (0.21 s); one still appearing leaves at the pass after.
             EXPECT_TRUE(g.RunUntil(
-                [&] { return g.controllers->creatureMaster->aliveCreatures.empty(); }, 32));
+                [&] { return g.controllers->creatureMaster->aliveCreatures().empty(); }, 32));
         }
         ASSERT_TRUE(g.ToScoreScreen());
         g.Press(Key::Return);
@@ -214,8 +216,9 @@ TEST(RoundCycle, PopupIconsGoBackToTheirPoolOnceTheyHaveFallen) {
 }
 
 TEST(RoundCycle, CaptureModeHidesTheInRoundDisplayAndCannotBePausedIntoALock) {
-    CycleGame g(
-        15, [](GameControllers& controllers) { controllers.gameMaster->status.pcTestMode = true; });
+    CycleGame g(15, [](GameControllers& controllers) {
+        RoundCycle(Round::Of(*controllers.scene)).status().pcTestMode = true;
+    });
     ASSERT_TRUE(g.StartRound());
     g.Press(Key::P);
     g.Frames(2);
@@ -236,7 +239,10 @@ TEST(RoundCycle, CaptureModeHidesTheInRoundDisplayAndCannotBePausedIntoALock) {
 
 TEST(RoundCycle, AReloadFromAPausedRoundComesBackToTheMenuAndLeavesNothingBehind) {
     CycleGame g(
-        17, [](GameControllers& controllers) { controllers.gameMaster->status.pcTestMode = true; },
+        17,
+        [](GameControllers& controllers) {
+            RoundCycle(Round::Of(*controllers.scene)).status().pcTestMode = true;
+        },
         true);
     ASSERT_TRUE(g.RunUntil([&] { return g.builds == 1; }, 600));
     ASSERT_TRUE(g.StartRound());

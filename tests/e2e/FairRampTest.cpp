@@ -17,6 +17,7 @@
 #include "game/flow/Controllers.hpp"
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/SceneTables.hpp"
+#include "game/round/Round.hpp"
 #include "tools/BotRounds.hpp"
 #include "tools/SteeringBot.hpp"
 
@@ -56,7 +57,8 @@ TEST_F(FairRamp, EnemiesComeLateAndNeverInFrontOfThePlayer) {
         options.sceneData = &*data_;
         options.maxSeconds = 20;
         options.afterFrame = [&](Engine&, GameControllers& controllers) {
-            if (controllers.gameMaster->status.gameState == GameState::Playing && playingSince < 0)
+            if (Round::Of(*controllers.scene).status().gameState == GameState::Playing &&
+                playingSince < 0)
                 playingSince = controllers.gameMaster->time().time;
             if (playingSince < 0) return;
             const SpawnMaster& spawner = *controllers.spawnMaster;

@@ -22,6 +22,7 @@
 #include "game/menus/QuestMaster.hpp"
 #include "game/menus/ScoreMenu.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/Round.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ struct Game {
     Engine engine;
     GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
+    Round* round = nullptr;
     AdCard* card = nullptr;
     LogCapture log;
 
@@ -53,6 +55,7 @@ struct Game {
         engine.RegisterScene("Game", [this, options](Scene& s) {
             controllers = &BuildGameScene(s, options);
             gm = controllers->gameMaster;
+            round = &Round::Of(*controllers->scene);
             // Short videos offered every round, a transition card whenever one is ready, and
             // easy quests that finish in a round or two.
             auto* ads = dynamic_cast<StandInAdService*>(controllers->adMaster->service);
@@ -145,17 +148,17 @@ TEST(Rounds, ManyRoundsWithReplaysExitsQuestsVideosAndSaves) {
     const int rounds = 8;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        if (round == 0 || g.gm->status.gameState == GameState::Exiting) {
+        if (round == 0 || g.round->status().gameState == GameState::Exiting) {
             ASSERT_TRUE(g.RunUntil([&] {
-                return g.gm->status.gameState == GameState::MainMenu &&
+                return g.round->status().gameState == GameState::MainMenu &&
                        g.controllers->uiMaster->uiState == UIState::MainMenu;
             }));
             g.Key(Key::Return); // the play control
         }
-        ASSERT_TRUE(g.RunUntil([&] { return g.gm->status.gameState == GameState::Playing; }));
+        ASSERT_TRUE(g.RunUntil([&] { return g.round->status().gameState == GameState::Playing; }));
         g.Key(round % 2 ? Key::Right : Key::Left, 3 + round % 3 * 8);
         // Left alone the creature soon meets a wall.
-        ASSERT_TRUE(g.RunUntil([&] { return g.gm->status.gameState == GameState::Ended; }));
+        ASSERT_TRUE(g.RunUntil([&] { return g.round->status().gameState == GameState::Ended; }));
         ASSERT_TRUE(g.RunUntil([&] { return g.controllers->uiMaster->uiState == UIState::Ended; }));
         ASSERT_TRUE(g.RunUntil([&] { return g.menu().QuestsSettled(); }));
         g.Frames(150); // celebrations, both bars, the save
@@ -182,7 +185,7 @@ TEST(Rounds, ManyRoundsWithReplaysExitsQuestsVideosAndSaves) {
                 EXPECT_FALSE(g.card->shown());
                 g.Frames(60);
                 EXPECT_EQ(g.dm().GetTotalBits(), before) << "a skipped video pays nothing";
-                EXPECT_EQ(g.gm->status.gameState, GameState::Ended)
+                EXPECT_EQ(g.round->status().gameState, GameState::Ended)
                     << "the tap pressed nothing beneath";
                 ++skipped;
             }
@@ -194,7 +197,7 @@ TEST(Rounds, ManyRoundsWithReplaysExitsQuestsVideosAndSaves) {
         bool exit = round % 3 == 2;
         g.Key(exit ? Key::Escape : Key::Return);
         exit ? ++exits : ++replays;
-        EXPECT_EQ(g.gm->status.gameState, exit ? GameState::Exiting : GameState::Replaying);
+        EXPECT_EQ(g.round->status().gameState, exit ? GameState::Exiting : GameState::Replaying);
         // Between rounds: a transition card whenever the ledger's gate opens.
         ASSERT_TRUE(
             g.RunUntil([&] { return g.card->shown() || g.Count("NEW MAP MADE") > round + 1; }));

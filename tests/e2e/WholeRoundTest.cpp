@@ -7,6 +7,7 @@
 #include "engine/Trace.hpp"
 #include "game/cave/MapGenerator.hpp"
 #include "game/data/DataMaster.hpp"
+#include "game/round/Round.hpp"
 #include "tools/SteeringBot.hpp"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,13 @@
 namespace {
 using Status = Creature::CreatureStatus;
 
-struct Round : GameRig {
+struct BotRound : GameRig {
     SteeringBot bot;
     std::vector<std::string> events;
     std::vector<int> scoreSteps, multipliers; // per Bit: points added, multiplier then
     int crashes = 0, eaten = 0;
 
-    explicit Round(uint64_t seed)
+    explicit BotRound(uint64_t seed)
         : GameRig(true, seed, [seed](GameControllers& controllers) {
               controllers.mapGenerator->useRandomSeed = false;
               controllers.mapGenerator->seed = "e2e-" + std::to_string(seed);
@@ -38,11 +39,12 @@ struct Round : GameRig {
             multipliers.push_back(player().multiplier);
             lastScore = now;
         };
-        gm->events.Spawning += [this] { scoreSteps.clear(), multipliers.clear(); };
+        round->On(RoundEvent::Spawning, RoundPhase::Record, "test",
+                  [this] { scoreSteps.clear(), multipliers.clear(); });
         c.crashEvent += [this] { ++crashes; };
         c.eatenEvent += [this] { ++eaten; };
     }
-    ~Round() { Trace::CaptureStop(); }
+    ~BotRound() { Trace::CaptureStop(); }
 
     void Collect() {
         for (auto& line : Trace::CaptureTake()) {
@@ -66,25 +68,25 @@ struct Round : GameRig {
         SpawnMaster& s = spawner();
         for (CreatureGroup* g : {s.enemyCreatureGroup, s.bitCreatureGroup, s.energyCreatureGroup})
             if (!g->spawned.empty() || int(g->despawned.size()) != g->spawnRange.y) return false;
-        return creatures().aliveCreatures.empty();
+        return creatures().aliveCreatures().empty();
     }
 };
 } // namespace
 
 TEST(WholeRound, FromTheMainMenuThroughBitsAndEnergyToACrash) {
-    Round r(22);
+    BotRound r(22);
     ASSERT_TRUE(r.RunUntil([&] {
-        return r.gm->status.gameState == GameState::MainMenu &&
+        return r.round->status().gameState == GameState::MainMenu &&
                r.controllers->uiMaster->uiState == UIState::MainMenu;
     }));
     r.Frames(30);
     EXPECT_EQ(r.creature().creatureStatus, Status::Alive) << "shown in the main menu";
     EXPECT_EQ(r.playerPos(), r.player().spawnPos) << "and stays put";
     r.gm->StartingCall();
-    ASSERT_TRUE(r.RunUntil([&] { return r.gm->status.gameState == GameState::Playing; }));
+    ASSERT_TRUE(r.RunUntil([&] { return r.round->status().gameState == GameState::Playing; }));
     r.Frames(30);
     EXPECT_EQ(r.player().playerState, Player::PlayerState::Idle) << "waits for the first turn";
-    EXPECT_TRUE(r.creatures().aliveCreatures.empty()) << "nothing spawns before it";
+    EXPECT_TRUE(r.creatures().aliveCreatures().empty()) << "nothing spawns before it";
 
     // The bot's first decision is the first turn.
     ASSERT_TRUE(r.Play([&] { return r.player().playerState == Player::PlayerState::Moving; }, 1));
@@ -107,25 +109,25 @@ TEST(WholeRound, FromTheMainMenuThroughBitsAndEnergyToACrash) {
     r.Collect();
     EXPECT_EQ(r.events, (std::vector<std::string>{"Reset", "MainMenu", "Starting", "Ready",
                                                   "Playing", "Ending"}));
-    EXPECT_EQ(r.gm->status.gameState, GameState::Ending);
+    EXPECT_EQ(r.round->status().gameState, GameState::Ending);
     ASSERT_TRUE(r.RunUntil([&] { return r.AllPooled(); }, 120)) << "the cave is cleared";
-    ASSERT_TRUE(r.RunUntil([&] { return r.gm->status.gameState == GameState::Ended; }, 60));
+    ASSERT_TRUE(r.RunUntil([&] { return r.round->status().gameState == GameState::Ended; }, 60));
 }
 
 TEST(WholeRound, AnEnemyEndsTheRoundAndAReplayStartsAFreshOne) {
-    Round r(22);
+    BotRound r(22);
     r.bot.enemyWeight = -30; // seeks the enemies out
     ASSERT_TRUE(r.ToReady());
     ASSERT_TRUE(r.Play([&] { return r.Dead(); }, 120));
     EXPECT_EQ(r.eaten, 1);
     EXPECT_EQ(r.crashes, 0);
-    ASSERT_TRUE(r.RunUntil([&] { return r.gm->status.gameState == GameState::Ended; }, 120));
+    ASSERT_TRUE(r.RunUntil([&] { return r.round->status().gameState == GameState::Ended; }, 120));
     ASSERT_TRUE(r.RunUntil([&] { return r.AllPooled(); }, 120));
     r.Collect();
     EXPECT_EQ(r.events.back(), "Ended");
 
     r.gm->ReplayingCall();
-    ASSERT_TRUE(r.RunUntil([&] { return r.gm->status.gameState == GameState::Playing; }, 600));
+    ASSERT_TRUE(r.RunUntil([&] { return r.round->status().gameState == GameState::Playing; }, 600));
     r.Collect();
     EXPECT_EQ(std::vector<std::string>(r.events.end() - 4, r.events.end()),
               (std::vector<std::string>{"Reseting", "Reset", "Spawning", "Ready"}));

@@ -11,6 +11,7 @@
 #include "game/effects/Digital.hpp"
 #include "game/effects/PopupIcon.hpp"
 #include "game/effects/ScoreText.hpp"
+#include "game/round/RoundCycle.hpp"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -239,7 +240,7 @@ TEST(EffectsMaster, ResetHidesIconsStillInFlight) {
     t.effects->PopupIconBurst(PopupIconType::Quest, kButton);
     t.Frames(10);
     ASSERT_GT(Shown(*t.effects).size(), 0u);
-    t.gm->events.Reset.Raise();
+    RoundCycle(*t.round).Raise(RoundEvent::Reset);
     EXPECT_TRUE(Shown(*t.effects).empty());
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 // A tiny scene with the effect pools filled as the game fills them: a colour master, the
-// digitize timing, the effects master with its interface layer, and a GameMaster that never
-// wakes (it owns the round events). The field is 540 x 960, the size the icon tuning is given for.
+// digitize timing, the effects master with its interface layer, and the scene's round (its
+// events; no round cycle raises them). The field is 540 x 960, the size the icon tuning is given
+// for.
 
 #include "engine/Scene.hpp"
 #include "engine/Templates.hpp"
 #include "engine/TestScene.hpp"
 #include "game/effects/DigitalMaster.hpp"
 #include "game/effects/EffectsMaster.hpp"
-#include "game/flow/GameMaster.hpp"
+#include "game/round/RoundCycle.hpp"
 #include "game/theme/ColorMaster.hpp"
 #include "game/theme/EffectsLayer.hpp"
 
@@ -16,7 +17,7 @@
 #include <functional>
 
 struct EffectsScene : TestScene {
-    GameMaster* gm = nullptr;
+    Round* round = &Round::Of(*scene);
     ColorMaster* colorMaster = nullptr;
     DigitalMaster* digitalMaster = nullptr;
     EffectsMaster* effects = nullptr;
@@ -27,9 +28,6 @@ struct EffectsScene : TestScene {
         engine.input().SetScreenSize({540, 960});
         {
             Scene::BuildScope scope(*scene);
-            Node& gmNode = scene->CreateNode("GameMaster");
-            gmNode.SetActive(false);
-            gm = &gmNode.AddComponent<GameMaster>();
             colorMaster = &scene->CreateNode("ColorMaster").AddComponent<ColorMaster>();
             digitalMaster = &scene->CreateNode("DigitalMaster").AddComponent<DigitalMaster>();
             effects = &scene->CreateNode("EffectsMaster").AddComponent<EffectsMaster>();
@@ -39,7 +37,7 @@ struct EffectsScene : TestScene {
             if (configure) configure(*effects);
         }
         colorMaster->Setup();
-        effects->Setup({gm->events, colorMaster, nullptr, nullptr, nullptr, nullptr});
+        effects->Setup({*round, colorMaster, nullptr, nullptr, nullptr, nullptr});
         Templates::Of(*scene).SetPlayStarted(true);
     }
 

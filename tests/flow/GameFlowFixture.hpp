@@ -15,6 +15,7 @@
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/RoundCycle.hpp"
 
 #include <algorithm>
 #include <string>
@@ -39,6 +40,7 @@ struct GameFlowFixture {
     Engine engine;
     GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
+    Round* round = nullptr;
     FakeAdService ads;
     GameSceneOptions options;
 
@@ -47,7 +49,8 @@ struct GameFlowFixture {
         engine.RegisterScene("Game", [this, pcTestMode](Scene& s) {
             controllers = &BuildGameScene(s, options);
             gm = controllers->gameMaster;
-            gm->status.pcTestMode = pcTestMode;
+            round = &Round::Of(*controllers->scene);
+            RoundCycle(*round).status().pcTestMode = pcTestMode;
             controllers->adMaster->service = &ads; // in place of the built-in stand-in
         });
         engine.LoadSceneNow(0);
@@ -112,11 +115,11 @@ struct GameFlowFixture {
     void PlayRoundToEnded() {
         RunUntil([&] { return controllers->uiMaster->uiState == UIState::Playing; });
         SetCreature(Creature::CreatureStatus::Alive);
-        RunUntil([&] { return gm->status.gameState == GameState::Playing; });
+        RunUntil([&] { return round->status().gameState == GameState::Playing; });
         Turn(1);
         Frame();
         SetCreature(Creature::CreatureStatus::Dead);
-        RunUntil([&] { return gm->status.gameState == GameState::Ended; });
+        RunUntil([&] { return round->status().gameState == GameState::Ended; });
         Turn(0);
     }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Log.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/Round.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ TEST(GameStateFlow, FirstPassGoesThroughTheMainMenuAndARound) {
     // The scene's start runs the first step at once: Reset is raised in the first frame.
     f.Frame();
     EXPECT_EQ(f.TakeEvents(), (Events{"Reset"}));
-    ASSERT_TRUE(f.RunUntil([&] { return f.gm->status.gameState == GameState::MainMenu; }));
+    ASSERT_TRUE(f.RunUntil([&] { return f.round->status().gameState == GameState::MainMenu; }));
     EXPECT_EQ(f.TakeEvents(), (Events{"MainMenu"}));
     EXPECT_EQ(f.Count("\"music\""), 1) << "only the audio setup starts the music on the first pass";
 
@@ -32,7 +33,7 @@ TEST(GameStateFlow, FirstPassGoesThroughTheMainMenuAndARound) {
     f.SetCreature(Status::Alive);
     f.Frame();
     EXPECT_EQ(f.TakeEvents(), (Events{"Ready"}));
-    EXPECT_EQ(f.gm->status.gameState, GameState::Playing);
+    EXPECT_EQ(f.round->status().gameState, GameState::Playing);
 
     f.Frames(10);
     EXPECT_TRUE(f.TakeEvents().empty()) << "Playing waits for the first turn";
@@ -43,18 +44,18 @@ TEST(GameStateFlow, FirstPassGoesThroughTheMainMenuAndARound) {
     f.SetCreature(Status::Dead);
     f.Frame();
     EXPECT_EQ(f.TakeEvents(), (Events{"Ending"}));
-    EXPECT_EQ(f.gm->status.gameState, GameState::Ending);
+    EXPECT_EQ(f.round->status().gameState, GameState::Ending);
     const int wait = int(std::lround(f.gm->scoreScreenWait * 60));
     f.Frames(wait - 1);
-    EXPECT_EQ(f.gm->status.gameState, GameState::Ending);
+    EXPECT_EQ(f.round->status().gameState, GameState::Ending);
     f.Frame(); // the score screen's wait
-    EXPECT_EQ(f.gm->status.gameState, GameState::Ended);
+    EXPECT_EQ(f.round->status().gameState, GameState::Ended);
     EXPECT_EQ(f.TakeEvents(), (Events{"Ended"}));
 }
 
 TEST(GameStateFlow, ReplayGoesStraightToSpawningAndRestartsTheMusic) {
     GameFlowFixture f;
-    f.RunUntil([&] { return f.gm->status.gameState == GameState::MainMenu; });
+    f.RunUntil([&] { return f.round->status().gameState == GameState::MainMenu; });
     f.gm->StartingCall();
     f.PlayRoundToEnded();
     f.TakeEvents();
@@ -67,23 +68,23 @@ TEST(GameStateFlow, ReplayGoesStraightToSpawningAndRestartsTheMusic) {
     }));
     EXPECT_EQ(f.events, (Events{"Reseting", "Reset", "Spawning"}));
     EXPECT_EQ(f.Count("\"music\":true"), music + 1);
-    EXPECT_EQ(f.gm->status.gameState, GameState::Replaying) << "stays Replaying until Ready";
+    EXPECT_EQ(f.round->status().gameState, GameState::Replaying) << "stays Replaying until Ready";
     f.events.clear();
     f.SetCreature(Status::Alive);
     f.Frame();
     EXPECT_EQ(f.TakeEvents(), (Events{"Ready"}));
-    EXPECT_EQ(f.gm->status.gameState, GameState::Playing);
+    EXPECT_EQ(f.round->status().gameState, GameState::Playing);
 }
 
 TEST(GameStateFlow, ExitReturnsThroughTheMainMenu) {
     GameFlowFixture f;
-    f.RunUntil([&] { return f.gm->status.gameState == GameState::MainMenu; });
+    f.RunUntil([&] { return f.round->status().gameState == GameState::MainMenu; });
     f.gm->StartingCall();
     f.PlayRoundToEnded();
     f.TakeEvents();
     f.gm->ExitingCall();
     ASSERT_TRUE(f.RunUntil([&] {
-        return f.gm->status.gameState == GameState::MainMenu &&
+        return f.round->status().gameState == GameState::MainMenu &&
                f.controllers->uiMaster->uiState == UIState::MainMenu;
     }));
     f.gm->StartingCall();
@@ -101,7 +102,7 @@ TEST(GameStateFlow, TransitionAdIsShownAndWaitedForOnlyWhenReadyAndDue) {
     for (Case c : {Case{false, 0, false, 0}, Case{true, 2, false, 2}, Case{true, 0, true, -1}}) {
         GameFlowFixture f;
         f.ads.ready = c.ready;
-        f.RunUntil([&] { return f.gm->status.gameState == GameState::MainMenu; });
+        f.RunUntil([&] { return f.round->status().gameState == GameState::MainMenu; });
         f.gm->StartingCall();
         f.PlayRoundToEnded();
         f.controllers->dataMaster->data.adRoundCountdown = c.roundCountdown;
@@ -131,44 +132,44 @@ TEST(GameStateFlow, TransitionAdIsShownAndWaitedForOnlyWhenReadyAndDue) {
 TEST(GameStateFlow, ProgressionStartsAtZeroEachRoundAndIsCapped) {
     GameFlowFixture f;
     f.gm->gameProgressionThreshold = 50;
-    f.RunUntil([&] { return f.gm->status.gameState == GameState::MainMenu; });
+    f.RunUntil([&] { return f.round->status().gameState == GameState::MainMenu; });
     f.gm->StartingCall();
     f.RunUntil([&] { return f.controllers->uiMaster->uiState == UIState::Playing; });
     f.SetCreature(Status::Alive);
-    f.RunUntil([&] { return f.gm->status.gameState == GameState::Playing; });
+    f.RunUntil([&] { return f.round->status().gameState == GameState::Playing; });
     f.Frame();
-    EXPECT_EQ(f.gm->status.gameProgression, 0.0f);
+    EXPECT_EQ(f.round->status().gameProgression, 0.0f);
     f.controllers->dataMaster->AddRoundScore(25);
     f.Frame();
-    EXPECT_FLOAT_EQ(f.gm->status.gameProgression, 0.5f);
+    EXPECT_FLOAT_EQ(f.round->status().gameProgression, 0.5f);
     f.controllers->dataMaster->AddRoundScore(500);
     f.Frame();
-    EXPECT_FLOAT_EQ(f.gm->status.gameProgression, 1.0f);
+    EXPECT_FLOAT_EQ(f.round->status().gameProgression, 1.0f);
 
     // Kept through the score screen, back to 0 on the next round's first playing frame.
     f.Turn(1);
     f.Frame();
     f.SetCreature(Status::Dead);
-    f.RunUntil([&] { return f.gm->status.gameState == GameState::Ended; });
-    EXPECT_FLOAT_EQ(f.gm->status.gameProgression, 1.0f);
+    f.RunUntil([&] { return f.round->status().gameState == GameState::Ended; });
+    EXPECT_FLOAT_EQ(f.round->status().gameProgression, 1.0f);
     f.gm->ReplayingCall();
     f.RunUntil([&] {
         return f.controllers->uiMaster->uiState == UIState::Playing &&
                f.Count("\"event\":\"Spawning\"") > 0;
     });
     f.SetCreature(Status::Alive);
-    f.RunUntil([&] { return f.gm->status.gameState == GameState::Playing; });
+    f.RunUntil([&] { return f.round->status().gameState == GameState::Playing; });
     f.Frame();
-    EXPECT_EQ(f.gm->status.gameProgression, 0.0f);
+    EXPECT_EQ(f.round->status().gameProgression, 0.0f);
 }
 
 TEST(GameStateFlow, CallsPlayTheButtonSoundEvenWhenRepeated) {
     GameFlowFixture f;
-    f.RunUntil([&] { return f.gm->status.gameState == GameState::MainMenu; });
+    f.RunUntil([&] { return f.round->status().gameState == GameState::MainMenu; });
     f.gm->StartingCall();
     f.gm->StartingCall();
     EXPECT_EQ(f.Count("\"sound\":\"MainButton\",\"volume\":1,\"pitch\":1"), 2);
-    EXPECT_EQ(f.gm->status.gameState, GameState::Starting);
+    EXPECT_EQ(f.round->status().gameState, GameState::Starting);
 }
 
 TEST(DeveloperKeys, OnlyInTestModeAndHeldKeysActEveryFrame) {

@@ -8,6 +8,7 @@
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/flow/SceneTables.hpp"
+#include "game/round/Round.hpp"
 
 #include <gtest/gtest.h>
 
@@ -87,16 +88,18 @@ creatureSpacer = 100.0
     Engine engine;
     GameControllers* controllers = nullptr;
     GameMaster* gm = nullptr;
+    Round* round = nullptr;
     GameSceneOptions options;
     options.sceneData = &*data;
     engine.RegisterScene("Game", [&](Scene& s) {
         controllers = &BuildGameScene(s, options);
         gm = controllers->gameMaster;
+        round = &Round::Of(*controllers->scene);
     });
     engine.LoadSceneNow(0);
     bool started = false;
     for (int frame = 0; frame < 240; ++frame) {
-        if (!started && gm->status.gameState == GameState::MainMenu) {
+        if (!started && round->status().gameState == GameState::MainMenu) {
             gm->StartingCall();
             started = true;
         }

@@ -110,7 +110,7 @@ HintTally PlayFirstRounds(const SceneData& scene, int w, int h, int caves) {
         int frame = 0;
         options.afterFrame = [&](Engine& engine, GameControllers& c) {
             ++frame;
-            for (const Creature* k : c.creatureMaster->aliveCreatures) {
+            for (const Creature* k : c.creatureMaster->aliveCreatures()) {
                 sawBit = sawBit || k->creatureType == Creature::CreatureType::Bit;
                 energyFirst =
                     energyFirst || (!sawBit && k->creatureType == Creature::CreatureType::Energy);
@@ -155,7 +155,7 @@ HintTally PlayFirstRounds(const SceneData& scene, int w, int h, int caves) {
                 return pixels.Overlaps(box);
             };
             bool covered = covers(*c.player->creature);
-            for (const Creature* k : c.creatureMaster->aliveCreatures)
+            for (const Creature* k : c.creatureMaster->aliveCreatures())
                 covered = covered || covers(*k);
             if (covered) fault(tally.overCreature, "over a creature");
         };

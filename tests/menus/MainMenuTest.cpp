@@ -8,6 +8,7 @@
 #include "game/effects/PopupIcon.hpp"
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/SettingsMenu.hpp"
+#include "game/round/Round.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,8 @@ TEST(MainMenu, ALockedEntryIsPreviewedWithItsPriceButNeverStored) {
     EXPECT_EQ(f.controllers->player->currentBodyTransform, f.controllers->player->bodies[1])
         << "previewed";
     f.Press(Key::Return); // the buy button is the primary control now
-    EXPECT_EQ(f.gm->status.gameState, GameState::MainMenu) << "no round starts with a locked look";
+    EXPECT_EQ(f.round->status().gameState, GameState::MainMenu)
+        << "no round starts with a locked look";
     EXPECT_EQ(f.Sounds("Error"), 1);
 }
 
@@ -88,7 +90,8 @@ TEST(MainMenu, APurchaseNeedsStrictlyMoreBitsThanThePrice) {
         EXPECT_TRUE(f.ShowsPlay());
         EXPECT_FALSE(f.ShowsBuy());
         f.Press(Key::Space);
-        EXPECT_EQ(f.gm->status.gameState, GameState::Starting) << "the new character plays at once";
+        EXPECT_EQ(f.round->status().gameState, GameState::Starting)
+            << "the new character plays at once";
     }
 }
 
@@ -97,7 +100,7 @@ TEST(MainMenu, AStoredCharacterOutsideTheStoreShowsTheFirst) {
     f.controllers->dataMaster->data.currentCharacter = 7;
     LogCapture log;
     GameControllers& c = *f.controllers;
-    f.menu().Setup({f.gm->events, *c.player, *c.dataMaster, *c.uiMaster, *c.audioMaster,
+    f.menu().Setup({*f.round, *c.player, *c.dataMaster, *c.uiMaster, *c.audioMaster,
                     *c.effectsMaster, c.settingsMenu});
     EXPECT_EQ(f.menu().currentCharacter, 0);
     EXPECT_TRUE(log.Contains("stored character 7 is not in the store"));
@@ -110,13 +113,14 @@ TEST(MainMenu, TheMenuIsOnFromEveryResetAndOffOnceARoundIsReady) {
     f.Turn(1);
     f.Frame();
     f.SetCreature(Creature::CreatureStatus::Dead);
-    f.RunUntil([&] { return f.gm->status.gameState == GameState::Ended; });
+    f.RunUntil([&] { return f.round->status().gameState == GameState::Ended; });
     f.gm->ReplayingCall();
     ASSERT_TRUE(f.RunUntil([&] { return f.Count("\"event\":\"Spawning\"") > 0; }));
     EXPECT_TRUE(f.Widget("mainMenuRect").activeSelf()) << "on at Reset";
     EXPECT_FALSE(f.Shown("mainMenuRect")) << "but not shown on a replay";
     f.Press(Key::Return);
-    EXPECT_EQ(f.gm->status.gameState, GameState::Replaying) << "its play button is out of reach";
+    EXPECT_EQ(f.round->status().gameState, GameState::Replaying)
+        << "its play button is out of reach";
 }
 
 TEST(MainMenu, ARefusedPurchaseFlashesThePriceRedAndShakesItUnlessMotionIsReduced) {

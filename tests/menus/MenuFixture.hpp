@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/flow/SceneTables.hpp"
+#include "game/round/Round.hpp"
 
 #include <functional>
 
@@ -49,7 +50,7 @@ struct MenuFixture : GameFlowFixture {
 
     bool ToMainMenu() {
         return RunUntil([&] {
-            return gm->status.gameState == GameState::MainMenu &&
+            return round->status().gameState == GameState::MainMenu &&
                    controllers->uiMaster->uiState == UIState::MainMenu;
         });
     }
@@ -60,7 +61,7 @@ struct MenuFixture : GameFlowFixture {
         if (!RunUntil([&] { return controllers->uiMaster->uiState == UIState::Playing; }))
             return false;
         SetCreature(Creature::CreatureStatus::Alive);
-        return RunUntil([&] { return gm->status.gameState == GameState::Playing; });
+        return RunUntil([&] { return round->status().gameState == GameState::Playing; });
     }
     // From the start through one round to the score screen, up.
     bool ToScoreScreen() {

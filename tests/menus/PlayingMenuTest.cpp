@@ -7,13 +7,14 @@
 #include "game/creatures/Player.hpp"
 #include "game/menus/PlayingMenu.hpp"
 #include "game/menus/SettingsMenu.hpp"
+#include "game/round/RoundCycle.hpp"
 
 #include <gtest/gtest.h>
 
 using Pause = PlayingMenu::PauseState;
 
 namespace {
-struct Round : MenuFixture {
+struct InRound : MenuFixture {
     PlayingMenu& menu() { return *controllers->playingMenu; }
     std::string CountdownText() { return menu().countdownText->text; }
 };
@@ -21,9 +22,9 @@ struct Round : MenuFixture {
 
 TEST(PlayingMenu, PauseIsRefusedOutsideAPlayingRound) {
     for (GameState state : {GameState::Starting, GameState::Ending, GameState::Ended}) {
-        Round f;
+        InRound f;
         ASSERT_TRUE(f.ToPlaying());
-        f.gm->status.gameState = state;
+        RoundCycle(*f.round).status().gameState = state;
         LogCapture log;
         f.Tap("pauseButton"); // the control is still outside its screen's state
         f.menu().PauseToggle(); // and the call itself refuses
@@ -35,7 +36,7 @@ TEST(PlayingMenu, PauseIsRefusedOutsideAPlayingRound) {
 }
 
 TEST(PlayingMenu, TheResumeCountdownTakesThreeRealSecondsWithGameTimeStillAndCannotRestart) {
-    Round f;
+    InRound f;
     ASSERT_TRUE(f.ToPlaying());
     f.Tap("pauseButton");
     EXPECT_EQ(f.menu().pauseState, Pause::Paused);
@@ -83,7 +84,7 @@ TEST(PlayingMenu, TheResumeCountdownTakesThreeRealSecondsWithGameTimeStillAndCan
 }
 
 TEST(PlayingMenu, LosingFocusPausesARoundAndHaltsACountdownButNeverResumes) {
-    Round f;
+    InRound f;
     ASSERT_TRUE(f.ToMainMenu());
     LogCapture log;
     f.engine.focusLost.Raise();
@@ -106,7 +107,7 @@ TEST(PlayingMenu, LosingFocusPausesARoundAndHaltsACountdownButNeverResumes) {
 }
 
 TEST(PlayingMenu, TheScoreTextFollowsEveryAnnouncementAndBumps) {
-    Round f;
+    InRound f;
     ASSERT_TRUE(f.ToPlaying());
     Animator* pop = Animator::On(f.Widget("roundScoreText"));
     EXPECT_EQ(f.menu().roundScoreText->text, "0") << "the round's reset announcement";
@@ -121,7 +122,7 @@ TEST(PlayingMenu, TheScoreTextFollowsEveryAnnouncementAndBumps) {
 
 TEST(PlayingMenu, ThePromptShowsUntilTheFirstMoveOrTheRoundsEnd) {
     for (bool moves : {true, false}) {
-        Round f;
+        InRound f;
         ASSERT_TRUE(f.ToPlaying());
         EXPECT_TRUE(f.Widget("promptButtonsParent").activeSelf());
         if (moves) {
@@ -130,14 +131,15 @@ TEST(PlayingMenu, ThePromptShowsUntilTheFirstMoveOrTheRoundsEnd) {
             EXPECT_FALSE(f.Widget("promptButtonsParent").activeSelf()) << "the first turn";
             f.Touch(1, f.At("leftTurnButton"), false);
         } else {
-            f.gm->events.Ending.Raise(); // the round ends before the player has turned
+            RoundCycle(*f.round).Raise(
+                RoundEvent::Ending); // the round ends before the player has turned
             EXPECT_FALSE(f.Widget("promptButtonsParent").activeSelf());
         }
     }
 }
 
 TEST(PlayingMenu, TheSecondFingerTakesOverAndReleasingItGivesTheTurnBack) {
-    Round f;
+    InRound f;
     ASSERT_TRUE(f.ToPlaying());
     Player& player = *f.controllers->player;
     Vec2 left = f.At("leftTurnButton"), right = f.At("rightTurnButton");
@@ -159,7 +161,7 @@ TEST(PlayingMenu, TheSecondFingerTakesOverAndReleasingItGivesTheTurnBack) {
 }
 
 TEST(PlayingMenu, TheMultiplierBadgeShowsBesideTheScoreWhileAboveOne) {
-    Round f;
+    InRound f;
     ASSERT_TRUE(f.ToPlaying());
     ASSERT_NE(f.menu().multiplierBadge, nullptr);
     struct Step {
@@ -175,7 +177,7 @@ TEST(PlayingMenu, TheMultiplierBadgeShowsBesideTheScoreWhileAboveOne) {
                           {1, GameState::Playing, false, nullptr}};
     for (const Step& s : steps) {
         f.controllers->player->multiplier = s.multiplier;
-        f.gm->status.gameState = s.state;
+        RoundCycle(*f.round).status().gameState = s.state;
         f.Frame();
         EXPECT_EQ(f.Shown("multiplierBadge"), s.shown) << s.multiplier;
         if (s.text) { EXPECT_EQ(f.menu().multiplierText->text, s.text); }
@@ -183,7 +185,7 @@ TEST(PlayingMenu, TheMultiplierBadgeShowsBesideTheScoreWhileAboveOne) {
 }
 
 TEST(PlayingMenu, TheEndOfARoundFlashesBriefly) {
-    Round f;
+    InRound f;
     ASSERT_TRUE(f.ToPlaying());
     ASSERT_NE(f.menu().deathFlash, nullptr);
     EXPECT_FALSE(f.Shown("deathFlash"));
@@ -206,7 +208,7 @@ TEST(PlayingMenu, TheEndOfARoundFlashesBriefly) {
 }
 
 TEST(PlayingMenu, ReducedMotionEndsARoundWithoutTheFlash) {
-    Round f;
+    InRound f;
     ASSERT_TRUE(f.ToPlaying());
     f.controllers->settingsMenu->EnableReducedMotion();
     f.Turn(1);
@@ -216,12 +218,12 @@ TEST(PlayingMenu, ReducedMotionEndsARoundWithoutTheFlash) {
         f.Frame();
         ASSERT_FALSE(f.Widget("deathFlash").activeSelf()) << "frame " << i;
     }
-    EXPECT_NE(f.gm->status.gameState, GameState::Playing) << "the round still ended";
+    EXPECT_NE(f.round->status().gameState, GameState::Playing) << "the round still ended";
 }
 
 TEST(PlayingMenu, ThePausedBadgeAndTheCountdownKeepAwayFromTheCreatureAndMarkItsHeading) {
     for (float y : {-2.0f, 2.0f}) {
-        Round f;
+        InRound f;
         ASSERT_TRUE(f.ToPlaying());
         Node& creature = f.controllers->player->node();
         creature.SetWorldPosition({0, y});

@@ -2,6 +2,7 @@
 // after an empty round where the countdowns can keep them away (they count rounds, not points).
 
 #include "ScoreScreenFixture.hpp"
+#include "game/round/Round.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ std::vector<std::string> PlayRounds(const Sequence& s, int64_t rate, int64_t rew
         f.PlayRound(score);
         const auto shown = f.Field("\"banner\"", "banner");
         banners.push_back(shown.empty() ? "?" : shown.back());
-        f.RunUntil([&] { return f.gm->status.gameState == GameState::Ended; });
+        f.RunUntil([&] { return f.round->status().gameState == GameState::Ended; });
         f.gm->ReplayingCall();
     }
     return banners;

@@ -4,6 +4,7 @@
 
 #include "engine/ui/Panel.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "game/round/RoundCycle.hpp"
 
 #include <gtest/gtest.h>
 
@@ -239,7 +240,7 @@ TEST(ScoreMenu, TheScreenClosesAfterTheNextResetAndReplayAndExitBothWork) {
     f.Settle();
     EXPECT_EQ(f.menu().roundScoreText->text, "5");
     f.gm->ExitingCall();
-    ASSERT_TRUE(f.RunUntil([&] { return f.gm->status.gameState == GameState::MainMenu; }));
+    ASSERT_TRUE(f.RunUntil([&] { return f.round->status().gameState == GameState::MainMenu; }));
     EXPECT_FALSE(f.menu().node().activeSelf());
 }
 
@@ -249,7 +250,7 @@ TEST(ScoreMenu, CaptureModeLeavesTheRoundUncounted) {
     f.PlayRound(7);
     f.Settle();
     f.gm->ReplayingCall();
-    f.gm->status.recordMode = true;
+    RoundCycle(*f.round).status().recordMode = true;
     PlayerData before = f.record();
     f.PlayRound(12);
     f.Settle();

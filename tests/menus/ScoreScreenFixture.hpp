@@ -9,6 +9,7 @@
 #include "game/menus/QuestMaster.hpp"
 #include "game/menus/QuestView.hpp"
 #include "game/menus/ScoreMenu.hpp"
+#include "game/round/Round.hpp"
 
 #include <cstdlib>
 
@@ -16,7 +17,7 @@ struct ScoreScreenFixture : GameFlowFixture {
     LogCapture log;
 
     ScoreScreenFixture() {
-        RunUntil([&] { return gm->status.gameState == GameState::MainMenu; });
+        RunUntil([&] { return round->status().gameState == GameState::MainMenu; });
         gm->StartingCall();
     }
     ScoreMenu& menu() { return *controllers->scoreMenu; }
@@ -29,14 +30,14 @@ struct ScoreScreenFixture : GameFlowFixture {
     void PlayRound(int64_t score, int32_t bitsEarned = 0, int32_t multiplier = 1) {
         RunUntil([&] { return controllers->uiMaster->uiState == UIState::Playing; });
         SetCreature(Creature::CreatureStatus::Alive);
-        RunUntil([&] { return gm->status.gameState == GameState::Playing; });
+        RunUntil([&] { return round->status().gameState == GameState::Playing; });
         Turn(1);
         Frame();
         dm().roundScore = score;
         controllers->player->bitsEarned = bitsEarned;
         controllers->player->multiplier = multiplier;
         SetCreature(Creature::CreatureStatus::Dead);
-        RunUntil([&] { return gm->status.gameState == GameState::Ending; });
+        RunUntil([&] { return round->status().gameState == GameState::Ending; });
         Turn(0);
     }
     // Until the flow has saved and both bars have finished.

@@ -12,6 +12,7 @@
 #include "game/menus/HintsAndComfort.hpp"
 #include "game/menus/SettingsMenu.hpp"
 #include "game/menus/SettingsToggleButton.hpp"
+#include "game/round/Round.hpp"
 #include "game/theme/ColorMaster.hpp"
 
 #include <gtest/gtest.h>
@@ -117,7 +118,7 @@ TEST(SettingsMenu, TheMenuCoversTheMainMenuAndClosesWithEscapeOrATapBeside) {
     f.Open();
     EXPECT_TRUE(f.Shown("settingsMenu"));
     f.Press(Key::Return);
-    EXPECT_EQ(f.gm->status.gameState, GameState::MainMenu) << "play is under the settings";
+    EXPECT_EQ(f.round->status().gameState, GameState::MainMenu) << "play is under the settings";
     f.Press(Key::Escape);
     f.Frames(20);
     EXPECT_FALSE(f.Widget("settingsMenu").activeSelf());

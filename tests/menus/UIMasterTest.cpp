@@ -4,6 +4,7 @@
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/PlayingMenu.hpp"
 #include "game/menus/SettingsMenu.hpp"
+#include "game/round/RoundCycle.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,12 @@ TEST(UIMaster, EachScreenReportsItselfOnceItIsUp) {
     EXPECT_TRUE(f.Shown("playingMenuRect"));
     EXPECT_FALSE(f.Shown("mainMenuRect")) << "faded out by the time the display reports";
     f.SetCreature(Creature::CreatureStatus::Alive);
-    f.RunUntil([&] { return f.gm->status.gameState == GameState::Playing; });
+    f.RunUntil([&] { return f.round->status().gameState == GameState::Playing; });
     f.Turn(1);
     f.Frame();
     f.SetCreature(Creature::CreatureStatus::Dead);
     ASSERT_TRUE(f.RunUntil([&] { return f.controllers->uiMaster->uiState == UIState::Ended; }));
-    EXPECT_EQ(f.gm->status.gameState, GameState::Ended);
+    EXPECT_EQ(f.round->status().gameState, GameState::Ended);
     EXPECT_TRUE(f.Shown("scoreMenuRect"));
     EXPECT_FALSE(f.Shown("playingMenuRect"));
 }
@@ -56,7 +57,7 @@ TEST(UIMaster, TheScoreScreensExitControlAlsoFiresExiting) {
     ASSERT_TRUE(f.ToScoreScreen());
     f.TakeTriggers();
     f.Press(Key::Escape); // the exit button's key
-    EXPECT_EQ(f.gm->status.gameState, GameState::Exiting);
+    EXPECT_EQ(f.round->status().gameState, GameState::Exiting);
     ASSERT_TRUE(f.ToMainMenu());
     EXPECT_EQ(f.TakeTriggers(), (Triggers{"Exiting", "Reset", "MainMenu"}));
 }
@@ -69,12 +70,12 @@ TEST(UIMaster, TheBlockerIsAPlainSwitchAndCoversEveryControl) {
     EXPECT_TRUE(f.Widget("blockerPanel").activeSelf());
     f.Tap("playButton");
     f.Press(Key::Return);
-    EXPECT_EQ(f.gm->status.gameState, GameState::MainMenu)
+    EXPECT_EQ(f.round->status().gameState, GameState::MainMenu)
         << "neither the tap nor the key got through";
     f.controllers->uiMaster->ToggleBlockerPanel(false);
     EXPECT_FALSE(f.Widget("blockerPanel").activeSelf()) << "two raises and one lowering";
     f.Tap("playButton");
-    EXPECT_EQ(f.gm->status.gameState, GameState::Starting);
+    EXPECT_EQ(f.round->status().gameState, GameState::Starting);
 }
 
 TEST(UIMaster, ThePanelsFitTheMapGeneratorsSafeZone) {
@@ -134,7 +135,7 @@ TEST(UIMaster, EachControlAnswersFromItsScreensFirstDrawnFrame) {
                                                     {'R', "Replaying"}, {'X', "Exiting"}};
     for (const Case& c : cases) {
         ui.uiState = c.screen;
-        f.gm->status.gameState = c.state;
+        RoundCycle(*f.round).status().gameState = c.state;
         std::string up;
         for (auto [letter, name] : screens)
             if (ui.ScreenUp(name)) up += letter;

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.hpp"
 #include "game/cave/MapGenerator.hpp"
 #include "game/flow/GameInterface.hpp"
+#include "game/round/Round.hpp"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +66,12 @@ struct Watched {
     // From a round in play to the next round's Reset: a crash, then the replay control.
     void ToNextReset() {
         rig->Turn(0);
-        ASSERT_TRUE(rig->RunUntil([&] { return gm().status.gameState == GameState::Ended; }, 1200));
+        ASSERT_TRUE(rig->RunUntil(
+            [&] { return Round::Of(gm().scene()).status().gameState == GameState::Ended; }, 1200));
         int resets = 0;
-        gm().events.Reset += [&resets] { ++resets; };
+        Round::Of(gm().scene()).On(RoundEvent::Reset, RoundPhase::Leftovers, "test", [&resets] {
+            ++resets;
+        });
         gm().ReplayingCall();
         ASSERT_TRUE(rig->RunUntil([&] { return resets > 0; }, 600));
     }

@@ -6,14 +6,14 @@
 #include "engine/Trace.hpp"
 #include "game/cave/CameraMaster.hpp"
 #include "game/cave/MapGenerator.hpp"
-#include "game/round/RoundEvents.hpp"
-#include "game/round/RoundStatus.hpp"
+#include "game/round/Round.hpp"
 
 void MapMaster::Setup(const MapMasterContext& c) {
-    status = &c.status;
+    status = &c.round.status();
     mapGenerator = &c.generator;
     cameraMaster = c.camera;
-    c.round.Reset += [this] { CreateNewMap(); };
+    c.round.On(RoundEvent::Reset, RoundPhase::World, "MapMaster.CreateNewMap",
+               [this] { CreateNewMap(); });
     worldHeight = 2 * CameraMaster::MainOrthographicSize(scene());
     worldWidth = worldHeight * mapGenerator->squareSize;
     // The same fractions of the field as the grid's forced floor, measured from its centre.

@@ -8,12 +8,11 @@
 
 class CameraMaster;
 class MapGenerator;
-struct RoundEvents;
+class Round;
 struct RoundStatus;
 
 struct MapMasterContext {
-    RoundEvents& round;
-    const RoundStatus& status; // developer test mode: a new cave on the right mouse button
+    Round& round; // the status's developer test mode: a new cave on the right mouse button
     MapGenerator& generator;
     CameraMaster* camera; // none: the camera is not fitted to the cave
 };

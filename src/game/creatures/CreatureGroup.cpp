@@ -55,7 +55,7 @@ void CreatureGroup::Spawn(Vec2 pos) {
         return;
     }
     Creature* c = despawned.front();
-    creatureMaster->aliveCreatures.push_back(c);
+    creatureMaster->AddAlive(*c);
     Trace::Write({{"spawn", KindOf(creatureName).name}, {"x", pos.x}, {"y", pos.y}});
     c->Spawn(pos);
     std::erase(despawned, c);
@@ -64,7 +64,7 @@ void CreatureGroup::Spawn(Vec2 pos) {
 
 void CreatureGroup::Despawn(Creature& chosenSpawn) {
     Creature* c = &chosenSpawn;
-    if (creatureMaster) std::erase(creatureMaster->aliveCreatures, c);
+    if (creatureMaster) creatureMaster->RemoveAlive(*c);
     std::erase(spawned, c);
     // Handed back twice, it must still come out only once.
     if (std::find(despawned.begin(), despawned.end(), c) == despawned.end()) despawned.push_back(c);

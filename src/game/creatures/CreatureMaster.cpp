@@ -6,7 +6,7 @@
 #include "game/creatures/Creature.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/effects/Digital.hpp"
-#include "game/round/RoundEvents.hpp"
+#include "game/round/Round.hpp"
 
 void CreatureMaster::Describe(Schema& s) {
     s.Field("absorbTime", absorbTime).Between(0.0f, 60.0f);
@@ -37,14 +37,24 @@ float CreatureMaster::Radius(CreatureType type) const {
 void CreatureMaster::Setup(const CreatureMasterContext& c) {
     effectsMaster = c.effects;
     player = c.player;
-    c.round.Ending += [this] { Ending(); };
-    c.round.Reseting += [this] { ClearLeftovers(); };
+    c.round.On(RoundEvent::Ending, RoundPhase::Leftovers, "CreatureMaster.Ending",
+               [this] { Ending(); });
+    c.round.On(RoundEvent::Reseting, RoundPhase::Leftovers, "CreatureMaster.ClearLeftovers",
+               [this] { ClearLeftovers(); });
+}
+
+void CreatureMaster::AddAlive(Creature& creature) {
+    alive_.push_back(&creature);
+}
+
+void CreatureMaster::RemoveAlive(Creature& creature) {
+    std::erase(alive_, &creature);
 }
 
 void CreatureMaster::ClearLeftovers() {
     const Creature* playerCreature = player ? player->creature : nullptr;
     // A copy: each one leaves the list as it goes.
-    std::vector<Creature*> left = aliveCreatures;
+    std::vector<Creature*> left = alive_;
     for (Creature* c : left)
         if (c != playerCreature) c->Death(true);
 }
@@ -55,12 +65,12 @@ void CreatureMaster::Ending() {
 
 Routine CreatureMaster::ExplodeCreatures() {
     const Creature* playerCreature = player ? player->creature : nullptr;
-    while (!aliveCreatures.empty()) {
+    while (!alive_.empty()) {
         co_await WaitSeconds{0.1};
         // By index: a transition started here ends no sooner than the next frame, but the
         // list may still change under a handler.
-        for (size_t i = 0; i < aliveCreatures.size(); ++i) {
-            Creature* c = aliveCreatures[i];
+        for (size_t i = 0; i < alive_.size(); ++i) {
+            Creature* c = alive_[i];
             // Those still appearing go too: an enemy telegraphing at the end would otherwise
             // outlast a quick replay.
             const auto status = c->creatureStatus;

@@ -15,10 +15,10 @@ class Creature;
 class EffectsMaster;
 class Player;
 class Schema;
-struct RoundEvents;
+class Round;
 
 struct CreatureMasterContext {
-    RoundEvents& round;
+    Round& round;
     EffectsMaster* effects;
     const Player* player; // its creature is spared when the cave is cleared
 };
@@ -41,7 +41,10 @@ class CreatureMaster : public Component {
     int32_t growthCap = 4;                          // the highest growth
     EffectsMaster* effectsMaster = nullptr;
     const Player* player = nullptr;
-    std::vector<Creature*> aliveCreatures; // pooled creatures out of their pools, in hand-out order
+    // Pooled creatures out of their pools, in hand-out order; the pools add and remove them.
+    const std::vector<Creature*>& aliveCreatures() const { return alive_; }
+    void AddAlive(Creature& creature);
+    void RemoveAlive(Creature& creature);
     std::string creatureLayer = "Creatures"; // drawing layer in play
     std::string absorbedLayer = "Absorbed";  // drawing layer while being eaten
 
@@ -57,4 +60,7 @@ class CreatureMaster : public Component {
     // At Reseting: whatever the clearing has not taken yet leaves at once, so the next cave
     // is built empty.
     void ClearLeftovers();
+
+  private:
+    std::vector<Creature*> alive_;
 };

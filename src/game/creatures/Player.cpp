@@ -12,8 +12,7 @@
 #include "game/creatures/ShowLook.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/effects/EffectsMaster.hpp"
-#include "game/round/RoundEvents.hpp"
-#include "game/round/RoundStatus.hpp"
+#include "game/round/Round.hpp"
 
 // A faint wake of squares left behind in the cave as the creature swims.
 ParticleSettings Player::DefaultTrailLook() {
@@ -44,7 +43,7 @@ void Player::Setup(const PlayerContext& c) {
     effectsMaster = &c.effects;
     dataMaster = &c.data;
     cameraMaster = c.camera;
-    status = &c.status;
+    status = &c.round.status();
     myTransform = &node();
     if (Node* trail = node().FindChild("Trail")) trailPS = trail->GetComponent<ParticleSystem>();
     if (trailPS) {
@@ -60,9 +59,10 @@ void Player::Setup(const PlayerContext& c) {
         collider->radius = creatureMaster->Radius(CreatureType::Player);
     creature->Setup({*creatureMaster, effectsMaster}, nullptr);
     creature->SetupBody();
-    c.round.MainMenu += [this] { Spawn(); };
-    c.round.Spawning += [this] { Spawn(); };
-    c.round.Playing += [this] { WaitToMove(); };
+    c.round.On(RoundEvent::MainMenu, RoundPhase::World, "Player.Spawn", [this] { Spawn(); });
+    c.round.On(RoundEvent::Spawning, RoundPhase::World, "Player.Spawn", [this] { Spawn(); });
+    c.round.On(RoundEvent::Playing, RoundPhase::World, "Player.WaitToMove",
+               [this] { WaitToMove(); });
     creature->ateBit += [this] { AteBit(); };
     creature->ateEnergy += [this] { AteEnergy(); };
     creature->eatenEvent += [this] { Eaten(); };

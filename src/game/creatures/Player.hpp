@@ -18,12 +18,11 @@ class DataMaster;
 class EffectsMaster;
 class Node;
 class Schema;
-struct RoundEvents;
+class Round;
 struct RoundStatus;
 
 struct PlayerContext {
-    RoundEvents& round;
-    const RoundStatus& status; // developer test mode steers by keys and mouse
+    Round& round; // the status's developer test mode steers by keys and mouse
     CreatureMaster& creatures;
     AudioMaster& audio;
     EffectsMaster& effects;

@@ -19,8 +19,7 @@
 #include "game/data/DataMaster.hpp"
 #include "game/effects/Digital.hpp"
 #include "game/round/Chance.hpp"
-#include "game/round/RoundEvents.hpp"
-#include "game/round/RoundStatus.hpp"
+#include "game/round/Round.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +99,7 @@ void SpawnMaster::Describe(Schema& s) {
 }
 
 void SpawnMaster::Setup(const SpawnMasterContext& context) {
-    status = &context.status;
+    status = &context.round.status();
     mapMaster = context.map;
     meshGenerator = context.mesh;
     player = context.player;
@@ -116,7 +115,7 @@ void SpawnMaster::Setup(const SpawnMasterContext& context) {
     orLayer(playerMask, "Player");
 
     RegisterCreatureTemplates(context.creatures);
-    const CreatureGroupContext pool{context.status, context.creatures, context.effects,
+    const CreatureGroupContext pool{context.round.status(), context.creatures, context.effects,
                                     context.audio, context.player};
     for (CreatureGroup* group : pools)
         if (group) group->Setup(pool);
@@ -131,7 +130,8 @@ void SpawnMaster::Setup(const SpawnMasterContext& context) {
             Log::Warning("the spawner has no group named " + name);
     }
 
-    context.round.Playing += [this] { Playing(); };
+    context.round.On(RoundEvent::Playing, RoundPhase::World, "SpawnMaster.Playing",
+                     [this] { Playing(); });
     enemies.clear();
     for (CreatureGroup* group : pools)
         for (Creature* c : group->despawned) {

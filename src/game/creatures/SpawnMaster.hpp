@@ -23,12 +23,11 @@ class MeshGenerator;
 class PhysicsWorld;
 class Player;
 class Schema;
-struct RoundEvents;
+class Round;
 struct RoundStatus;
 
 struct SpawnMasterContext {
-    RoundEvents& round;
-    const RoundStatus& status;
+    Round& round;
     CreatureMaster& creatures;
     EffectsMaster* effects;
     AudioMaster* audio;

@@ -11,6 +11,7 @@
 #include "game/data/SaveFile.hpp"
 #include "game/data/SaveWriter.hpp"
 #include "game/round/Chance.hpp"
+#include "game/round/Round.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -54,9 +55,12 @@ void DataMaster::Setup(const DataMasterContext& c) {
         // The player may never come back: what was earned goes to disk now.
         scene().focusLost += [this] { FlushSaves(); };
     }
-    c.round.Reset += [this] { ResetValues(); };
-    c.round.Starting += [this] { ResetValues(); };
-    c.round.Spawning += [this] { ResetValues(); };
+    c.round.On(RoundEvent::Reset, RoundPhase::Record, "DataMaster.ResetValues",
+               [this] { ResetValues(); });
+    c.round.On(RoundEvent::Starting, RoundPhase::Record, "DataMaster.ResetValues",
+               [this] { ResetValues(); });
+    c.round.On(RoundEvent::Spawning, RoundPhase::Record, "DataMaster.ResetValues",
+               [this] { ResetValues(); });
     LoadData();
 }
 

@@ -6,7 +6,6 @@
 #include "engine/Event.hpp"
 #include "engine/Range.hpp"
 #include "game/data/PlayerData.hpp"
-#include "game/round/RoundEvents.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -14,11 +13,12 @@
 
 class Schema;
 class SaveFile;
+class Round;
 class SaveWriter;
 
 // What the ledger listens to.
 struct DataMasterContext {
-    RoundEvents& round;
+    Round& round;
 };
 
 class DataMaster : public Component {
@@ -67,6 +67,10 @@ class DataMaster : public Component {
     bool IsCharacterUnlocked(int index) const;
     void UnlockCharacter(int index, int price);
     void SetCharacter(int index);
+    // The player's switches and the rating page's visit; saved with the next save.
+    void SetSound(bool on) { data.sound = on; }
+    void SetMusic(bool on) { data.music = on; }
+    void MarkRated() { data.rated = true; }
 
     std::shared_ptr<Quest> GetEasyQuest() const { return data.easyQuest; }
     std::shared_ptr<Quest> GetHardQuest() const { return data.hardQuest; }

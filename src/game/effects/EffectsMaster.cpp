@@ -19,7 +19,7 @@
 #include "game/effects/PopupIcon.hpp"
 #include "game/effects/ScoreText.hpp"
 #include "game/round/Chance.hpp"
-#include "game/round/RoundEvents.hpp"
+#include "game/round/Round.hpp"
 #include "game/theme/ShadeControl.hpp"
 
 #include <algorithm>
@@ -212,7 +212,8 @@ void EffectsMaster::Setup(const EffectsMasterContext& c) {
     shown_.reserve(scoreTexts.size());
     taken_.reserve(scoreTexts.size() + 1);
 
-    c.round.Reset += [this] { Cleanup(); };
+    c.round.On(RoundEvent::Reset, RoundPhase::Effects, "EffectsMaster.Cleanup",
+               [this] { Cleanup(); });
     if (c.playerAteEnergy)
         *c.playerAteEnergy += [this] {
             if (vibration) engine().Vibrate(energyVibrationStrength, energyVibrationTime);

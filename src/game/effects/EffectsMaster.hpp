@@ -20,10 +20,10 @@ class PopupIcon;
 class Schema;
 class ScoreText;
 class MeshRenderer;
-struct RoundEvents;
+class Round;
 
 struct EffectsMasterContext {
-    RoundEvents& round;
+    Round& round;
     ColorMaster* colors;
     // The player's creature's moments that vibrate the phone; none: no vibration.
     Event* playerAteEnergy;

@@ -1,8 +1,9 @@
 #pragma once
 // The game scene's controllers, written once. Each row of the controller table names a
-// controller, the object it lives on, its table in the scene file, its place in the setup
-// order, how it is set up, the interface widgets it binds and the operations it offers the
-// interface. Scene building, scene-table application, setup and interface binding are loops
+// controller, the object it lives on, its table in the scene file, how it is set up, the
+// interface widgets it binds and the operations it offers the interface; each row is a named
+// function in flow/rows/, the table lists them in build order and the setup order is one list
+// beside it. Scene building, scene-table application, setup and interface binding are loops
 // over the rows.
 
 #include "engine/Component.hpp"
@@ -92,8 +93,8 @@ struct ControllerRow {
     std::function<void(ControllerBuild&)> build;
     // Its table in the scene file; none: it has no tuning.
     std::function<Result<void>(SceneData&, GameControllers&)> apply;
-    // Setup order: lower first; it is also the order of every round event's handlers.
-    int setupOrder = 0; // 0: no setup of its own
+    // Its setup, run in the setup order (SetupOrder); none: no setup of its own. A round
+    // event's handlers of one phase run in the order their controllers were set up.
     std::function<void(GameControllers&)> setup;
     // Finds its widgets on the game's canvas; none: it has no screen.
     std::function<Result<void>(GameControllers&, Canvas&, SceneData& description)> bind;
@@ -103,6 +104,45 @@ struct ControllerRow {
 
 // The rows, in build order.
 const std::vector<ControllerRow>& ControllerTable();
+// The names of the rows with a setup, in the order they are set up.
+const std::vector<std::string>& SetupOrder();
+
+// Each row, written in flow/rows/ with the rows of the same game folder.
+// flow/rows/CaptureRows.cpp
+ControllerRow TestMasterRow();
+// flow/rows/ThemeRows.cpp
+ControllerRow ColorMasterRow();
+ControllerRow EffectsLayerRow();
+// flow/rows/DataRows.cpp
+ControllerRow DataMasterRow();
+// flow/rows/CreatureRows.cpp
+ControllerRow PlayerRow();
+ControllerRow SpawnMasterRow();
+ControllerRow CreatureMasterRow();
+ControllerRow SwipeMasterRow();
+// flow/rows/EffectsRows.cpp
+ControllerRow EffectsMasterRow();
+ControllerRow DigitalMasterRow();
+// flow/rows/CaveRows.cpp
+ControllerRow MapGeneratorRow();
+ControllerRow MeshGeneratorRow();
+ControllerRow MapMasterRow();
+ControllerRow CameraShakerRow();
+ControllerRow CameraMasterRow();
+// flow/rows/MenuRows.cpp
+ControllerRow UIMasterRow();
+ControllerRow MainMenuRow();
+ControllerRow SettingsMenuRow();
+ControllerRow PlayingMenuRow();
+ControllerRow ScoreMenuRow();
+ControllerRow QuestMasterRow();
+// flow/rows/AudioRows.cpp
+ControllerRow AudioMasterRow();
+// flow/rows/AdRows.cpp
+ControllerRow AdMasterRow();
+ControllerRow StandInAdServiceRow();
+// flow/rows/RoundRows.cpp
+ControllerRow GameMasterRow();
 
 // Builds every row's controller in the scene and returns the filled set.
 GameControllers& BuildControllers(Scene& scene, const GameSceneOptions& options);

@@ -3,7 +3,6 @@
 #include "engine/Log.hpp"
 #include "engine/Math.hpp"
 #include "engine/Node.hpp"
-#include "engine/Trace.hpp"
 #include "engine/scenedata/Schema.hpp"
 #include "game/ads/AdMaster.hpp"
 #include "game/audio/AudioMaster.hpp"
@@ -12,11 +11,13 @@
 #include "game/creatures/Player.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/menus/UIMaster.hpp"
+#include "game/round/RoundCycle.hpp"
 #include "game/theme/ColorMaster.hpp"
 
 #include <string>
 
 void GameMaster::Describe(Schema& s) {
+    RoundStatus& status = Cycle().status(); // the game's switches
     s.Field("gameProgressionThreshold", gameProgressionThreshold).Positive().Max(1e6f);
     s.Field("newCaveWait", newCaveWait).Between(0.0f, 10.0f);
     s.Field("scoreScreenWait", scoreScreenWait).Between(0.0f, 10.0f);
@@ -37,20 +38,21 @@ void GameMaster::Setup(const GameMasterContext& c) {
 
 void GameMaster::Start() { node().StartRoutine(GameStateFlow()); }
 
-void GameMaster::SetGameState(GameState state) {
-    if (state != status.gameState) Trace::Write({{"gameState", GameStateName(state)}});
-    status.gameState = state;
+RoundCycle GameMaster::Cycle() {
+    if (!round_) round_ = &Round::Of(scene());
+    return RoundCycle(*round_);
 }
 
-void GameMaster::RaiseRoundEvent(Event& event, std::string_view name) {
-    Trace::Write({{"event", name}});
-    event.Raise();
+void GameMaster::SetGameState(GameState state) {
+    Cycle().SetGameState(state);
 }
 
 Routine GameMaster::GameStateFlow() {
     using Status = Creature::CreatureStatus;
+    RoundCycle round = Cycle();
+    const RoundStatus& status = round.status();
     bool firstPass = true;
-    RaiseRoundEvent(events.Reset, "Reset");
+    round.Raise(RoundEvent::Reset);
     for (;;) {
         co_await WaitUntil{[this] { return !mapMaster_->generatingMap; }};
         co_await WaitSeconds{newCaveWait};
@@ -62,42 +64,42 @@ Routine GameMaster::GameStateFlow() {
             [this] { return colorMaster_->panelStatus == ColorMaster::PanelStatus::FadedOut; }};
 
         if (status.gameState == GameState::Replaying) {
-            RaiseRoundEvent(events.Spawning, "Spawning");
+            round.Raise(RoundEvent::Spawning);
         } else {
             if (status.gameState != GameState::Setup && status.gameState != GameState::Exiting)
                 Log::Warning(std::string("round starts from state ") +
                              GameStateName(status.gameState) + ": through the main menu");
-            SetGameState(GameState::MainMenu);
-            RaiseRoundEvent(events.MainMenu, "MainMenu");
+            round.SetGameState(GameState::MainMenu);
+            round.Raise(RoundEvent::MainMenu);
             co_await WaitUntil{[this] { return uiMaster_->uiState == UIState::MainMenu; }};
-            co_await WaitUntil{[this] { return status.gameState == GameState::Starting; }};
-            RaiseRoundEvent(events.Starting, "Starting");
+            co_await WaitUntil{[&status] { return status.gameState == GameState::Starting; }};
+            round.Raise(RoundEvent::Starting);
         }
 
         co_await WaitUntil{[this] {
             return uiMaster_->uiState == UIState::Playing &&
                    player_->creature->creatureStatus == Status::Alive;
         }};
-        SetGameState(GameState::Playing);
-        RaiseRoundEvent(events.Ready, "Ready");
+        round.SetGameState(GameState::Playing);
+        round.Raise(RoundEvent::Ready);
 
         co_await WaitUntil{[this] { return player_->targetDirection != 0; }};
-        RaiseRoundEvent(events.Playing, "Playing");
+        round.Raise(RoundEvent::Playing);
 
         co_await WaitUntil{[this] { return player_->creature->creatureStatus == Status::Dead; }};
         audioMaster_->StopMusic();
-        SetGameState(GameState::Ending);
-        RaiseRoundEvent(events.Ending, "Ending");
+        round.SetGameState(GameState::Ending);
+        round.Raise(RoundEvent::Ending);
 
         co_await WaitSeconds{scoreScreenWait};
-        SetGameState(GameState::Ended);
-        RaiseRoundEvent(events.Ended, "Ended");
+        round.SetGameState(GameState::Ended);
+        round.Raise(RoundEvent::Ended);
 
-        co_await WaitUntil{[this] {
+        co_await WaitUntil{[&status] {
             return status.gameState == GameState::Replaying ||
                    status.gameState == GameState::Exiting;
         }};
-        RaiseRoundEvent(events.Reseting, "Reseting");
+        round.Raise(RoundEvent::Reseting);
         colorMaster_->node().StartRoutine(colorMaster_->ColorShift(true, false));
 
         co_await WaitUntil{
@@ -108,7 +110,7 @@ Routine GameMaster::GameStateFlow() {
             adMaster_->ShowTransitionAd();
             co_await WaitUntil{[this] { return !adMaster_->adPlaying; }};
         }
-        RaiseRoundEvent(events.Reset, "Reset");
+        round.Raise(RoundEvent::Reset);
     }
 }
 
@@ -132,6 +134,7 @@ void GameMaster::ExitingCall() {
 }
 
 void GameMaster::Update() {
+    RoundStatus& status = Cycle().status();
     if (status.gameState == GameState::Playing)
         status.gameProgression = Clamp01(float(dataMaster_->roundScore) / gameProgressionThreshold);
 }

@@ -1,13 +1,10 @@
 #pragma once
-// GameMaster: runs the round cycle. It raises the round events, keeps the round's status and
-// takes the interface's start, replay and exit calls.
+// GameMaster: runs the round cycle. It raises the scene's round events, writes the round's
+// status and takes the interface's start, replay and exit calls.
 
 #include "engine/Component.hpp"
 #include "engine/Routine.hpp"
-#include "game/round/RoundEvents.hpp"
-#include "game/round/RoundStatus.hpp"
-
-#include <string_view>
+#include "game/round/GameState.hpp"
 
 class AdMaster;
 class AudioMaster;
@@ -15,6 +12,8 @@ class ColorMaster;
 class DataMaster;
 class MapMaster;
 class Player;
+class Round;
+class RoundCycle;
 class Schema;
 class UIMaster;
 
@@ -31,8 +30,6 @@ struct GameMasterContext {
 
 class GameMaster : public Component {
   public:
-    RoundEvents events;
-    RoundStatus status;
     float gameProgressionThreshold = 120; // round score (points) at which progression is 1
     // The round cycle's two timed waits, seconds of game time: from the new cave to its colour
     // shift, and from the creature's death to the score screen (the crash is seen first).
@@ -55,7 +52,8 @@ class GameMaster : public Component {
     void SetGameState(GameState state);
 
   private:
-    void RaiseRoundEvent(Event& event, std::string_view name);
+    // The scene's round, written as the cycle goes.
+    RoundCycle Cycle();
     void PlayButtonSound();
 
     MapMaster* mapMaster_ = nullptr;
@@ -65,4 +63,5 @@ class GameMaster : public Component {
     UIMaster* uiMaster_ = nullptr;
     Player* player_ = nullptr;
     AdMaster* adMaster_ = nullptr;
+    Round* round_ = nullptr;
 };

@@ -18,7 +18,7 @@
 #include "game/effects/EffectsMaster.hpp"
 #include "game/menus/SettingsMenu.hpp"
 #include "game/menus/UIMaster.hpp"
-#include "game/round/RoundEvents.hpp"
+#include "game/round/Round.hpp"
 
 #include <cmath>
 #include <string>
@@ -63,9 +63,10 @@ void MainMenu::Setup(const MainMenuContext& c) {
     audioMaster = &c.audio;
     effectsMaster = &c.effects;
     settingsMenu = c.settings;
-    c.round.Reset += [this] { TurnOn(); };
-    c.round.MainMenu += [this] { DisplayButtons(); };
-    c.round.Ready += [this] { TurnOff(); };
+    c.round.On(RoundEvent::Reset, RoundPhase::Screens, "MainMenu.TurnOn", [this] { TurnOn(); });
+    c.round.On(RoundEvent::MainMenu, RoundPhase::Screens, "MainMenu.DisplayButtons",
+               [this] { DisplayButtons(); });
+    c.round.On(RoundEvent::Ready, RoundPhase::Screens, "MainMenu.TurnOff", [this] { TurnOff(); });
     player->lookRequest += [this] { SetPlayerSkin(); };
     dataMaster->totalBitUpdate += [this] { TotalBitsUpdated(); };
     currentCharacter = dataMaster->data.currentCharacter;

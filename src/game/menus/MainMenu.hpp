@@ -25,10 +25,10 @@ class Schema;
 class SettingsMenu;
 class Text;
 class UIMaster;
-struct RoundEvents;
+class Round;
 
 struct MainMenuContext {
-    RoundEvents& round;
+    Round& round;
     Player& player; // wears the browsed character
     DataMaster& data;
     UIMaster& ui;

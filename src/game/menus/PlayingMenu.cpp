@@ -19,8 +19,7 @@
 #include "game/data/DataMaster.hpp"
 #include "game/menus/SettingsMenu.hpp"
 #include "game/menus/UIMaster.hpp"
-#include "game/round/RoundEvents.hpp"
-#include "game/round/RoundStatus.hpp"
+#include "game/round/Round.hpp"
 
 #include <algorithm>
 #include <string>
@@ -49,7 +48,7 @@ Result<void> PlayingMenu::BindWidgets(const Canvas& canvas) {
 }
 
 void PlayingMenu::Setup(const PlayingMenuContext& c) {
-    status = &c.status;
+    status = &c.round.status();
     player = &c.player;
     dataMaster = &c.data;
     audioMaster = &c.audio;
@@ -57,22 +56,24 @@ void PlayingMenu::Setup(const PlayingMenuContext& c) {
     creatureMaster = c.creatures;
     uiMaster = c.ui;
     mapGenerator = c.cave;
-    c.round.Reset += [this] { ShowButtonsPrompt(); };
-    // From Ready; again at Playing, to come after the spawner's routine that starts then.
+    c.round.On(RoundEvent::Reset, RoundPhase::Screens, "PlayingMenu.ShowButtonsPrompt",
+               [this] { ShowButtonsPrompt(); });
+    // From Ready; again at Playing, after the spawner's routine that starts then (the spawner
+    // handles it in the World phase, before the screens).
     auto followHints = [this] {
         hintFollower_.Stop();
         // Capture mode hides the display: no hints to place then.
         if (hintText && hints_ && player && status && node().ActiveInHierarchy())
             hintFollower_ = node().StartRoutine(FollowHints());
     };
-    c.round.Ready += followHints;
-    c.round.Playing += followHints;
-    c.round.Ending += [this] {
+    c.round.On(RoundEvent::Ready, RoundPhase::Screens, "PlayingMenu.FollowHints", followHints);
+    c.round.On(RoundEvent::Playing, RoundPhase::Screens, "PlayingMenu.FollowHints", followHints);
+    c.round.On(RoundEvent::Ending, RoundPhase::Screens, "PlayingMenu.Ending", [this] {
         HideButtonsPrompt();
         CancelPause();
         bool calm = settingsMenu && settingsMenu->reducedMotion();
         if (deathFlash && !calm && node().ActiveInHierarchy()) node().StartRoutine(FlashDeath());
-    };
+    });
     dataMaster->roundScoreUpdate += [this] { RoundScoreUpdated(); };
     dataMaster->totalBitUpdate += [this] { TotalBitsUpdated(); };
     player->playerMoved += [this] { HideButtonsPrompt(); };

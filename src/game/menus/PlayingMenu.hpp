@@ -28,12 +28,11 @@ class RectTransform;
 class SettingsMenu;
 class Text;
 class UIMaster;
-struct RoundEvents;
+class Round;
 struct RoundStatus;
 
 struct PlayingMenuContext {
-    RoundEvents& round;
-    const RoundStatus& status; // pausing belongs to play
+    Round& round; // the status: pausing belongs to play
     Player& player;
     DataMaster& data;
     AudioMaster& audio;

@@ -60,7 +60,7 @@ void PlayingMenu::UpdateHints() {
         // come first whatever spawns first: the others make sense only after them (Energy
         // raises what a Bit is worth), so they wait until the Bit hint has been on screen.
         if (hintLeft_ <= 0 && creatureMaster)
-            for (const Creature* c : creatureMaster->aliveCreatures) {
+            for (const Creature* c : creatureMaster->aliveCreatures()) {
                 Hint h = HintFor(c->creatureType);
                 if (h == Hint::Count || hints_->Seen(h)) continue;
                 if (h != Hint::Bit && !hints_->Seen(Hint::Bit)) continue;
@@ -116,7 +116,7 @@ void PlayingMenu::CollectKeepClear() {
         keepClear_.push_back(reach.Expanded(hintCreatureMargin));
     };
     if (creatureMaster)
-        for (const Creature* c : creatureMaster->aliveCreatures)
+        for (const Creature* c : creatureMaster->aliveCreatures())
             add(*c, {});
     if (player && player->creature && player->creature->isActive()) {
         const Vec2 heading = Rotate({0, 1}, player->node().rotation);

@@ -18,8 +18,7 @@
 #include "game/menus/QuestMaster.hpp"
 #include "game/menus/QuestView.hpp"
 #include "game/menus/UIMaster.hpp"
-#include "game/round/RoundEvents.hpp"
-#include "game/round/RoundStatus.hpp"
+#include "game/round/Round.hpp"
 
 #include <cmath>
 
@@ -79,15 +78,16 @@ Result<void> ScoreMenu::BindWidgets(const Canvas& canvas) {
 }
 
 void ScoreMenu::Setup(const ScoreMenuContext& c) {
-    status = &c.status;
+    status = &c.round.status();
     dataMaster = &c.data;
     adMaster = &c.ads;
     audioMaster = &c.audio;
     uiMaster = &c.ui;
     effectsMaster = &c.effects;
     questMaster = &c.quests;
-    c.round.Reset += [this] { ReadyToTurnOff(); };
-    c.round.Ending += [this] { Ending(); };
+    c.round.On(RoundEvent::Reset, RoundPhase::Screens, "ScoreMenu.ReadyToTurnOff",
+               [this] { ReadyToTurnOff(); });
+    c.round.On(RoundEvent::Ending, RoundPhase::Screens, "ScoreMenu.Ending", [this] { Ending(); });
     adMaster->rewardAdWatched += [this] { RewardPlayer(); };
     adMaster->rewardAdDeclined += [this] { RewardDeclined(); };
     dataMaster->bestScoreUpdate += [this] { BestScoreUpdated(); };
@@ -273,7 +273,7 @@ void ScoreMenu::BannerTapped() {
 void ScoreMenu::BannerActivate() {
     if (BannerShows(rateButton)) {
         Log::Info("Player Rating");
-        dataMaster->data.rated = true;
+        dataMaster->MarkRated();
         dataMaster->SaveData();
         OpenRatingPage();
         ToggleBlocker(false);

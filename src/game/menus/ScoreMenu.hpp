@@ -24,12 +24,11 @@ class QuestView;
 class RectTransform;
 class Schema;
 class Text;
-struct RoundEvents;
+class Round;
 struct RoundStatus;
 
 struct ScoreMenuContext {
-    RoundEvents& round;
-    const RoundStatus& status; // hurries the tally once the cycle moves on; capture mode
+    Round& round; // the status hurries the tally once the cycle moves on; capture mode
     DataMaster& data;
     AdMaster& ads; // its reward video pays through this screen
     AudioMaster& audio;

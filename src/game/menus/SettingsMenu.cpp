@@ -141,11 +141,11 @@ void SettingsMenu::ApplyVibration(bool on) {
 }
 
 void SettingsMenu::EnableSound() {
-    dataMaster->data.sound = true;
+    dataMaster->SetSound(true);
 }
 
 void SettingsMenu::DisableSound() {
-    dataMaster->data.sound = false;
+    dataMaster->SetSound(false);
 }
 
 // The music source exists once the audio master is set up, later in the wiring; at setup the
@@ -155,12 +155,12 @@ bool SettingsMenu::MusicReady() const {
 }
 
 void SettingsMenu::EnableMusic() {
-    dataMaster->data.music = true;
+    dataMaster->SetMusic(true);
     if (MusicReady()) audioMaster->PlayMusic(true);
 }
 
 void SettingsMenu::DisableMusic() {
-    dataMaster->data.music = false;
+    dataMaster->SetMusic(false);
     if (MusicReady()) audioMaster->StopMusic();
 }
 

@@ -11,8 +11,7 @@
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/PlayingMenu.hpp"
 #include "game/menus/SettingsMenu.hpp"
-#include "game/round/RoundEvents.hpp"
-#include "game/round/RoundStatus.hpp"
+#include "game/round/Round.hpp"
 
 Result<void> UIMaster::BindWidgets(Canvas& c) {
     canvas = &c;
@@ -23,17 +22,21 @@ Result<void> UIMaster::BindWidgets(Canvas& c) {
 }
 
 void UIMaster::Setup(const UIMasterContext& c) {
-    status = &c.status;
+    status = &c.round.status();
     mainMenu = &c.mainMenu;
     settingsMenu = &c.settingsMenu;
     playingMenu = &c.playingMenu;
     mapGenerator = &c.map;
-    c.round.MainMenu += [this] { MainMenu(); };
-    c.round.Starting += [this] { Starting(); };
-    c.round.Ending += [this] { Ending(); };
-    c.round.Ended += [this] { Ended(); };
-    c.round.Reseting += [this] { Reseting(); };
-    c.round.Spawning += [this] { Replaying(); };
+    c.round.On(RoundEvent::MainMenu, RoundPhase::Screens, "UIMaster.MainMenu",
+               [this] { MainMenu(); });
+    c.round.On(RoundEvent::Starting, RoundPhase::Screens, "UIMaster.Starting",
+               [this] { Starting(); });
+    c.round.On(RoundEvent::Ending, RoundPhase::Screens, "UIMaster.Ending", [this] { Ending(); });
+    c.round.On(RoundEvent::Ended, RoundPhase::Screens, "UIMaster.Ended", [this] { Ended(); });
+    c.round.On(RoundEvent::Reseting, RoundPhase::Screens, "UIMaster.Reseting",
+               [this] { Reseting(); });
+    c.round.On(RoundEvent::Spawning, RoundPhase::Screens, "UIMaster.Replaying",
+               [this] { Replaying(); });
     animator = Animator::On(node());
     if (canvas) canvas->screenUp = [this](std::string_view screen) { return ScreenUp(screen); };
     FitToSafeZone();

@@ -18,12 +18,11 @@ class PlayingMenu;
 class RectTransform;
 class ScoreMenu;
 class SettingsMenu;
-struct RoundEvents;
+class Round;
 struct RoundStatus;
 
 struct UIMasterContext {
-    RoundEvents& round;
-    const RoundStatus& status; // which screen's controls may act
+    Round& round; // the status says which screen's controls may act
     ::MainMenu& mainMenu;
     SettingsMenu& settingsMenu;
     PlayingMenu& playingMenu;

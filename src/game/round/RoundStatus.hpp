@@ -1,6 +1,6 @@
 #pragma once
 // What the rest of the game may read of the round: its state, how far it has come, and the
-// game's switches from its scene table. Owned by the GameMaster, handed out read-only.
+// game's switches from its scene table. Kept by the Round, written by the round cycle alone.
 
 #include "game/round/GameState.hpp"
 
