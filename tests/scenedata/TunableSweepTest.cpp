@@ -171,14 +171,15 @@ std::map<std::string, std::string> ReadUnseen() {
     return out;
 }
 
-// A value is listed by its path, its kind, or an entry ending in '*' that its kind starts with.
+// A value is listed by its path, its kind, or an entry ending in '*' that its path or its kind
+// starts with.
 bool Listed(const std::map<std::string, std::string>& unseen, const std::string& kind,
             const std::string& path) {
     for (const auto& [entry, reason] : unseen) {
         if (entry == kind || entry == path) return true;
-        if (!entry.empty() && entry.back() == '*' &&
-            kind.compare(0, entry.size() - 1, entry, 0, entry.size() - 1) == 0)
-            return true;
+        if (entry.empty() || entry.back() != '*') continue;
+        const std::string_view start(entry.data(), entry.size() - 1);
+        if (kind.starts_with(start) || path.starts_with(start)) return true;
     }
     return false;
 }
