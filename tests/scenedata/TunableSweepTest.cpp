@@ -222,11 +222,16 @@ struct Sweep {
         const bool looks = !inUi && t.path.rfind("Looks.", 0) == 0;
         switch (m) {
         case Made::Cave:
-        case Made::Rounds: return !inUi && !audio && !looks;
-        case Made::Clips: return audio;
-        case Made::Sheet: return looks;
-        case Made::Screens: return !audio;
-        case Made::Session: return true;
+        case Made::Rounds:
+            return !inUi && !audio && !looks;
+        case Made::Clips:
+            return audio;
+        case Made::Sheet:
+            return looks;
+        case Made::Screens:
+            return !audio;
+        case Made::Session:
+            return true;
         }
         return true;
     }
