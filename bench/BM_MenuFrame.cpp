@@ -1,7 +1,7 @@
 // One frame of the real main menu: the whole game scene with the shipped tuning and interface,
 // waiting on the main menu with the player's creature swimming behind it. Timed per frame: the
 // engine tick, mixing the frame's sound into a buffer and building the draw list of the world and
-// the interface. Counters: median and p99 of a frame.
+// the interface. Counters: median and p99 of a frame, by wall clock and in thread CPU time.
 
 #include "BenchGame.hpp"
 #include "NullRenderDevice.hpp"
@@ -68,17 +68,13 @@ void BM_MenuFrame(benchmark::State& state) {
         frame();
     if (round->status().gameState != GameState::MainMenu)
         state.SkipWithError("the main menu never came");
-    bench::Samples samples;
+    bench::FrameTimes times;
     bench::UploadBytes upload;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        frame();
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        samples.Add(s);
-        state.SetIterationTime(s);
+        state.SetIterationTime(times.Time(frame));
         upload.Add(renderer.stats());
     }
-    samples.Report(state);
+    times.Report(state);
     upload.Report(state, renderer.layers);
     state.counters["triangles"] = renderer.stats().draw.triangles;
 }

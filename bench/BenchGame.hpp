@@ -1,6 +1,7 @@
 #pragma once
 // What the game benchmarks share: the shipped scene data loaded once (with pools scaled when
-// asked), frame-time samples reported as median and p99, and the process's peak memory.
+// asked), frame-time samples reported as median and p99 (wall clock and the thread's CPU time),
+// and the process's peak memory.
 
 #include "engine/render/SceneRenderer.hpp"
 #include "engine/scenedata/SceneData.hpp"
@@ -10,15 +11,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
+#include <time.h>
 
 namespace bench {
 
@@ -29,29 +33,40 @@ inline std::string ReadText(const std::string& path) {
     return text.str();
 }
 
-// The shipped game scene, its creature pools (and so the creatures in play at once) times
-// poolScale.
-inline std::unique_ptr<SceneData> GameData(int poolScale = 1) {
+// The shipped game scene with its creature groups' spawnRange ([at progression 0, at 1], the
+// second also the pool's size) rewritten by range, and the spawner's pause after each spawn by
+// interval when given ("[0.0, 0.0]" spawns whenever a pool has room).
+template <typename Range>
+std::unique_ptr<SceneData> GameDataWith(Range&& range, const std::string& interval = "") {
     std::string text = ReadText(DefaultSceneFile());
-    if (poolScale != 1) {
-        std::regex range(R"((CreatureGroup\s*=\s*\{\s*spawnRange\s*=\s*\[)\s*(\d+)\s*,\s*(\d+)\s*\])");
-        std::string out;
-        auto begin = std::sregex_iterator(text.begin(), text.end(), range);
-        size_t last = 0;
-        for (auto it = begin; it != std::sregex_iterator(); ++it) {
-            out += text.substr(last, size_t(it->position()) - last);
-            out += (*it)[1].str() + std::to_string(std::stoi((*it)[2]) * poolScale) + ", " +
-                   std::to_string(std::stoi((*it)[3]) * poolScale) + "]";
-            last = size_t(it->position() + it->length());
-        }
-        text = out + text.substr(last);
+    std::regex group(R"((CreatureGroup\s*=\s*\{\s*spawnRange\s*=\s*\[)\s*(\d+)\s*,\s*(\d+)\s*\])");
+    std::string out;
+    size_t last = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), group);
+         it != std::sregex_iterator(); ++it) {
+        auto [low, high] = range(std::stoi((*it)[2]), std::stoi((*it)[3]));
+        out += text.substr(last, size_t(it->position()) - last);
+        out += (*it)[1].str() + std::to_string(low) + ", " + std::to_string(high) + "]";
+        last = size_t(it->position() + it->length());
     }
+    text = out + text.substr(last);
+    if (!interval.empty())
+        text = std::regex_replace(text, std::regex(R"(spawnInterval\s*=\s*\[[^\]]*\])"),
+                                  "spawnInterval = " + interval);
     auto loaded = SceneData::LoadText(text, DefaultSceneFile());
     if (!loaded) {
         std::fprintf(stderr, "%s\n", loaded.error().c_str());
         return nullptr;
     }
     return std::make_unique<SceneData>(std::move(*loaded));
+}
+
+// The shipped game scene, its creature pools (and so the creatures allowed in play at once)
+// times poolScale.
+inline std::unique_ptr<SceneData> GameData(int poolScale = 1) {
+    return GameDataWith([&](int low, int high) {
+        return std::pair{low * poolScale, high * poolScale};
+    });
 }
 
 inline std::unique_ptr<SceneData> InterfaceData() {
@@ -82,6 +97,36 @@ struct Samples {
         state.counters["p99_us"] = At(0.99) * 1e6;
         state.counters["max_us"] = At(1.0) * 1e6;
         state.counters["peak_MB"] = PeakMegabytes();
+    }
+};
+
+// CPU time this thread has run, seconds. Unlike the wall clock it leaves out what the machine
+// gave to other work meanwhile, so a frame's p99 on a loaded machine is the frame's own.
+inline double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Each frame's wall-clock and thread CPU time; reported as median_us / p99_us (wall) and
+// cpu_median_us / cpu_p99_us. The CPU clock is read outside the wall-clock span, so it adds
+// nothing to the wall figures (and under a microsecond of its own reading to the CPU ones).
+struct FrameTimes {
+    Samples wall, cpu;
+    template <typename F> double Time(F&& frame) {
+        const double cpu0 = ThreadSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        frame();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpu.Add(ThreadSeconds() - cpu0);
+        wall.Add(seconds);
+        return seconds;
+    }
+    void Report(benchmark::State& state) {
+        wall.Report(state);
+        state.counters["cpu_median_us"] = cpu.At(0.5) * 1e6;
+        state.counters["cpu_p99_us"] = cpu.At(0.99) * 1e6;
     }
 };
 

@@ -7,25 +7,49 @@
 #include <algorithm>
 
 namespace {
-// Beyond a few bands the threads mostly repeat each other's triangle set-up.
+// Beyond a few shares the threads mostly repeat each other's triangle set-up.
 constexpr int kMostExtraThreads = 3;
 } // namespace
 
 SoftwareWindowDevice::SoftwareWindowDevice(SdlWindow& window, int extraThreads,
-                                           int64_t pixelsPerBand)
+                                           int64_t pixelsPerShare)
     : window_(window), raster_(window.PixelSize().x, window.PixelSize().y),
       workers_(extraThreads >= 0 ? extraThreads
                                  : ShareWorkers::ExtraThreadsHere(kMostExtraThreads)),
-      pixelsPerBand_(std::max<int64_t>(pixelsPerBand, 1)), fieldAspect_(window.fieldAspect()) {}
+      pixelsPerShare_(std::max<int64_t>(pixelsPerShare, 1)), fieldAspect_(window.fieldAspect()) {
+    SDL_AddEventWatch(&SoftwareWindowDevice::WatchEvents, this);
+}
+
+SoftwareWindowDevice::~SoftwareWindowDevice() {
+    SDL_DelEventWatch(&SoftwareWindowDevice::WatchEvents, this);
+}
 
 Result<std::unique_ptr<SoftwareWindowDevice>>
-SoftwareWindowDevice::Create(SdlWindow& window, int extraThreads, int64_t pixelsPerBand) {
+SoftwareWindowDevice::Create(SdlWindow& window, int extraThreads, int64_t pixelsPerShare) {
     // The window's pixels themselves, not a texture of some GL renderer standing in for them.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!SDL_GetWindowSurface(window.handle()))
         return MakeError(std::string("the window has no pixels to draw into: ") + SDL_GetError());
     return std::unique_ptr<SoftwareWindowDevice>(
-        new SoftwareWindowDevice(window, extraThreads, pixelsPerBand));
+        new SoftwareWindowDevice(window, extraThreads, pixelsPerShare));
+}
+
+// Only changed parts are shown, so whatever made the display forget the window shows it all.
+int SoftwareWindowDevice::WatchEvents(void* self, SDL_Event* event) {
+    auto* device = static_cast<SoftwareWindowDevice*>(self);
+    if (event->type == SDL_WINDOWEVENT &&
+        event->window.windowID == SDL_GetWindowID(device->window_.handle()))
+        switch (event->window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            device->exposed_ = true;
+            break;
+        default:
+            break;
+        }
+    return 1;
 }
 
 void SoftwareWindowDevice::SetFieldAspect(float aspect) {
@@ -42,63 +66,70 @@ PixelRect SoftwareWindowDevice::FieldRect() const {
 }
 
 void SoftwareWindowDevice::BeginFrame(Color clear) {
-    draws_.clear();
-    vertices_.clear();
-    indices_.clear();
-    clip_.reset();
     Vec2i s = OutputSize();
-    if (s.x > 0 && s.y > 0 && (s.x != raster_.frame().width || s.y != raster_.frame().height))
-        raster_.Resize(s.x, s.y);
+    if (s.x > 0 && s.y > 0 && !(s == raster_.OutputSize())) raster_.Resize(s.x, s.y);
     raster_.BeginFrame(clear);
 }
 
-void SoftwareWindowDevice::Flush() {
-    if (draws_.empty()) return;
-    const int height = raster_.frame().height;
-    const int64_t pixels = int64_t(raster_.frame().width) * height;
-    const int bands = int(
-        std::clamp<int64_t>((pixels + pixelsPerBand_ - 1) / pixelsPerBand_, 1, workers_.shares()));
-    auto drawBand = [&](int band) {
-        if (band >= bands) return;
-        const int top = height * band / bands, bottom = height * (band + 1) / bands;
-        for (const Draw& d : draws_)
-            raster_.DrawTrianglesInRows(d.clip ? &*d.clip : nullptr, top, bottom,
-                                        vertices_.data() + d.firstVertex, d.vertexCount,
-                                        indices_.data() + d.firstIndex, d.indexCount, d.texture);
-    };
-    if (bands == 1)
-        drawBand(0);
-    else
-        workers_.Run(drawBand);
-    draws_.clear();
-    vertices_.clear();
-    indices_.clear();
+void SoftwareWindowDevice::Finish() {
+    raster_.Finish(workers_.shares(), pixelsPerShare_,
+                   [this](int shares, const std::function<void(int)>& job) {
+                       workers_.Run([&](int share) {
+                           if (share < shares) job(share);
+                       });
+                   });
 }
 
 void SoftwareWindowDevice::EndFrame() {
-    Flush();
+    Finish();
     SDL_Surface* surface = SDL_GetWindowSurface(window_.handle());
     const PixelImage& frame = raster_.frame();
     // A frame drawn before a resize the surface already has is dropped; the next one fits.
-    if (!surface || surface->w != frame.width || surface->h != frame.height) return;
-    if (SDL_ConvertPixels(frame.width, frame.height, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(),
-                          frame.width * 4, surface->format->format, surface->pixels,
-                          surface->pitch) != 0) {
-        Log::Warning(std::string("cannot copy the frame into the window: ") + SDL_GetError());
+    if (!surface || surface->w != frame.width || surface->h != frame.height) {
+        surface_ = nullptr;
         return;
     }
+    const PixelRect whole{0, 0, frame.width, frame.height};
+    const bool fresh = surface != surface_;
+    if (fresh) toShow_.clear();
+    std::vector<PixelRect> all;
+    const std::vector<PixelRect>& changed = fresh ? (all = {whole}) : raster_.changed();
+    const int bytes = surface->format->BytesPerPixel;
+    for (const PixelRect& r : changed)
+        if (SDL_ConvertPixels(
+                r.w, r.h, SDL_PIXELFORMAT_RGBA32,
+                frame.rgba.data() + (size_t(r.y) * size_t(frame.width) + size_t(r.x)) * 4,
+                frame.width * 4, surface->format->format,
+                static_cast<uint8_t*>(surface->pixels) + size_t(r.y) * size_t(surface->pitch) +
+                    size_t(r.x) * size_t(bytes),
+                surface->pitch) != 0) {
+            Log::Warning(std::string("cannot copy the frame into the window: ") + SDL_GetError());
+            surface_ = nullptr; // filled in full next time
+            return;
+        }
+    surface_ = surface;
+    // Parts of a frame dropped before showing still wait to be shown.
+    toShow_.insert(toShow_.end(), changed.begin(), changed.end());
     finished_ = true;
 }
 
 void SoftwareWindowDevice::ShowFrame() {
     if (!finished_) return;
     finished_ = false;
-    if (SDL_UpdateWindowSurface(window_.handle()) != 0)
-        Log::Warning(std::string("cannot show the frame: ") + SDL_GetError());
+    int failed = 0;
+    if (exposed_.exchange(false)) {
+        failed = SDL_UpdateWindowSurface(window_.handle());
+    } else if (!toShow_.empty()) {
+        rects_.clear();
+        for (const PixelRect& r : toShow_)
+            rects_.push_back({r.x, r.y, r.w, r.h});
+        failed = SDL_UpdateWindowSurfaceRects(window_.handle(), rects_.data(), int(rects_.size()));
+    }
+    toShow_.clear();
+    if (failed != 0) Log::Warning(std::string("cannot show the frame: ") + SDL_GetError());
 }
 
-// A new texture is no queued draw's (a destroyed one's slot was flushed as it went); changes
-// to one wait for the drawing queued before them, which saw the texture as it was.
+// A texture changed while queued draws still use it keeps its old picture for them.
 TextureId SoftwareWindowDevice::CreateTexture(int width, int height, TextureFormat format,
                                               const uint8_t* pixels) {
     return raster_.CreateTexture(width, height, format, pixels);
@@ -106,35 +137,24 @@ TextureId SoftwareWindowDevice::CreateTexture(int width, int height, TextureForm
 
 void SoftwareWindowDevice::UpdateTexture(TextureId id, const PixelRect& rect, const uint8_t* pixels,
                                          int pitch) {
-    Flush();
     raster_.UpdateTexture(id, rect, pixels, pitch);
 }
 
 void SoftwareWindowDevice::DestroyTexture(TextureId id) {
-    Flush();
     raster_.DestroyTexture(id);
 }
 
 void SoftwareWindowDevice::SetClipRect(const PixelRect* clip) {
-    clip_ = clip ? std::optional<PixelRect>(*clip) : std::nullopt;
+    raster_.SetClipRect(clip);
 }
 
 void SoftwareWindowDevice::DrawTriangles(const RenderVertex* vertices, int vertexCount,
                                          const uint32_t* indices, int indexCount,
                                          TextureId texture) {
-    if (vertexCount <= 0) return;
-    draws_.push_back({vertices_.size(), indices_.size(), vertexCount,
-                      indices ? indexCount : vertexCount, texture, clip_});
-    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
-    if (indices) {
-        indices_.insert(indices_.end(), indices, indices + indexCount);
-    } else {
-        for (int i = 0; i < vertexCount; ++i)
-            indices_.push_back(uint32_t(i));
-    }
+    raster_.DrawTriangles(vertices, vertexCount, indices, indexCount, texture);
 }
 
 Result<PixelImage> SoftwareWindowDevice::ReadPixels() {
-    Flush();
+    Finish();
     return raster_.ReadPixels();
 }

@@ -22,6 +22,7 @@ TEST(KeptCave, ShowsTheSamePixelsAsTheCaveSentEveryFrame) {
         (*sending)->SetFieldAspect(aspect);
         NoTargetsDevice plain(**sending);
         SceneRenderer kept, sent;
+        kept.keepStillOver = 0; // kept however little it fills: its pixels are what is checked
         kept.layers.Set(GameDrawingLayers());
         sent.layers.Set(GameDrawingLayers());
         int frames = 0, keptFrames = 0, differing = 0;
@@ -52,6 +53,27 @@ TEST(KeptCave, ShowsTheSamePixelsAsTheCaveSentEveryFrame) {
         }));
         EXPECT_EQ(differing, 0) << "of " << frames << " frames";
         EXPECT_GT(keptFrames, frames / 2); // most frames showed the kept picture
+    }
+}
+
+TEST(KeptCave, TheShippedCaveIsDrawnEachFrameAsItFillsLessThanThePicture) {
+    CycleGame g;
+    g.engine.input().SetScreenSize({216, 384});
+    auto device = SdlRenderDevice::CreateHeadless(216, 384);
+    auto other = SdlRenderDevice::CreateHeadless(216, 384);
+    ASSERT_TRUE(device && other);
+    NoTargetsDevice plain(**other);
+    ASSERT_TRUE(g.RunUntil(
+        [&] { return g.state() == GameState::MainMenu && g.screen() == UIState::MainMenu; }));
+    SceneRenderer shipped, sent;
+    shipped.layers.Set(GameDrawingLayers());
+    sent.layers.Set(GameDrawingLayers());
+    for (int frame = 0; frame < 3; ++frame) {
+        shipped.Render(**device, g.engine);
+        sent.Render(plain, g.engine);
+        EXPECT_EQ(shipped.stats().draw.uploadBytes, sent.stats().draw.uploadBytes) << frame;
+        (*device)->EndFrame();
+        plain.EndFrame();
     }
 }
 

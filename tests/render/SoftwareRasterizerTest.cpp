@@ -130,6 +130,49 @@ TEST(SoftwareRasterizer, TranslucentNeighboursNeverBlendASeamTwiceOrLeaveAGap) {
             ASSERT_EQ(img.At(x, y).r, 128) << x << "," << y;
 }
 
+// One colour over every byte value beneath, on a large triangle and on small ones (which take
+// other ways through the fill), gives exactly the per-pixel blend: src * k + under * (1 - k),
+// k = alpha / 255, rounded, the alpha channel alpha + under * (1 - k).
+TEST(SoftwareRasterizer, FlatFillsBlendExactlyAsEachPixelAlone) {
+    const Rgba8 colours[] = {{255, 255, 255, 255}, {201, 7, 99, 1},    {13, 240, 128, 41},
+                             {255, 0, 77, 77},     {90, 180, 30, 128}, {3, 254, 250, 200},
+                             {128, 64, 32, 254},   {50, 60, 70, 0}};
+    const int w = 67, h = 64; // rows of whole blocks of four pixels and a few left over
+    SoftwareRasterizer device(w, h);
+    for (const Rgba8& c : colours)
+        for (bool large : {true, false}) {
+            SCOPED_TRACE(testing::Message() << int(c.r) << "," << int(c.g) << "," << int(c.b) << ","
+                                            << int(c.a) << (large ? " large" : " small"));
+            std::vector<RenderVertex> v;
+            std::vector<uint32_t> idx;
+            const float step = large ? float(w) : 8.0f;
+            for (float y = 0; y < h; y += step)
+                for (float x = 0; x < w; x += step) {
+                    const uint32_t at = uint32_t(v.size());
+                    v.insert(v.end(), {V(x, y, c), V(x + step, y, c), V(x + step, y + step, c),
+                                       V(x, y + step, c)});
+                    idx.insert(idx.end(), {at, at + 1, at + 2, at, at + 2, at + 3});
+                }
+            const float k = c.a * (1.0f / 255.0f), inv = 1.0f - k;
+            for (int under = 0; under < 256; ++under) {
+                device.BeginFrame({under / 255.0f, (255 - under) / 255.0f, under / 255.0f,
+                                   (255 - under) / 255.0f});
+                const Rgba8 before = device.frame().At(0, 0);
+                device.DrawTriangles(v.data(), int(v.size()), idx.data(), int(idx.size()),
+                                     kNoTexture);
+                auto blend = [&](float src, uint8_t d) {
+                    return c.a == 0 ? d : uint8_t(src + d * inv + 0.5f);
+                };
+                const Rgba8 want{blend(c.r * k, before.r), blend(c.g * k, before.g),
+                                 blend(c.b * k, before.b), blend(float(c.a), before.a)};
+                const PixelImage& img = device.frame();
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        ASSERT_EQ(img.At(x, y), want) << x << "," << y << " over " << under;
+            }
+        }
+}
+
 TEST(SoftwareRasterizer, ClipRectBoundsTheDrawing) {
     SoftwareRasterizer device(32, 32);
     device.BeginFrame(Color::Black());
@@ -147,6 +190,9 @@ TEST(SoftwareRasterizer, ClipRectBoundsTheDrawing) {
             redPixels += in;
         }
     EXPECT_EQ(redPixels, 16);
+    EXPECT_EQ(device.pixelsFilled(), 32 * 32 + 16); // the clear, then what the clip let through
+    device.BeginFrame(Color::Black());
+    EXPECT_EQ(device.pixelsFilled(), 32 * 32);
 }
 
 TEST(SoftwareRasterizer, TexturesAreSampledBilinearlyAndTinted) {

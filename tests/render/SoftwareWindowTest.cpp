@@ -106,9 +106,9 @@ TEST(SoftwareWindowDevice, ShowsWhatTheRasterizerDrawsInTheOrderAsked) {
     made->reset(); // before its window
 }
 
-// Bands of rows drawn on several threads, however many, give the one-thread picture exactly:
-// translucent, textured and clipped triangles crossing every band edge.
-TEST(SoftwareWindowDevice, BandsOnThreadsDrawExactlyAsOneThread) {
+// The changed tiles drawn in shares on several threads, however many, give the one-thread
+// picture exactly: translucent, textured and clipped triangles crossing every share's edge.
+TEST(SoftwareWindowDevice, SharesOnThreadsDrawExactlyAsOneThread) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     auto window = SdlWindow::Create("Bitcave test", 97, 131);
     ASSERT_TRUE(window) << window.error();
@@ -140,13 +140,39 @@ TEST(SoftwareWindowDevice, BandsOnThreadsDrawExactlyAsOneThread) {
     drawInto(reference);
     for (int extra : {0, 1, 3, 6}) {
         SCOPED_TRACE(extra);
-        auto made = SoftwareWindowDevice::Create(**window, extra, 1000); // 13 bands' worth
+        auto made = SoftwareWindowDevice::Create(**window, extra, 1000); // 13 shares' worth
         ASSERT_TRUE(made) << made.error();
         drawInto(**made);
         auto img = (*made)->ReadPixels();
         ASSERT_TRUE(img);
         EXPECT_EQ(img->rgba, reference.frame().rgba);
     }
+}
+
+// Only the changed parts reach the window's pixels, and they land where they belong: frame
+// after frame the window shows what a full redraw draws.
+TEST(SoftwareWindowDevice, ChangedPartsKeepTheWindowEqualToAFullRedraw) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto window = SdlWindow::Create("Bitcave test", 150, 110);
+    ASSERT_TRUE(window) << window.error();
+    auto made = SoftwareWindowDevice::Create(**window, 0);
+    ASSERT_TRUE(made) << made.error();
+    SoftwareRasterizer reference(150, 110);
+    for (int n = 0; n < 8; ++n) {
+        SCOPED_TRACE(n);
+        if (n == 5) SDL_SetWindowSize((*window)->handle(), 170, 120);
+        if (n == 5) reference.Resize(170, 120);
+        for (RenderDevice* d :
+             {static_cast<RenderDevice*>(made->get()), static_cast<RenderDevice*>(&reference)}) {
+            d->BeginFrame({0.1f, 0.1f, 0.1f, 1});
+            DrawSquare(*d, 20, {0, 0, 255, 255}, kNoTexture);
+            DrawSquare(*d, float(10 + n * 13), {255, 200, 0, 160}, kNoTexture);
+            d->EndFrame();
+        }
+        (*made)->ShowFrame();
+        EXPECT_EQ(Shown(**window).rgba, reference.frame().rgba);
+    }
+    made->reset();
 }
 
 TEST(SoftwareWindowDevice, FollowsTheWindowsSize) {

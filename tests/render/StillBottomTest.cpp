@@ -45,7 +45,7 @@ struct StillFrame {
     void Draw(RenderDevice& device, bool still = true) {
         list.Clear();
         device.BeginFrame(clear);
-        if (still) list.BeginStill(clear);
+        if (still) list.BeginStill(clear, 0); // kept whatever it fills
         list.AddMesh(rock, toPixels, tint, nullptr, &rockDrawn);
         list.EndStill();
         list.AddMesh(creature, Affine2::TRS({120, 210}, 0.3f, {30, 30}), {1, 0.8f, 0, 1});
@@ -127,7 +127,7 @@ TEST(StillBottom, OnlyTheBottomRunOfKeptMeshesStaysStill) {
     auto draw = [&] {
         frame.list.Clear();
         device.BeginFrame(frame.clear);
-        frame.list.BeginStill(frame.clear);
+        frame.list.BeginStill(frame.clear, 0);
         frame.list.AddMesh(frame.rock, frame.toPixels, frame.tint, nullptr, &frame.rockDrawn);
         movingDrawn.keepPixels = false; // ends the still part
         frame.list.AddMesh(moving, Affine2::TRS({50, 50}, 0, {10, 10}), Color::White(), nullptr,
@@ -141,6 +141,44 @@ TEST(StillBottom, OnlyTheBottomRunOfKeptMeshesStaysStill) {
     EXPECT_EQ(device.redraws, 1);
     ASSERT_EQ(device.calls.size(), 2u); // the picture, then both later meshes in one batch
     EXPECT_EQ(device.calls[1].indices.size(), moving.indices.size() + frame.rock.indices.size());
+}
+
+TEST(StillBottom, KeptOnlyWhenTheMeshesFillMoreThanThePicture) {
+    // The picture's quad fills the 270x480 output; a mesh filling less is drawn each frame.
+    struct Case {
+        const char* what;
+        Affine2 toPixels;
+        int layers; // the mesh drawn this many times over itself
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a small cave", Affine2::TRS({100, 200}, 0, {40, 40}), 1, false},
+        {"the output filled once", Affine2::TRS({0, 0}, 0, {270, 480}), 1, true},
+        {"half of it twice", Affine2::TRS({0, 0}, 0, {270, 240}), 2, true},
+        {"a third of it twice", Affine2::TRS({0, 0}, 0, {270, 160}), 2, false},
+        {"mostly off the output", Affine2::TRS({-250, -400}, 0, {270, 480}), 3, false},
+    };
+    Mesh square;
+    Shapes::FillRect(square, Bounds2::FromMinMax({0, 0}, {1, 1}), Color::White(), false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TargetDevice device;
+        DrawList list;
+        std::vector<DrawnVertices> drawn(size_t(c.layers));
+        for (int frame = 0; frame < 3; ++frame) {
+            list.Clear();
+            device.BeginFrame(Color::Black());
+            list.BeginStill(Color::Black());
+            for (DrawnVertices& d : drawn)
+                list.AddMesh(square, c.toPixels, Color::White(), nullptr, &d);
+            list.EndStill();
+            list.Submit(device);
+        }
+        EXPECT_EQ(device.targetsMade, c.kept ? 1 : 0);
+        EXPECT_EQ(device.redraws, c.kept ? 1 : 0);
+        ASSERT_EQ(device.calls.size(), 1u); // the picture, or the meshes
+        EXPECT_EQ(device.calls[0].texture != kNoTexture, c.kept);
+    }
 }
 
 TEST(StillBottom, SdlPictureIsTheSameKeptOrDrawnEachFrame) {

@@ -26,14 +26,31 @@ Bounds2 MeshRenderer::WorldBounds() const {
 Bounds2 MeshRenderer::CullBounds(uint32_t pass) {
     culledWorld_ = node().WorldMatrix();
     culledPass_ = pass;
-    return TransformBounds(LocalBounds(), culledWorld_);
+    // The box round the turned box, from its centre and half size: a few roundings off the
+    // corners' own, well inside the margin the renderer culls with.
+    const Bounds2 local = LocalBounds();
+    if (local.IsEmpty()) return local;
+    const Affine2& m = culledWorld_;
+    const Vec2 centre = m.Apply(local.Center()), half = (local.max - local.min) * 0.5f;
+    const Vec2 reach{std::fabs(m.a) * half.x + std::fabs(m.b) * half.y,
+                     std::fabs(m.c) * half.x + std::fabs(m.d) * half.y};
+    return Bounds2::FromMinMax(centre - reach, centre + reach);
 }
 
 const Mesh& MeshRenderer::LevelFor(float pixelsPerUnit) {
-    if (levels.get() != levelsOf_ || pixelsPerUnit != levelScale_) {
+    // Levels step up with the size, so every size between two that drew the same level draws
+    // it too: creatures that breathe stay inside the span already seen.
+    if (levels.get() == levelsOf_ && pixelsPerUnit >= levelLow_ && pixelsPerUnit <= levelHigh_)
+        return *level_;
+    const Mesh* level = &levels->At(pixelsPerUnit);
+    if (levels.get() != levelsOf_ || level != level_ || !(pixelsPerUnit > 0) ||
+        !std::isfinite(pixelsPerUnit)) {
         levelsOf_ = levels.get();
-        levelScale_ = pixelsPerUnit;
-        level_ = &levels->At(pixelsPerUnit);
+        level_ = level;
+        levelLow_ = levelHigh_ = pixelsPerUnit;
+    } else {
+        levelLow_ = std::min(levelLow_, pixelsPerUnit);
+        levelHigh_ = std::max(levelHigh_, pixelsPerUnit);
     }
     return *level_;
 }

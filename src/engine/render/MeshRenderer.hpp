@@ -43,7 +43,7 @@ class MeshRenderer : public Drawable {
     mutable Bounds2 localBounds_;
     uint32_t culledPass_ = 0; // the pass whose CullBounds found culledWorld_
     Affine2 culledWorld_;
-    const MeshLevels* levelsOf_ = nullptr; // the level last drawn, and at what size
-    float levelScale_ = 0;
+    const MeshLevels* levelsOf_ = nullptr; // the level last drawn, and the sizes seen to draw it
+    float levelLow_ = 0, levelHigh_ = -1;
     const Mesh* level_ = nullptr;
 };

@@ -3,15 +3,11 @@
 #include "engine/Engine.hpp"
 #include "engine/Node.hpp"
 #include "engine/render/DrawList.hpp"
-#include "engine/render/Shapes.hpp"
 #include "engine/scenedata/Schema.hpp"
 
 #include <algorithm>
 
 namespace {
-// Every square's mesh: an anti-aliased rectangle is 8 vertices and 10 triangles.
-constexpr size_t kVerticesPerParticle = 8;
-constexpr size_t kIndicesPerParticle = 30;
 constexpr int32_t kMostParticles = 4096;
 
 // The x and y of a Vec3 as a [x, y] pair; depth does not take part in drawing.
@@ -54,8 +50,7 @@ void ParticleSystem::Prepare() {
     if (particles_.size() == most) return;
     particles_.assign(most, Particle{});
     alive_ = std::min(alive_, most);
-    mesh_.vertices.reserve(most * kVerticesPerParticle);
-    mesh_.indices.reserve(most * kIndicesPerParticle);
+    rects_.reserve(most);
 }
 
 void ParticleSystem::OnEnable() {
@@ -194,7 +189,7 @@ Affine2 ParticleSystem::Placement() const {
 void ParticleSystem::Draw(DrawContext& context) {
     if (alive_ == 0) return;
     const ParticleSettings& s = settings;
-    mesh_.Clear();
+    rects_.clear();
     for (size_t i = 0; i < alive_; ++i) {
         const Particle& p = particles_[i];
         float life = p.age / p.lifetime;
@@ -202,9 +197,9 @@ void ParticleSystem::Draw(DrawContext& context) {
         float size = p.size * LerpUnclamped(s.sizeOverLife.x, s.sizeOverLife.y, t);
         float alpha = p.color.a * LerpUnclamped(s.alphaOverLife.x, s.alphaOverLife.y, t);
         if (size <= 0 || alpha <= 0) continue;
-        Shapes::FillRect(mesh_, Bounds2::FromCenterSize(p.position, {size, size}),
-                         p.color.WithAlpha(alpha));
+        rects_.push_back(
+            {Bounds2::FromCenterSize(p.position, {size, size}), p.color.WithAlpha(alpha)});
     }
     Color tint = material ? material->color : Color::White();
-    context.list.AddMesh(mesh_, context.view * Placement(), tint);
+    context.list.AddRects(rects_, context.view * Placement(), tint);
 }

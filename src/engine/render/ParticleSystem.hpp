@@ -1,13 +1,14 @@
 #pragma once
 // ParticleSystem: short bursts of small squares thrown from a box, simulated in game time
-// (so they stop while the game is paused) and drawn as one mesh with a shared material.
+// (so they stop while the game is paused) and drawn as one batch of squares with a shared
+// material.
 
 #include "engine/Math.hpp"
 #include "engine/Random.hpp"
 #include "engine/Range.hpp"
+#include "engine/render/DrawList.hpp"
 #include "engine/render/Drawable.hpp"
 #include "engine/render/Material.hpp"
-#include "engine/render/Mesh.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -95,5 +96,5 @@ class ParticleSystem : public Drawable {
     float elapsed_ = 0;
     float emitCarry_ = 0; // fractional particles owed by the rate
     Bounds2 localBounds_;
-    Mesh mesh_;
+    std::vector<DrawList::SoftRect> rects_; // this frame's squares, drawn as one batch
 };

@@ -34,9 +34,10 @@ void SceneRenderer::Render(RenderDevice& device, std::initializer_list<const Sce
     stats_.uploadBytesByLayer.assign(layers.names().size(), 0);
     list_.Clear();
     const Color clear = letterboxed ? letterboxColor : camera_.background;
-    device.BeginFrame(clear);
+    // An overlay over the whole field folds into what lies beneath; with bars it would tint them.
+    list_.AllowFolding(foldOverlays && !letterboxed);
     // The backdrop and the world's bottom that holds still (the cave) can stay on the device.
-    list_.BeginStill(clear);
+    list_.BeginStill(clear, keepStillOver);
     if (letterboxed) {
         if (backdrop_.Empty())
             Shapes::FillRect(backdrop_, Bounds2::FromMinMax({0, 0}, {1, 1}), Color::White(), false);
@@ -61,6 +62,7 @@ void SceneRenderer::Render(RenderDevice& device, std::initializer_list<const Sce
     const int beforePass = list_.stats().uploadBytes;
     if (screenPass) screenPass(list_, field_);
     stats_.uploadBytesScreenPass = list_.stats().uploadBytes - beforePass;
+    device.BeginFrame(list_.Folded(clear));
     list_.Submit(device);
     stats_.draw = list_.stats();
 }

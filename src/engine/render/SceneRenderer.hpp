@@ -18,7 +18,7 @@ class Scene;
 struct SceneRenderStats {
     RenderStats draw; // what reached the device
     int drawables = 0;
-    int culled = 0; // outside the view
+    int culled = 0;                      // outside the view
     std::vector<int> uploadBytesByLayer; // world and screen drawables, by layer index
     int uploadBytesScreenPass = 0;       // the interface pass
 };
@@ -28,6 +28,12 @@ class SceneRenderer {
     DrawingLayers layers;
     Color letterboxColor = Color::Black(); // the bars around a letterboxed field
     bool cull = true;                      // skip drawables whose bounds miss the view
+    // The still bottom (backdrop and cave) is kept on the device as a picture only when drawing
+    // it would fill at least this many outputs' worth of pixels: the picture's quad fills one.
+    float keepStillOver = 1.0f;
+    // A flat translucent overlay over the whole field (the interface's tint) is folded into the
+    // colours of what it covers instead of filling the field again (DrawList::FoldOverlay).
+    bool foldOverlays = true;
     // Runs after every drawable, in pixels; the interface draws here.
     std::function<void(DrawList& list, const PixelRect& field)> screenPass;
 

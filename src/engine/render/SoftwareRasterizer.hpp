@@ -6,6 +6,7 @@
 
 #include "engine/render/RenderDevice.hpp"
 
+#include <atomic>
 #include <vector>
 
 class SoftwareRasterizer final : public RenderDevice {
@@ -32,11 +33,24 @@ class SoftwareRasterizer final : public RenderDevice {
     void DrawTrianglesInRows(const PixelRect* clip, int rowBegin, int rowEnd,
                              const RenderVertex* vertices, int vertexCount, const uint32_t* indices,
                              int indexCount, TextureId texture);
+    // One triangle within a rectangle of the frame (clamped to it), as DrawTriangles makes it.
+    void DrawTriangleWithin(const PixelRect& within, const RenderVertex& a, const RenderVertex& b,
+                            const RenderVertex& c, TextureId texture);
+    // The pixels a triangle may cover, before any clip: false when it covers none (no area).
+    static bool TriangleBox(Vec2 a, Vec2 b, Vec2 c, PixelRect& box);
+    // Fills a rectangle of the frame (clamped to it) with clear, as BeginFrame fills all of it.
+    void ClearRect(const PixelRect& rect, Color clear);
+    // A clip clamped to the frame; null: all of it.
+    PixelRect Clamped(const PixelRect* clip) const;
+    // A new texture holding what id holds now; kNoTexture for none.
+    TextureId CopyTexture(TextureId id);
     // A new output size, keeping the textures; the frame is cleared at the next BeginFrame.
     void Resize(int width, int height);
     // Width over height of the play field; 0 fills the output.
     void SetFieldAspect(float aspect) { fieldAspect_ = aspect; }
     const PixelImage& frame() const { return frame_; }
+    // Pixels written since the frame began, its clear included: the fill a GPU would do.
+    int64_t pixelsFilled() const { return filled_.load(std::memory_order_relaxed); }
 
   private:
     struct TextureData {
@@ -46,13 +60,14 @@ class SoftwareRasterizer final : public RenderDevice {
         bool live = false;
     };
     const TextureData* Find(TextureId id) const;
-    PixelRect Clamped(const PixelRect* clip) const; // to the frame; null: all of it
-    void DrawTriangle(const RenderVertex& a, const RenderVertex& b, const RenderVertex& c,
-                      const TextureData* texture, const PixelRect& clip);
+    // Returns the pixels it covered.
+    int64_t DrawTriangle(const RenderVertex& a, const RenderVertex& b, const RenderVertex& c,
+                         const TextureData* texture, const PixelRect& clip);
 
     int width_ = 1, height_ = 1;
     float fieldAspect_ = 0;
     PixelImage frame_;
     PixelRect clip_;
     std::vector<TextureData> textures_; // id - 1 indexes
+    std::atomic<int64_t> filled_{0};    // bands of one frame may add at once
 };

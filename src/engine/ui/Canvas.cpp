@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/render/DrawList.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Panel.hpp"
@@ -148,6 +149,21 @@ void Canvas::Layout() {
     }
 }
 
+namespace {
+// A plain rectangle over the whole field: the draw list may fold it into what it covers.
+bool CoversField(const Image& image, const Affine2& toPixels, const Bounds2& rect,
+                 const Affine2& view, Vec2 field) {
+    if (image.shape != ImageShape::Rect || image.shadowColor.a > 0) return false;
+    if (toPixels.b != 0 || toPixels.c != 0 || view.b != 0 || view.c != 0) return false;
+    const Vec2 p0 = toPixels.Apply(rect.min), p1 = toPixels.Apply(rect.max);
+    const Vec2 f0 = view.Apply({0, 0}), f1 = view.Apply(field);
+    return std::min(p0.x, p1.x) <= std::min(f0.x, f1.x) &&
+           std::min(p0.y, p1.y) <= std::min(f0.y, f1.y) &&
+           std::max(p0.x, p1.x) >= std::max(f0.x, f1.x) &&
+           std::max(p0.y, p1.y) >= std::max(f0.y, f1.y);
+}
+} // namespace
+
 void Canvas::Draw(DrawContext& context) {
     Layout();
     for (size_t i = 0; i < elements_.size(); ++i) {
@@ -157,8 +173,11 @@ void Canvas::Draw(DrawContext& context) {
             continue;
         }
         Affine2 toPixels = context.view * e.rect->toScreen_;
-        if (e.image)
-            e.image->Draw(context.list, toPixels, e.rect->rect_, scale_, e.rect->groupAlpha_);
+        const float alpha = e.rect->groupAlpha_;
+        const bool folded =
+            e.image && CoversField(*e.image, toPixels, e.rect->rect_, context.view, field_) &&
+            context.list.FoldOverlay(e.image->color.WithAlpha(e.image->color.a * alpha));
+        if (e.image && !folded) e.image->Draw(context.list, toPixels, e.rect->rect_, scale_, alpha);
         if (e.text)
             e.text->Draw(context.list, toPixels, e.rect->rect_, scale_, e.rect->groupAlpha_);
     }
@@ -240,8 +259,8 @@ void Canvas::ReleaseFinger(int finger, Vec2 point, bool click, bool isKey) {
         if (el.button == button) e = &el;
     // Clicks only while it is still the control on top: a panel raised since the press (a
     // blocker, a modal screen) takes the click.
-    bool inside = e && Reacts(*e) &&
-                  (isKey ? KeyTarget(key) == button : HitTest(point).button == button);
+    bool inside =
+        e && Reacts(*e) && (isKey ? KeyTarget(key) == button : HitTest(point).button == button);
     button->Release(finger, click && inside);
     inputChanged_ = true;
 }
