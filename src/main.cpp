@@ -15,22 +15,30 @@
 #include "game/flow/GameScene.hpp"
 #include "game/flow/GameView.hpp"
 #include "game/flow/SceneFiles.hpp"
+#include "game/flow/SceneKeys.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/flow/SplashMaster.hpp"
 #include "platform/App.hpp"
+#include "platform/BrowserPage.hpp"
 #include "platform/CommandLine.hpp"
 #include "platform/OpenAlAudioDevice.hpp"
 #include "platform/QuitSignals.hpp"
 #include "platform/SaveFolder.hpp"
+#include "tools/GameTools.hpp"
+#ifndef __EMSCRIPTEN__
 #include "tools/Balance.hpp"
 #include "tools/CaveDump.hpp"
-#include "tools/GameTools.hpp"
 #include "tools/LooksSheet.hpp"
 #include "tools/SaveDump.hpp"
 #include "tools/ScreenPictures.hpp"
+#endif
 
 #include <filesystem>
 #include <iostream>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <chrono>
 #include <future>
@@ -47,6 +55,20 @@ int Fail(const std::string& message) {
     return 2;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page only plays. The dumps, replays, scene watcher and pictures stay out of its module,
+// which every phone downloads; the page never asks for them.
+struct PageTools {
+    void AttachEngine(Engine&) {}
+    void AttachGameScene(Scene&, GameControllers&) {}
+    int Run(Engine& engine, const Options& options, Script*, const AppHooks& hooks) {
+        return RunWindowed(engine, options, hooks);
+    }
+};
+using Tools = PageTools;
+#else
+using Tools = GameTools;
+
 // The tools that print or write something and exit without playing; none asked: nothing.
 std::optional<int> RunOneShotTool(const Options& options) {
     if (options.saveDump) {
@@ -54,6 +76,10 @@ std::optional<int> RunOneShotTool(const Options& options) {
         std::string file = options.saveDumpFile;
         if (file.empty()) file = (std::filesystem::path(dataDir) / SaveFile::kFileName).string();
         return RunSaveDump(file, std::cout, std::cerr);
+    }
+    if (options.sceneKeys) {
+        std::cout << SceneKeyReference();
+        return 0;
     }
     if (options.caveDump) {
         CaveDumpOptions cave;
@@ -66,6 +92,7 @@ std::optional<int> RunOneShotTool(const Options& options) {
     if (options.tools.balance) return RunBalance(BalanceOptionsFrom(options), std::cout, std::cerr);
     return std::nullopt;
 }
+#endif
 
 // The interface description beside the scene file, or the shipped one.
 std::string InterfaceFileFor(const Options& options, const std::string& sceneFile) {
@@ -77,25 +104,19 @@ std::string InterfaceFileFor(const Options& options, const std::string& sceneFil
     return DefaultInterfaceFile();
 }
 
+#ifndef __EMSCRIPTEN__
 SceneFiles LoadSceneFilesAndWindow(const Options& options, const std::string& sceneFile,
                                    const std::string& interfaceFile,
                                    std::shared_ptr<OpenedWindow>& window) {
-#ifndef __EMSCRIPTEN__
-    if (!options.headless) {
-        // Opening the window takes longest; the scene files are read on a worker meanwhile, and
-        // the window stays hidden until they and everything else passed their checks.
-        auto loading = std::async(std::launch::async, LoadSceneFiles, sceneFile, interfaceFile,
-                                  SceneFileCheck::Full);
-        window = OpenWindowHidden(options);
-        return loading.get();
-    }
-#endif
-#ifdef __EMSCRIPTEN__
-    return LoadSceneFiles(sceneFile, interfaceFile, SceneFileCheck::Packaged); // no threads
-#else
-    return LoadSceneFiles(sceneFile, interfaceFile); // headless
-#endif
+    if (options.headless) return LoadSceneFiles(sceneFile, interfaceFile);
+    // Opening the window takes longest; the scene files are read on a worker meanwhile, and the
+    // window stays hidden until they and everything else passed their checks.
+    auto loading = std::async(std::launch::async, LoadSceneFiles, sceneFile, interfaceFile,
+                              SceneFileCheck::Full);
+    window = OpenWindowHidden(options);
+    return loading.get();
 }
+#endif
 
 // The trace opened and the script read, once every path the run writes to passed its checks.
 Result<std::optional<Script>> OpenTraceAndScript(const Options& options) {
@@ -103,7 +124,12 @@ Result<std::optional<Script>> OpenTraceAndScript(const Options& options) {
     if (!options.traceFile.empty())
         if (auto opened = Trace::Open(options.traceFile); !opened)
             return MakeError("--trace: " + opened.error());
-    if (options.scriptFile.empty()) return std::optional<Script>();
+#ifdef __EMSCRIPTEN__
+    const bool scripted = false; // scripts drive headless runs, which a page never makes
+#else
+    const bool scripted = !options.scriptFile.empty();
+#endif
+    if (!scripted) return std::optional<Script>();
     auto loaded = Script::Load(options.scriptFile);
     if (!loaded) return MakeError(loaded.error());
     std::vector<std::string> shots;
@@ -118,9 +144,9 @@ uint64_t RunSeed(const Options& options) {
     return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-// In the browser the page's frame loop runs on after main() is left: the exception that leaves it
-// takes the stack back, and the next frames reuse it. So what the loop uses lives in static
-// storage there, not on the stack.
+// In the browser the start-up's later steps and the page's frame loop run on after main() is
+// left: the exception that leaves the start takes the stack back, and the next frames reuse it.
+// So what they use lives in static storage there, not on the stack.
 #ifdef __EMSCRIPTEN__
 #define OUTLIVES_MAIN static
 #else
@@ -128,7 +154,7 @@ uint64_t RunSeed(const Options& options) {
 #endif
 
 // Builds the engine with its two scenes and runs the game through the tools until it ends.
-int Play(const Options& options, SceneData& interfaceData, GameSceneOptions& game, GameTools& tools,
+int Play(const Options& options, SceneData& interfaceData, GameSceneOptions& game, Tools& tools,
          Script* script, std::shared_ptr<OpenedWindow> window, AudioOpening& audioOpening) {
     // Headless runs mix into memory so what was played can be checked; without any device
     // the game runs silent after one warning. The device outlives the engine and its scenes,
@@ -160,32 +186,21 @@ int Play(const Options& options, SceneData& interfaceData, GameSceneOptions& gam
     return code;
 }
 
-} // namespace
+// What main gathers before the game starts. The page's loop outlives main, so it is static there.
+struct Launch {
+    Options options;
+    std::string sceneFile, interfaceFile;
+    std::optional<AudioOpening> audioOpening;
+    std::shared_ptr<OpenedWindow> window;
+    SceneFiles files;
+};
 
-int main(int argc, char** argv) {
-    auto parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed) {
-        std::fprintf(stderr, "bitcave: %s\n%s", parsed.error().c_str(), UsageText());
-        return 2;
-    }
-    OUTLIVES_MAIN Options options = *parsed;
-    if (options.help) {
-        std::fputs(UsageText(), stdout);
-        return 0;
-    }
-    if (auto code = RunOneShotTool(options)) return *code;
-    CatchQuitSignals(); // before the window, whose library would take them otherwise
-
-    OUTLIVES_MAIN std::string sceneFile =
-        options.sceneFile.empty() ? DefaultSceneFile() : options.sceneFile;
-    OUTLIVES_MAIN std::string interfaceFile = InterfaceFileFor(options, sceneFile);
-    if (!options.picturesDir.empty())
-        return RunScreenPictures(options, sceneFile, interfaceFile, stderr);
-    OUTLIVES_MAIN AudioOpening audioOpening(options.headless); // meanwhile, on a worker
-    OUTLIVES_MAIN std::shared_ptr<OpenedWindow> window;
-    OUTLIVES_MAIN SceneFiles files =
-        LoadSceneFilesAndWindow(options, sceneFile, interfaceFile, window);
-    if (!files.error.empty()) return Fail(files.error);
+// Once the scene files are read (and the window made): the game, until it ends.
+int StartGame(Launch& launch) {
+    Options& options = launch.options; // a replay sets the screen size
+    const std::string& sceneFile = launch.sceneFile;
+    const std::string& interfaceFile = launch.interfaceFile;
+    SceneFiles& files = launch.files;
     OUTLIVES_MAIN auto script = OpenTraceAndScript(options);
     if (!script) return Fail(script.error());
 
@@ -207,13 +222,75 @@ int main(int argc, char** argv) {
     game.interfaceData = &*files.interface;
     OUTLIVES_MAIN GameStart start{saves.folder,     sceneFile,       interfaceFile,
                                   RunSeed(options), &game.sceneData, &game.interfaceData};
-    OUTLIVES_MAIN auto tools = GameTools::Prepare(options, start); // replays and the scene watcher
-    if (!tools) return Fail(tools.error());
+#ifdef __EMSCRIPTEN__
+    OUTLIVES_MAIN PageTools tools;
+#else
+    auto prepared = GameTools::Prepare(options, start); // replays and the scene watcher
+    if (!prepared) return Fail(prepared.error());
+    GameTools& tools = **prepared;
+#endif
     Random::Seed(start.seed);
     game.dataDir = start.dataDir;
     // A headless clock repeats exactly, so the run's seed tells the caves apart; a replay
     // brings back the seed of the run it recorded, and with it the same caves.
     game.caveSeedSalt = "/" + std::to_string(start.seed);
-    return Play(options, *files.interface, game, **tools, script->has_value() ? &**script : nullptr,
-                window, audioOpening);
+    return Play(options, *files.interface, game, tools, script->has_value() ? &**script : nullptr,
+                launch.window, *launch.audioOpening);
+}
+
+#ifdef __EMSCRIPTEN__
+// Runs step in a task of its own, once the browser had its turn (input, a paint).
+void Later(void (*step)()) {
+    emscripten_async_call([](void* f) { reinterpret_cast<void (*)()>(f)(); },
+                          reinterpret_cast<void*>(step), 0);
+}
+#endif
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed) {
+        std::fprintf(stderr, "bitcave: %s\n%s", parsed.error().c_str(), UsageText());
+        return 2;
+    }
+    OUTLIVES_MAIN Launch launch;
+    Options& options = launch.options = *parsed;
+    if (options.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+#ifndef __EMSCRIPTEN__
+    if (auto code = RunOneShotTool(options)) return *code;
+#endif
+    CatchQuitSignals(); // before the window, whose library would take them otherwise
+
+    launch.sceneFile = options.sceneFile.empty() ? DefaultSceneFile() : options.sceneFile;
+    launch.interfaceFile = InterfaceFileFor(options, launch.sceneFile);
+#ifndef __EMSCRIPTEN__
+    if (!options.picturesDir.empty())
+        return RunScreenPictures(options, launch.sceneFile, launch.interfaceFile, stderr);
+#endif
+    launch.audioOpening.emplace(options.headless); // meanwhile, on a worker
+#ifdef __EMSCRIPTEN__
+    // The page stays responsive while the game starts: the files are read, the window made and
+    // the game begun, each in a task of its own.
+    Later([] {
+        launch.files =
+            LoadSceneFiles(launch.sceneFile, launch.interfaceFile, SceneFileCheck::Packaged);
+        if (!launch.files.error.empty()) return BrowserPage::StartFailed(Fail(launch.files.error));
+        Later([] {
+            launch.window = OpenWindowHidden(launch.options);
+            Later([] {
+                BrowserPage::StartFailed(StartGame(launch)); // returns only if the game can't start
+            });
+        });
+    });
+    return 0;
+#else
+    launch.files =
+        LoadSceneFilesAndWindow(options, launch.sceneFile, launch.interfaceFile, launch.window);
+    if (!launch.files.error.empty()) return Fail(launch.files.error);
+    return StartGame(launch);
+#endif
 }

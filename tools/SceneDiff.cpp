@@ -23,6 +23,7 @@ constexpr RebuildRule kRebuild[] = {
     {"Player.trail", "the wake's particle system is made at setup"},
     {"EffectsMaster.digitizerLook", "the effect pools are filled at setup"},
     {"EffectsMaster.explosionLook", "the effect pools are filled at setup"},
+    {"EffectsMaster.eatPopLook", "the effect pools are filled at setup"},
     {"SpawnMaster.preyMask", "collision layers are set at setup"},
     {"SpawnMaster.enemyMask", "collision layers are set at setup"},
     {"SpawnMaster.playerMask", "collision layers are set at setup"},

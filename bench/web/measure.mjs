@@ -1,8 +1,12 @@
 // Measures the browser build in headless chromium (not a test: numbers for people).
 //   node bench/web/measure.mjs        after scripts/web.sh and tests/web/run.sh (for puppeteer-core)
+//   node bench/web/measure.mjs [--rounds N] [DIST...]
+// DIST: deploy folders to measure (build/web/dist when none is named); with several, or more than
+// one round, the loads alternate between them round by round (a shared machine slows them alike)
+// and each figure printed is the median over the rounds.
 // Load: time to the loading screen, to every byte of the script, module and data fetched, to
-// main having run (the module instantiated, the scene files read, the window and the boot scene
-// made), the first frame and the menu on a fresh visit; the longest main-thread task after the
+// the game started (the module instantiated; the scene files read, the window and the boot scene
+// made, in tasks after main; the frame loop set up), the first frame and the menu on a fresh visit; the longest main-thread task after the
 // first paint and the blocking time (what every task after the first paint, up to the menu, ran
 // over 50 ms: Lighthouse's total blocking time, measured rather than simulated); the menu on a
 // repeat visit. At 9 Mbit/s + 60 ms and at 1.6 Mbit/s + 150 ms with the CPU 4x slower (CDP
@@ -10,7 +14,7 @@
 // Frame rate: animation frames a second of the game (menu and a round) over those of a page that
 // only clears a canvas of the same size, in the same browser, at pixel ratio 3, with and without
 // 4x CPU throttling. Memory: the module's linear memory and the bytes of every texture uploaded.
-import { readFileSync } from 'node:fs';
+import { readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { PHONE, phonePage, root, sleep, startBrowser, startServer, tapWidget, trace, waitTrace, waitWidget } from '../../tests/web/browser.mjs';
 
@@ -90,7 +94,7 @@ async function load(browser, url, profile) {
   const repeat = await menuTime(page, again);
   await context.close();
   return { profile: profile.name, loadingScreenMs: Math.round(marks.paint), fetchedMs: Math.round(marks.fetched),
-           mainRanMs: Math.round(marks.started), firstFrameMs: Math.round(marks.frame),
+           startedMs: Math.round(marks.started), firstFrameMs: Math.round(marks.frame),
            menuMs: Math.round(menu), longestTaskAfterPaintMs: Math.round(marks.longest),
            blockingMs: Math.round(marks.blocking),
            repeatMenuMs: Math.round(repeat), transferKB: Math.round(firstBytes / 1000) };
@@ -144,14 +148,64 @@ async function frameRates(browser, url, cpu) {
            moduleMiB: +(memory.module / 1048576).toFixed(1), texturesMiB: +(memory.textures / 1048576).toFixed(1) };
 }
 
-const server = await startServer();
+// Sizes of a deploy folder's files, raw and as sent compressed (the .gz and .br twins).
+function folderSizes(dist) {
+  const sizes = { raw: 0, gzip: 0, brotli: 0, moduleBrotli: 0 };
+  const walk = (dir) => {
+    for (const name of readdirSync(dir)) {
+      const file = path.join(dir, name);
+      if (statSync(file).isDirectory()) { walk(file); continue; }
+      const bytes = statSync(file).size;
+      if (name.endsWith('.gz')) sizes.gzip += bytes;
+      else if (name.endsWith('.br')) { sizes.brotli += bytes; if (name.endsWith('.wasm.br')) sizes.moduleBrotli += bytes; }
+      else sizes.raw += bytes;
+    }
+  };
+  walk(dist);
+  return sizes;
+}
+
+function median(values) {
+  const sorted = values.filter((v) => Number.isFinite(v)).sort((a, b) => a - b);
+  return sorted.length ? sorted[(sorted.length - 1) >> 1] : null;
+}
+
+// Each key's median over the runs (numbers only; the rest from the first run).
+function medians(runs) {
+  const out = { ...runs[0] };
+  for (const key of Object.keys(out)) if (typeof out[key] === 'number') out[key] = median(runs.map((r) => r[key]));
+  if (runs.length > 1) out.rounds = runs.length;
+  return out;
+}
+
+const args = process.argv.slice(2);
+let rounds = 1;
+const dists = [];
+for (let i = 0; i < args.length; i++) {
+  if (args[i] === '--rounds') rounds = Math.max(1, Number(args[++i]) || 1);
+  else dists.push(path.resolve(args[i]));
+}
+if (!dists.length) dists.push(path.join(root, 'build/web/dist'));
+const shown = (dist) => { const inside = path.relative(root, dist); return inside.startsWith('..') ? dist : inside; };
+const named = (dist, result) => (dists.length > 1 ? { dist: shown(dist), ...result } : result);
+
+const servers = await Promise.all(dists.map((dist) => startServer(dist)));
 const chrome = await startBrowser();
 try {
-  const sizes = JSON.parse(readFileSync(path.join(root, 'build/web/sizes.json'), 'utf8'));
-  console.log(`transfer: ${(sizes.raw / 1000).toFixed(0)} KB raw, ${(sizes.gzip / 1000).toFixed(0)} KB gzip, ${(sizes.brotli / 1000).toFixed(0)} KB brotli (all files of the deploy folder)`);
-  for (const p of PROFILES) console.log('load', JSON.stringify(await load(chrome.browser, server.url, p)));
-  for (const cpu of [1, 4]) console.log('frames', JSON.stringify(await frameRates(chrome.browser, server.url, cpu)));
+  for (const dist of dists) {
+    const sizes = folderSizes(dist);
+    console.log(`transfer${dists.length > 1 ? ' ' + shown(dist) : ''}: ${(sizes.raw / 1000).toFixed(0)} KB raw, ${(sizes.gzip / 1000).toFixed(0)} KB gzip, ${(sizes.brotli / 1000).toFixed(0)} KB brotli (all files of the deploy folder; the module ${(sizes.moduleBrotli / 1000).toFixed(0)} KB brotli)`);
+  }
+  for (const p of PROFILES) {
+    const runs = dists.map(() => []);
+    for (let r = 0; r < rounds; r++)
+      for (let i = 0; i < dists.length; i++) runs[i].push(await load(chrome.browser, servers[i].url, p));
+    dists.forEach((dist, i) => console.log('load', JSON.stringify(named(dist, medians(runs[i])))));
+  }
+  for (const cpu of [1, 4])
+    for (let i = 0; i < dists.length; i++)
+      console.log('frames', JSON.stringify(named(dists[i], await frameRates(chrome.browser, servers[i].url, cpu))));
 } finally {
   await chrome.close();
-  server.stop();
+  servers.forEach((server) => server.stop());
 }

@@ -15,6 +15,7 @@ Engine::Engine() : persistent_(std::make_unique<Scene>(*this, "Persistent", -1))
 }
 
 Engine::~Engine() {
+    building_.reset(); // its scope ends before its scene does
     scene_.reset();
     persistent_.reset();
 }
@@ -49,15 +50,21 @@ std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
     return load;
 }
 
-Scene& Engine::LoadSceneNow(int buildIndex) {
+Scene& Engine::NewScene(int buildIndex) {
+    building_.reset();
     scene_.reset(); // the old scene ends first: its routines stop, its objects go
     time_.sceneTime = 0;
     scene_ = std::make_unique<Scene>(*this, scenes_.at(size_t(buildIndex)).name, buildIndex);
-    {
-        Scene::BuildScope scope(*scene_);
-        scenes_[size_t(buildIndex)].builder(*scene_);
-    }
     return *scene_;
+}
+
+Scene& Engine::LoadSceneNow(int buildIndex) {
+    Scene& scene = NewScene(buildIndex);
+    {
+        Scene::BuildScope scope(scene);
+        scenes_[size_t(buildIndex)].builder(scene);
+    }
+    return scene;
 }
 
 void Engine::ApplyPendingLoad() {
@@ -66,6 +73,22 @@ void Engine::ApplyPendingLoad() {
     auto load = std::move(pendingLoad_);
     LoadSceneNow(index);
     if (load) load->isDone = true;
+}
+
+bool Engine::StepPendingLoad() {
+    if (building_) {
+        building_.reset(); // the objects wake
+        if (auto load = std::move(buildingLoad_)) load->isDone = true;
+        return true;
+    }
+    if (pendingIndex_ < 0) return false;
+    const int index = std::exchange(pendingIndex_, -1);
+    auto load = std::move(pendingLoad_);
+    Scene& scene = NewScene(index);
+    building_.emplace(scene);
+    buildingLoad_ = std::move(load);
+    scenes_[size_t(index)].builder(scene);
+    return true;
 }
 
 bool IsWebAddress(std::string_view text) {

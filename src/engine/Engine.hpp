@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,7 +81,14 @@ class Engine {
     std::vector<std::string> TakeScreenshotRequests() { return std::exchange(screenshotRequests_, {}); }
     bool screenshotRequested() const { return !screenshotRequests_.empty(); }
 
+    // Where the platform owns the frames (the browser), a pending scene load is made ahead of the
+    // frame that starts the scene, in two steps of their own: the scene is built, then its
+    // objects wake. True when it took a step (the caller then leaves the frame's tick out); Tick
+    // finds the scene loaded.
+    bool StepPendingLoad();
+
   private:
+    Scene& NewScene(int buildIndex); // in place of the current one, not built yet
     void ApplyPendingLoad();
     struct Entry {
         std::string name;
@@ -91,6 +99,8 @@ class Engine {
     std::unique_ptr<Scene> scene_;
     int pendingIndex_ = -1;
     std::shared_ptr<SceneLoad> pendingLoad_;
+    std::optional<Scene::BuildScope> building_; // StepPendingLoad's first step is done
+    std::shared_ptr<SceneLoad> buildingLoad_;   // and completes this once the objects woke
     Time time_;
     Input input_;
     std::vector<std::string> screenshotRequests_;

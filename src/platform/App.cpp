@@ -161,8 +161,12 @@ Clock::time_point WindowedFrame(Engine& engine, const AppHooks& hooks, SdlWindow
     engine.Tick(dt);
     if (hooks.afterFrame) hooks.afterFrame(engine);
     if (hooks.draw) hooks.draw(engine, dev); // begins the device's frame
+#ifdef __EMSCRIPTEN__
+    engine.TakeScreenshotRequests(); // a page keeps no pictures: nobody could open them
+#else
     for (auto& path : engine.TakeScreenshotRequests())
         if (auto r = WriteFramePng(dev, path); !r) Log::Error(r.error());
+#endif
     dev.EndFrame();
     return now;
 }
@@ -277,6 +281,7 @@ int RunInBrowser(std::unique_ptr<WindowRun> made, const Options& options) {
     static Page page;
     page = {std::move(made), options.frames};
     BrowserPage::Attach(page.run->engine);
+    BrowserPage::Started();
     emscripten_set_main_loop_arg(
         [](void*) {
             WindowRun& run = *page.run;
@@ -285,8 +290,15 @@ int RunInBrowser(std::unique_ptr<WindowRun> made, const Options& options) {
                 return;
             }
             BrowserPage::FitField(run.engine, *run.opened.window, *run.opened.device);
+            // A scene load takes frames of its own, so no task of a slow phone's runs long; the
+            // canvas keeps showing the last frame meanwhile.
+            if (run.engine.StepPendingLoad()) {
+                run.last = Clock::now(); // the scene's first step is one frame long
+                return;
+            }
             run.Frame();
             run.opened.device->ShowFrame();
+            if (page.frame == 0) BrowserPage::FirstFrame();
             run.Shown(page.frame++);
         },
         nullptr, 0, 1);

@@ -54,6 +54,26 @@ void BrowserPage::FitField(Engine& engine, const SdlWindow& window, WindowDevice
          std::max(0.0f, cssInsets.left * s - float(field.x))});
 }
 
+void BrowserPage::Started() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM(if (Module['bitcaveStarted']) Module['bitcaveStarted'](););
+#endif
+}
+
+void BrowserPage::FirstFrame() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM(if (Module['bitcaveFirstFrame']) Module['bitcaveFirstFrame'](););
+#endif
+}
+
+void BrowserPage::StartFailed(int code) {
+    if (code == 0) return;
+#ifdef __EMSCRIPTEN__
+    EM_ASM(if (window.bitcaveFail)
+               window.bitcaveFail('The game could not start. Reload to try again.'););
+#endif
+}
+
 bool BrowserPage::TakeCancelled(int fingerId) {
     auto it = std::find(cancelled.begin(), cancelled.end(), fingerId);
     if (it == cancelled.end()) return false;

@@ -18,6 +18,13 @@ void FitField(Engine& engine, const SdlWindow& window, WindowDevice& device);
 // Whether the browser cancelled this finger's touch (a system gesture, an alert): its lift then
 // clicks nothing. Asked once per lift; the page says so just before SDL hears of it.
 bool TakeCancelled(int fingerId);
+// The page's loading screen gives way to the game: Started once the game's loop is set up (the
+// files read, the window and the boot scene made), FirstFrame once its first frame is drawn.
+void Started();
+void FirstFrame();
+// A start-up step that ran after main returned ended with this exit code: anything but 0 puts the
+// page's message up (main's own exit code has nobody to read it there).
+void StartFailed(int code);
 // Width over height of the play field in landscape: the last portrait screen's, else a phone's.
 float PortraitAspect(float width, float height);
 } // namespace BrowserPage

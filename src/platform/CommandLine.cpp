@@ -33,6 +33,8 @@ const char* GameUsageText() {
            "  --cave-dump              print one generated cave as JSON and exit (--scene, --seed TEXT,\n"
            "                           --screen WxH, default 1080x1920)\n"
            "  --looks-sheet FILE       render every look into one PNG and exit\n"
+           "  --scene-keys             print every key of game.toml with its default, rules and\n"
+           "                           meaning, and exit\n"
            "  --help                   this text\n";
 }
 } // namespace
@@ -145,6 +147,8 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
                 return Error{"--save-dump takes a save file, not an empty name"};
         } else if (a == "--cave-dump") {
             o.caveDump = true;
+        } else if (a == "--scene-keys") {
+            o.sceneKeys = true;
         } else if (a == "--looks-sheet") {
             if (!value(o.looksSheet) || o.looksSheet.empty())
                 return Error{"--looks-sheet needs a PNG file, not an empty name"};

@@ -35,6 +35,7 @@ struct Options {
     bool saveDump = false;
     std::string saveDumpFile; // empty: the record in the save folder
     bool caveDump = false;
+    bool sceneKeys = false; // print the scene file's key reference
     std::string caveSeed;
     bool caveSeedGiven = false;
     std::string looksSheet;

@@ -76,6 +76,12 @@ TEST(CommandLine, ProgramExitCodes) {
     EXPECT_NE(unknown.out.find("usage:"), std::string::npos);
     fs::path dir = Temp("frames");
     EXPECT_EQ(Bitcave("--headless --frames 5 --data-dir " + dir.string()).code, 0);
+    // The key reference: each key with its default, meaning and rule, and nothing played.
+    ProgramRun keys = Bitcave("--scene-keys");
+    EXPECT_EQ(keys.code, 0);
+    EXPECT_NE(keys.out.find("[GameMaster]\ngameProgressionThreshold = 120  # round score"),
+              std::string::npos)
+        << keys.out.substr(0, 400);
 }
 
 TEST(CommandLine, BadSceneDataStopsTheGameWithOneMessage) {

@@ -213,6 +213,35 @@ TEST(Scene, LoadingReplacesTheSceneAndPersistentNodesSurvive) {
     EXPECT_EQ(builds, 1);
 }
 
+// The browser makes a pending load in two frames of their own: the build, then the wake; the
+// next tick starts the scene as if it had loaded there.
+TEST(Scene, APendingLoadMadeInStepsBuildsThenWakes) {
+    calls.clear();
+    Engine engine;
+    engine.RegisterScene("Boot",
+                         [](Scene& s) { s.CreateNode("boot").AddComponent<Probe>("boot"); });
+    engine.RegisterScene("Game",
+                         [](Scene& s) { s.CreateNode("game").AddComponent<Probe>("game"); });
+    engine.LoadSceneNow(0);
+    EXPECT_FALSE(engine.StepPendingLoad()); // nothing pending
+    auto load = engine.LoadSceneAsync("Game");
+    calls.clear();
+    ASSERT_TRUE(engine.StepPendingLoad());
+    EXPECT_EQ(engine.scene()->name(), "Game");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(load->isDone);
+    ASSERT_TRUE(engine.StepPendingLoad());
+    EXPECT_EQ(calls, (std::vector<std::string>{"game.Awake", "game.OnEnable"}));
+    EXPECT_TRUE(load->isDone);
+    EXPECT_FALSE(engine.StepPendingLoad());
+    calls.clear();
+    engine.Tick(1.0 / 60);
+    EXPECT_EQ(calls, (std::vector<std::string>{"game.Start", "game.Update"}));
+    // A scene built but not yet woken goes like any other when the engine does.
+    engine.LoadSceneAsync("Boot");
+    ASSERT_TRUE(engine.StepPendingLoad());
+}
+
 TEST(Engine, GameTimeIsClampedAndScaled) {
     TestScene t;
     t.engine.Tick(0.5);

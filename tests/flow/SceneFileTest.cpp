@@ -34,20 +34,28 @@ TEST(SceneFile, ABadValueNamesFileKeyAndRule) {
     ASSERT_FALSE(ValidateSceneFile(*unknown));
 }
 
-// The packaged files (the browser's) are only read: the check on a scratch scene is skipped, so
-// a bad value is not caught there; a file that cannot be read still is.
+// The packaged files (the browser's) are only read: the checks on scratch scenes are skipped, so
+// a bad value in either file is not caught there; a file that cannot be read still is.
 TEST(SceneFile, PackagedFilesAreReadWithoutTheScratchSceneCheck) {
     const auto dir = std::filesystem::temp_directory_path() / "bitcave-scenefiles-test";
     std::filesystem::create_directories(dir);
     const auto bad = (dir / "bad.toml").string();
     std::ofstream(bad) << "[GameMaster]\ngameProgressionThreshold = 0\n";
+    const auto badUi = (dir / "ui.toml").string();
+    std::ofstream(badUi) << "[Nowhere]\nnothing = 1\n";
     const std::string ui = DefaultInterfaceFile();
+    const std::string scene = DefaultSceneFile();
     EXPECT_NE(LoadSceneFiles(bad, ui).error.find("bad.toml:2"), std::string::npos);
-    SceneFiles packaged = LoadSceneFiles(bad, ui, SceneFileCheck::Packaged);
-    EXPECT_EQ(packaged.error, "");
-    EXPECT_TRUE(packaged.scene && packaged.interface);
+    EXPECT_NE(LoadSceneFiles(scene, badUi).error, "");
+    for (const auto& [sceneFile, uiFile] : {std::pair(bad, ui), std::pair(scene, badUi)}) {
+        SceneFiles packaged = LoadSceneFiles(sceneFile, uiFile, SceneFileCheck::Packaged);
+        EXPECT_EQ(packaged.error, "") << sceneFile << " " << uiFile;
+        EXPECT_TRUE(packaged.scene && packaged.interface);
+    }
     EXPECT_NE(LoadSceneFiles((dir / "missing.toml").string(), ui, SceneFileCheck::Packaged).error,
               "");
+    EXPECT_NE(
+        LoadSceneFiles(scene, (dir / "missing.toml").string(), SceneFileCheck::Packaged).error, "");
     std::filesystem::remove_all(dir);
 }
 

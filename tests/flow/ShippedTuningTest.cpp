@@ -1,8 +1,10 @@
-// The shipped scene files and the code's defaults tell one story: a unit test built on the
-// defaults plays the game that ships.
+// The shipped scene files and the code's declared defaults tell one story: a unit test built on
+// the defaults plays the game that ships. Every check here follows from the declarations (the
+// scene's key listing), so no key is named by hand unless it is a deliberate difference.
 
 #include "engine/scenedata/SceneData.hpp"
 #include "game/flow/GameInterface.hpp"
+#include "game/flow/SceneKeys.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/looks/LookData.hpp"
 
@@ -29,6 +31,11 @@ const std::vector<Listed> kFileData = {
     {"AudioMaster.sounds", "the effects' synthesis recipes, voiced by ear in the file"},
     {"AudioMaster.music", "the music pattern and its voices"},
     {"AudioMaster.arrangement", "how the music pattern is played through the loop"},
+    {"EffectsMaster.digitizerLook", "a particle preset: its only copy is the file's"},
+    {"EffectsMaster.explosionLook", "a particle preset: its only copy is the file's"},
+    {"EffectsMaster.eatPopLook", "a particle preset: its only copy is the file's"},
+    {"Player.trail", "a particle preset: its only copy is the file's"},
+    {"Looks.crunch", "a particle preset: its only copy is the file's"},
     {"ColorMaster.shadeControlGroups",
      "which shade each interface role takes; without the table every role takes the main one"},
 };
@@ -63,7 +70,8 @@ TEST(ShippedTuning, TheGameFileChangesNoDefaultThatIsNotListed) {
     LookData looks;
     ASSERT_TRUE(Apply(*data, "Looks", looks));
     EXPECT_EQ(Unlisted(*data, kFileData), "")
-        << "\nSet the default to the shipped value, or list the key with its reason.";
+        << "\nSet the default in the key's line of its class's tunable list to the shipped value, "
+           "or list the key with its reason.";
 
     // The lists stay short and true: each entry still names something the file changes.
     auto stillChanged = [&](std::string_view listed) {
@@ -74,6 +82,36 @@ TEST(ShippedTuning, TheGameFileChangesNoDefaultThatIsNotListed) {
         EXPECT_TRUE(stillChanged(l.key)) << l.key << " no longer differs: drop it from the list";
     for (const Listed& l : kDeliberateOverrides)
         EXPECT_TRUE(stillChanged(l.key)) << l.key << " no longer differs: drop it from the list";
+}
+
+// A value of its own: not a list of rows, a named table or a key inside a row (a fresh row is
+// blank, the file gives its values).
+bool OwnValue(const KeyEntry& e) {
+    return !e.value.empty() && e.path.find("[]") == std::string::npos;
+}
+
+TEST(ShippedTuning, TheGameFileHoldsEveryTunable) {
+    // Every value a designer may tune is in the file, where the watcher and the sweep see it.
+    // The file's own data (rows, and the particle presets, which list what they use and leave
+    // the rest to the engine's plain burst) is written as far as it goes.
+    auto data = SceneData::LoadFile(DefaultSceneFile());
+    ASSERT_TRUE(data) << data.error();
+    std::string missing;
+    for (const KeyEntry& e : ListSceneKeys())
+        if (OwnValue(e) && !ListedIn(kFileData, e.path) && !data->Has(e.path))
+            missing += "\n  " + e.path + " = " + e.value + "  # " + e.about;
+    EXPECT_EQ(missing, "") << "\nAdd these lines to " << data->DisplayName()
+                           << " (bitcave --scene-keys prints them all).";
+}
+
+TEST(ShippedTuning, EveryDefaultKeepsItsOwnRules) {
+    // A file that leaves a key out gets its default: it must pass the check the file's value
+    // would.
+    std::string broken;
+    for (const KeyEntry& e : ListSceneKeys())
+        if (OwnValue(e) && !e.broken.empty())
+            broken += "\n  " + e.path + " = " + e.value + ": " + e.broken;
+    EXPECT_EQ(broken, "");
 }
 
 TEST(ShippedTuning, TheInterfaceFileChangesNoDefault) {

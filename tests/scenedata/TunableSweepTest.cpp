@@ -146,9 +146,9 @@ Output Make(Made made, const fs::path& dir, int frames, int shotEvery) {
                            " --seed 5 --screen 540x960 --record-replays off --script " + kSession +
                            scene + " --trace '" + trace.string() + "' --data-dir '" +
                            (dir / "data").string() + "'";
-        if (shotEvery > 0)
-            args += " --screenshot-every " + std::to_string(shotEvery) + " --screenshot-dir '" +
-                    shots.string() + "'";
+        // The script's own shots go there too, also in the short run.
+        args += " --screenshot-dir '" + shots.string() + "'";
+        if (shotEvery > 0) args += " --screenshot-every " + std::to_string(shotEvery);
         ProgramRun run = Bitcave(args);
         return {run.code, run.out, WithoutLogLines(ReadFile(trace)) + Pictures(shots)};
     }

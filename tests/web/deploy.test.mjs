@@ -39,8 +39,8 @@ test('the module has no tail calls', () => {
   assert.ok(code.includes(' call '), 'the disassembly is empty');
   assert.ok(!/\breturn_call(_indirect|_ref)?\b/.test(code), 'return_call found');
   // wabt's validator knows no tail calls unless told (--enable-tail-call): the module is valid
-  // for an engine without them.
-  execFileSync('wasm-validate', [wasm]);
+  // for an engine without them. It uses WebAssembly's exceptions, which must be switched on.
+  execFileSync('wasm-validate', ['--enable-exceptions', wasm]);
 });
 
 test('the server sends precompressed files with cache headers and nothing else', async () => {

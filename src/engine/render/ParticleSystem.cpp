@@ -13,32 +13,16 @@ constexpr int32_t kMostParticles = 4096;
 // The x and y of a Vec3 as a [x, y] pair; depth does not take part in drawing.
 void PlaneField(Schema& s, std::string_view key, Vec3& value) {
     Vec2 xy = value.xy();
-    s.Field(key, xy).Between(0.0f, 1000.0f);
+    s.Field(key, xy).Between(0.0f, 1000.0f).About("units, x and y of the emission box");
     value.x = xy.x;
     value.y = xy.y;
 }
 } // namespace
 
 void ParticleSettings::Describe(Schema& s) {
-    s.Field("duration", duration).Between(0.0f, 3600.0f);
-    s.Field("burstCount", burstCount).Within(0, kMostParticles);
-    s.Field("burstPerArea", burstPerArea).Between(0.0f, 10000.0f);
-    s.Field("rateOverTime", rateOverTime).Between(0.0f, 100000.0f);
-    s.Field("maxParticles", maxParticles).Between(1, kMostParticles);
+    BITCAVE_READ_TUNABLES(BITCAVE_PARTICLE_TUNABLES, s);
     PlaneField(s, "shapeSize", shapeSize);
     PlaneField(s, "boxThickness", boxThickness);
-    s.Field("directionWeight", directionWeight).Between(-1000.0f, 1000.0f);
-    s.Field("directionRandomness", directionRandomness).Between(0.0f, 1.0f);
-    s.Field("startColor", startColor);
-    s.Field("startSize", startSize).Within(0.0f, 100.0f);
-    s.Field("startSpeed", startSpeed).Within(-10000.0f, 10000.0f);
-    s.Field("startLifetime", startLifetime).Within(0.001f, 600.0f);
-    s.Field("startBrightness", startBrightness).Within(0.0f, 100.0f);
-    s.Field("gravity", gravity).Between(-10000.0f, 10000.0f);
-    s.Field("drag", drag).Between(0.0f, 1000.0f);
-    s.Field("sizeOverLife", sizeOverLife).Between(0.0f, 100.0f);
-    s.Field("alphaOverLife", alphaOverLife).Between(0.0f, 1.0f);
-    s.Field("fadeStart", fadeStart).Between(0.0f, 0.99f);
 }
 
 void ParticleSystem::Awake() {

@@ -9,6 +9,7 @@
 #include "engine/render/DrawList.hpp"
 #include "engine/render/Drawable.hpp"
 #include "engine/render/Material.hpp"
+#include "engine/scenedata/Tunable.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -18,34 +19,33 @@ class Schema;
 
 // How a system emits and how its particles live; plain values, copied onto pooled systems.
 struct ParticleSettings {
-    // Emission.
-    float duration = 0.3f;       // seconds of emission after Play
-    IntRange burstCount{12, 17}; // particles at Play, [min, max)
-    float burstPerArea = 0;      // extra particles per square unit of the box's face
-    float rateOverTime = 0;      // particles per second while emitting
-    int32_t maxParticles = 64;   // the storage, fixed when the system wakes
+    // clang-format off
+#define BITCAVE_PARTICLE_TUNABLES(X) \
+    X(float, duration, 0.3f, .Between(0.0f, 3600.0f), "seconds of emission after Play") \
+    X(IntRange, burstCount, (IntRange{12, 17}), .Within(0, kMostParticles), "particles at Play, [min, max)") \
+    X(float, burstPerArea, 0, .Between(0.0f, 10000.0f), "extra particles per square unit of the box's face") \
+    X(float, rateOverTime, 0, .Between(0.0f, 100000.0f), "particles per second while emitting") \
+    X(int32_t, maxParticles, 64, .Between(1, kMostParticles), "the storage, fixed when the system wakes") \
+    X(Vec2, directionWeight, Vec2(1, 1), .Between(-1000.0f, 1000.0f), "scales the outward direction: [1, 0.2] throws sideways") \
+    X(float, directionRandomness, 0, .Between(0.0f, 1.0f), "0 straight out from the centre, 1 any direction") \
+    X(Color, startColor, Color::White(), , "each particle's colour at birth (the material and palette multiply it)") \
+    X(FloatRange, startSize, (FloatRange{0.06f, 0.12f}), .Within(0.0f, 100.0f), "units across a square") \
+    X(FloatRange, startSpeed, (FloatRange{1, 3}), .Within(-10000.0f, 10000.0f), "units / s, outward from the box centre") \
+    X(FloatRange, startLifetime, (FloatRange{0.2f, 0.4f}), .Within(0.001f, 600.0f), "seconds") \
+    X(FloatRange, startBrightness, (FloatRange{1, 1}), .Within(0.0f, 100.0f), "multiplies the start colour's red, green and blue") \
+    X(Vec2, gravity, Vec2(0, 0), .Between(-10000.0f, 10000.0f), "units / s^2, in world space") \
+    X(float, drag, 0, .Between(0.0f, 1000.0f), "1 / s: speed lost in proportion to speed") \
+    X(Vec2, sizeOverLife, Vec2(1, 0), .Between(0.0f, 100.0f), "size factor at birth (x) and at death (y)") \
+    X(Vec2, alphaOverLife, Vec2(1, 0), .Between(0.0f, 1.0f), "alpha factor at birth (x) and at death (y)") \
+    X(float, fadeStart, 0, .Between(0.0f, 0.99f), "fraction of the life before size and alpha start to move")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_PARTICLE_TUNABLES)
 
-    // Shape: a box centred on the node, in its local space.
-    Vec3 shapeSize{1, 1, 0};       // units: width, height, depth
-    Vec3 boxThickness{1, 1, 1};    // units in from each face that particles start in; half
-                                   // the size or more fills the box, 0 keeps them on its edge
-    Vec2 directionWeight{1, 1};    // scales the outward direction: (1, 0.2) throws sideways
-    float directionRandomness = 0; // 0 straight out from the centre, 1 any direction
-
-    // Start values.
-    Color startColor = Color::White();
-    std::vector<Color> palette;           // not empty: each particle takes one, times startColor
-    FloatRange startSize{0.06f, 0.12f};   // units across a square
-    FloatRange startSpeed{1, 3};          // units / s, outward from the box centre
-    FloatRange startLifetime{0.2f, 0.4f}; // seconds
-    FloatRange startBrightness{1, 1};     // multiplies the start colour's red, green, blue
-
-    // Over the life.
-    Vec2 gravity;             // units / s^2, in world space
-    float drag = 0;           // 1 / s: speed lost in proportion to speed
-    Vec2 sizeOverLife{1, 0};  // size factor at birth (x) and at death (y)
-    Vec2 alphaOverLife{1, 0}; // alpha factor at birth (x) and at death (y)
-    float fadeStart = 0;      // fraction of the life before size and alpha start to move
+    // The box particles start in, centred on the node in its local space; the file gives x and y.
+    Vec3 shapeSize{1, 1, 0};    // units: width, height, depth
+    Vec3 boxThickness{1, 1, 1}; // units in from each face that particles start in; half
+                                // the size or more fills the box, 0 keeps them on its edge
+    std::vector<Color> palette; // not empty: each particle takes one, times startColor
 
     void Describe(Schema& s);
 };

@@ -72,6 +72,8 @@ struct SceneData::Impl {
     SceneNode root;
     std::vector<std::string> appliedTables;
     std::vector<std::string> overrides;
+    bool listing = false;
+    std::vector<KeyEntry> listed;
 };
 
 SceneData::SceneData(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -83,19 +85,32 @@ const std::string& SceneData::DisplayName() const {
     return impl_->displayName;
 }
 
-uint32_t SceneData::LineOf(std::string_view path) const {
-    const SceneNode* node = &impl_->root;
-    uint32_t line = 0;
+namespace {
+// Follows a dotted path down the tables: the last entry found, and what of the path is left.
+const SceneEntry* Follow(const SceneNode& root, std::string_view& path) {
+    const SceneNode* node = &root;
+    const SceneEntry* last = nullptr;
     while (!path.empty()) {
         const size_t dot = path.find('.');
         const SceneEntry* entry =
             node->kind == SceneNode::Kind::Table ? node->Find(path.substr(0, dot)) : nullptr;
         if (!entry) break;
-        line = entry->keyPos.line ? entry->keyPos.line : entry->value.pos.line;
+        last = entry;
         node = &entry->value;
         path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
     }
-    return line;
+    return last;
+}
+} // namespace
+
+uint32_t SceneData::LineOf(std::string_view path) const {
+    const SceneEntry* entry = Follow(impl_->root, path);
+    if (!entry) return 0;
+    return entry->keyPos.line ? entry->keyPos.line : entry->value.pos.line;
+}
+
+bool SceneData::Has(std::string_view path) const {
+    return Follow(impl_->root, path) && path.empty();
 }
 
 Result<SceneData> SceneData::LoadText(std::string_view text, std::string displayName) {
@@ -105,6 +120,17 @@ Result<SceneData> SceneData::LoadText(std::string_view text, std::string display
     impl->displayName = std::move(displayName);
     impl->root = std::move(root).value();
     return SceneData(std::move(impl));
+}
+
+SceneData SceneData::Listing() {
+    auto impl = std::make_unique<Impl>();
+    impl->displayName = "(key reference)";
+    impl->listing = true;
+    return SceneData(std::move(impl));
+}
+
+const std::vector<KeyEntry>& SceneData::Listed() const {
+    return impl_->listed;
 }
 
 Result<SceneData> SceneData::LoadFile(const std::string& path) {
@@ -121,6 +147,7 @@ Result<void> SceneData::Apply(std::string_view table,
     const std::string prefix = std::string(table) + ".";
     std::erase_if(overrides, [&](const std::string& k) { return k.starts_with(prefix); });
     sink.overrides = &overrides;
+    if (impl_->listing) sink.listing = &impl_->listed;
     auto& applied = impl_->appliedTables;
     if (std::find(applied.begin(), applied.end(), table) == applied.end())
         applied.emplace_back(table);

@@ -2,6 +2,7 @@
 // SceneData: one parsed scene file whose tables fill the tuning fields of the game's classes.
 
 #include "engine/Result.hpp"
+#include "engine/scenedata/KeyReference.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,9 @@ class SceneData {
     // Errors read "file:line:column: what" for broken TOML, "file: cannot open (why)" else.
     static Result<SceneData> LoadFile(const std::string& path);
     static Result<SceneData> LoadText(std::string_view text, std::string displayName);
+    // An empty scene whose Apply reads nothing and lists every key it is asked for instead,
+    // with its type, its value then (on a freshly built object: the default), rules and meaning.
+    static SceneData Listing();
 
     SceneData(SceneData&&) noexcept;
     SceneData& operator=(SceneData&&) noexcept;
@@ -37,10 +41,15 @@ class SceneData {
     // Applying a table again replaces its keys.
     const std::vector<std::string>& Overrides() const;
 
+    // What a listing scene's Apply calls recorded, in the order they asked.
+    const std::vector<KeyEntry>& Listed() const;
+
     const std::string& DisplayName() const;
     // The line of a table or key named by its dotted path ("Game.widgets.playButton.role"),
     // or of the nearest enclosing one the file has; 0 when not even the first part is there.
     uint32_t LineOf(std::string_view path) const;
+    // Whether the file gives the table or key of that dotted path.
+    bool Has(std::string_view path) const;
 
   private:
     struct Impl;

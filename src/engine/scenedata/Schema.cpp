@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -109,11 +110,90 @@ template <class R> Problem ReadRange(const SceneNode& n, R& out) {
 Problem Read(const SceneNode& n, Vec2& out) {
     return ReadPair(n, out, "must be a pair [x, y]");
 }
+// The numbers first, then their count.
+Problem Read(const SceneNode& n, Vec3& out) {
+    std::vector<float> xyz;
+    Problem p = Read(n, xyz);
+    if (p.at) return p;
+    if (xyz.size() != 3) return {&n, -1, "must hold three numbers (x, y, z)"};
+    out = {xyz[0], xyz[1], xyz[2]};
+    return {};
+}
 Problem Read(const SceneNode& n, FloatRange& out) {
     return ReadRange(n, out);
 }
 Problem Read(const SceneNode& n, IntRange& out) {
     return ReadRange(n, out);
+}
+
+// How the key reference names a field's type and writes its default.
+template <class T> const char* TypeName() {
+    if constexpr (std::is_same_v<T, bool>)
+        return "true or false";
+    else if constexpr (std::is_integral_v<T>)
+        return "integer";
+    else if constexpr (std::is_floating_point_v<T>)
+        return "number";
+    else if constexpr (std::is_same_v<T, std::string>)
+        return "string";
+    else if constexpr (std::is_same_v<T, Color>)
+        return "colour";
+    else if constexpr (std::is_same_v<T, Vec2>)
+        return "pair [x, y]";
+    else if constexpr (std::is_same_v<T, Vec3>)
+        return "three numbers [x, y, z]";
+    else if constexpr (std::is_same_v<T, FloatRange>)
+        return "range [min, max]";
+    else if constexpr (std::is_same_v<T, IntRange>)
+        return "integer range [min, max]";
+    else if constexpr (std::is_same_v<T, std::vector<std::string>>)
+        return "array of strings";
+    else if constexpr (std::is_integral_v<typename T::value_type>)
+        return "array of integers";
+    else
+        return "array of numbers";
+}
+
+std::string Written(bool v) {
+    return v ? "true" : "false";
+}
+template <class N>
+requires std::is_arithmetic_v<N> std::string Written(N v) {
+    return scenedata_detail::Bound(v);
+}
+std::string Written(const std::string& v) {
+    std::string out = "\"";
+    for (char c : v) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+std::string Written(const Color& c) {
+    char text[12];
+    uint32_t rgba = c.ToRgba8();
+    if ((rgba & 0xff) == 0xff)
+        std::snprintf(text, sizeof text, "\"#%06x\"", unsigned(rgba >> 8));
+    else
+        std::snprintf(text, sizeof text, "\"#%08x\"", unsigned(rgba));
+    return text;
+}
+template <class P>
+requires requires(const P& p) {
+    p.x;
+    p.y;
+}
+std::string Written(const P& p) {
+    return "[" + Written(p.x) + ", " + Written(p.y) + "]";
+}
+std::string Written(const Vec3& v) {
+    return "[" + Written(v.x) + ", " + Written(v.y) + ", " + Written(v.z) + "]";
+}
+template <class T> std::string Written(const std::vector<T>& items) {
+    std::string out = "[";
+    for (const T& item : items)
+        out += (out.size() > 1 ? ", " : "") + Written(item);
+    return out + "]";
 }
 
 std::string JoinPath(const std::string& base, std::string_view name) {
@@ -135,6 +215,7 @@ const SceneNode* Schema::Take(std::string_view key, std::string_view& name) {
 
 template <scenedata_detail::Readable T>
 FieldRules<T> Schema::Field(std::string_view key, T& value) {
+    if (Listing()) return {Listed(), List(key, TypeName<T>(), Written(value)), &value};
     std::string_view name;
     const SceneNode* node = Take(key, name);
     if (!node) return {};
@@ -157,6 +238,7 @@ template FieldRules<double> Schema::Field(std::string_view, double&);
 template FieldRules<std::string> Schema::Field(std::string_view, std::string&);
 template FieldRules<Color> Schema::Field(std::string_view, Color&);
 template FieldRules<Vec2> Schema::Field(std::string_view, Vec2&);
+template FieldRules<Vec3> Schema::Field(std::string_view, Vec3&);
 template FieldRules<FloatRange> Schema::Field(std::string_view, FloatRange&);
 template FieldRules<IntRange> Schema::Field(std::string_view, IntRange&);
 template FieldRules<std::vector<float>> Schema::Field(std::string_view, std::vector<float>&);
@@ -224,6 +306,10 @@ void Schema::Table(std::string_view key, const std::function<void(Schema&)>& des
 
 void Schema::Each(std::string_view key,
                   const std::function<void(std::string_view name, Schema&)>& describe) {
+    if (Listing()) {
+        List(key, "named tables", "");
+        return;
+    }
     std::string_view name;
     const SceneNode* node = Take(key, name);
     if (!node) return;
@@ -241,6 +327,24 @@ void Schema::Each(std::string_view key,
         Schema sub(*sink_, &entry.value, JoinPath(group.path_, entry.key), true);
         describe(entry.key, sub);
     }
+}
+
+bool Schema::Listing() const {
+    return sink_->listing != nullptr;
+}
+
+std::vector<KeyEntry>* Schema::Listed() const {
+    return sink_->listing;
+}
+
+size_t Schema::List(std::string_view key, std::string type, std::string value) {
+    sink_->listing->push_back(
+        {JoinPath(path_, key), std::move(type), std::move(value), {}, {}, {}});
+    return sink_->listing->size() - 1;
+}
+
+Schema Schema::ListedRowSchema(std::string_view key) {
+    return Schema(*sink_, nullptr, JoinPath(path_, key) + "[]", true);
 }
 
 bool Schema::Has(std::string_view key) const {

@@ -4,7 +4,9 @@
 #include "engine/Color.hpp"
 #include "engine/Math.hpp"
 #include "engine/Range.hpp"
+#include "engine/scenedata/KeyReference.hpp"
 
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -57,12 +59,20 @@ template <> struct Numbers<Vec2> : PairNumbers<Vec2, float> {};
 inline constexpr double kLargestSceneNumber = 1e6;
 
 // What Field reads: a TOML bool, integer, float or string; Color from "#rrggbb" or
-// "#rrggbbaa"; Vec2 from [x, y]; FloatRange and IntRange from [min, max]; arrays.
+// "#rrggbbaa"; Vec2 from [x, y]; Vec3 from [x, y, z]; FloatRange and IntRange from [min, max];
+// arrays.
 template <class T, class... U> constexpr bool kOneOf = (std::is_same_v<T, U> || ...);
 template <class T>
-concept Readable = kOneOf<T, bool, int32_t, int64_t, float, double, std::string, Color, Vec2,
+concept Readable = kOneOf<T, bool, int32_t, int64_t, float, double, std::string, Color, Vec2, Vec3,
                           FloatRange, IntRange, std::vector<float>, std::vector<double>,
                           std::vector<int32_t>, std::vector<int64_t>, std::vector<std::string>>;
+
+// An enumeration whose type names its values: EnumNames(E), found beside E (a hidden friend of
+// the class it is nested in), returns {name, value} pairs.
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+    EnumNames(e).begin();
+};
 
 template <class T>
 concept HasNumbers = requires {
@@ -123,24 +133,35 @@ template <class T> class FieldRules {
         return Between(lo, hi);
     }
     FieldRules& NonEmpty() requires scenedata_detail::HasSize<T> {
+        if (listing_) Note("must not be empty", !value_ || !value_->empty());
         if (schema_ && value_->empty()) Fail("must not be empty");
         return *this;
     }
     FieldRules&
     OneOf(std::initializer_list<std::string_view> allowed) requires std::is_same_v<T, std::string> {
-        if (!schema_) return *this;
+        if (!schema_ && !listing_) return *this;
         std::string rule = "must be one of ";
+        bool found = false;
         for (std::string_view a : allowed) {
-            if (a == *value_) return *this;
+            found = found || (schema_ && a == *value_);
             if (rule.back() != ' ') rule += ", ";
             rule += "\"" + std::string(a) + "\"";
         }
-        Fail(rule);
+        if (listing_)
+            Note(rule,
+                 !value_ || std::find(allowed.begin(), allowed.end(), *value_) != allowed.end());
+        if (schema_ && !found) Fail(rule);
         return *this;
     }
     // Any other rule; `rule` says what the value must be ("must be even").
     template <class Pred> FieldRules& Check(Pred ok, std::string_view rule) {
+        if (listing_) Note(rule, !value_ || ok(*value_));
         if (schema_ && !ok(*value_)) Fail(rule);
+        return *this;
+    }
+    // What the key means, for the key reference; reading ignores it.
+    FieldRules& About(std::string_view about) {
+        if (listing_) (*listing_)[entry_].about = about;
         return *this;
     }
 
@@ -148,6 +169,15 @@ template <class T> class FieldRules {
     friend class Schema;
     FieldRules(Schema* schema, const T* value, const SceneNode* node, std::string_view key)
         : schema_(schema), value_(value), node_(node), key_(key) {}
+    // Listing the key: the rules only note what they ask.
+    // The default is still checked, so a declaration whose default breaks its rule shows.
+    FieldRules(std::vector<KeyEntry>* listing, size_t entry, const T* value = nullptr)
+        : value_(value), listing_(listing), entry_(entry) {}
+    void Note(std::string_view rule, bool kept = true) {
+        KeyEntry& e = (*listing_)[entry_];
+        if (!rule.empty()) e.rules += (e.rules.empty() ? "" : "; ") + std::string(rule);
+        if (!kept && e.broken.empty()) e.broken = rule;
+    }
 
     template <class Ok, class Text> FieldRules& EachNumber(Ok ok, Text rule);
     void Fail(std::string_view rule);
@@ -156,6 +186,8 @@ template <class T> class FieldRules {
     const T* value_ = nullptr;
     const SceneNode* node_ = nullptr;
     std::string_view key_;
+    std::vector<KeyEntry>* listing_ = nullptr; // set: a listing Apply, nothing is read
+    size_t entry_ = 0;
 };
 
 class Schema {
@@ -177,7 +209,13 @@ class Schema {
     template <class E>
     FieldRules<E>
     Enum(std::string_view key, E& value,
-         std::initializer_list<std::pair<std::string_view, std::type_identity_t<E>>> names);
+         std::initializer_list<std::pair<std::string_view, std::type_identity_t<E>>> names) {
+        return EnumOf(key, value, names);
+    }
+    // The same for an enumeration that names its own values (EnumNames).
+    template <scenedata_detail::NamedEnum E> FieldRules<E> Field(std::string_view key, E& value) {
+        return EnumOf(key, value, EnumNames(value));
+    }
 
     // A nested table; absent, `describe` still runs and every field keeps its default.
     void Table(std::string_view key, const std::function<void(Schema&)>& describe);
@@ -189,6 +227,8 @@ class Schema {
               const std::function<void(std::string_view name, Schema&)>& describe);
 
     bool Has(std::string_view key) const;
+    // A listing Apply (SceneData::Listing): the keys are recorded with their defaults, not read.
+    bool Listing() const;
     // Where this schema reads, as messages name it: "MainMenu.characters[2]".
     const std::string& Path() const { return path_; }
 
@@ -208,8 +248,15 @@ class Schema {
     Schema RowSchema(const SceneNode* rows, std::string_view name, size_t index);
     static size_t ItemCount(const SceneNode* array);
     static const SceneNode* Item(const SceneNode* array, size_t index);
+    template <class E, class Names>
+    FieldRules<E> EnumOf(std::string_view key, E& value, const Names& names);
     bool TakeEnum(std::string_view key, std::string_view& name, const SceneNode*& node,
                   const std::pair<std::string_view, int64_t>* names, size_t count, int64_t& out);
+    // Listing: records path.key with its type and default; the entry's index.
+    size_t List(std::string_view key, std::string type, std::string value);
+    std::vector<KeyEntry>* Listed() const;
+    // Listing: the schema of a list's row, "path.key[]".
+    Schema ListedRowSchema(std::string_view key);
     // Notes that the file gave `name` a value other than the one its field held.
     void Overrode(std::string_view name);
     // Records "path.name[index]: rule (got value)" at the node's place; index < 0: none.
@@ -225,6 +272,13 @@ template <class T>
 template <class Ok, class Text>
 FieldRules<T>& FieldRules<T>::EachNumber(Ok ok, Text rule) {
     using N = scenedata_detail::Numbers<T>;
+    if (listing_) {
+        bool kept = true;
+        for (size_t i = 0; value_ && i < N::Count(*value_); ++i)
+            kept = kept && ok(N::Get(*value_, i));
+        Note(rule(), kept);
+        return *this;
+    }
     if (!schema_) return *this;
     for (size_t i = 0; i < N::Count(*value_); ++i) {
         if (ok(N::Get(*value_, i))) continue;
@@ -248,6 +302,15 @@ template <class T> void FieldRules<T>::Fail(std::string_view rule) {
 template <class Row, class Fn>
 FieldRules<std::vector<Row>> Schema::Field(std::string_view key, std::vector<Row>& rows,
                                            Fn&& describe) {
+    if (Listing()) {
+        std::string type = "array of tables";
+        if (!rows.empty()) type += ", " + std::to_string(rows.size()) + " by default";
+        size_t at = List(key, std::move(type), "");
+        Row scratch{};
+        Schema row = ListedRowSchema(key);
+        describe(row, scratch);
+        return {Listed(), at, &rows};
+    }
     std::string_view name;
     const SceneNode* node = TakeRows(key, name);
     if (!node) return {};
@@ -265,13 +328,22 @@ FieldRules<std::vector<Row>> Schema::Field(std::string_view key, std::vector<Row
     return {this, &rows, node, name};
 }
 
-template <class E>
-FieldRules<E>
-Schema::Enum(std::string_view key, E& value,
-             std::initializer_list<std::pair<std::string_view, std::type_identity_t<E>>> names) {
+template <class E, class Names>
+FieldRules<E> Schema::EnumOf(std::string_view key, E& value, const Names& names) {
     std::vector<std::pair<std::string_view, int64_t>> table;
     for (const auto& [text, e] : names)
         table.emplace_back(text, int64_t(e));
+    if (Listing()) {
+        std::string rule = "must be one of ", current;
+        for (const auto& [text, e] : names) {
+            rule += (rule.back() == ' ' ? "\"" : ", \"") + std::string(text) + "\"";
+            if (e == value) current = "\"" + std::string(text) + "\"";
+        }
+        size_t at = List(key, "name", current);
+        FieldRules<E> listed(Listed(), at, &value);
+        listed.Note(rule);
+        return listed;
+    }
     std::string_view name;
     const SceneNode* node = nullptr;
     int64_t read = 0;

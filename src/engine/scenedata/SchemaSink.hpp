@@ -21,6 +21,7 @@ struct Schema::Sink {
     SourcePos pos;
     std::string message;
     std::vector<std::string>* overrides = nullptr; // where Schema::Overrode notes its keys
+    std::vector<KeyEntry>* listing = nullptr;      // set: list the keys, read nothing
 
     void Offer(SourcePos at, const std::string& what) {
         if (failed && !(at < pos)) return;

@@ -18,7 +18,7 @@ const char* ShowResultName(ShowResult result) {
 }
 
 void AdMaster::Describe(Schema& s) {
-    s.Field("gameId", gameId).NonEmpty();
+    BITCAVE_READ_TUNABLES(BITCAVE_AD_MASTER_TUNABLES, s);
 }
 
 void AdMaster::Setup(const AdMasterContext& c) {

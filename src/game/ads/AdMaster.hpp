@@ -5,6 +5,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
+#include "engine/scenedata/Tunable.hpp"
 #include "game/ads/AdService.hpp"
 
 #include <string>
@@ -21,7 +22,11 @@ class AdMaster : public Component, public AdListener {
   public:
     std::string rewardId = "EarnBits";
     std::string transitionId = "GameOverTransition";
-    std::string gameId = "bitcave-standin"; // the game's identifier at the service
+    // clang-format off
+#define BITCAVE_AD_MASTER_TUNABLES(X) \
+    X(std::string, gameId, "bitcave-standin", .NonEmpty(), "the game's identifier at the advertising service")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_AD_MASTER_TUNABLES)
     // The reward video's outcome: watched to the end pays, anything else is declined.
     Event rewardAdWatched, rewardAdDeclined;
     // From asking for a transition video until the service reports any video finished.

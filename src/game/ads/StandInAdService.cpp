@@ -7,12 +7,7 @@
 #include "game/ads/AdCard.hpp"
 
 void StandInAdService::Describe(Schema& s) {
-    s.Field("rewardReady", rewardReady);
-    s.Field("transitionReady", transitionReady);
-    s.Field("readyDelay", readyDelay).Between(0.0f, 3600.0f);
-    s.Field("videoTime", videoTime).Positive().Max(3600.0f);
-    s.Field("skipTime", skipTime).Between(0.0f, 3600.0f);
-    s.Field("failShows", failShows);
+    BITCAVE_READ_TUNABLES(BITCAVE_STAND_IN_AD_SERVICE_TUNABLES, s);
 }
 
 void StandInAdService::Awake() {

@@ -4,6 +4,7 @@
 // reports every show exactly once. Readiness follows its settings.
 
 #include "engine/Component.hpp"
+#include "engine/scenedata/Tunable.hpp"
 #include "game/ads/AdService.hpp"
 
 #include <string>
@@ -17,12 +18,16 @@ class StandInAdService : public Component, public AdService {
   public:
     std::string rewardPlacement = "EarnBits";
     std::string transitionPlacement = "GameOverTransition";
-    bool rewardReady = true;     // offers rewarded videos
-    bool transitionReady = true; // offers transition videos
-    float readyDelay = 1.0f;     // seconds after start-up, and after each video, until ready
-    float videoTime = 6.0f;      // seconds a video plays
-    float skipTime = 3.0f;       // seconds until the skip control appears
-    bool failShows = false;      // every show fails (to try the failure paths)
+    // clang-format off
+#define BITCAVE_STAND_IN_AD_SERVICE_TUNABLES(X) \
+    X(bool, rewardReady, true, , "offers rewarded videos") \
+    X(bool, transitionReady, true, , "offers transition videos") \
+    X(float, readyDelay, 1.0f, .Between(0.0f, 3600.0f), "seconds after start-up, and after each video, until a video is ready") \
+    X(float, videoTime, 6.0f, .Positive().Max(3600.0f), "seconds a video plays") \
+    X(float, skipTime, 3.0f, .Between(0.0f, 3600.0f), "seconds until the skip control appears") \
+    X(bool, failShows, false, , "every show fails (to try the failure paths)")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_STAND_IN_AD_SERVICE_TUNABLES)
 
     void Describe(Schema& s);
     void Awake() override;

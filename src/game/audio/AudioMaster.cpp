@@ -75,11 +75,7 @@ AudioMaster::~AudioMaster() {
 }
 
 void AudioMaster::Describe(Schema& s) {
-    s.Field("masterVolume", masterVolume).Between(0.0f, 4.0f);
-    s.Field("enemySoundMultiplier", enemySoundMultiplier).Between(0.0f, 4.0f);
-    s.Field("scorePitchIncrease", scorePitchIncrease).Between(0.0f, 1.0f);
-    s.Field("rewardPitchIncrease", rewardPitchIncrease).Between(0.0f, 1.0f);
-    s.Field("musicVolume", musicVolume).Between(0.0f, 4.0f);
+    BITCAVE_READ_TUNABLES(BITCAVE_AUDIO_MASTER_TUNABLES, s);
     s.Field("sounds", sounds, [](Schema& e, Sound& sound) {
         e.Enum("effect", sound.effect,
                {{"EatBit", SoundEffect::EatBit},
@@ -99,10 +95,6 @@ void AudioMaster::Describe(Schema& s) {
         e.Table("recipe", [&](Schema& r) { DescribeRecipe(r, sound.recipe); });
     });
     s.Table("music", [&](Schema& m) { DescribeMusic(m, musicRecipe); });
-    s.Field("effectsPeakDb", effectsPeakDb).Between(-40.0f, 0.0f);
-    s.Field("effectsDriveDb", effectsDriveDb).Between(0.0f, 24.0f);
-    s.Field("musicRmsDb", musicRmsDb).Between(-60.0f, -3.0f);
-    s.Field("musicCeilingDb", musicCeilingDb).Between(-40.0f, 0.0f);
     s.Table("arrangement", [&](Schema& a) {
         a.Field("passes", arrangement.passes, [](Schema& ps, MusicPass& pass) {
             ps.Field("transpose", pass.transpose).Between(-24, 24);

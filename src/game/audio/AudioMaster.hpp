@@ -8,6 +8,7 @@
 #include "engine/audio/ClipSynthesizer.hpp"
 #include "engine/audio/PcmClip.hpp"
 #include "engine/audio/SynthRecipe.hpp"
+#include "engine/scenedata/Tunable.hpp"
 #include "game/audio/MusicArrangement.hpp"
 #include "game/audio/SoundEffect.hpp"
 
@@ -37,16 +38,19 @@ class AudioMaster : public Component {
     DataMaster* dataMaster = nullptr;
     AudioSourceHandle music;
     MusicRecipe musicRecipe;
-    float musicVolume = 1.0f;
-    float masterVolume = 1.0f;
-    float enemySoundMultiplier = 0.45f; // enemies sound quieter than the player
-    float scorePitchIncrease = 0.06f;   // per tally step of the score screen
-    float rewardPitchIncrease = 0.05f;  // per blip of the reward payout
-    // Mastering for phone speakers (0 dB: full scale).
-    float effectsPeakDb = 0;   // the peak of an effect clip at recipe volume 1, after its limiter
-    float effectsDriveDb = 4;  // how hard an effect is pushed into its limiter
-    float musicRmsDb = -15.4f; // the music clip's loudness at recipe volume 1
-    float musicCeilingDb = -1; // the music clip's highest peak
+    // clang-format off
+#define BITCAVE_AUDIO_MASTER_TUNABLES(X) \
+    X(float, masterVolume, 1.0f, .Between(0.0f, 4.0f), "times every effect; the clips are mastered to their level (see effectsPeakDb)") \
+    X(float, enemySoundMultiplier, 0.45f, .Between(0.0f, 4.0f), "enemies sound quieter than the player") \
+    X(float, scorePitchIncrease, 0.06f, .Between(0.0f, 1.0f), "pitch added per tally step of the score screen") \
+    X(float, rewardPitchIncrease, 0.05f, .Between(0.0f, 1.0f), "pitch added per blip of the reward payout") \
+    X(float, musicVolume, 1.0f, .Between(0.0f, 4.0f), "times the music") \
+    X(float, effectsPeakDb, 0, .Between(-40.0f, 0.0f), "dB full scale: an effect's peak at recipe volume 1, after its limiter (0.7 peaks near -3)") \
+    X(float, effectsDriveDb, 4, .Between(0.0f, 24.0f), "dB an effect is pushed into its limiter") \
+    X(float, musicRmsDb, -15.4f, .Between(-60.0f, -3.0f), "dB full scale: the music's loudness at recipe volume 1") \
+    X(float, musicCeilingDb, -1, .Between(-40.0f, 0.0f), "dB full scale: the music's highest peak")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_AUDIO_MASTER_TUNABLES)
     MusicArrangement arrangement; // the long loop made from the music pattern
     // Where the clips are made; none: on a worker (between frames) when the engine allows
     // background work, else at setup. Tests choose.

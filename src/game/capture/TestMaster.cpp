@@ -51,17 +51,13 @@ TextRenderer& TitleText(Node& parent, const char* name, Vec2 at, float size) {
     node.SetActive(false);
     return text;
 }
+bool HasAHuePerChange(const std::vector<float>& hues) {
+    return hues.size() >= 1 + kLooksShown;
+}
 } // namespace
 
 void TestMaster::Describe(Schema& s) {
-    s.Field("switchInterval", switchInterval).Positive().Max(3600.0f);
-    s.Field("colours", colours)
-        .Check([](const std::vector<float>& c) { return c.size() >= 1 + kLooksShown; },
-               "must hold at least 5 hues: the opening and one per look change")
-        .Between(0, 360);
-    s.Field("screenshotFolder", screenshotFolder).NonEmpty();
-    s.Field("playLabel", playLabel);
-    s.Field("gpLabel", gpLabel);
+    BITCAVE_READ_TUNABLES(BITCAVE_TEST_MASTER_TUNABLES, s);
 }
 
 void TestMaster::ShowCardPart(Node* part, const std::string& words) {

@@ -5,6 +5,7 @@
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
 #include "engine/Routine.hpp"
+#include "engine/scenedata/Tunable.hpp"
 
 #include <string>
 #include <vector>
@@ -15,14 +16,18 @@ class Schema;
 
 class TestMaster : public Component {
   public:
-    float switchInterval = 4.0f; // seconds between look changes
+    // clang-format off
+#define BITCAVE_TEST_MASTER_TUNABLES(X) \
+    X(float, switchInterval, 4.0f, .Positive().Max(3600.0f), "seconds between look changes") \
+    X(std::vector<float>, colours, (std::vector<float>{200, 20, 140, 280, 330}), .Check(HasAHuePerChange, "must hold at least 5 hues: the opening and one per look change").Between(0, 360), "hues in degrees: the opening, then looks 1 to 4") \
+    X(std::string, screenshotFolder, "screenshots", .NonEmpty(), "where the screenshot key saves its pictures") \
+    X(std::string, playLabel, "PLAY BITCAVE", , "the title card's first line") \
+    X(std::string, gpLabel, "SWIM  EAT  GROW", , "the title card's second line")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_TEST_MASTER_TUNABLES)
     Node* mrWobz = nullptr;      // the mascot figure
     Node* playText = nullptr;    // the title card's two parts, hidden until shown
     Node* GPText = nullptr;
-    std::vector<float> colours{200, 20, 140, 280, 330}; // hues in degrees: opening, then looks 1-4
-    std::string screenshotFolder = "screenshots";       // where K saves its pictures
-    std::string playLabel = "PLAY BITCAVE";             // the title card's words
-    std::string gpLabel = "SWIM  EAT  GROW";
 
     void Describe(Schema& s);
 

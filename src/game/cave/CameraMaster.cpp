@@ -11,20 +11,7 @@
 #include <algorithm>
 
 void CameraMaster::Describe(Schema& s) {
-    // The cave grid grows with the square of the view.
-    s.Field("orthographicSize", orthographicSize).Between(0.5f, 50.0f);
-    s.Field("playerCrashMagnitude", playerCrashMagnitude).Between(0, 50);
-    s.Field("playerCrashRoughness", playerCrashRoughness).Between(0, 1000);
-    s.Field("playerCrashFadeIn", playerCrashFadeIn).Between(0, 60);
-    s.Field("playerCrashFadeOut", playerCrashFadeOut).Between(0, 60);
-    s.Field("playerEatenMagnitude", playerEatenMagnitude).Between(0, 50);
-    s.Field("playerEatenFadeOut", playerEatenFadeOut).Between(0, 60);
-    s.Field("fitCave", fitCave);
-    s.Field("topBarHeight", topBarHeight).Between(0, 1000);
-    s.Field("referenceWidth", referenceWidth).Between(1, 10000);
-    s.Field("safeAreaTop", safeAreaTop).Between(0, 0.4f);
-    s.Field("safeAreaBottom", safeAreaBottom).Between(0, 0.4f);
-    s.Field("sideMargin", sideMargin).Between(0, 0.4f);
+    BITCAVE_READ_TUNABLES(BITCAVE_CAMERA_MASTER_TUNABLES, s);
 }
 
 void CameraMaster::Awake() {

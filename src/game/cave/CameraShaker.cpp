@@ -9,8 +9,7 @@
 #include <algorithm>
 
 void CameraShaker::Describe(Schema& s) {
-    s.Field("positionInfluence", positionInfluence).Between(0, 100);
-    s.Field("rotationInfluence", rotationInfluence).Between(0, 100);
+    BITCAVE_READ_TUNABLES(BITCAVE_CAMERA_SHAKER_TUNABLES, s);
 }
 
 CameraShaker* CameraShaker::Of(const Scene& scene) {

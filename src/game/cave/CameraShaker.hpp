@@ -5,6 +5,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
+#include "engine/scenedata/Tunable.hpp"
 #include "game/cave/CameraShake.hpp"
 
 #include <vector>
@@ -14,8 +15,12 @@ class Schema;
 
 class CameraShaker : public Component {
   public:
-    Vec2 positionInfluence{0.15f, 0.15f}; // world units of offset per unit of magnitude
-    float rotationInfluence = 0.6f;     // degrees of roll per unit of magnitude
+    // clang-format off
+#define BITCAVE_CAMERA_SHAKER_TUNABLES(X) \
+    X(Vec2, positionInfluence, Vec2(0.15f, 0.15f), .Between(0, 100), "world units of offset per unit of magnitude, x and y") \
+    X(float, rotationInfluence, 0.6f, .Between(0, 100), "degrees of roll per unit of magnitude")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_CAMERA_SHAKER_TUNABLES)
     bool reducedMotion = false;         // the player's comfort setting: no shakes start
 
     void Describe(Schema& s);

@@ -91,16 +91,7 @@ void WalkUp(const uint8_t* outcome, int h, uint8_t* c) {
 } // namespace
 
 void MapGenerator::Describe(Schema& s) {
-    s.Field("sideFiller", sideFiller).Between(0, 50);
-    s.Field("topFiller", topFiller).Between(0, 50);
-    s.Field("borderSize", borderSize).Between(0, 50); // 0 still pads one cell, see BorderMap
-    s.Field("widthSafeZone", widthSafeZone).Within(0, 1);
-    s.Field("heightSafeZone", heightSafeZone).Within(0, 1);
-    s.Field("openZoneScale", openZoneScale).Between(0, 1);
-    s.Field("smoothness", smoothness).Between(0, 20);
-    s.Field("seed", seed);
-    s.Field("useRandomSeed", useRandomSeed);
-    s.Field("randomFillPercent", randomFillPercent).Between(0, 100);
+    BITCAVE_READ_TUNABLES(BITCAVE_MAP_GENERATOR_TUNABLES, s);
 }
 
 void MapGenerator::Setup() {

@@ -5,6 +5,7 @@
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
 #include "engine/Range.hpp"
+#include "engine/scenedata/Tunable.hpp"
 #include "game/cave/CaveGrid.hpp"
 
 #include <cstdint>
@@ -26,19 +27,23 @@ class MapGenerator : public Component {
     float squareSize = 0; // world units per cell (screen width / height)
     int width = 0;        // cells
     int height = 0;       // cells
-    int sideFiller = 0;   // cells of forced wall beyond the first at the left, right and bottom
-    int topFiller = 1;    // cells of forced wall beyond the first at the top
-    int borderSize = 2;   // cells of solid wall padded round the grid before meshing (1 at least)
-    FloatRange widthSafeZone{0.25f, 0.75f}; // fractions of the play-field width
-    FloatRange heightSafeZone{0.2f, 0.8f};  // fractions of the play-field height
-    float openZoneScale = 0.7f; // the forced floor: the safe zone shrunk about its centre by this
+    // clang-format off
+#define BITCAVE_MAP_GENERATOR_TUNABLES(X) \
+    X(int, sideFiller, 0, .Between(0, 50), "extra cells of forced wall at the left, right and bottom") \
+    X(int, topFiller, 1, .Between(0, 50), "extra cells of forced wall at the top") \
+    X(int, borderSize, 2, .Between(0, 50), "cells of solid rock padded round the grid before meshing (0 still pads one)") \
+    X(FloatRange, widthSafeZone, (FloatRange{0.25f, 0.75f}), .Within(0, 1), "the forced-open rectangle, fractions of the field width") \
+    X(FloatRange, heightSafeZone, (FloatRange{0.2f, 0.8f}), .Within(0, 1), "... and of its height") \
+    X(float, openZoneScale, 0.7f, .Between(0, 1), "the forced floor: the safe zone shrunk about its centre by this, leaving bays and narrows round it") \
+    X(int, smoothness, 4, .Between(0, 20), "smoothing passes per cave") \
+    X(std::string, seed, "bitcave", , "the cave's seed when useRandomSeed is false") \
+    X(bool, useRandomSeed, true, , "a new cave every round, seeded from the game clock") \
+    X(float, randomFillPercent, 46, .Between(0, 100), "percent chance an undecided cell starts as rock")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_MAP_GENERATOR_TUNABLES)
     FloatRange widthZone;       // forced-floor columns, exclusive bounds
     FloatRange heightZone;      // forced-floor rows, exclusive bounds
-    int smoothness = 4;         // smoothing passes per generation
-    std::string seed = "bitcave";
-    bool useRandomSeed = true;    // a fresh seed from the game clock for every generation
-    std::string seedSalt;         // joins every fresh seed (a run's --seed), never the scene's
-    float randomFillPercent = 46; // percent chance that an undecided cell starts as wall
+    std::string seedSalt;       // joins every fresh seed (a run's --seed), never the scene's
     CaveGrid map;                 // the working grid, width x height
     MeshGenerator* meshGen = nullptr;
     GenerationTrace* trace = nullptr; // when set, every generation copies its stages here

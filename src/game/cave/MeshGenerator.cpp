@@ -146,7 +146,7 @@ void MeshGenerator::VertexSet::Grow(int v) {
 }
 
 void MeshGenerator::Describe(Schema& s) {
-    s.Field("is2D", is2D);
+    BITCAVE_READ_TUNABLES(BITCAVE_MESH_GENERATOR_TUNABLES, s);
 }
 
 void MeshGenerator::GenerateMesh(const CaveGrid& map, float squareSize) {

@@ -4,6 +4,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
+#include "engine/scenedata/Tunable.hpp"
 #include "game/cave/CaveGrid.hpp"
 
 #include <algorithm>
@@ -189,7 +190,11 @@ class MeshGenerator : public Component {
     SquareGrid squareGrid;
     // true: edge colliders from the outlines; false: also an extruded wall mesh (the colliders
     // are the outlines either way).
-    bool is2D = true;
+    // clang-format off
+#define BITCAVE_MESH_GENERATOR_TUNABLES(X) \
+    X(bool, is2D, true, , "walls as 2D chains; false: also an extruded wall mesh (the colliders are the outlines either way)")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_MESH_GENERATOR_TUNABLES)
     std::vector<Vec3> vertices; // cave-mesh vertex positions, by vertex index
     std::vector<int> triangles; // three vertex indices per triangle, clockwise
     std::vector<Vec2> uvs;      // texture coordinates, by vertex index

@@ -13,9 +13,7 @@
 #include <algorithm>
 
 void CreatureGroup::Describe(Schema& s) {
-    s.Field("spawnRange", spawnRange)
-        .Within(0, 1000)
-        .Check([](const IntRange& r) { return r.x <= r.y; }, "must have minimum <= maximum");
+    BITCAVE_READ_TUNABLES(BITCAVE_CREATURE_GROUP_TUNABLES, s);
 }
 
 void CreatureGroup::Setup(const CreatureGroupContext& c) {

@@ -5,6 +5,7 @@
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
 #include "engine/Range.hpp"
+#include "engine/scenedata/Tunable.hpp"
 #include "game/creatures/CreatureKinds.hpp"
 
 #include <cstdint>
@@ -34,7 +35,12 @@ class CreatureGroup : public Component {
     CreatureName creatureName = CreatureName::Bit;
     std::vector<Creature*> spawned;   // out of the pool, in hand-out order
     std::vector<Creature*> despawned; // in the pool; the first is handed out next
-    IntRange spawnRange{1, 4}; // creatures allowed in play at progression 0 and 1; y = pool size
+    // The kind's row gives each pool its own default (CreatureKinds.cpp).
+    // clang-format off
+#define BITCAVE_CREATURE_GROUP_TUNABLES(X) \
+    X(IntRange, spawnRange, (IntRange{1, 4}), .Within(0, 1000), "creatures in play at once at progression 0 and at 1; the maximum is the pool's size")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_CREATURE_GROUP_TUNABLES)
     const RoundStatus* status = nullptr;
     CreatureMaster* creatureMaster = nullptr;
     EffectsMaster* effectsMaster = nullptr;

@@ -9,24 +9,11 @@
 #include "game/round/Round.hpp"
 
 void CreatureMaster::Describe(Schema& s) {
-    s.Field("absorbTime", absorbTime).Between(0.0f, 60.0f);
-    s.Field("playerBaseMoveSpeed", playerBaseMoveSpeed).Between(0.0f, 1000.0f);
-    s.Field("playerBaseTurnSpeed", playerBaseTurnSpeed).Between(0.0f, 100000.0f);
-    s.Field("playerChangeSpeed", playerChangeSpeed).Positive().Max(10000.0f);
-    s.Field("enemyBaseMoveSpeedRange", enemyBaseMoveSpeedRange).Within(0.0f, 1000.0f);
-    s.Field("enemyBaseTurnSpeedRange", enemyBaseTurnSpeedRange).Within(0.0f, 100000.0f);
-    s.Field("enemyIncreaseMoveSpeed", enemyIncreaseMoveSpeed).Between(0.0f, 1000.0f);
-    s.Field("energyTime", energyTime).Between(0.0f, 3600.0f);
-    s.Field("energizedMoveSpeedBoost", energizedMoveSpeedBoost).Between(0.0f, 1000.0f);
-    s.Field("energizedTurnSpeedBoost", energizedTurnSpeedBoost).Between(0.0f, 100000.0f);
-    s.Field("growthSize", growthSize).Between(0.0f, 10.0f);
-    s.Field("enemyGrowthBoost", enemyGrowthBoost).Between(0, 1000);
-    s.Field("bitGrowthBoost", bitGrowthBoost).Between(0, 1000);
-    s.Field("growthCap", growthCap).Between(0, 1000);
-    s.Field("creatureLayer", creatureLayer).NonEmpty();
-    s.Field("absorbedLayer", absorbedLayer).NonEmpty();
+    BITCAVE_READ_TUNABLES(BITCAVE_CREATURE_MASTER_TUNABLES, s);
     for (const CreatureKind& kind : CreatureKinds())
-        s.Field(kind.radiusKey, radii[size_t(kind.type)]).Between(0.01f, 5.0f); // world units
+        s.Field(kind.radiusKey, radii[size_t(kind.type)])
+            .Between(0.01f, 5.0f)
+            .About("world units: the kind's collider before growth (its row gives the default)");
 }
 
 float CreatureMaster::Radius(CreatureType type) const {

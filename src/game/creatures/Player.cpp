@@ -14,26 +14,8 @@
 #include "game/effects/EffectsMaster.hpp"
 #include "game/round/Round.hpp"
 
-// A faint wake of squares left behind in the cave as the creature swims.
-ParticleSettings Player::DefaultTrailLook() {
-    ParticleSettings t;
-    t.duration = 1e9f; // for as long as the creature swims
-    t.burstCount = {0, 1};
-    t.rateOverTime = 28;
-    t.maxParticles = 32;
-    t.shapeSize = {0.18f, 0.18f, 0};
-    t.directionRandomness = 1;
-    t.startColor = {1, 1, 1, 115 / 255.0f};
-    t.startSize = {0.05f, 0.1f};
-    t.startSpeed = {0.05f, 0.25f};
-    t.startLifetime = {0.45f, 0.7f};
-    t.sizeOverLife = {1, 0.2f};
-    t.alphaOverLife = {1, 0};
-    return t;
-}
-
 void Player::Describe(Schema& s) {
-    s.Field("spawnPos", spawnPos).Between(-100.0f, 100.0f);
+    BITCAVE_READ_TUNABLES(BITCAVE_PLAYER_TUNABLES, s);
     s.Table("trail", [this](Schema& t) { trailLook.Describe(t); });
 }
 

@@ -6,6 +6,7 @@
 #include "engine/Math.hpp"
 #include "engine/Routine.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/scenedata/Tunable.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -40,8 +41,12 @@ class Player : public Component {
     Node* currentBodyTransform = nullptr;
     Creature* creature = nullptr;
     ParticleSystem* trailPS = nullptr; // started when the creature starts swimming
-    ParticleSettings trailLook = DefaultTrailLook();
-    Vec2 spawnPos{0, 0}; // world units
+    ParticleSettings trailLook;        // the wake it leaves: a preset the scene file gives
+    // clang-format off
+#define BITCAVE_PLAYER_TUNABLES(X) \
+    X(Vec2, spawnPos, Vec2(0, 0), .Between(-100.0f, 100.0f), "world units: where the player's creature appears every round")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_PLAYER_TUNABLES)
     Event playerMoved;   // the creature starts swimming
     // Raised at every spawn so the store shows its chosen look (ChangeCreature); with nobody
     // listening the record's character is shown.
@@ -58,7 +63,6 @@ class Player : public Component {
     CameraMaster* cameraMaster = nullptr;
     const RoundStatus* status = nullptr;
 
-    static ParticleSettings DefaultTrailLook();
     void Describe(Schema& s);
     void Setup(const PlayerContext& context);
     void Spawn();

@@ -40,7 +40,8 @@ void MaskField(Schema& s, std::string_view key, uint32_t& mask, const char* ownL
                 if (m) mask = *m;
                 return bool(m);
             },
-            "must name physics layers (Cave, Player, Enemy, Prey)");
+            "must name physics layers (Cave, Player, Enemy, Prey)")
+        .About("the physics layers a spawn keeps clear of");
 }
 // Hunters (the enemies) keep away from the player when they come, and come later.
 bool Hunts(const CreatureGroup& group) {
@@ -71,16 +72,7 @@ Routine NextPlayingFrame(const Time* time) {
 } // namespace
 
 void SpawnMaster::Describe(Schema& s) {
-    s.Field("creatureSpacer", creatureSpacer).Between(0.0f, 100.0f);
-    s.Field("playerSpacerEnemy", playerSpacerEnemy).Between(0.0f, 100.0f);
-    s.Field("playerSpacerEnemyMin", playerSpacerEnemyMin).Between(0.0f, 100.0f);
-    s.Field("enemyRoomShare", enemyRoomShare).Between(0.01f, 1.0f);
-    s.Field("playerSpacerItem", playerSpacerItem).Between(0.0f, 100.0f);
-    s.Field("spawnInterval", spawnInterval).Within(0.0f, 3600.0f);
-    s.Field("enemyGraceTime", enemyGraceTime).Min(0.0f);
-    s.Field("enemyAheadReach", enemyAheadReach).Min(0.0f);
-    s.Field("enemyAheadAngle", enemyAheadAngle).Between(0.0f, 180.0f);
-    s.Field("enemyTelegraphTime", enemyTelegraphTime).Min(0.0f);
+    BITCAVE_READ_TUNABLES(BITCAVE_SPAWN_MASTER_TUNABLES, s);
     s.Field("creatureGroups", creatureGroupNames)
         .NonEmpty()
         .Check(
@@ -90,7 +82,8 @@ void SpawnMaster::Describe(Schema& s) {
                         return false;
                 return true;
             },
-            PooledKindsRule());
+            PooledKindsRule())
+        .About("each turn picks one entry: a kind listed twice comes twice as often");
     MaskField(s, "preyMask", preyMask, "Prey");
     MaskField(s, "enemyMask", enemyMask, "Enemy");
     MaskField(s, "playerMask", playerMask, "Player");

@@ -6,6 +6,7 @@
 #include "engine/Math.hpp"
 #include "engine/Range.hpp"
 #include "engine/Routine.hpp"
+#include "engine/scenedata/Tunable.hpp"
 #include "game/creatures/CreatureKinds.hpp"
 
 #include <cstdint>
@@ -39,18 +40,20 @@ struct SpawnMasterContext {
 
 class SpawnMaster : public Component {
   public:
-    float creatureSpacer = 0.45f;          // units free of rock and creatures around a spawn
-    float playerSpacerEnemy = 3.6f;        // units free of the player around a new enemy
-    // Where the open cave round the player is smaller than that, the spacing shrinks so that
-    // enemyRoomShare of the open cave lies beyond it, but never below playerSpacerEnemyMin.
-    float playerSpacerEnemyMin = 1.8f;
-    float enemyRoomShare = 0.25f;
-    float playerSpacerItem = 0.8f;         // units free of the player around a new pickup
-    FloatRange spawnInterval{0.2f, 0.6f};  // seconds of pause after a spawn
-    float enemyGraceTime = 6.0f;          // game seconds after Playing before any enemy comes
-    float enemyAheadReach = 5.0f;         // units: no new enemy this near in front of the player
-    float enemyAheadAngle = 55;           // degrees either side of the player's heading
-    float enemyTelegraphTime = 1.0f;      // seconds an enemy flickers in place before it forms
+    // clang-format off
+#define BITCAVE_SPAWN_MASTER_TUNABLES(X) \
+    X(float, creatureSpacer, 0.45f, .Between(0.0f, 100.0f), "units free of rock and creatures around a spawn") \
+    X(float, playerSpacerEnemy, 3.6f, .Between(0.0f, 100.0f), "units between a new enemy and the player") \
+    X(float, playerSpacerEnemyMin, 1.8f, .Between(0.0f, 100.0f), "units: the least that spacing shrinks to where the open cave round the player is small") \
+    X(float, enemyRoomShare, 0.25f, .Between(0.01f, 1.0f), "where the open cave round the player is small, the spacing leaves this share of the open floor beyond it (outside the cone ahead)") \
+    X(float, playerSpacerItem, 0.8f, .Between(0.0f, 100.0f), "units between a new pickup and the player") \
+    X(FloatRange, spawnInterval, (FloatRange{0.2f, 0.6f}), .Within(0.0f, 3600.0f), "seconds of pause after each spawn") \
+    X(float, enemyGraceTime, 6.0f, .Min(0.0f), "game seconds of pickups only at a round's start") \
+    X(float, enemyAheadReach, 5.0f, .Min(0.0f), "units: no new enemy this near in front of the player") \
+    X(float, enemyAheadAngle, 55, .Between(0.0f, 180.0f), "degrees either side of the player's heading that count as in front") \
+    X(float, enemyTelegraphTime, 1.0f, .Min(0.0f), "seconds a new enemy flickers in place, harmless, before it forms")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_SPAWN_MASTER_TUNABLES)
     Vec2 spawnPos;
     // The entries each turn chooses among, uniformly (a group listed twice comes twice as often).
     std::vector<CreatureGroup*> creatureGroups;

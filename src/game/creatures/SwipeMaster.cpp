@@ -6,10 +6,7 @@
 #include <cmath>
 
 void SwipeMaster::Describe(Schema& s) {
-    s.Enum("controlMode", controlMode,
-           {{"Buttons", ControlMode::Buttons}, {"Swipe", ControlMode::Swipe}});
-    s.Field("swipeThreshold", swipeThreshold).Between(0.0f, 100000.0f);
-    s.Field("timeThreshold", timeThreshold).Min(0.0f);
+    BITCAVE_READ_TUNABLES(BITCAVE_SWIPE_MASTER_TUNABLES, s);
 }
 
 void SwipeMaster::Update() {

@@ -4,20 +4,32 @@
 
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
+#include "engine/scenedata/Tunable.hpp"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <string_view>
+#include <utility>
 
 class Schema;
 
 class SwipeMaster : public Component {
   public:
     enum class ControlMode : int32_t { Buttons = 0, Swipe = 1 };
+    friend constexpr std::array<std::pair<std::string_view, ControlMode>, 2>
+    EnumNames(ControlMode) {
+        return {{{"Buttons", ControlMode::Buttons}, {"Swipe", ControlMode::Swipe}}};
+    }
     using Clock = std::chrono::system_clock; // the device's wall clock
 
-    ControlMode controlMode = ControlMode::Buttons;
-    float swipeThreshold = 120; // screen pixels of horizontal travel
-    float timeThreshold = 0.4f; // seconds: longer touches do not count
+    // clang-format off
+#define BITCAVE_SWIPE_MASTER_TUNABLES(X) \
+    X(ControlMode, controlMode, ControlMode::Buttons, , "\"Buttons\" steers; \"Swipe\" only records touches") \
+    X(float, swipeThreshold, 120, .Between(0.0f, 100000.0f), "screen pixels of horizontal travel that make a touch a swipe") \
+    X(float, timeThreshold, 0.4f, .Min(0.0f), "seconds: longer touches are not swipes")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_SWIPE_MASTER_TUNABLES)
     Vec2 fingerDown;            // where the last touch began, then where it ended
     Clock::time_point fingerDownTime;
     Vec2 fingerUp; // where the last touch began

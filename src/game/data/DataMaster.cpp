@@ -34,10 +34,7 @@ std::string ShortReason(const std::string& error) {
 } // namespace
 
 void DataMaster::Describe(Schema& s) {
-    s.Field("rateRoundCountdown", rateRoundCountdown).Within(0, 10000);
-    s.Field("rewardRoundCountdown", rewardRoundCountdown).Within(0, 10000);
-    s.Field("adRoundCountdown", adRoundCountdown).Within(0, 10000);
-    s.Field("adBitCountdown", adBitCountdown).Within(0, 1000000);
+    BITCAVE_READ_TUNABLES(BITCAVE_DATA_MASTER_TUNABLES, s);
 }
 
 DataMaster::DataMaster() = default;

@@ -5,6 +5,7 @@
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
 #include "engine/Range.hpp"
+#include "engine/scenedata/Tunable.hpp"
 #include "game/data/PlayerData.hpp"
 
 #include <cstdint>
@@ -32,10 +33,14 @@ class DataMaster : public Component {
 
     int64_t roundScore = 0;
     Event roundScoreUpdate, bestScoreUpdate, totalBitUpdate;
-    IntRange rateRoundCountdown{8, 14};   // rounds
-    IntRange rewardRoundCountdown{6, 10}; // rounds
-    IntRange adRoundCountdown{3, 6};     // rounds
-    IntRange adBitCountdown{60, 120};    // Bits eaten
+    // clang-format off
+#define BITCAVE_DATA_MASTER_TUNABLES(X) \
+    X(IntRange, rateRoundCountdown, (IntRange{8, 14}), .Within(0, 10000), "rounds before the rating offer (shown after a new best); [min, max), the maximum is never drawn") \
+    X(IntRange, rewardRoundCountdown, (IntRange{6, 10}), .Within(0, 10000), "rounds before the reward-video offer") \
+    X(IntRange, adRoundCountdown, (IntRange{3, 6}), .Within(0, 10000), "rounds before a transition advertisement") \
+    X(IntRange, adBitCountdown, (IntRange{60, 120}), .Within(0, 1000000), "Bits eaten before a transition advertisement")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_DATA_MASTER_TUNABLES)
 
     DataMaster();
     ~DataMaster() override;

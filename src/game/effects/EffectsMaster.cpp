@@ -28,66 +28,6 @@
 #include <utility>
 
 namespace {
-// Rough digital squares flying sideways out of a thin column.
-ParticleSettings DefaultDigitizerLook() {
-    ParticleSettings s;
-    s.duration = 0;
-    s.burstCount = {12, 18};
-    s.burstPerArea = 20;
-    s.maxParticles = 48;
-    s.shapeSize = {0.3f, 1.0f, 0};
-    s.boxThickness = {1, 1, 1};
-    s.directionWeight = {1, 0.12f};
-    s.startSize = {0.06f, 0.14f};
-    s.startSpeed = {1.0f, 3.0f};
-    s.startLifetime = {0.16f, 0.34f};
-    s.startBrightness = {0.85f, 1.0f};
-    s.drag = 5;
-    s.sizeOverLife = {1, 0.35f};
-    s.alphaOverLife = {1, 0};
-    s.fadeStart = 0.5f;
-    return s;
-}
-
-// A shell of squares thrown outward, slowing as they go.
-ParticleSettings DefaultExplosionLook() {
-    ParticleSettings s;
-    s.duration = 0;
-    s.burstCount = {36, 46};
-    s.maxParticles = 56;
-    s.shapeSize = {0.7f, 0.7f, 0};
-    s.boxThickness = {0.3f, 0.3f, 0};
-    s.directionRandomness = 0.6f;
-    s.startSize = {0.06f, 0.18f};
-    s.startSpeed = {2.5f, 6.5f};
-    s.startLifetime = {0.25f, 0.6f};
-    s.startBrightness = {0.65f, 1.0f};
-    s.drag = 4;
-    s.sizeOverLife = {1, 0.25f};
-    s.alphaOverLife = {1, 0};
-    s.fadeStart = 0.4f;
-    return s;
-}
-
-// A quick ring of small squares that stays close to the bite.
-ParticleSettings DefaultEatPopLook() {
-    ParticleSettings s;
-    s.duration = 0.05f;
-    s.burstCount = {7, 11};
-    s.maxParticles = 16;
-    s.shapeSize = {0.25f, 0.25f, 0};
-    s.boxThickness = {0, 0, 0};
-    s.directionRandomness = 0.3f;
-    s.startSize = {0.07f, 0.12f};
-    s.startSpeed = {2.0f, 3.4f};
-    s.startLifetime = {0.14f, 0.24f};
-    s.drag = 9;
-    s.sizeOverLife = {1, 0.2f};
-    s.alphaOverLife = {1, 0};
-    s.fadeStart = 0.3f;
-    return s;
-}
-
 template <class T> bool IsFree(const T* item) {
     return !item->node().activeSelf();
 }
@@ -122,48 +62,11 @@ void Fill(std::vector<T*>& pool, const char* templateName, Scene& scene, Node* p
 }
 } // namespace
 
-EffectsMaster::EffectsMaster()
-    : digitizerLook(DefaultDigitizerLook()), explosionLook(DefaultExplosionLook()),
-      eatPopLook(DefaultEatPopLook()) {}
-
 void EffectsMaster::Describe(Schema& s) {
-    s.Field("popupIconHorizontalForceRange", popupIconHorizontalForceRange).Within(-1e5f, 1e5f);
-    s.Field("popupIconVerticalForceRange", popupIconVerticalForceRange).Within(-1e5f, 1e5f);
-    s.Field("popupIconTorqueRange", popupIconTorqueRange).Within(-1e6f, 1e6f);
-    s.Field("popupIconQuestAmount", popupIconQuestAmount).Between(0, 256);
-    s.Field("popupIconRewardAmount", popupIconRewardAmount).Between(0, 256);
-    s.Field("popupIconRoundScoreAmount", popupIconRoundScoreAmount).Between(0, 256);
-    s.Field("popupIconBestScoreAmount", popupIconBestScoreAmount).Between(0, 256);
-    s.Field("popupIconPurchaseAmount", popupIconPurchaseAmount).Between(0, 256);
-    s.Field("scoreMultiplierCap", scoreMultiplierCap).Between(1, 10000);
-    s.Field("scoreTextSizeRange", scoreTextSizeRange).Within(0.0f, 50.0f);
-    s.Field("scoreTextRise", scoreTextRise).Between(0.0f, 100.0f);
-    s.Field("hitStopTime", hitStopTime).Between(0.0f, 1.0f);
-    s.Field("rewardHomeTime", rewardHomeTime).Between(0.0f, 5.0f);
-    s.Field("rewardHomeRadius", rewardHomeRadius).Between(0.0f, 10000.0f);
-    s.Field("hitStopScale", hitStopScale).Between(0.001f, 1.0f);
-    s.Field("scoreTextOffset", scoreTextOffset).Between(0.0f, 100.0f);
-    s.Field("scoreTextMergeTime", scoreTextMergeTime).Between(0.0f, 10.0f);
-    s.Field("scoreMultiplierSizeRange", scoreMultiplierSizeRange).Within(0.0f, 50.0f);
-    s.Field("scoreTextGap", scoreTextGap).Between(0.0f, 10.0f);
-    s.Field("scoreTextCreatureReach", scoreTextCreatureReach).Between(0.0f, 10.0f);
-    s.Field("scoreTextOutlineColor", scoreTextOutlineColor);
-    s.Field("scoreTextOutlineWidth", scoreTextOutlineWidth).Between(0.0f, 0.3f);
-    s.Field("scoreTextCount", scoreTextCount).Between(0, 256);
-    s.Field("digitizerCount", digitizerCount).Between(0, 256);
-    s.Field("digitalExplosionCount", digitalExplosionCount).Between(0, 256);
-    s.Field("bitPopupIconCount", bitPopupIconCount).Between(0, 256);
-    s.Field("starPopupIconCount", starPopupIconCount).Between(0, 256);
-    s.Field("popupIconGravity", popupIconGravity).Between(-1e5f, 1e5f);
-    s.Field("referenceHeight", referenceHeight).Between(100.0f, 10000.0f); // pixels
+    BITCAVE_READ_TUNABLES(BITCAVE_EFFECTS_MASTER_TUNABLES, s);
     s.Table("digitizerLook", digitizerLook);
     s.Table("explosionLook", explosionLook);
     s.Table("eatPopLook", eatPopLook);
-    s.Field("eatPopCount", eatPopCount).Between(0, 64);
-    s.Field("deathVibrationStrength", deathVibrationStrength).Between(0.0f, 1.0f);
-    s.Field("deathVibrationTime", deathVibrationTime).Between(0.0f, 2.0f);
-    s.Field("energyVibrationStrength", energyVibrationStrength).Between(0.0f, 1.0f);
-    s.Field("energyVibrationTime", energyVibrationTime).Between(0.0f, 2.0f);
 }
 
 void EffectsMaster::Setup(const EffectsMasterContext& c) {

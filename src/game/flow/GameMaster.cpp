@@ -17,13 +17,8 @@
 #include <string>
 
 void GameMaster::Describe(Schema& s) {
-    RoundStatus& status = Cycle().status(); // the game's switches
-    s.Field("gameProgressionThreshold", gameProgressionThreshold).Positive().Max(1e6f);
-    s.Field("newCaveWait", newCaveWait).Between(0.0f, 10.0f);
-    s.Field("scoreScreenWait", scoreScreenWait).Between(0.0f, 10.0f);
-    s.Field("pcTestMode", status.pcTestMode);
-    s.Field("adsEnabled", status.adsEnabled);
-    s.Field("recordMode", status.recordMode);
+    BITCAVE_READ_TUNABLES(BITCAVE_GAME_MASTER_TUNABLES, s);
+    BITCAVE_READ_TUNABLES_OF(BITCAVE_ROUND_SWITCHES, s, Cycle().status());
 }
 
 void GameMaster::Setup(const GameMasterContext& c) {

@@ -4,6 +4,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/Routine.hpp"
+#include "engine/scenedata/Tunable.hpp"
 #include "game/round/GameState.hpp"
 
 class AdMaster;
@@ -30,11 +31,13 @@ struct GameMasterContext {
 
 class GameMaster : public Component {
   public:
-    float gameProgressionThreshold = 120; // round score (points) at which progression is 1
-    // The round cycle's two timed waits, seconds of game time: from the new cave to its colour
-    // shift, and from the creature's death to the score screen (the crash is seen first).
-    float newCaveWait = 0.05f;
-    float scoreScreenWait = 0.35f;
+    // clang-format off
+#define BITCAVE_GAME_MASTER_TUNABLES(X) \
+    X(float, gameProgressionThreshold, 120, .Positive().Max(1e6f), "round score (points) at which the round is at full difficulty") \
+    X(float, newCaveWait, 0.05f, .Between(0.0f, 10.0f), "seconds of game time from the new cave to its colour shift") \
+    X(float, scoreScreenWait, 0.35f, .Between(0.0f, 10.0f), "seconds of game time from the creature's death to the score screen (the crash is seen first)")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_GAME_MASTER_TUNABLES)
 
     void Describe(Schema& s);
     void Setup(const GameMasterContext& context);

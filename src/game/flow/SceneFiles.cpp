@@ -16,7 +16,8 @@ SceneFiles LoadSceneFiles(const std::string& sceneFile, const std::string& inter
         if (auto r = ValidateSceneFile(*scene); !r) return failed(r.error());
     auto interface = SceneData::LoadFile(interfaceFile);
     if (!interface) return failed(interface.error());
-    if (auto r = ValidateInterfaceFile(*interface); !r) return failed(r.error());
+    if (check == SceneFileCheck::Full)
+        if (auto r = ValidateInterfaceFile(*interface); !r) return failed(r.error());
     files.scene = std::move(*scene);
     files.interface = std::move(*interface);
     return files;

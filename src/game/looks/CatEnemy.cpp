@@ -6,8 +6,7 @@
 #include "game/looks/ShiftLeg.hpp"
 
 void CatEnemySettings::Describe(Schema& s) {
-    s.Field("boneTimeRange", boneTimeRange).Positive().Max(600.0f);
-    s.Field("boneXRange", boneXRange).Within(-10.0f, 10.0f);
+    BITCAVE_READ_TUNABLES(BITCAVE_CAT_ENEMY_TUNABLES, s);
 }
 
 void CatEnemy::OnEnable() {

@@ -6,9 +6,7 @@
 #include "game/looks/ShiftLeg.hpp"
 
 void GlitchSettings::Describe(Schema& s) {
-    s.Field("eyeTimeRange", eyeTimeRange).Positive().Max(600.0f);
-    s.Field("eyeXRange", eyeXRange).Within(-10.0f, 10.0f);
-    s.Field("eyeYRange", eyeYRange).Within(-10.0f, 10.0f);
+    BITCAVE_READ_TUNABLES(BITCAVE_GLITCH_TUNABLES, s);
 }
 
 void Glitch::OnEnable() {

@@ -318,28 +318,6 @@ void CharacterLooks::Describe(Schema& s) {
     s.Table("enemy", enemy);
 }
 
-ParticleSettings DefaultCrunchLook() {
-    ParticleSettings c;
-    c.duration = 0.05f;
-    c.burstCount = {6, 10};
-    c.maxParticles = 16;
-    c.shapeSize = {0.08f, 0.03f, 0};
-    c.boxThickness = {0.04f, 0.015f, 1};
-    c.directionWeight = {1, 0.8f};
-    c.directionRandomness = 0.35f;
-    c.startColor = {232 / 255.0f, 178 / 255.0f, 94 / 255.0f}; // #e8b25e
-    c.startSize = {0.022f, 0.036f};
-    c.startSpeed = {0.35f, 0.9f};
-    c.startLifetime = {0.25f, 0.42f};
-    c.startBrightness = {0.85f, 1};
-    c.gravity = {0, -2.5f};
-    c.drag = 2;
-    c.sizeOverLife = {1, 0.3f};
-    c.alphaOverLife = {1, 0};
-    c.fadeStart = 0.45f;
-    return c;
-}
-
 LookData::LookData() {
     materials.fill(Color::White());
     bit.layer = energy.layer = "Pickups";
@@ -355,7 +333,7 @@ void LookData::Describe(Schema& s) {
     s.Table("bit", bit);
     s.Table("energy", energy);
     s.Table("crunch", crunch);
-    s.Field("effectsLayer", effectsLayer).NonEmpty();
+    BITCAVE_READ_TUNABLES(BITCAVE_LOOK_DATA_TUNABLES, s);
     s.Table("materials", [this](Schema& t) {
         for (int i = 0; i < kLookRoleCount; ++i)
             t.Field(LookRoleName(LookRole(i)), materials[i]);

@@ -7,6 +7,7 @@
 #include "engine/render/MeshLevels.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/Shapes.hpp"
+#include "engine/scenedata/Tunable.hpp"
 #include "game/looks/CatEnemy.hpp"
 #include "game/looks/Glitch.hpp"
 #include "game/looks/LookRole.hpp"
@@ -119,14 +120,17 @@ struct CharacterLooks {
 };
 
 // A bite's crumbs: a few pale squares from the mouth's width, falling as they fade.
-ParticleSettings DefaultCrunchLook();
 
 struct LookData {
     std::vector<CharacterLooks> characters; // in store order
     LookSpec bit, energy;
-    ParticleSettings crunch = DefaultCrunchLook(); // the crumbs a bite throws
+    ParticleSettings crunch; // the crumbs a bite throws: a preset the scene file gives
     std::array<Color, kLookRoleCount> materials; // each role's material at the start
-    std::string effectsLayer = "Effects";        // the crumbs' drawing layer
+    // clang-format off
+#define BITCAVE_LOOK_DATA_TUNABLES(X) \
+    X(std::string, effectsLayer, "Effects", .NonEmpty(), "the drawing layer of the bite's crumbs")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_LOOK_DATA_TUNABLES)
 
     LookData();
     void Describe(Schema& s);

@@ -19,11 +19,7 @@ float EaseOut(float f) {
 } // namespace
 
 void MouthSettings::Describe(Schema& s) {
-    s.Field("openTime", openTime).Positive().Max(60.0f);
-    s.Field("biteTime", biteTime).Positive().Max(60.0f);
-    s.Field("settleTime", settleTime).Positive().Max(60.0f);
-    s.Field("openScale", openScale).Positive().Max(10.0f);
-    s.Field("biteScale", biteScale).Positive().Max(10.0f);
+    BITCAVE_READ_TUNABLES(BITCAVE_MOUTH_TUNABLES, s);
 }
 
 ParticleSystem* Mouth::CreateCrunch(Node& mouthTransform) {

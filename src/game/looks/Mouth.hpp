@@ -4,6 +4,7 @@
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
 #include "engine/Routine.hpp"
+#include "engine/scenedata/Tunable.hpp"
 
 class CreatureCues;
 class ParticleSystem;
@@ -12,11 +13,15 @@ class Schema;
 
 // The bite: the jaw opens, snaps shut (the crumbs fly) and settles.
 struct MouthSettings {
-    float openTime = 0.08f;     // seconds
-    float biteTime = 0.05f;     // seconds
-    float settleTime = 0.12f;   // seconds
-    Vec2 openScale{1.2f, 2.4f}; // times the jaw's own scale, wide open
-    Vec2 biteScale{1.3f, 0.5f}; // times the jaw's own scale, snapped shut
+    // clang-format off
+#define BITCAVE_MOUTH_TUNABLES(X) \
+    X(float, openTime, 0.08f, .Positive().Max(60.0f), "seconds the jaw takes to open") \
+    X(float, biteTime, 0.05f, .Positive().Max(60.0f), "seconds it takes to snap shut (the crumbs fly)") \
+    X(float, settleTime, 0.12f, .Positive().Max(60.0f), "seconds it takes to settle") \
+    X(Vec2, openScale, Vec2(1.2f, 2.4f), .Positive().Max(10.0f), "times the jaw's own scale, wide open") \
+    X(Vec2, biteScale, Vec2(1.3f, 0.5f), .Positive().Max(10.0f), "times the jaw's own scale, snapped shut")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_MOUTH_TUNABLES)
     void Describe(Schema& s);
 };
 

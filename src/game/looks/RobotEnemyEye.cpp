@@ -6,9 +6,7 @@
 #include "game/looks/ShiftLeg.hpp"
 
 void RobotEnemyEyeSettings::Describe(Schema& s) {
-    s.Field("eyeShiftIntervalRange", eyeShiftIntervalRange).Within(0.0f, 600.0f);
-    s.Field("eyeShiftTimeRange", eyeShiftTimeRange).Positive().Max(600.0f);
-    s.Field("eyeRange", eyeRange).Between(0.0f, 10.0f);
+    BITCAVE_READ_TUNABLES(BITCAVE_ROBOT_ENEMY_EYE_TUNABLES, s);
 }
 
 void RobotEnemyEye::OnEnable() {

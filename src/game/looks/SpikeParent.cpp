@@ -6,9 +6,7 @@
 #include "engine/scenedata/Schema.hpp"
 
 void SpikeParentSettings::Describe(Schema& s) {
-    s.Field("spikePosRange", spikePosRange).Between(0.0f, 10.0f);
-    s.Field("frontLayer", frontLayer);
-    s.Field("backLayer", backLayer);
+    BITCAVE_READ_TUNABLES(BITCAVE_SPIKE_PARENT_TUNABLES, s);
 }
 
 void SpikeParent::Awake() {

@@ -4,6 +4,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
+#include "engine/scenedata/Tunable.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -13,9 +14,13 @@ class Schema;
 class SpriteRenderer;
 
 struct SpikeParentSettings {
-    float spikePosRange = 0.05f; // local units a spike may sit off its place
-    int32_t frontLayer = 2;      // drawing order in front of the body
-    int32_t backLayer = -20;     // drawing order behind the body and its rim
+    // clang-format off
+#define BITCAVE_SPIKE_PARENT_TUNABLES(X) \
+    X(float, spikePosRange, 0.05f, .Between(0.0f, 10.0f), "local units a spike may sit off its place") \
+    X(int32_t, frontLayer, 2, , "drawing order in front of the body") \
+    X(int32_t, backLayer, -20, , "drawing order behind the body and its rim")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_SPIKE_PARENT_TUNABLES)
     void Describe(Schema& s);
 };
 

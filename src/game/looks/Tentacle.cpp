@@ -6,9 +6,7 @@
 #include "game/looks/ShiftLeg.hpp"
 
 void TentacleSettings::Describe(Schema& s) {
-    s.Field("verticalMoveTimeRange", verticalMoveTimeRange).Positive().Max(600.0f);
-    s.Field("verticalMoveRange", verticalMoveRange).Within(-10.0f, 10.0f);
-    s.Field("horizontalMoveRange", horizontalMoveRange).Between(0.0f, 10.0f);
+    BITCAVE_READ_TUNABLES(BITCAVE_TENTACLE_TUNABLES, s);
 }
 
 void Tentacle::Awake() {

@@ -4,14 +4,19 @@
 #include "engine/Component.hpp"
 #include "engine/Range.hpp"
 #include "engine/Routine.hpp"
+#include "engine/scenedata/Tunable.hpp"
 
 class Node;
 class Schema;
 
 struct TentacleSettings {
-    FloatRange verticalMoveTimeRange{0.6f, 1.4f}; // seconds a bob takes
-    FloatRange verticalMoveRange{0.0f, 0.175f};   // local units, the heights it bobs between
-    float horizontalMoveRange = 0.04f;            // local units off its base, drawn per showing
+    // clang-format off
+#define BITCAVE_TENTACLE_TUNABLES(X) \
+    X(FloatRange, verticalMoveTimeRange, (FloatRange{0.6f, 1.4f}), .Positive().Max(600.0f), "seconds a bob takes") \
+    X(FloatRange, verticalMoveRange, (FloatRange{0.0f, 0.175f}), .Within(-10.0f, 10.0f), "local units, the heights it bobs between") \
+    X(float, horizontalMoveRange, 0.04f, .Between(0.0f, 10.0f), "local units off its base, drawn at each showing")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_TENTACLE_TUNABLES)
     void Describe(Schema& s);
 };
 

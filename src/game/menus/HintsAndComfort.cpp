@@ -3,7 +3,7 @@
 #include "engine/Log.hpp"
 #include "engine/TextExcerpt.hpp"
 
-#include <sstream>
+#include <string_view>
 
 namespace {
 constexpr const char* kKeys[] = {"hint.bit", "hint.energy", "hint.enemy", "hint.turnBothWays"};
@@ -37,13 +37,16 @@ const char* HintsAndComfort::Key(Hint hint) {
 void HintsAndComfort::Load() {
     std::optional<std::string> text = file_.Read();
     if (!text) return; // first run, or a file that cannot be used (SettingsFile said so)
-    std::istringstream in(*text);
+    // Split by hand: string streams would bring the whole locale machinery into the browser's
+    // module for a file of a few lines.
     const std::string& path = file_.Path();
-    std::string line;
+    std::string_view rest = *text;
     int number = 0;
-    while (std::getline(in, line)) {
+    while (!rest.empty()) {
+        size_t end = rest.find('\n');
+        std::string line = Trim(std::string(rest.substr(0, end)));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         ++number;
-        line = Trim(line);
         if (line.empty() || line[0] == '#') continue;
         size_t eq = line.find('=');
         std::string key = Trim(line.substr(0, eq)),
@@ -87,11 +90,10 @@ void HintsAndComfort::SetVibration(bool on) {
 }
 
 void HintsAndComfort::Save() {
-    std::ostringstream out;
-    out << "# Bitcave settings: the first-run hints already shown, and comfort\n";
+    std::string out = "# Bitcave settings: the first-run hints already shown, and comfort\n";
     for (size_t i = 0; i < seen_.size(); ++i)
-        out << kKeys[i] << " = " << (seen_[i] ? "seen" : "new") << "\n";
-    out << kReducedMotionKey << " = " << (reducedMotion_ ? "on" : "off") << "\n";
-    out << kVibrationKey << " = " << (vibration_ ? "on" : "off") << "\n";
-    file_.Write(out.str()); // a failure is logged; the hints may show again
+        out += std::string(kKeys[i]) + " = " + (seen_[i] ? "seen" : "new") + "\n";
+    out += std::string(kReducedMotionKey) + " = " + (reducedMotion_ ? "on" : "off") + "\n";
+    out += std::string(kVibrationKey) + " = " + (vibration_ ? "on" : "off") + "\n";
+    file_.Write(out); // a failure is logged; the hints may show again
 }

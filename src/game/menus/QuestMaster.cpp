@@ -57,15 +57,10 @@ std::string QuestMaster::QuestTableProblem(const std::vector<QuestClass>& table)
 }
 
 void QuestMaster::Describe(Schema& s) {
-    s.Field("questProgressionThreshold", questProgressionThreshold).Positive().Max(1e6f);
-    s.Field("rewardBaseValue", rewardBaseValue).Between(0, 1000000);
-    s.Field("rewardMultiplierRange", rewardMultiplierRange).Within(0, 1000);
-    s.Field("bestScoreBaseValue", bestScoreBaseValue).Between(0.0f, 1e6f);
-    s.Field("bestScoreQuestBoostRange", bestScoreQuestBoostRange).Within(0.0f, 1000.0f);
+    BITCAVE_READ_TUNABLES(BITCAVE_QUEST_MASTER_TUNABLES, s);
     auto rows = s.Field("questClasses", questClasses);
     std::string problem = QuestTableProblem(questClasses);
     rows.Check([&](const auto&) { return problem.empty(); }, problem);
-    s.Field("sliderIncreaseTime", sliderIncreaseTime).Between(0.0f, 60.0f);
 }
 
 Result<void> QuestMaster::BindWidgets(const Canvas& canvas) {

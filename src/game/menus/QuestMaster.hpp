@@ -5,6 +5,7 @@
 #include "engine/Component.hpp"
 #include "engine/Range.hpp"
 #include "engine/Result.hpp"
+#include "engine/scenedata/Tunable.hpp"
 #include "game/data/Quest.hpp"
 #include "game/data/RoundResults.hpp"
 #include "game/menus/QuestClass.hpp"
@@ -27,15 +28,19 @@ struct QuestMasterContext {
 class QuestMaster : public Component {
   public:
     float questProgression = 0;                       // 0..1, the last wealth scale computed
-    float questProgressionThreshold = 2500;           // Bits total at which the wealth scale is 1
-    int64_t rewardBaseValue = 25;                     // Bits per step of the reward-video offer
-    IntRange rewardMultiplierRange{2, 10};            // steps of the offer, poorest to richest
-    float bestScoreBaseValue = 10;                    // points a score quest asks beyond the best
-    FloatRange bestScoreQuestBoostRange{0.9f, 1.15f}; // times the best score
+    // clang-format off
+#define BITCAVE_QUEST_MASTER_TUNABLES(X) \
+    X(float, questProgressionThreshold, 2500, .Positive().Max(1e6f), "Bits total at which quests reach their largest targets") \
+    X(int64_t, rewardBaseValue, 25, .Between(0, 1000000), "Bits per step of the reward-video offer") \
+    X(IntRange, rewardMultiplierRange, (IntRange{2, 10}), .Within(0, 1000), "steps of the offer, poorest to richest player") \
+    X(float, bestScoreBaseValue, 10, .Between(0.0f, 1e6f), "points a score quest asks beyond the best") \
+    X(FloatRange, bestScoreQuestBoostRange, (FloatRange{0.9f, 1.15f}), .Within(0.0f, 1000.0f), "times the best score a score quest asks") \
+    X(float, sliderIncreaseTime, 1.0f, .Between(0.0f, 60.0f), "seconds a quest card's bar takes to fill")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_QUEST_MASTER_TUNABLES)
     std::vector<QuestClass> questClasses = DefaultQuestClasses();
     QuestView* easyQuestView = nullptr;
     QuestView* hardQuestView = nullptr;
-    float sliderIncreaseTime = 1.0f; // seconds a card's bar takes to move
     DataMaster* dataMaster = nullptr;
     const Player* player = nullptr;
 

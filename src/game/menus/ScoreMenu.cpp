@@ -47,16 +47,14 @@ Bounds2 ScreenRect(Node* node) {
 Animator* AnimatorOf(Text* text) {
     return text ? Animator::On(text->node()) : nullptr;
 }
+// The rating page is opened outside the game: only a web page.
+bool IsHttpsAddress(const std::string& url) {
+    return url.rfind("https://", 0) == 0;
+}
 } // namespace
 
 void ScoreMenu::Describe(Schema& s) {
-    s.Field("scoreTallyInterval", scoreTallyInterval).Positive().Max(10.0f);
-    s.Field("rewardTallyTime", rewardTallyTime).Positive().Max(60.0f);
-    s.Field("rewardTallyAmount", rewardTallyAmount).Positive().Max(1000);
-    // Opened outside the game: only a web page.
-    s.Field("bundleID", bundleID)
-        .Check([](const std::string& url) { return url.rfind("https://", 0) == 0; },
-               "must be an https:// address");
+    BITCAVE_READ_TUNABLES(BITCAVE_SCORE_MENU_TUNABLES, s);
 }
 
 Result<void> ScoreMenu::BindWidgets(const Canvas& canvas) {

@@ -6,6 +6,7 @@
 #include "engine/Component.hpp"
 #include "engine/Result.hpp"
 #include "engine/Routine.hpp"
+#include "engine/scenedata/Tunable.hpp"
 #include "game/data/RoundResults.hpp"
 #include "game/effects/PopupIconType.hpp"
 
@@ -39,10 +40,15 @@ struct ScoreMenuContext {
 
 class ScoreMenu : public Component {
   public:
-    float scoreTallyInterval = 0.6f;        // seconds after the round score and the easy quest
+    // clang-format off
+#define BITCAVE_SCORE_MENU_TUNABLES(X) \
+    X(float, scoreTallyInterval, 0.6f, .Positive().Max(10.0f), "seconds after the round-score step and after the easy quest starts") \
+    X(float, rewardTallyTime, 1.6f, .Positive().Max(60.0f), "seconds the reward-video count-up takes") \
+    X(float, rewardTallyAmount, 14, .Positive().Max(1000), "blips during the reward count-up") \
+    X(std::string, bundleID, "https://example.com/bitcave/rate", .Check(IsHttpsAddress, "must be an https:// address"), "the rating page, opened in the browser by the rating request")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_SCORE_MENU_TUNABLES)
     RectTransform* scoreMenuRect = nullptr; // the screen's root rectangle
-    float rewardTallyTime = 1.6f;           // seconds the reward count-up takes
-    float rewardTallyAmount = 14;           // blips during the count-up
     Text* roundScoreText = nullptr;
     Text* newBestScoreText = nullptr;
     Text* bestScoreText = nullptr;
@@ -55,7 +61,6 @@ class ScoreMenu : public Component {
     Node* bitButton = nullptr;  // reward video, inside the banner
     Node* rateButton = nullptr; // rating request, inside the banner
     Text* rewardButtonText = nullptr;
-    std::string bundleID = "https://example.com/bitcave/rate"; // the rating page
     const RoundStatus* status = nullptr;
     DataMaster* dataMaster = nullptr;
     AdMaster* adMaster = nullptr;

@@ -18,9 +18,7 @@
 #include "game/theme/ColorMaster.hpp"
 
 void SettingsMenu::Describe(Schema& s) {
-    s.Field("privacyPolicyUrl", privacyPolicyUrl)
-        .Check([](const std::string& url) { return IsWebAddress(url); },
-               "must be an http:// or https:// address without spaces");
+    BITCAVE_READ_TUNABLES(BITCAVE_SETTINGS_MENU_TUNABLES, s);
 }
 
 Result<void> SettingsMenu::BindWidgets(const Canvas& canvas, SceneData& description) {

@@ -5,6 +5,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/Result.hpp"
+#include "engine/scenedata/Tunable.hpp"
 
 #include <memory>
 #include <string>
@@ -43,7 +44,11 @@ class SettingsMenu : public Component {
     AudioMaster* audioMaster = nullptr;
     ColorMaster* colorMaster = nullptr;
     EffectsMaster* effectsMaster = nullptr;
-    std::string privacyPolicyUrl = "https://example.com/bitcave/privacy"; // http(s) only
+    // clang-format off
+#define BITCAVE_SETTINGS_MENU_TUNABLES(X) \
+    X(std::string, privacyPolicyUrl, "https://example.com/bitcave/privacy", .Check(IsWebAddress, "must be an http:// or https:// address without spaces"), "the privacy policy, opened in the browser")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_SETTINGS_MENU_TUNABLES)
     Node* settingsMenu = nullptr;                                         // the whole menu
     Animator* animator = nullptr;                                         // opens and closes it
 

@@ -44,22 +44,11 @@ ColorMaster::ColorMaster()
 }
 
 void ColorMaster::Describe(Schema& s) {
-    s.Enum("panelStatus", panelStatus,
-           {{"FadedOut", PanelStatus::FadedOut}, {"FadedIn", PanelStatus::FadedIn}});
-    s.Field("panelSaturation", panelSaturation).Between(0.0f, 100.0f);
-    s.Field("panelVisibility", panelVisibility).Between(0.0f, 100.0f);
-    s.Field("panelAlpha", panelAlpha).Between(0.0f, 100.0f);
-    s.Field("shadeStart", shadeStart).Between(0, 100);
-    s.Field("shadeOffset", shadeOffset).Between(-100, 100);
-    s.Field("mainShade", mainShadeGroup.shade);
-    s.Field("secondaryShade", secondaryShadeGroup.shade);
-    s.Field("backgroundShade", backgroundShadeGroup.shade);
-    s.Field("specialShade", specialShadeGroup.shade);
-    s.Field("shiftTime", shiftTime).Between(0.0f, 600.0f);
-    s.Field("shiftRange", shiftRange).Within(-360.0f, 360.0f);
-    s.Field("reducedMotionShiftShare", reducedMotionShiftShare).Between(0.0f, 1.0f);
-    s.Field("floorLift", floorLift).Between(0.0f, 1.0f);
-    s.Field("dangerColor", dangerColor);
+    BITCAVE_READ_TUNABLES(BITCAVE_COLOR_MASTER_TUNABLES, s);
+    s.Field("mainShade", mainShadeGroup.shade).About("the bright grey tinted elements follow");
+    s.Field("secondaryShade", secondaryShadeGroup.shade).About("the second grey");
+    s.Field("backgroundShade", backgroundShadeGroup.shade).About("the dark grey of the cave");
+    s.Field("specialShade", specialShadeGroup.shade).About("the stored record of Special groups");
     auto groupType = [](Schema& row, std::string_view key, ShadeGroupType& type) {
         row.Enum(key, type,
                  {{"Main", ShadeGroupType::Main},

@@ -7,12 +7,16 @@
 #include "engine/Range.hpp"
 #include "engine/Routine.hpp"
 #include "engine/render/Material.hpp"
+#include "engine/scenedata/Tunable.hpp"
 #include "game/theme/ShadeControlGroup.hpp"
 #include "game/theme/ShadeGroup.hpp"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 class CameraComponent;
@@ -29,14 +33,27 @@ Color ThroughPanel(const Color& shown, const Color& panel);
 class ColorMaster : public Component {
   public:
     enum class PanelStatus : int32_t { FadedOut = 0, FadedIn = 1 };
+    friend constexpr std::array<std::pair<std::string_view, PanelStatus>, 2>
+    EnumNames(PanelStatus) {
+        return {{{"FadedOut", PanelStatus::FadedOut}, {"FadedIn", PanelStatus::FadedIn}}};
+    }
 
-    PanelStatus panelStatus = PanelStatus::FadedIn; // toggled by every completed shift
     float panelHue = 0;                             // degrees, 0 <= h < 360
-    float panelSaturation = 70;                     // percent
-    float panelVisibility = 100;                    // percent (HSV value)
-    float panelAlpha = 16;                          // percent
-    int32_t shadeStart = 95;                        // percent grey of the main shade
-    int32_t shadeOffset = -38;                      // percent grey from one shade group to the next
+    // clang-format off
+#define BITCAVE_COLOR_MASTER_TUNABLES(X) \
+    X(PanelStatus, panelStatus, PanelStatus::FadedIn, , "toggled by every completed shift; the round cycle waits for the first shift to turn it") \
+    X(float, panelSaturation, 70, .Between(0.0f, 100.0f), "percent saturation of the hue panel") \
+    X(float, panelVisibility, 100, .Between(0.0f, 100.0f), "percent value (HSV) of the hue panel") \
+    X(float, panelAlpha, 16, .Between(0.0f, 100.0f), "percent opacity of the hue panel") \
+    X(int32_t, shadeStart, 95, .Between(0, 100), "percent grey of the main shade, for the recolour key") \
+    X(int32_t, shadeOffset, -38, .Between(-100, 100), "percent grey from one shade to the next: secondary, then background") \
+    X(float, shiftTime, 0.25f, .Between(0.0f, 600.0f), "seconds: the round-end and round-start shifts of a replay") \
+    X(FloatRange, shiftRange, (FloatRange{25, 70}), .Within(-360.0f, 360.0f), "degrees of hue per round transition") \
+    X(float, reducedMotionShiftShare, 0.3f, .Between(0.0f, 1.0f), "of each shift, when the player has asked for reduced motion") \
+    X(float, floorLift, 0.12f, .Between(0.0f, 1.0f), "of the way from the background to the main shade the floor goes between rounds: 1 a full flash (none with reduced motion)") \
+    X(Color, dangerColor, Color(1, 152 / 255.0f, 160 / 255.0f), , "the enemies' danger rim as seen through the hue panel: its material makes up for the tint, so threats stay red in every theme")
+    // clang-format on
+    BITCAVE_TUNABLE_FIELDS(BITCAVE_COLOR_MASTER_TUNABLES)
     ShadeGroup mainShadeGroup;
     ShadeGroup secondaryShadeGroup;
     ShadeGroup backgroundShadeGroup;
@@ -44,16 +61,7 @@ class ColorMaster : public Component {
     // recolouring leaves alone.
     ShadeGroup specialShadeGroup;
     std::vector<ShadeControlGroup> shadeControlGroups; // one per role
-    float shiftTime = 0.25f;                           // seconds
-    FloatRange shiftRange{25, 70};                     // degrees of hue per transition
-    float reducedMotionShiftShare = 0.3f;              // of each shift, with reduced motion
-    // How far the floor (the camera's background) moves from the background shade toward the
-    // main one between rounds: 1 a full bright flash, 0 none (always none with reduced motion).
-    float floorLift = 0.12f;
     bool reducedMotion = false;                        // the player's comfort setting
-    // The enemies' danger rim as it is seen through the hue panel: its material makes up for
-    // the panel's tint at every hue, so threats stay red in every theme.
-    Color dangerColor{1.0f, 0.596f, 0.627f}; // #ff98a0
     std::shared_ptr<Material> dangerMaterial = std::make_shared<Material>();
     Image* huePanel = nullptr;
     CameraComponent* mainCamera = nullptr; // the scene's main camera when not given
