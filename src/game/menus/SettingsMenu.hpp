@@ -60,8 +60,12 @@ class SettingsMenu : public Component {
     ~SettingsMenu() override;
     // What settings.txt holds (the first-run hints, reduced motion, vibration), shared with the
     // in-round display.
-    HintsAndComfort& hintsAndComfort() { return *hintsAndComfort_; }
-    bool isSetUp() const { return hintsAndComfort_ != nullptr; }
+    HintsAndComfort& hintsAndComfort() {
+        return *hintsAndComfort_;
+    }
+    bool isSetUp() const {
+        return hintsAndComfort_ != nullptr;
+    }
 
     void EnableSound();
     void DisableSound();
