@@ -29,7 +29,7 @@
 #include "game/flow/GameMaster.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/flow/GameView.hpp"
-#include "game/menus/OnboardingHints.hpp"
+#include "game/menus/HintsAndComfort.hpp"
 #include "game/menus/SettingsMenu.hpp"
 #include "game/menus/UIMaster.hpp"
 #include "game/round/Round.hpp"
@@ -79,8 +79,8 @@ struct Round {
         });
         engine.LoadSceneNow(0);
         if (hintsSeen) // a player past the first rounds (the record here is in memory only)
-            for (int h = 0; h < int(OnboardingHints::Hint::Count); ++h)
-                controllers->settingsMenu->settings().MarkSeen(OnboardingHints::Hint(h));
+            for (int h = 0; h < int(HintsAndComfort::Hint::Count); ++h)
+                controllers->settingsMenu->hintsAndComfort().MarkSeen(HintsAndComfort::Hint(h));
         for (int i = 0; i < 600; ++i) {
             if (controllers->uiMaster->uiState == UIState::MainMenu &&
                 round->status().gameState == GameState::MainMenu)

@@ -12,7 +12,7 @@
 #include "game/data/SaveFile.hpp"
 #include "game/data/SettingsFile.hpp"
 #include "game/flow/Controllers.hpp"
-#include "game/menus/OnboardingHints.hpp"
+#include "game/menus/HintsAndComfort.hpp"
 #include "game/round/Round.hpp"
 #include "platform/App.hpp"
 #include "platform/CommandLine.hpp"
@@ -104,7 +104,7 @@ Result<std::unique_ptr<GameTools>> GameTools::Prepare(Options& options, GameStar
         const std::pair<std::string, const std::string*> files[] = {
             {SaveFile::kFileName, &file->record},
             {std::string(SaveFile::kFileName) + ".bak", &file->recordBackup},
-            {OnboardingHints::kFileName, &file->settings}};
+            {HintsAndComfort::kFileName, &file->settings}};
         for (const auto& [name, bytes] : files)
             if (!bytes->empty())
                 if (auto r = ReplaceFile(m.tempDir->File(name), *bytes, {.mode = 0600}); !r)
@@ -138,7 +138,7 @@ Result<std::unique_ptr<GameTools>> GameTools::Prepare(Options& options, GameStar
         header.record = ReadIfThere(data / SaveFile::kFileName, kMaxSaveFileSize);
         header.recordBackup =
             ReadIfThere(data / (std::string(SaveFile::kFileName) + ".bak"), kMaxSaveFileSize);
-        header.settings = ReadIfThere(data / OnboardingHints::kFileName, SettingsFile::kMaxSize);
+        header.settings = ReadIfThere(data / HintsAndComfort::kFileName, SettingsFile::kMaxSize);
         m.recorder = std::make_unique<ReplayRecorder>(ReplayFolder(start.dataDir), std::move(header));
         m.recorder->quantizeSteps = !options.headless;
     }

@@ -39,6 +39,9 @@ constexpr RebuildRule kRebuild[] = {
     {"CameraMaster.safeAreaTop", "the camera is fitted to the cave at setup"},
     {"CameraMaster.safeAreaBottom", "the camera is fitted to the cave at setup"},
     {"CameraMaster.sideMargin", "the camera is fitted to the cave at setup"},
+    {"DataMaster.adRoundCountdown", "the first countdowns are drawn as the record loads at setup"},
+    {"DataMaster.adBitCountdown", "the first countdowns are drawn as the record loads at setup"},
+    {"SpawnMaster.enemyTelegraphTime", "the enemy pools are filled at setup"},
 };
 
 bool StartsWithKey(const std::string& key, std::string_view prefix) {

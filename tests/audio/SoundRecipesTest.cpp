@@ -2,6 +2,8 @@
 #include "ClipAnalysis.hpp"
 #include "engine/audio/Synth.hpp"
 #include "engine/audio/WavFile.hpp"
+#include "engine/scenedata/SceneData.hpp"
+#include "game/flow/SceneTables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -127,4 +129,35 @@ TEST(SoundRecipes, MusicLoopsSeamlessly) {
     auto s = std::span<const float>(music.samples);
     for (int bar = 0; bar < 8; ++bar)
         EXPECT_GT(Rms(Part(s, bar / 8.0f, (bar + 1) / 8.0f)), 0.03f);
+}
+
+// A voice sounds each note at its key, step and length: a frequency or a time of its own would
+// do nothing, except as the sweep's reference.
+TEST(SoundRecipes, AMusicVoiceTakesItsPitchAndTimeFromTheNotes) {
+    struct Case {
+        const char* voice;
+        const char* refused; // empty: taken
+    };
+    const Case cases[] = {
+        {"frequency = 220.0", "AudioMaster.music.tracks[0].voice.frequency: comes from each note"},
+        {"duration = 0.3", "AudioMaster.music.tracks[0].voice.duration: comes from each note"},
+        {"start = 0.1", "AudioMaster.music.tracks[0].voice.start: comes from each note"},
+        {"frequency = 220.0\nsweepTo = 110.0", ""},
+        {"volume = 0.5", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("[AudioMaster.music]\n[[AudioMaster.music.tracks]]\n"
+                                             "notes = [{ step = 0.0, key = 60 }]\n"
+                                             "[AudioMaster.music.tracks.voice]\n") +
+                                 c.voice + "\n";
+        auto data = SceneData::LoadText(text, "voice.toml");
+        ASSERT_TRUE(data) << data.error();
+        auto checked = ValidateSceneFile(*data);
+        if (!*c.refused) {
+            EXPECT_TRUE(checked) << c.voice << ": " << checked.error();
+            continue;
+        }
+        ASSERT_FALSE(checked) << c.voice;
+        EXPECT_NE(checked.error().find(c.refused), std::string::npos) << checked.error();
+    }
 }

@@ -7,7 +7,7 @@
 
 #include "engine/FolderLock.hpp"
 #include "engine/Log.hpp"
-#include "game/menus/OnboardingHints.hpp"
+#include "game/menus/HintsAndComfort.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +27,10 @@ namespace {
 
 // Settings chosen and saved: reduced motion on, vibration off.
 std::string Chosen(const TempDir& dir) {
-    OnboardingHints settings(dir.Path());
+    HintsAndComfort settings(dir.Path());
     settings.SetReducedMotion(true);
     settings.SetVibration(false);
-    return ReadFile(dir.File(OnboardingHints::kFileName));
+    return ReadFile(dir.File(HintsAndComfort::kFileName));
 }
 } // namespace
 
@@ -48,17 +48,17 @@ TEST(SettingsFile, AFullDiskLeavesTheOldFileAndSaysSo) {
     full.rlim_cur = 8;
     ::setrlimit(RLIMIT_FSIZE, &full);
     {
-        OnboardingHints settings(dir.Path());
-        settings.MarkSeen(OnboardingHints::Hint::Bit);
+        HintsAndComfort settings(dir.Path());
+        settings.MarkSeen(HintsAndComfort::Hint::Bit);
     }
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(ReadFile(dir.File(OnboardingHints::kFileName)), before);
+    EXPECT_EQ(ReadFile(dir.File(HintsAndComfort::kFileName)), before);
     EXPECT_TRUE(log.Contains("settings not saved (the old file stays as it was)"));
     EXPECT_TRUE(log.Contains(std::strerror(EFBIG)));
     for (const auto& entry : fs::directory_iterator(dir.Path()))
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
-    OnboardingHints again(dir.Path());
+    HintsAndComfort again(dir.Path());
     EXPECT_TRUE(again.reducedMotion());
     EXPECT_FALSE(again.vibration());
 }
@@ -92,12 +92,12 @@ TEST(SettingsFile, SpecialFilesInItsPlaceAreNeitherReadWithoutEndNorReplaced) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::string path = dir.File(OnboardingHints::kFileName);
+        const std::string path = dir.File(HintsAndComfort::kFileName);
         c.make(path);
         const auto kind = fs::symlink_status(path).type();
         LogCapture log;
         const auto start = std::chrono::steady_clock::now();
-        OnboardingHints settings(dir.Path());
+        HintsAndComfort settings(dir.Path());
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
         EXPECT_FALSE(settings.reducedMotion());
         EXPECT_TRUE(settings.vibration());
@@ -112,10 +112,10 @@ TEST(SettingsFile, SpecialFilesInItsPlaceAreNeitherReadWithoutEndNorReplaced) {
 
 TEST(SettingsFile, ALineIsEchoedOnlyEscapedAndCut) {
     TempDir dir;
-    std::ofstream(dir.File(OnboardingHints::kFileName))
+    std::ofstream(dir.File(HintsAndComfort::kFileName))
         << "hint.bit = \x1b[31m" << std::string(10000, 'x') << "\n";
     LogCapture log;
-    OnboardingHints settings(dir.Path());
+    HintsAndComfort settings(dir.Path());
     ASSERT_EQ(log.lines().size(), 1u);
     const std::string& said = log.lines()[0].text;
     EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
@@ -129,10 +129,10 @@ TEST(SettingsFile, ALinkAtTheTemporaryNameIsNotFollowed) {
     TempDir dir, outside;
     const std::string victim = outside.File("victim");
     std::ofstream(victim) << "keep me";
-    const std::string path = dir.File(OnboardingHints::kFileName);
+    const std::string path = dir.File(HintsAndComfort::kFileName);
     fs::create_symlink(victim, path + ".tmp");
     fs::create_symlink(victim, path + ".tmp-" + std::to_string(::getpid()) + "-1");
-    OnboardingHints settings(dir.Path());
+    HintsAndComfort settings(dir.Path());
     settings.SetVibration(false);
     settings.SetReducedMotion(true);
     EXPECT_EQ(ReadFile(victim), "keep me");
@@ -145,13 +145,13 @@ TEST(SettingsFile, ALinkAtTheTemporaryNameIsNotFollowed) {
 TEST(SettingsFile, AnUnreadableFileIsLeftAlone) {
     TempDir dir;
     const std::string before = Chosen(dir);
-    const std::string path = dir.File(OnboardingHints::kFileName);
+    const std::string path = dir.File(HintsAndComfort::kFileName);
     ::chmod(path.c_str(), 0);
     {
         NoFileOverride obey;
         if (std::ifstream(path).is_open()) GTEST_SKIP() << "permissions not enforced";
-        OnboardingHints settings(dir.Path());
-        settings.MarkSeen(OnboardingHints::Hint::Enemy);
+        HintsAndComfort settings(dir.Path());
+        settings.MarkSeen(HintsAndComfort::Hint::Enemy);
     }
     ::chmod(path.c_str(), 0644);
     EXPECT_EQ(ReadFile(path), before);
@@ -165,9 +165,9 @@ TEST(SettingsFile, AnotherGamesFolderIsOnlyRead) {
     FolderLock second = FolderLock::Take(dir.Path()); // stands for the second game
     ASSERT_TRUE(second.heldElsewhere());
     LogCapture log;
-    OnboardingHints settings(dir.Path());
+    HintsAndComfort settings(dir.Path());
     EXPECT_TRUE(settings.reducedMotion());
     settings.SetReducedMotion(false);
-    EXPECT_EQ(ReadFile(dir.File(OnboardingHints::kFileName)), before);
+    EXPECT_EQ(ReadFile(dir.File(HintsAndComfort::kFileName)), before);
     EXPECT_TRUE(log.Contains("another game"));
 }

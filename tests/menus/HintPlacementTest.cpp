@@ -26,7 +26,7 @@
 #include "game/flow/Controllers.hpp"
 #include "game/flow/SceneTables.hpp"
 #include "game/menus/HintPlacement.hpp"
-#include "game/menus/OnboardingHints.hpp"
+#include "game/menus/HintsAndComfort.hpp"
 #include "game/menus/UIMaster.hpp"
 #include "game/theme/ColorMaster.hpp"
 #include "tools/BotRounds.hpp"
@@ -40,7 +40,7 @@
 #include <vector>
 
 namespace {
-using Hint = OnboardingHints::Hint;
+using Hint = HintsAndComfort::Hint;
 
 // A grid from rows drawn top first: '#' rock, '.' floor.
 CaveGrid Grid(const std::vector<std::string>& rows) {
@@ -121,7 +121,7 @@ HintTally PlayFirstRounds(const SceneData& scene, int w, int h, int caves) {
             if (!plate || !text || !plate->node().activeSelf()) return;
             canvas.Layout();
             ++tally.shownFrames;
-            if (text->text != OnboardingHints::Text(Hint::TurnBothWays) &&
+            if (text->text != HintsAndComfort::Text(Hint::TurnBothWays) &&
                 (creatureHints.empty() || creatureHints.back() != text->text))
                 creatureHints.push_back(text->text);
             tally.twoLines += text->wrap;
@@ -163,7 +163,7 @@ HintTally PlayFirstRounds(const SceneData& scene, int w, int h, int caves) {
         ++tally.rounds;
         tally.energyCameFirst += energyFirst;
         tally.bitFirst +=
-            !creatureHints.empty() && creatureHints[0] == OnboardingHints::Text(Hint::Bit);
+            !creatureHints.empty() && creatureHints[0] == HintsAndComfort::Text(Hint::Bit);
     }
     return tally;
 }

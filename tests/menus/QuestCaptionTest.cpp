@@ -14,6 +14,7 @@
 #include "game/menus/QuestMaster.hpp"
 #include "game/menus/QuestView.hpp"
 #include "game/theme/ColorMaster.hpp"
+#include "game/theme/ShadeControl.hpp"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,11 @@ TEST(QuestCaption, AChipInTheEmptyShadeSitsBehindTheCaptionAtEveryFillAndHue) {
             EXPECT_LE(chip.Size().x, bar.Size().x) << caption.text << ": inside the bar";
             EXPECT_NEAR(chip.Center().x, bar.Center().x, 1.0f);
         }
-        // The theme colours each part of the card; the panel's hue tints all of it.
+        // The theme colours each part of the card (as the card wakes with the score screen);
+        // the panel's hue tints all of it.
+        for (Node* part : {&view->sliderText->node(), &chipNode,
+                           &f.canvas().Get<Image>(name + "SliderFill")->node()})
+            part->GetComponent<ShadeControl>()->Setup();
         const Color text = view->sliderText->color;
         const Color chip = chipNode.GetComponent<Image>()->color;
         const Color fill = f.canvas().Get<Image>(name + "SliderFill")->color;

@@ -9,7 +9,7 @@
 #include "game/cave/CameraShaker.hpp"
 #include "game/data/SaveFile.hpp"
 #include "game/effects/EffectsMaster.hpp"
-#include "game/menus/OnboardingHints.hpp"
+#include "game/menus/HintsAndComfort.hpp"
 #include "game/menus/SettingsMenu.hpp"
 #include "game/menus/SettingsToggleButton.hpp"
 #include "game/round/Round.hpp"
@@ -183,7 +183,7 @@ TEST(SettingsMenu, ReducedMotionIsKeptInTheSettingsFileAndStopsShakeFlashAndWide
         EXPECT_TRUE(f.menu().reducedMotion());
         EXPECT_EQ(f.Sounds("ToggleOn"), 1);
         EXPECT_EQ(f.canvas().Get<Image>("motionButtonImage")->picture, "MotionReduced");
-        EXPECT_NE(FileText(dir.File(OnboardingHints::kFileName)).find("motion.reduced = on"),
+        EXPECT_NE(FileText(dir.File(HintsAndComfort::kFileName)).find("motion.reduced = on"),
                   std::string::npos)
             << "saved with the press";
         PlayerData saved = f.Saved(dir);
@@ -204,7 +204,7 @@ TEST(SettingsMenu, ReducedMotionIsKeptInTheSettingsFileAndStopsShakeFlashAndWide
     ASSERT_TRUE(again.ToMainMenu());
     again.Open();
     again.Tap("motionButton");
-    EXPECT_NE(FileText(dir.File(OnboardingHints::kFileName)).find("motion.reduced = off"),
+    EXPECT_NE(FileText(dir.File(HintsAndComfort::kFileName)).find("motion.reduced = off"),
               std::string::npos);
     again.controllers->cameraMaster->PlayerCrashCameraShake();
     EXPECT_TRUE(CameraShaker::Of(again.gm->scene())->shaking());
@@ -225,7 +225,7 @@ TEST(SettingsMenu, VibrationHasItsOwnToggleKeptInTheSettingsFile) {
         EXPECT_FALSE(f.menu().vibration());
         EXPECT_EQ(f.Sounds("ToggleOff"), 1);
         EXPECT_EQ(f.canvas().Get<Image>("vibrationButtonImage")->picture, "VibrationOff");
-        EXPECT_NE(FileText(dir.File(OnboardingHints::kFileName)).find("vibration = off"),
+        EXPECT_NE(FileText(dir.File(HintsAndComfort::kFileName)).find("vibration = off"),
                   std::string::npos)
             << "saved with the press";
         f.controllers->player->creature->crashEvent.Raise();

@@ -4,6 +4,7 @@
 // with one of them changed.
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -215,10 +216,15 @@ inline std::vector<std::string> NearbyValues(const SceneTunable& t) {
     }
     const bool isFloat = t.text.find_first_of(".eE") != std::string::npos;
     const double v = std::stod(t.text);
+    // A small value (a point of a shape, an attack time) moved by a share of itself moves by a
+    // fraction of a pixel or of a millisecond: it takes a step of 0.1 first.
+    const bool small = std::fabs(v) < 0.05;
     std::vector<double> tries =
-        isFloat ? std::vector<double>{v * 1.5, v * 0.6,  v + 1,    v - 1, v + 0.1,
-                                      v - 0.1, v + 0.01, v - 0.01, 0.5,   1}
-                : std::vector<double>{v * 2, v + 10, v + 1, v - 1, 0, 1};
+        isFloat && small
+            ? std::vector<double>{v + 0.1, v - 0.1, v * 1.5, v * 0.6, v + 0.01, v - 0.01, 0.5, 1}
+        : isFloat ? std::vector<double>{v * 1.5, v * 0.6,  v + 1,    v - 1, v + 0.1,
+                                        v - 0.1, v + 0.01, v - 0.01, 0.5,   1}
+                  : std::vector<double>{v * 2, v + 10, v + 1, std::floor(v / 2), v - 1, 0, 1};
     std::vector<std::string> out;
     for (double x : tries) {
         char text[64];
@@ -233,6 +239,13 @@ inline std::vector<std::string> NearbyValues(const SceneTunable& t) {
         }
     }
     return out;
+}
+
+// Whether a nearby value lies below (-1) or above (1) the tunable's own; 0 for a colour or a
+// true/false.
+inline int SideOf(const SceneTunable& t, const std::string& value) {
+    if (t.text == "true" || t.text == "false" || t.text[0] == '#') return 0;
+    return std::stod(value) < std::stod(t.text) ? -1 : 1;
 }
 
 inline std::string WithValue(std::string_view text, const SceneTunable& t, std::string_view value) {

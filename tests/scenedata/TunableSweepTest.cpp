@@ -1,12 +1,14 @@
 // Every tunable of the shipped scene files acts: changed one at a time to a nearby value the
-// scene check takes, each changes something the game produces from a fixed session (its trace,
-// the synthesized clips it traces, or its pictures), unless it is listed with the reason its
-// effect cannot be seen there (tunables-unseen.txt). The suite plays a few of them;
-// BITCAVE_SWEEP=all plays every one (scripts/tunables.sh).
+// scene check takes, each changes something the game makes (the cave it builds, the looks sheet,
+// the screen pictures, or a fixed session's trace, the synthesized clips it traces and its
+// pictures), unless it is listed with the reason its effect cannot be seen there
+// (tunables-unseen.txt). The suite plays a few of them; BITCAVE_SWEEP=all plays every one
+// (scripts/tunables.sh).
 
 #include "ProgramRun.hpp"
 #include "SceneTunables.hpp"
 #include "TextFile.hpp"
+#include "TunableSweepChoice.hpp"
 #include "game/flow/SceneTables.hpp"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -31,31 +34,51 @@ struct Scenes {
     std::string game, ui;
 };
 
-// What a run produced, as text to compare: the trace without its log lines' paths, and the
-// bytes of every picture.
+// What the game makes from its scene files, cheapest first: the cave it builds, the clips it
+// synthesizes as it starts (traced), the sheet of every look, a picture of every screen, rounds
+// the steering bot and the idle players play (each round's length, score, Bits and death), and
+// a fixed session's trace and pictures. A value acts when any of them changes.
+enum class Made { Cave, Clips, Sheet, Screens, Rounds, Session };
+constexpr Made kMade[] = {Made::Cave,    Made::Clips,  Made::Sheet,
+                          Made::Screens, Made::Rounds, Made::Session};
+const char* Name(Made m) {
+    switch (m) {
+    case Made::Cave:
+        return "cave";
+    case Made::Clips:
+        return "clips";
+    case Made::Sheet:
+        return "looks sheet";
+    case Made::Screens:
+        return "screen pictures";
+    case Made::Rounds:
+        return "bot rounds";
+    case Made::Session:
+        return "session";
+    }
+    return "other";
+}
+
+// What a run produced, as text to compare: the trace without its log lines, the printed cave
+// and the bytes of every picture.
 struct Output {
     int code = 0;
     std::string out; // stdout and stderr
     std::string fingerprint;
 };
 
-Output Play(const Scenes& scenes, const fs::path& dir, int frames, int shotEvery,
-            bool sheet = false) {
-    fs::remove_all(dir);
-    fs::create_directories(dir / "shots");
-    std::ofstream(dir / "game.toml", std::ios::binary) << scenes.game;
-    std::ofstream(dir / "ui.toml", std::ios::binary) << scenes.ui;
-    std::string args = "--headless --frames " + std::to_string(frames) +
-                       " --seed 5 --screen 540x960 --record-replays off --script " + kSession +
-                       " --scene '" + (dir / "game.toml").string() + "' --trace '" +
-                       (dir / "trace.jsonl").string() + "' --data-dir '" + (dir / "data").string() +
-                       "'";
-    if (shotEvery > 0)
-        args += " --screenshot-every " + std::to_string(shotEvery) + " --screenshot-dir '" +
-                (dir / "shots").string() + "'";
-    ProgramRun run = Bitcave(args);
-    Output o{run.code, run.out, {}};
-    std::string trace = ReadFile(dir / "trace.jsonl");
+std::string Pictures(const fs::path& dir) {
+    std::vector<fs::path> files;
+    for (auto& e : fs::directory_iterator(dir))
+        files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::string all;
+    for (auto& p : files)
+        all += p.filename().string() + ReadFile(p);
+    return all;
+}
+
+std::string WithoutLogLines(const std::string& trace) {
     std::string kept;
     size_t at = 0;
     while (at < trace.size()) {
@@ -65,20 +88,72 @@ Output Play(const Scenes& scenes, const fs::path& dir, int frames, int shotEvery
         if (line.find("\"log\":") == std::string_view::npos) kept.append(line).append("\n");
         at = end + 1;
     }
-    o.fingerprint = kept;
-    std::vector<fs::path> shots;
-    for (auto& e : fs::directory_iterator(dir / "shots"))
-        shots.push_back(e.path());
-    std::sort(shots.begin(), shots.end());
-    for (auto& p : shots)
-        o.fingerprint += ReadFile(p);
-    if (sheet) { // every character's looks, also those the session does not wear
-        ProgramRun drawn = Bitcave("--looks-sheet '" + (dir / "sheet.png").string() +
-                                   "' --scene '" + (dir / "game.toml").string() + "'");
-        if (drawn.code != 0) o.code = drawn.code;
-        o.fingerprint += ReadFile(dir / "sheet.png");
+    return kept;
+}
+
+void WriteScenes(const Scenes& scenes, const fs::path& dir) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    WriteFile(dir / "game.toml", scenes.game);
+    WriteFile(dir / "ui.toml", scenes.ui);
+}
+
+// Makes one thing from the scene files written in dir.
+Output Make(Made made, const fs::path& dir, int frames, int shotEvery) {
+    const std::string scene = " --scene '" + (dir / "game.toml").string() + "'";
+    const fs::path shots = dir / Name(made);
+    fs::remove_all(shots);
+    fs::create_directories(shots);
+    switch (made) {
+    case Made::Cave: {
+        ProgramRun run = Bitcave("--cave-dump --seed 5 --screen 540x960" + scene);
+        return {run.code, run.out, run.out};
     }
-    return o;
+    case Made::Sheet: {
+        ProgramRun run = Bitcave("--looks-sheet '" + (shots / "sheet.png").string() + "'" + scene);
+        return {run.code, run.out, Pictures(shots)};
+    }
+    case Made::Screens: {
+        ProgramRun run =
+            Bitcave("--screen-pictures '" + shots.string() + "' --seed 5 --screen 540x960" + scene);
+        return {run.code, run.out, Pictures(shots)};
+    }
+    case Made::Rounds: {
+        ProgramRun run = Bitcave("--balance --rounds 3 --screens 540x960 --jobs 1 --out '" +
+                                 shots.string() + "'" + scene);
+        // Each row without the scene file's name, which differs from folder to folder.
+        std::string rows, csv = ReadFile(shots / "balance.csv");
+        for (size_t at = 0; at < csv.size();) {
+            size_t end = csv.find('\n', at);
+            if (end == std::string::npos) end = csv.size();
+            const std::string line = csv.substr(at, end - at);
+            const size_t quoted = line.empty() || line[0] != '"' ? 0 : line.find('"', 1) + 1;
+            rows += line.substr(quoted) + "\n";
+            at = end + 1;
+        }
+        return {run.code, run.out, rows};
+    }
+    case Made::Clips:
+    case Made::Session: {
+        if (made == Made::Clips) { // traced just after the splash
+            frames = 90;
+            shotEvery = 0;
+        }
+        const fs::path trace = dir / "trace.jsonl";
+        fs::remove(trace);
+        fs::remove_all(dir / "data"); // each session starts from a new player
+        std::string args = "--headless --frames " + std::to_string(frames) +
+                           " --seed 5 --screen 540x960 --record-replays off --script " + kSession +
+                           scene + " --trace '" + trace.string() + "' --data-dir '" +
+                           (dir / "data").string() + "'";
+        // The script's own shots go there too, also in the short run.
+        args += " --screenshot-dir '" + shots.string() + "'";
+        if (shotEvery > 0) args += " --screenshot-every " + std::to_string(shotEvery);
+        ProgramRun run = Bitcave(args);
+        return {run.code, run.out, WithoutLogLines(ReadFile(trace)) + Pictures(shots)};
+    }
+    }
+    return {};
 }
 
 // "Kind  reason" lines (a kind may end in '*' for every kind it starts); # starts a comment.
@@ -96,14 +171,15 @@ std::map<std::string, std::string> ReadUnseen() {
     return out;
 }
 
-// A value is listed by its path, its kind, or an entry ending in '*' that its kind starts with.
+// A value is listed by its path, its kind, or an entry ending in '*' that its path or its kind
+// starts with.
 bool Listed(const std::map<std::string, std::string>& unseen, const std::string& kind,
             const std::string& path) {
     for (const auto& [entry, reason] : unseen) {
         if (entry == kind || entry == path) return true;
-        if (!entry.empty() && entry.back() == '*' &&
-            kind.compare(0, entry.size() - 1, entry, 0, entry.size() - 1) == 0)
-            return true;
+        if (entry.empty() || entry.back() != '*') continue;
+        const std::string_view start(entry.data(), entry.size() - 1);
+        if (kind.starts_with(start) || path.starts_with(start)) return true;
     }
     return false;
 }
@@ -111,35 +187,85 @@ bool Listed(const std::map<std::string, std::string>& unseen, const std::string&
 struct Verdict {
     std::string path, value;
     enum { Acts, Unseen, Refused } what;
+    Made by = Made::Session; // for Acts: the first thing made that changed
 };
 
 struct Sweep {
     Scenes shipped;
-    Output baseline;
-    std::string baselineWithSheet;
+    std::vector<Made> made;
+    std::map<Made, std::string> baseline;
+    std::string unsteady; // what came out different from the same files twice
     int frames, shotEvery;
     fs::path root;
 
-    Sweep(int frames, int shotEvery) : frames(frames), shotEvery(shotEvery) {
+    Sweep(int frames, int shotEvery, std::vector<Made> made = {std::begin(kMade), std::end(kMade)})
+        : made(std::move(made)), frames(frames), shotEvery(shotEvery) {
         shipped.game = ReadFile(DefaultSceneFile());
         shipped.ui = ReadFile(fs::path(DefaultSceneFile()).parent_path() / "ui.toml");
         root = fs::path(testing::TempDir()) / "tunable-sweep";
-        baseline = Play(shipped, root / "baseline", frames, shotEvery);
-        baselineWithSheet = Play(shipped, root / "baseline", frames, shotEvery, true).fingerprint;
+        const fs::path dir = root / "baseline";
+        WriteScenes(shipped, dir);
+        for (Made m : this->made) {
+            Output first = Make(m, dir, frames, shotEvery);
+            if (first.code != 0) unsteady += std::string(Name(m)) + " failed: " + first.out + "\n";
+            // A comparison means something only if the same files make the same thing.
+            if (Make(m, dir, frames, shotEvery).fingerprint != first.fingerprint)
+                unsteady += std::string(Name(m)) + " differs between two runs of the same files\n";
+            baseline[m] = first.fingerprint;
+        }
     }
 
+    // What is worth making for a value: what comes from game.toml alone, what its table can
+    // reach (sounds and music are heard, not seen; looks are drawn, not played).
+    bool Shows(Made m, const SceneTunable& t, bool inUi) const {
+        const bool audio = !inUi && t.path.rfind("AudioMaster.", 0) == 0;
+        const bool looks = !inUi && t.path.rfind("Looks.", 0) == 0;
+        switch (m) {
+        case Made::Cave:
+        case Made::Rounds:
+            return !inUi && !audio && !looks;
+        case Made::Clips:
+            return audio;
+        case Made::Sheet:
+            return looks;
+        case Made::Screens:
+            return !audio;
+        case Made::Session:
+            return true;
+        }
+        return true;
+    }
+
+    // The first nearby value the scene check takes; if it changes nothing, the first on the
+    // other side of the value as well (a size the layout clamps on one side, a picture that
+    // keeps its aspect).
     Verdict Try(const SceneTunable& t, bool inUi, const fs::path& dir) const {
+        std::optional<Verdict> unseen;
+        int side = 0; // of the value played: -1 below the shipped one, 1 above
         for (const std::string& value : NearbyValues(t)) {
+            const int at = SideOf(t, value);
+            if (unseen && (at == 0 || at == side)) continue;
             Scenes changed = shipped;
             std::string& text = inUi ? changed.ui : changed.game;
             text = WithValue(text, t, value);
-            const bool looks = !inUi && t.path.rfind("Looks.", 0) == 0;
-            Output o = Play(changed, dir, frames, shotEvery, looks);
-            if (o.code == 2) continue; // refused by the scene check: try another value
-            const std::string& base = looks ? baselineWithSheet : baseline.fingerprint;
-            return {t.path, value, o.fingerprint != base ? Verdict::Acts : Verdict::Unseen};
+            WriteScenes(changed, dir);
+            bool refused = false;
+            for (Made m : made) {
+                if (!Shows(m, t, inUi)) continue;
+                Output o = Make(m, dir, frames, shotEvery);
+                if (o.code == 2) { // refused by the scene check: try another value
+                    refused = true;
+                    break;
+                }
+                if (o.fingerprint != baseline.at(m)) return {t.path, value, Verdict::Acts, m};
+            }
+            if (refused) continue;
+            if (unseen) return *unseen;
+            unseen = Verdict{t.path, value, Verdict::Unseen};
+            side = at;
+            if (side == 0) break;
         }
-        return {t.path, "", Verdict::Refused};
+        return unseen ? *unseen : Verdict{t.path, "", Verdict::Refused};
     }
 
     // Plays each chosen tunable on a few threads.
@@ -147,6 +273,7 @@ struct Sweep {
         std::vector<Verdict> verdicts(chosen.size());
         std::atomic<size_t> next{0};
         unsigned jobs = std::max(1u, std::min(6u, std::thread::hardware_concurrency()));
+        if (const char* j = std::getenv("BITCAVE_SWEEP_JOBS")) jobs = std::max(1, std::atoi(j));
         std::vector<std::thread> workers;
         for (unsigned j = 0; j < jobs; ++j)
             workers.emplace_back([&, j] {
@@ -163,20 +290,42 @@ struct Sweep {
     }
 };
 
-void Judge(const std::vector<Verdict>& verdicts) {
+// Fails each unlisted value that changes nothing; prints the counts and writes the unlisted
+// ones to a file, one "path = value" a line, for working through them.
+void Judge(const Sweep& sweep, const std::vector<Verdict>& verdicts) {
     auto unseen = ReadUnseen();
-    std::set<std::string> kindsActing;
+    std::set<std::string> kindsActing, kindsUnlisted;
+    std::map<Made, size_t> actingBy;
+    size_t listed = 0, unlisted = 0;
+    const char* listAt = std::getenv("BITCAVE_SWEEP_LIST"); // else beside the runs
+    const fs::path listPath = listAt ? fs::path(listAt) : sweep.root / "unlisted.txt";
+    std::ofstream list(listPath);
     for (const Verdict& v : verdicts) {
         const std::string kind = KindOf(v.path);
-        if (v.what == Verdict::Acts) kindsActing.insert(kind);
+        if (v.what == Verdict::Acts) {
+            kindsActing.insert(kind);
+            ++actingBy[v.by];
+        }
         if (v.what == Verdict::Refused)
             ADD_FAILURE() << v.path << ": no nearby value passes the scene check";
-        if (v.what == Verdict::Unseen && !Listed(unseen, kind, v.path))
-            ADD_FAILURE() << v.path << " = " << v.value
-                          << " changes nothing the fixed session produces; make it act, or list "
-                          << kind << " in " << kUnseen << " with the reason";
+        if (v.what != Verdict::Unseen) continue;
+        if (Listed(unseen, kind, v.path)) {
+            ++listed;
+            continue;
+        }
+        ++unlisted;
+        kindsUnlisted.insert(kind);
+        list << v.path << " = " << v.value << "\n";
+        ADD_FAILURE() << v.path << " = " << v.value
+                      << " changes nothing the game makes; make it act, or list " << kind << " in "
+                      << kUnseen << " with the reason";
     }
-    std::printf("  %zu values played, %zu kinds acting\n", verdicts.size(), kindsActing.size());
+    std::printf("  %zu values played, %zu kinds acting; shown by", verdicts.size(),
+                kindsActing.size());
+    for (Made m : kMade)
+        std::printf(" %s %zu,", Name(m), actingBy[m]);
+    std::printf(" listed unseen %zu, unlisted %zu (%zu kinds, in %s)\n", listed, unlisted,
+                kindsUnlisted.size(), listPath.c_str());
 }
 
 std::vector<std::pair<SceneTunable, bool>> AllTunables(const Sweep& sweep) {
@@ -187,6 +336,7 @@ std::vector<std::pair<SceneTunable, bool>> AllTunables(const Sweep& sweep) {
         all.push_back({t, true});
     return all;
 }
+
 } // namespace
 
 TEST(SceneTunables, PathsNameTablesEntriesAndInlineKeys) {
@@ -217,8 +367,8 @@ TEST(SceneTunables, PathsNameTablesEntriesAndInlineKeys) {
 
 // The recipe volumes did nothing once: the mastering set every clip's level after them.
 TEST(TunableSweep, EveryRecipeVolumeReachesItsClip) {
-    Sweep sweep(90, 0); // the clips are traced as the game scene is built, after the splash
-    ASSERT_EQ(sweep.baseline.code, 0) << sweep.baseline.out;
+    Sweep sweep(90, 0, {Made::Clips});
+    ASSERT_EQ(sweep.unsteady, "");
     std::vector<std::pair<SceneTunable, bool>> chosen;
     for (auto& [t, inUi] : AllTunables(sweep)) {
         const std::string kind = KindOf(t.path);
@@ -230,9 +380,9 @@ TEST(TunableSweep, EveryRecipeVolumeReachesItsClip) {
         EXPECT_EQ(v.what, Verdict::Acts) << v.path << " = " << v.value;
 }
 
-// A sample of every table in the suite; every value with BITCAVE_SWEEP=all. It checks the scene
-// data, not memory: the sanitizer build leaves it to the plain one.
-TEST(TunableSweep, EachValueChangesWhatTheSessionProduces) {
+// A sample of every table in the suite; more with BITCAVE_SWEEP (TunableSweepChoice.hpp). It
+// checks the scene data, not memory: the sanitizer build leaves it to the plain one.
+TEST(TunableSweep, EachValueChangesWhatTheGameMakes) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "played by the build without sanitizers";
 #elif defined(__has_feature)
@@ -240,20 +390,18 @@ TEST(TunableSweep, EachValueChangesWhatTheSessionProduces) {
     GTEST_SKIP() << "played by the build without sanitizers";
 #endif
 #endif
-    // "all": every value of both files; "game" or "ui": every value of one of them.
-    const char* mode = std::getenv("BITCAVE_SWEEP");
-    const std::string which = mode ? mode : "";
-    const bool all = which == "all" || which == "game" || which == "ui";
-    Sweep sweep(6000, 60);
-    ASSERT_EQ(sweep.baseline.code, 0) << sweep.baseline.out;
+    const SweepChoice choice;
+    Sweep sweep(6800, 90);
+    ASSERT_EQ(sweep.unsteady, "");
     std::vector<std::pair<SceneTunable, bool>> chosen;
-    std::set<std::string> tables;
+    std::set<std::string> firsts;
     for (auto& [t, inUi] : AllTunables(sweep)) {
-        std::string table = t.path.substr(0, t.path.find_first_of(".["));
+        if (choice.Skips(inUi) || !SweepChoice::Wanted(t.path)) continue;
         // The suite takes the first value of each top-level table.
-        if ((which == "game" && inUi) || (which == "ui" && !inUi)) continue;
-        if (all || tables.insert(std::string(inUi ? "ui:" : "") + table).second)
+        const std::string first =
+            choice.EveryKind() ? KindOf(t.path) : t.path.substr(0, t.path.find_first_of(".["));
+        if (choice.EveryValue() || firsts.insert(std::string(inUi ? "ui:" : "") + first).second)
             chosen.push_back({t, inUi});
     }
-    Judge(sweep.Run(chosen));
+    Judge(sweep, sweep.Run(chosen));
 }

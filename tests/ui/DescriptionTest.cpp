@@ -82,6 +82,11 @@ TEST(UiDescription, AMistakeNamesTheFileLineAndKey) {
         {"[Test.animations.A.states.S]\nclip = [{ times = [0, 1], values = [1] }]\n",
          "values: must have one value for each time"},
         {"[Test.widgets.a]\nopacity = 2\n", "Test.widgets.a.opacity: must be between 0 and 1"},
+        // The theme recolours a widget with a role every frame.
+        {"[Test.widgets.a]\nrole = \"MainButton\"\nimage = { color = \"#ffffff\" }\n",
+         "ui.toml:3: Test.widgets.a.image.color: is the theme's on a widget with a role"},
+        {"[Test.widgets.a]\nrole = \"MainButton\"\ntext = { content = \"A\", color = \"#ffffff\" }\n",
+         "Test.widgets.a.text.color: is the theme's on a widget with a role"},
         {"[Test.screens.s]\nstage = \"Up\"\nshow = [\"ghost\"]\n",
          "ui.toml:3: Test.screens.s.show: must name widgets of this table"},
         {"[Test.screens.s]\nstage = \"Up\"\ncalls = \"Nobody.Call\"\n",

@@ -100,7 +100,10 @@ void DescribeAction(Schema& s, std::string_view key, Event& event, const UiActio
     rule.Check([&](const std::string&) { return problem.empty(); }, problem);
 }
 
-void DescribeImage(Schema& s, Image& image) {
+// A widget with a role is coloured by the theme every frame: a colour of its own would never show.
+constexpr std::string_view kThemed = "is the theme's on a widget with a role: leave it out";
+
+void DescribeImage(Schema& s, Image& image, bool themed) {
     s.Enum("shape", image.shape,
            {{"Rect", ImageShape::Rect},
             {"RoundedRect", ImageShape::RoundedRect},
@@ -109,7 +112,7 @@ void DescribeImage(Schema& s, Image& image) {
             {"Frame", ImageShape::Frame},
             {"Hole", ImageShape::Hole},
             {"Picture", ImageShape::Picture}});
-    s.Field("color", image.color);
+    s.Field("color", image.color).Check([&](const Color&) { return !themed; }, kThemed);
     s.Field("radius", image.radius).Between(0.0f, kMostPixels);
     s.Field("thickness", image.thickness).Positive().Max(kMostPixels);
     s.Field("feather", image.feather).Between(0.0f, kMostPixels);
@@ -128,11 +131,11 @@ void DescribeImage(Schema& s, Image& image) {
     s.Field("shadowOffset", image.shadowOffset).Between(-kMostPixels, kMostPixels);
 }
 
-void DescribeText(Schema& s, Text& t) {
+void DescribeText(Schema& s, Text& t, bool themed) {
     t.fontSize = 48;
     s.Field("content", t.text);
     s.Field("size", t.fontSize).Between(1, 400); // each size bakes a glyph atlas
-    s.Field("color", t.color);
+    s.Field("color", t.color).Check([&](const Color&) { return !themed; }, kThemed);
     s.Field("bold", t.bold);
     s.Field("italic", t.italic);
     s.Field("smallCaps", t.smallCaps);
@@ -211,8 +214,11 @@ void DescribeWidget(Schema& s, WidgetParts& parts, Later& later, const Known& kn
     s.Field("animator", later.animator)
         .Check([&](const std::string& a) { return known.animations.count(a) > 0; },
                "must name one of the animations");
-    if (s.Has("image")) s.Table("image", [&](Schema& t) { DescribeImage(t, parts.AddImage()); });
-    if (s.Has("text")) s.Table("text", [&](Schema& t) { DescribeText(t, parts.AddText()); });
+    const bool themed = s.Has("role");
+    if (s.Has("image"))
+        s.Table("image", [&](Schema& t) { DescribeImage(t, parts.AddImage(), themed); });
+    if (s.Has("text"))
+        s.Table("text", [&](Schema& t) { DescribeText(t, parts.AddText(), themed); });
     if (s.Has("button"))
         s.Table("button", [&](Schema& t) { DescribeButton(t, parts.AddButton(), *known.actions); });
     if (s.Has("panel"))

@@ -26,6 +26,7 @@ std::string ClipSummary(const std::vector<float>& samples) {
     };
     double peak = 0, all = 0, quarter[4] = {};
     int crossings = 0, sign = 0;
+    uint32_t digest = 2166136261u; // of the 16-bit samples the device would play: any change shows
     const size_t n = samples.size();
     for (size_t i = 0; i < n; ++i) {
         double v = samples[i];
@@ -35,12 +36,16 @@ std::string ClipSummary(const std::vector<float>& samples) {
         int s = v > 1e-3 ? 1 : (v < -1e-3 ? -1 : 0); // a little hysteresis round zero
         if (s && sign && s != sign) ++crossings;
         if (s) sign = s;
+        const auto pcm = uint16_t(int16_t(std::lround(std::clamp(v, -1.0, 1.0) * 32767)));
+        digest = (digest ^ pcm) * 16777619u;
     }
-    char text[160];
+    char text[192];
     std::snprintf(text, sizeof text,
-                  "peak %.2f dB, rms %.2f dB, quarters %.1f/%.1f/%.1f/%.1f dB, %d crossings",
+                  "peak %.2f dB, rms %.2f dB, quarters %.1f/%.1f/%.1f/%.1f dB, %d crossings, "
+                  "digest %08x",
                   peak > 0 ? 20 * std::log10(peak) : -200.0, db(all, n), db(quarter[0], n / 4),
-                  db(quarter[1], n / 4), db(quarter[2], n / 4), db(quarter[3], n / 4), crossings);
+                  db(quarter[1], n / 4), db(quarter[2], n / 4), db(quarter[3], n / 4), crossings,
+                  unsigned(digest));
     return text;
 }
 } // namespace
@@ -252,7 +257,7 @@ void AudioMaster::PlayMusic(bool play) {
     } else {
         device_->Stop(music);
     }
-    Trace::Write({{"music", play}});
+    Trace::Write({{"music", play}, {"gain", musicVolume}});
 }
 
 void AudioMaster::StopMusic() { PlayMusic(false); }

@@ -9,7 +9,13 @@ namespace {
 constexpr float kLongestSound = 60.0f; // seconds
 } // namespace
 
-void DescribeLayer(Schema& s, SynthLayer& l) {
+// A music voice sounds each note at the note's key, place and length.
+constexpr std::string_view kFromTheNote = "comes from each note in a voice: leave it out";
+
+void DescribeLayer(Schema& s, SynthLayer& l, bool voice) {
+    const bool noteTimed = !voice;
+    // In a voice the frequency is only where the sweep's end is measured from.
+    const bool pitched = !voice || s.Has("sweepTo");
     s.Enum("waveform", l.waveform,
            {{"Sine", Waveform::Sine},
             {"Square", Waveform::Square},
@@ -17,7 +23,9 @@ void DescribeLayer(Schema& s, SynthLayer& l) {
             {"Saw", Waveform::Saw},
             {"Noise", Waveform::Noise}});
     s.Field("duty", l.duty).Between(0.05f, 0.95f);
-    s.Field("frequency", l.frequency).Between(1.0f, 20000.0f);
+    s.Field("frequency", l.frequency)
+        .Between(1.0f, 20000.0f)
+        .Check([&](float) { return pitched; }, kFromTheNote);
     s.Field("sweepTo", l.sweepTo).Between(0.0f, 20000.0f);
     s.Field("sweepTime", l.sweepTime).Between(0.0f, kLongestSound);
     s.Enum("sweepCurve", l.sweepCurve,
@@ -46,8 +54,13 @@ void DescribeLayer(Schema& s, SynthLayer& l) {
     });
     s.Field("noiseMix", l.noiseMix).Between(0.0f, 1.0f);
     s.Field("volume", l.volume).Between(0.0f, 1.0f);
-    s.Field("start", l.start).Between(0.0f, kLongestSound);
-    s.Field("duration", l.duration).Positive().Max(kLongestSound);
+    s.Field("start", l.start)
+        .Between(0.0f, kLongestSound)
+        .Check([&](float) { return noteTimed; }, kFromTheNote);
+    s.Field("duration", l.duration)
+        .Positive()
+        .Max(kLongestSound)
+        .Check([&](float) { return noteTimed; }, kFromTheNote);
 }
 } // namespace
 
@@ -56,7 +69,7 @@ void DescribeRecipe(Schema& s, SynthRecipe& r) {
     int64_t seed = r.seed;
     s.Field("seed", seed).Between(int64_t(0), int64_t(UINT32_MAX));
     r.seed = uint32_t(seed);
-    s.Field("layers", r.layers, [](Schema& ls, SynthLayer& l) { DescribeLayer(ls, l); })
+    s.Field("layers", r.layers, [](Schema& ls, SynthLayer& l) { DescribeLayer(ls, l, false); })
         .Check([](const std::vector<SynthLayer>& l) { return l.size() <= 16; },
                "must have at most 16 layers");
 }
@@ -78,7 +91,7 @@ void DescribeMusic(Schema& s, MusicRecipe& m) {
     m.seed = uint32_t(seed);
     s.Field("tracks", m.tracks,
             [&m](Schema& ts, MusicTrack& t) {
-                ts.Table("voice", [&](Schema& v) { DescribeLayer(v, t.voice); });
+                ts.Table("voice", [&](Schema& v) { DescribeLayer(v, t.voice, true); });
                 ts.Field("notes", t.notes,
                          [&m](Schema& ns, MusicNote& n) {
                              ns.Field("step", n.step).Between(0.0f, 4096.0f);

@@ -80,9 +80,9 @@ void PlayingMenu::Setup(const PlayingMenuContext& c) {
     roundScoreAnimator = Animator::On(roundScoreText->node());
     // One settings file, one owner: the settings menu's, else one of its own.
     if (settingsMenu && settingsMenu->isSetUp()) {
-        hints_ = &settingsMenu->settings();
+        hints_ = &settingsMenu->hintsAndComfort();
     } else {
-        ownHints_ = std::make_unique<OnboardingHints>(dataMaster->saveFolder);
+        ownHints_ = std::make_unique<HintsAndComfort>(dataMaster->saveFolder);
         hints_ = ownHints_.get();
     }
     scene().focusLost += [this] { FocusLost(); };

@@ -8,7 +8,7 @@
 #include "engine/Result.hpp"
 #include "engine/Routine.hpp"
 #include "engine/render/RenderTypes.hpp"
-#include "game/menus/OnboardingHints.hpp"
+#include "game/menus/HintsAndComfort.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -126,8 +126,8 @@ class PlayingMenu : public Component {
     // `top` and `bottom` (field pixels).
     float MoveInto(const RectTransform& r, float centre, float top, float bottom,
                    float scale) const;
-    OnboardingHints* hints_ = nullptr;
-    std::unique_ptr<OnboardingHints> ownHints_;
+    HintsAndComfort* hints_ = nullptr;
+    std::unique_ptr<HintsAndComfort> ownHints_;
     int hintShowing_ = -1;  // the hint on screen, -1 none
     int creatureHint_ = -1; // the latest hint about a kind of creature
     float hintLeft_ = 0;    // seconds the creature hint on screen has left

@@ -27,7 +27,7 @@
 #include <string>
 
 namespace {
-using Hint = OnboardingHints::Hint;
+using Hint = HintsAndComfort::Hint;
 
 Hint HintFor(Creature::CreatureType type) {
     switch (type) {
@@ -95,7 +95,7 @@ void PlayingMenu::UpdateHints() {
     const int showing = shown ? want : -1;
     if (showing == hintShowing_ && hintText->node().activeSelf() == shown) return;
     hintShowing_ = showing;
-    Trace::Write({{"hint", shown ? OnboardingHints::Key(Hint(want)) : "none"}});
+    Trace::Write({{"hint", shown ? HintsAndComfort::Key(Hint(want)) : "none"}});
     hintText->node().SetActive(shown);
     if (hintPlate) hintPlate->node().SetActive(shown);
 }
@@ -140,7 +140,7 @@ bool PlayingMenu::FailedSearch::Holds(int h, float s, const Bounds2& v,
 }
 
 bool PlayingMenu::PlaceHint(int hint) {
-    const std::string line = OnboardingHints::Text(Hint(hint));
+    const std::string line = HintsAndComfort::Text(Hint(hint));
     RectTransform* box = hintPlate ? hintPlate : hintText->node().GetComponent<RectTransform>();
     const CameraComponent* cam = CameraComponent::Main(scene());
     const Vec2 screen = input().screenSize();

@@ -13,7 +13,7 @@
 #include "game/cave/CameraShaker.hpp"
 #include "game/data/DataMaster.hpp"
 #include "game/effects/EffectsMaster.hpp"
-#include "game/menus/OnboardingHints.hpp"
+#include "game/menus/HintsAndComfort.hpp"
 #include "game/menus/SettingsToggleButton.hpp"
 #include "game/theme/ColorMaster.hpp"
 
@@ -82,37 +82,37 @@ void SettingsMenu::Setup(const SettingsMenuContext& c) {
     musicButton->onEvent += [this] { EnableMusic(); };
     musicButton->offEvent += [this] { DisableMusic(); };
     musicButton->Setup(dataMaster->data.music, *dataMaster, *audioMaster);
-    settings_ = std::make_unique<OnboardingHints>(dataMaster->saveFolder);
+    hintsAndComfort_ = std::make_unique<HintsAndComfort>(dataMaster->saveFolder);
     if (motionButton) {
         motionButton->onEvent += [this] { EnableReducedMotion(); };
         motionButton->offEvent += [this] { DisableReducedMotion(); };
-        motionButton->Setup(settings_->reducedMotion(), *dataMaster, *audioMaster);
+        motionButton->Setup(hintsAndComfort_->reducedMotion(), *dataMaster, *audioMaster);
     } else {
-        ApplyReducedMotion(settings_->reducedMotion());
+        ApplyReducedMotion(hintsAndComfort_->reducedMotion());
     }
     if (vibrationButton) {
         vibrationButton->onEvent += [this] { EnableVibration(); };
         vibrationButton->offEvent += [this] { DisableVibration(); };
-        vibrationButton->Setup(settings_->vibration(), *dataMaster, *audioMaster);
+        vibrationButton->Setup(hintsAndComfort_->vibration(), *dataMaster, *audioMaster);
     } else {
-        ApplyVibration(settings_->vibration());
+        ApplyVibration(hintsAndComfort_->vibration());
     }
 }
 
 SettingsMenu::~SettingsMenu() = default;
 
 void SettingsMenu::EnableReducedMotion() {
-    settings_->SetReducedMotion(true);
+    hintsAndComfort_->SetReducedMotion(true);
     ApplyReducedMotion(true);
 }
 
 void SettingsMenu::DisableReducedMotion() {
-    settings_->SetReducedMotion(false);
+    hintsAndComfort_->SetReducedMotion(false);
     ApplyReducedMotion(false);
 }
 
 bool SettingsMenu::reducedMotion() const {
-    return settings_ && settings_->reducedMotion();
+    return hintsAndComfort_ && hintsAndComfort_->reducedMotion();
 }
 
 void SettingsMenu::ApplyReducedMotion(bool on) {
@@ -121,17 +121,17 @@ void SettingsMenu::ApplyReducedMotion(bool on) {
 }
 
 void SettingsMenu::EnableVibration() {
-    settings_->SetVibration(true);
+    hintsAndComfort_->SetVibration(true);
     ApplyVibration(true);
 }
 
 void SettingsMenu::DisableVibration() {
-    settings_->SetVibration(false);
+    hintsAndComfort_->SetVibration(false);
     ApplyVibration(false);
 }
 
 bool SettingsMenu::vibration() const {
-    return !settings_ || settings_->vibration();
+    return !hintsAndComfort_ || hintsAndComfort_->vibration();
 }
 
 void SettingsMenu::ApplyVibration(bool on) {

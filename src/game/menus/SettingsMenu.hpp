@@ -1,7 +1,7 @@
 #pragma once
 // SettingsMenu: the sound, music, reduced-motion and vibration toggles (each saved at once), the
 // information panel and the privacy page, opened in the browser. Sound and music live in the
-// player record; reduced motion and vibration in the settings file beside it (OnboardingHints).
+// player record; reduced motion and vibration in the settings file beside it (HintsAndComfort).
 
 #include "engine/Component.hpp"
 #include "engine/Result.hpp"
@@ -18,7 +18,7 @@ class DataMaster;
 class EffectsMaster;
 class Image;
 class Node;
-class OnboardingHints;
+class HintsAndComfort;
 class RectTransform;
 class Schema;
 class SceneData;
@@ -58,9 +58,14 @@ class SettingsMenu : public Component {
     Result<void> BindWidgets(const Canvas& canvas, SceneData& description);
     void Setup(const SettingsMenuContext& context);
     ~SettingsMenu() override;
-    // The settings file (first-run hints and reduced motion), shared with the in-round display.
-    OnboardingHints& settings() { return *settings_; }
-    bool isSetUp() const { return settings_ != nullptr; }
+    // What settings.txt holds (the first-run hints, reduced motion, vibration), shared with the
+    // in-round display.
+    HintsAndComfort& hintsAndComfort() {
+        return *hintsAndComfort_;
+    }
+    bool isSetUp() const {
+        return hintsAndComfort_ != nullptr;
+    }
 
     void EnableSound();
     void DisableSound();
@@ -82,5 +87,5 @@ class SettingsMenu : public Component {
     void ApplyReducedMotion(bool on);
     // Tells the effects master, which asks for the vibrations.
     void ApplyVibration(bool on);
-    std::unique_ptr<OnboardingHints> settings_;
+    std::unique_ptr<HintsAndComfort> hintsAndComfort_;
 };

@@ -1,4 +1,4 @@
-#include "game/menus/OnboardingHints.hpp"
+#include "game/menus/HintsAndComfort.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/TextExcerpt.hpp"
@@ -22,19 +22,19 @@ std::string Trim(const std::string& s) {
 }
 } // namespace
 
-OnboardingHints::OnboardingHints(std::string folder) : file_(folder) {
+HintsAndComfort::HintsAndComfort(std::string folder) : file_(folder) {
     Load();
 }
 
-const char* OnboardingHints::Text(Hint hint) {
+const char* HintsAndComfort::Text(Hint hint) {
     return hint < Hint::Count ? kTexts[size_t(hint)] : "";
 }
 
-const char* OnboardingHints::Key(Hint hint) {
+const char* HintsAndComfort::Key(Hint hint) {
     return hint < Hint::Count ? kKeys[size_t(hint)] : "";
 }
 
-void OnboardingHints::Load() {
+void HintsAndComfort::Load() {
     std::optional<std::string> text = file_.Read();
     if (!text) return; // first run, or a file that cannot be used (SettingsFile said so)
     // Split by hand: string streams would bring the whole locale machinery into the browser's
@@ -71,25 +71,25 @@ void OnboardingHints::Load() {
     }
 }
 
-void OnboardingHints::MarkSeen(Hint hint) {
+void HintsAndComfort::MarkSeen(Hint hint) {
     if (hint >= Hint::Count || seen_[size_t(hint)]) return;
     seen_[size_t(hint)] = true;
     Save();
 }
 
-void OnboardingHints::SetReducedMotion(bool on) {
+void HintsAndComfort::SetReducedMotion(bool on) {
     if (reducedMotion_ == on) return;
     reducedMotion_ = on;
     Save();
 }
 
-void OnboardingHints::SetVibration(bool on) {
+void HintsAndComfort::SetVibration(bool on) {
     if (vibration_ == on) return;
     vibration_ = on;
     Save();
 }
 
-void OnboardingHints::Save() {
+void HintsAndComfort::Save() {
     std::string out = "# Bitcave settings: the first-run hints already shown, and comfort\n";
     for (size_t i = 0; i < seen_.size(); ++i)
         out += std::string(kKeys[i]) + " = " + (seen_[i] ? "seen" : "new") + "\n";

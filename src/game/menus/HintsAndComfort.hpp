@@ -1,21 +1,21 @@
 #pragma once
-// OnboardingHints: which first-run hints the player has already seen, and the comfort settings
-// (reduced motion, vibration), kept in a small settings file of its own beside the player record
-// ("settings.txt"), so each hint shows once and the setting outlives the run. The player
-// record's format stays as it is.
+// HintsAndComfort: what the small settings file beside the player record ("settings.txt") holds:
+// which first-run hints the player has already seen, and the comfort settings (reduced motion,
+// vibration), so each hint shows once and the settings outlive the run. The player record's
+// format stays as it is.
 
 #include "game/data/SettingsFile.hpp"
 
 #include <array>
 #include <string>
 
-class OnboardingHints {
+class HintsAndComfort {
   public:
     enum class Hint { Bit, Energy, Enemy, TurnBothWays, Count };
     static constexpr const char* kFileName = SettingsFile::kFileName;
 
     // folder empty: remembered for this run only.
-    explicit OnboardingHints(std::string folder = {});
+    explicit HintsAndComfort(std::string folder = {});
 
     bool Seen(Hint hint) const { return seen_[size_t(hint)]; }
     // Marks the hint seen and writes the file (with the save's care: SettingsFile).

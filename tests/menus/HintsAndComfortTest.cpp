@@ -8,7 +8,7 @@
 #include "game/creatures/CreatureGroup.hpp"
 #include "game/creatures/Player.hpp"
 #include "game/creatures/SpawnMaster.hpp"
-#include "game/menus/OnboardingHints.hpp"
+#include "game/menus/HintsAndComfort.hpp"
 #include "game/menus/PlayingMenu.hpp"
 #include "game/menus/SettingsMenu.hpp"
 
@@ -19,7 +19,7 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
-using Hint = OnboardingHints::Hint;
+using Hint = HintsAndComfort::Hint;
 
 namespace {
 fs::path Folder(const char* name) {
@@ -29,30 +29,30 @@ fs::path Folder(const char* name) {
     return dir;
 }
 
-TEST(OnboardingHints, SeenHintsSurviveARestartInTheirOwnFile) {
+TEST(HintsAndComfort, SeenHintsSurviveARestartInTheirOwnFile) {
     fs::path dir = Folder("file");
     {
-        OnboardingHints hints(dir.string());
+        HintsAndComfort hints(dir.string());
         for (int h = 0; h < int(Hint::Count); ++h)
             EXPECT_FALSE(hints.Seen(Hint(h)));
         hints.MarkSeen(Hint::Bit);
         hints.MarkSeen(Hint::TurnBothWays);
     }
-    EXPECT_TRUE(fs::exists(dir / OnboardingHints::kFileName));
+    EXPECT_TRUE(fs::exists(dir / HintsAndComfort::kFileName));
     EXPECT_FALSE(fs::exists(dir / "playerData.kez")) << "the player record is left alone";
-    OnboardingHints again(dir.string());
+    HintsAndComfort again(dir.string());
     EXPECT_TRUE(again.Seen(Hint::Bit));
     EXPECT_TRUE(again.Seen(Hint::TurnBothWays));
     EXPECT_FALSE(again.Seen(Hint::Energy));
     EXPECT_FALSE(again.Seen(Hint::Enemy));
 }
 
-TEST(OnboardingHints, ABrokenLineIsNamedAndTheRestIsKept) {
+TEST(HintsAndComfort, ABrokenLineIsNamedAndTheRestIsKept) {
     fs::path dir = Folder("broken");
-    std::ofstream(dir / OnboardingHints::kFileName)
+    std::ofstream(dir / HintsAndComfort::kFileName)
         << "hint.enemy = seen\nnonsense\nhint.bit = maybe\nhint.energy=seen\n";
     LogCapture log;
-    OnboardingHints hints(dir.string());
+    HintsAndComfort hints(dir.string());
     EXPECT_TRUE(hints.Seen(Hint::Enemy));
     EXPECT_TRUE(hints.Seen(Hint::Energy));
     EXPECT_FALSE(hints.Seen(Hint::Bit));
@@ -60,7 +60,7 @@ TEST(OnboardingHints, ABrokenLineIsNamedAndTheRestIsKept) {
     EXPECT_TRUE(log.Contains("settings.txt:3: ignored"));
 }
 
-TEST(OnboardingHints, TheFirstBitOfARoundBringsItsHintOnce) {
+TEST(HintsAndComfort, TheFirstBitOfARoundBringsItsHintOnce) {
     MenuFixture f;
     ASSERT_TRUE(f.ToPlaying());
     PlayingMenu& menu = *f.controllers->playingMenu;
@@ -69,7 +69,7 @@ TEST(OnboardingHints, TheFirstBitOfARoundBringsItsHintOnce) {
     EXPECT_FALSE(menu.hintText->node().activeSelf()) << "nothing to explain yet";
     f.controllers->spawnMaster->bitCreatureGroup->Spawn({1, 1});
     ASSERT_TRUE(f.RunUntil([&] { return menu.hintText->node().activeSelf(); }, 5));
-    EXPECT_EQ(menu.hintText->text, OnboardingHints::Text(Hint::Bit));
+    EXPECT_EQ(menu.hintText->text, HintsAndComfort::Text(Hint::Bit));
     f.Frames(int(menu.hintSeconds * 60) + 2);
     EXPECT_FALSE(menu.hintText->node().activeSelf()) << "gone after its time";
     f.controllers->spawnMaster->bitCreatureGroup->Spawn({-1, 1});
@@ -77,37 +77,38 @@ TEST(OnboardingHints, TheFirstBitOfARoundBringsItsHintOnce) {
     for (int i = 0; i < 60; ++i) {
         f.Frame();
         again = again || (menu.hintText->node().activeSelf() &&
-                          menu.hintText->text == OnboardingHints::Text(Hint::Bit));
+                          menu.hintText->text == HintsAndComfort::Text(Hint::Bit));
     }
     EXPECT_FALSE(again) << "shown once";
 }
 } // namespace
 
-TEST(OnboardingHints, ACreatureHintTakesOverFromTheTurnNudgeThenGivesItBack) {
+TEST(HintsAndComfort, ACreatureHintTakesOverFromTheTurnNudgeThenGivesItBack) {
     MenuFixture f;
     ASSERT_TRUE(f.ToPlaying());
     PlayingMenu& menu = *f.controllers->playingMenu;
     f.controllers->spawnMaster->node().SetActive(false); // only the creatures this test brings
-    f.controllers->settingsMenu->settings().MarkSeen(Hint::Bit); // learnt in an earlier round
-    f.controllers->player->LeftButtonDown(true);         // one way only so far
+    f.controllers->settingsMenu->hintsAndComfort().MarkSeen(
+        Hint::Bit);                              // learnt in an earlier round
+    f.controllers->player->LeftButtonDown(true); // one way only so far
     f.Frames(2);
     ASSERT_TRUE(menu.hintText->node().activeSelf());
-    EXPECT_EQ(menu.hintText->text, OnboardingHints::Text(Hint::TurnBothWays));
+    EXPECT_EQ(menu.hintText->text, HintsAndComfort::Text(Hint::TurnBothWays));
     f.controllers->spawnMaster->energyCreatureGroup->Spawn({1, 1});
     f.Frames(2);
-    EXPECT_EQ(menu.hintText->text, OnboardingHints::Text(Hint::Energy));
+    EXPECT_EQ(menu.hintText->text, HintsAndComfort::Text(Hint::Energy));
     f.Frames(int(menu.hintSeconds * 60) + 2);
-    EXPECT_EQ(menu.hintText->text, OnboardingHints::Text(Hint::TurnBothWays));
+    EXPECT_EQ(menu.hintText->text, HintsAndComfort::Text(Hint::TurnBothWays));
     f.controllers->player->LeftButtonDown(false);
     f.controllers->player->RightButtonDown(true);
     f.Frames(2);
     EXPECT_FALSE(menu.hintText->node().activeSelf()) << "both ways done";
 }
 
-TEST(OnboardingHints, MotionAndVibrationAreReadFromTheSharedFileAndABadValueKeepsTheDefault) {
-    using Setting = bool (OnboardingHints::*)() const;
-    const Setting motion = &OnboardingHints::reducedMotion;
-    const Setting vibration = &OnboardingHints::vibration;
+TEST(HintsAndComfort, MotionAndVibrationAreReadFromTheSharedFileAndABadValueKeepsTheDefault) {
+    using Setting = bool (HintsAndComfort::*)() const;
+    const Setting motion = &HintsAndComfort::reducedMotion;
+    const Setting vibration = &HintsAndComfort::vibration;
     struct Case {
         const char* text; // the settings file; nullptr: no file yet
         Setting setting;
@@ -130,9 +131,9 @@ TEST(OnboardingHints, MotionAndVibrationAreReadFromTheSharedFileAndABadValueKeep
     };
     for (const Case& c : cases) {
         fs::path dir = Folder("settings");
-        if (c.text) std::ofstream(dir / OnboardingHints::kFileName) << c.text;
+        if (c.text) std::ofstream(dir / HintsAndComfort::kFileName) << c.text;
         LogCapture log;
-        OnboardingHints settings(dir.string());
+        HintsAndComfort settings(dir.string());
         const std::string name = c.text ? c.text : "(no file)";
         EXPECT_EQ((settings.*c.setting)(), c.on) << name;
         for (const char* warning : {motionWarning, vibrationWarning})
@@ -140,16 +141,16 @@ TEST(OnboardingHints, MotionAndVibrationAreReadFromTheSharedFileAndABadValueKeep
     }
 }
 
-TEST(OnboardingHints, EachSettingWrittenKeepsTheRestOfTheFile) {
+TEST(HintsAndComfort, EachSettingWrittenKeepsTheRestOfTheFile) {
     fs::path dir = Folder("settings-write");
-    std::ofstream(dir / OnboardingHints::kFileName) << "hint.bit = seen\n";
+    std::ofstream(dir / HintsAndComfort::kFileName) << "hint.bit = seen\n";
     {
-        OnboardingHints settings(dir.string());
+        HintsAndComfort settings(dir.string());
         settings.MarkSeen(Hint::Energy);
         settings.SetReducedMotion(true);
         settings.SetVibration(false);
     }
-    OnboardingHints again(dir.string());
+    HintsAndComfort again(dir.string());
     EXPECT_TRUE(again.reducedMotion());
     EXPECT_FALSE(again.vibration());
     EXPECT_TRUE(again.Seen(Hint::Bit)) << "the older lines stay";
