@@ -2,7 +2,7 @@
 // the colours of what it covers, shows the pixels of the tint drawn over them (to three levels
 // of a byte: each colour is rounded once more when folded, and translucent layers stack) over the
 // menu, a round with its crash and the score screen, and the frame fills one field's worth of
-// pixels less.
+// pixels less. The menu's spotlight folds too, all but its hole's square, which is drawn again.
 
 #include "CycleGame.hpp"
 #include "engine/render/SceneRenderer.hpp"
@@ -20,12 +20,14 @@ TEST(FoldedTint, ShowsThePixelsOfTheTintDrawnOverEverything) {
     for (SceneRenderer* r : {&folded, &drawn})
         r->layers.Set(GameDrawingLayers());
     int frames = 0, worst = 0, lessFill = 0;
+    int64_t saved = 0; // the last frame's fill, drawn less folded
     auto compare = [&] {
         folded.Render(folding, g.engine);
         drawn.Render(drawing, g.engine);
         ++frames;
         const int64_t field = 216 * 384;
-        lessFill += drawing.pixelsFilled() - folding.pixelsFilled() >= field;
+        saved = drawing.pixelsFilled() - folding.pixelsFilled();
+        lessFill += saved >= field;
         const std::vector<uint8_t>&a = folding.frame().rgba, &b = drawing.frame().rgba;
         for (size_t i = 0; i < a.size(); ++i)
             worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
@@ -34,6 +36,12 @@ TEST(FoldedTint, ShowsThePixelsOfTheTintDrawnOverEverything) {
         compare();
         return g.state() == GameState::MainMenu && g.screen() == UIState::MainMenu;
     }));
+    for (int i = 0; i < 90; ++i) { // the spotlight fades in
+        g.Frame();
+        compare();
+    }
+    // The tint and the spotlight but its hole's square.
+    EXPECT_GT(saved, 216 * 384 * 3 / 2);
     g.Press(Key::Return);
     ASSERT_TRUE(g.RunUntil([&] {
         compare();

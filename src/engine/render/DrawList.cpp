@@ -252,6 +252,7 @@ void DrawList::Clear() {
     stillReuse_.clear();
     foldAllowed_ = false;
     folds_.clear();
+    squareFold_ = SIZE_MAX;
 }
 
 void DrawList::BeginStill(Color clear, float keepOver) {
@@ -415,6 +416,12 @@ struct Overlay {
     }
 };
 
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
 // Vertex colours under the overlays, in order.
 void FoldInto(RenderVertex* vertices, size_t count, std::span<const Color> overlays) {
     for (const Color& c : overlays) {
@@ -443,8 +450,9 @@ struct DrawList::KeptPicture {
     Color clear;
     float keepOver = 0;
     std::vector<Color> folds;
-    std::vector<StillKey> meshes;  // the still bottom last seen
-    DrawList list;                 // builds the picture's vertices
+    std::vector<StillKey> meshes; // the still bottom last seen
+    DrawList list;                // builds the picture's vertices
+    DrawList beneath;             // and the still bottom again inside FoldOverlayAround's square
 
     void DropTarget() {
         if (device && *device && target != kNoTexture) (*device)->DestroyTexture(target);
@@ -492,11 +500,8 @@ void DrawList::SubmitStill(RenderDevice& device) {
     if (!same) {
         // Drawn each frame, the meshes fill their own pixels; kept, the quad fills the output.
         auto onOutput = [&](const StillKey& m) {
-            if (!m.clipped) return PixelRect{0, 0, size.x, size.y};
-            const int x0 = std::max(m.clip.x, 0), y0 = std::max(m.clip.y, 0);
-            const int x1 = std::min(m.clip.x + m.clip.w, size.x);
-            const int y1 = std::min(m.clip.y + m.clip.h, size.y);
-            return PixelRect{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+            const PixelRect output{0, 0, size.x, size.y};
+            return m.clipped ? Intersect(m.clip, output) : output;
         };
         double filled = 0;
         for (const StillKey& m : still_)
@@ -531,7 +536,10 @@ void DrawList::SubmitStill(RenderDevice& device) {
         device.EndTarget();
         drawPicture();
     }
-    const RenderStats& b = build.stats();
+    AddStats(build.stats());
+}
+
+void DrawList::AddStats(const RenderStats& b) {
     stats_.meshes += b.meshes;
     stats_.triangles += b.triangles;
     stats_.vertices += b.vertices;
@@ -539,12 +547,50 @@ void DrawList::SubmitStill(RenderDevice& device) {
     stats_.uploadBytes += b.uploadBytes;
 }
 
+void DrawList::SubmitBeneathSquare(RenderDevice& device) {
+    squareFolds_ = folds_;
+    squareFolds_.erase(squareFolds_.begin() + std::ptrdiff_t(squareFold_));
+    device.SetClipRect(&square_);
+    RenderVertex clear{{}, ToRgba8(stillClear_), {}};
+    FoldInto(&clear, 1, squareFolds_);
+    const float x0 = float(square_.x), y0 = float(square_.y);
+    const float x1 = float(square_.x + square_.w), y1 = float(square_.y + square_.h);
+    const RenderVertex quad[4] = {{{x0, y0}, clear.color, {}},
+                                  {{x1, y0}, clear.color, {}},
+                                  {{x1, y1}, clear.color, {}},
+                                  {{x0, y1}, clear.color, {}}};
+    static constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
+    device.DrawTriangles(quad, 4, kQuad, 6, kNoTexture);
+    ++stats_.batches;
+    stats_.uploadBytes += 6 * 12;
+    if (!still_.empty() && kept_) {
+        DrawList& build = kept_->beneath;
+        build.Clear();
+        for (size_t i = 0; i < still_.size(); ++i) {
+            const StillKey& m = still_[i];
+            build.SetClipRect(m.clipped ? Intersect(m.clip, square_) : square_);
+            build.fringeWidth = m.key.fringeWidth;
+            build.AddMesh(*m.key.mesh, m.key.toPixels, m.key.color, nullptr, stillReuse_[i]);
+        }
+        FoldInto(build.vertices_.data(), build.vertices_.size(), squareFolds_);
+        build.Submit(device);
+        AddStats(build.stats());
+    }
+    device.SetClipRect(nullptr);
+}
+
 void DrawList::Submit(RenderDevice& device) {
     stillOpen_ = false;
     if (!still_.empty()) SubmitStill(device);
     bool deviceClipped = false;
     PixelRect deviceClip;
-    for (const Batch& b : batches_) {
+    for (size_t i = 0; i <= batches_.size(); ++i) {
+        if (i == squareBatch_ && squareFold_ != SIZE_MAX) {
+            SubmitBeneathSquare(device);
+            deviceClipped = false;
+        }
+        if (i == batches_.size()) break;
+        const Batch& b = batches_[i];
         if (b.indexCount == 0) continue;
         if (b.clipped != deviceClipped || (b.clipped && !(b.clip == deviceClip))) {
             device.SetClipRect(b.clipped ? &b.clip : nullptr);
@@ -567,12 +613,48 @@ Color DrawList::Folded(Color beneath) const {
     return {v.color.r / 255.0f, v.color.g / 255.0f, v.color.b / 255.0f, beneath.a};
 }
 
-bool DrawList::FoldOverlay(Color overlay) {
+bool DrawList::CanFold() const {
     if (!foldAllowed_) return false;
     for (const Batch& b : batches_)
         if (b.texture && b.texture->format() != TextureFormat::Alpha8) return false;
+    return true;
+}
+
+bool DrawList::FoldOverlay(Color overlay) {
+    if (!CanFold()) return false;
     if (ToRgba8(overlay).a == 0) return true;
     folds_.push_back(overlay); // the still bottom takes them all when it is built
     FoldInto(vertices_.data(), vertices_.size(), {&folds_.back(), 1});
+    return true;
+}
+
+bool DrawList::FoldOverlayAround(Color overlay, const PixelRect& square) {
+    if (squareFold_ != SIZE_MAX || square.w <= 0 || square.h <= 0 || !CanFold()) return false;
+    // A drawn clear blends like the device's only when opaque.
+    if (ToRgba8(stillClear_).a != 255 || ToRgba8(overlay).a == 0) return false;
+    const size_t queued = vertices_.size(), batches = batches_.size();
+    squareFold_ = folds_.size();
+    squareBatch_ = batches;
+    square_ = square;
+    // Everything queued so far again, clipped to the square and left unfolded.
+    for (size_t i = 0; i < batches; ++i) {
+        const Batch b = batches_[i];
+        const PixelRect clip = b.clipped ? Intersect(b.clip, square) : square;
+        if (b.indexCount == 0 || clip.w == 0 || clip.h == 0) continue;
+        const uint32_t firstVertex = uint32_t(vertices_.size()),
+                       firstIndex = uint32_t(indices_.size());
+        RenderVertex* v = vertices_.Grow(b.vertexCount);
+        std::memcpy(static_cast<void*>(v), vertices_.data() + b.firstVertex,
+                    b.vertexCount * sizeof(RenderVertex));
+        uint32_t* idx = indices_.Grow(b.indexCount);
+        std::memcpy(idx, indices_.data() + b.firstIndex, b.indexCount * sizeof(uint32_t));
+        batches_.push_back(
+            {b.texture, true, clip, firstVertex, b.vertexCount, firstIndex, b.indexCount});
+        stats_.triangles += int(b.indexCount / 3);
+        stats_.vertices += int(b.vertexCount);
+        stats_.uploadBytes += int(b.indexCount) * (b.texture ? 20 : 12);
+    }
+    folds_.push_back(overlay);
+    FoldInto(vertices_.data(), queued, {&folds_.back(), 1});
     return true;
 }

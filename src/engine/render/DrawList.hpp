@@ -6,6 +6,7 @@
 #include "engine/render/PodArray.hpp"
 #include "engine/render/RenderDevice.hpp"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -113,6 +114,12 @@ class DrawList {
     void AllowFolding(bool allowed) { foldAllowed_ = allowed; } // until Clear
     Color Folded(Color beneath) const;                          // under every overlay folded so far
 
+    // FoldOverlay everywhere but the square (output pixels), which is drawn again as it was
+    // beneath: the clear, the still bottom and everything queued so far, clipped to it. The
+    // caller then draws the overlay's own shape there (a spotlight's hole), so the overlay
+    // costs the square's pixels instead of the output's. One per frame, over an opaque clear.
+    bool FoldOverlayAround(Color overlay, const PixelRect& square);
+
     const RenderStats& stats() const { return stats_; }
     std::span<const RenderVertex> vertices() const { return vertices_; }
 
@@ -127,6 +134,16 @@ class DrawList {
     void AddIndices(const Mesh& mesh, uint32_t base, Batch& batch); // and counts the mesh
     void Count(size_t vertexCount, size_t indexCount, Batch& batch);
     void SubmitStill(RenderDevice& device);
+    void AddStats(const RenderStats& built);        // a list built and submitted for this one
+    void SubmitBeneathSquare(RenderDevice& device); // the clear and still bottom in square_
+
+    // What FoldOverlayAround leaves unfolded: its fold's place in folds_ and the batch before
+    // which the square's clear and still bottom are drawn (none: SIZE_MAX).
+    size_t squareFold_ = SIZE_MAX;
+    size_t squareBatch_ = 0;
+    PixelRect square_;
+    std::vector<Color> squareFolds_; // folds_ without the square's
+    bool CanFold() const;
 
     // A held-back still mesh as one block of bytes: its key and its clip (zero when unclipped).
     struct StillKey {

@@ -151,9 +151,9 @@ void Canvas::Layout() {
 
 namespace {
 // A plain rectangle over the whole field: the draw list may fold it into what it covers.
-bool CoversField(const Image& image, const Affine2& toPixels, const Bounds2& rect,
+bool CoversField(const Image& image, ImageShape shape, const Affine2& toPixels, const Bounds2& rect,
                  const Affine2& view, Vec2 field) {
-    if (image.shape != ImageShape::Rect || image.shadowColor.a > 0) return false;
+    if (image.shape != shape || image.shadowColor.a > 0) return false;
     if (toPixels.b != 0 || toPixels.c != 0 || view.b != 0 || view.c != 0) return false;
     const Vec2 p0 = toPixels.Apply(rect.min), p1 = toPixels.Apply(rect.max);
     const Vec2 f0 = view.Apply({0, 0}), f1 = view.Apply(field);
@@ -161,6 +161,38 @@ bool CoversField(const Image& image, const Affine2& toPixels, const Bounds2& rec
            std::min(p0.y, p1.y) <= std::min(f0.y, f1.y) &&
            std::max(p0.x, p1.x) >= std::max(f0.x, f1.x) &&
            std::max(p0.y, p1.y) >= std::max(f0.y, f1.y);
+}
+
+// A spotlight over the whole field: its darkening folds into what it covers but the hole's
+// square (output pixels), where what lies beneath is drawn again under the shape's inner part.
+bool FoldAroundHole(DrawList& list, Image& image, const Affine2& toPixels, const Bounds2& rect,
+                    float scale, float alpha, const Affine2& view, Vec2 field) {
+    if (!CoversField(image, ImageShape::Hole, toPixels, rect, view, field)) return false;
+    const float ppx = std::fabs(toPixels.a);
+    if (ppx <= 0 || std::fabs(toPixels.d) != ppx) return false;
+    const Vec2 size = rect.Size(), centre = rect.Center();
+    const float r = std::min(image.radius * scale, std::min(size.x, size.y) * 0.5f);
+    const Vec2 c = toPixels.Apply(centre);
+    const float reach = r * ppx + 2; // the rim's fringe, and a pixel to round out
+    const int x0 = int(std::floor(c.x - reach)), y0 = int(std::floor(c.y - reach));
+    const int x1 = int(std::ceil(c.x + reach)), y1 = int(std::ceil(c.y + reach));
+    const Vec2 f0 = view.Apply({0, 0}), f1 = view.Apply(field);
+    if (float(x0) < std::min(f0.x, f1.x) || float(y0) < std::min(f0.y, f1.y) ||
+        float(x1) > std::max(f0.x, f1.x) || float(y1) > std::max(f0.y, f1.y))
+        return false;
+    // The shape drawn again a little wider than the square, so its outer fringe is clipped off.
+    const float half = std::max(
+        (std::max({float(x1) - c.x, c.x - float(x0), float(y1) - c.y, c.y - float(y0)}) + 3) / ppx,
+        r + 1.5f);
+    if (centre.x - half - 1 < rect.min.x || centre.x + half + 1 > rect.max.x ||
+        centre.y - half - 1 < rect.min.y || centre.y + half + 1 > rect.max.y)
+        return false;
+    const PixelRect square{x0, y0, x1 - x0, y1 - y0};
+    if (!list.FoldOverlayAround(image.color.WithAlpha(image.color.a * alpha), square)) return false;
+    list.SetClipRect(square);
+    image.Draw(list, toPixels, Bounds2::FromCenterSize(centre, {2 * half, 2 * half}), scale, alpha);
+    list.ClearClipRect();
+    return true;
 }
 } // namespace
 
@@ -175,8 +207,12 @@ void Canvas::Draw(DrawContext& context) {
         Affine2 toPixels = context.view * e.rect->toScreen_;
         const float alpha = e.rect->groupAlpha_;
         const bool folded =
-            e.image && CoversField(*e.image, toPixels, e.rect->rect_, context.view, field_) &&
-            context.list.FoldOverlay(e.image->color.WithAlpha(e.image->color.a * alpha));
+            e.image &&
+            ((CoversField(*e.image, ImageShape::Rect, toPixels, e.rect->rect_, context.view,
+                          field_) &&
+              context.list.FoldOverlay(e.image->color.WithAlpha(e.image->color.a * alpha))) ||
+             FoldAroundHole(context.list, *e.image, toPixels, e.rect->rect_, scale_, alpha,
+                            context.view, field_));
         if (e.image && !folded) e.image->Draw(context.list, toPixels, e.rect->rect_, scale_, alpha);
         if (e.text)
             e.text->Draw(context.list, toPixels, e.rect->rect_, scale_, e.rect->groupAlpha_);
