@@ -381,15 +381,8 @@ TEST(TunableSweep, EveryRecipeVolumeReachesItsClip) {
 }
 
 // A sample of every table in the suite; more with BITCAVE_SWEEP (TunableSweepChoice.hpp). It
-// checks the scene data, not memory: the sanitizer build leaves it to the plain one.
+// checks the scene data, not memory: the sanitizer stage's test filter leaves it to the plain one.
 TEST(TunableSweep, EachValueChangesWhatTheGameMakes) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "played by the build without sanitizers";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "played by the build without sanitizers";
-#endif
-#endif
     const SweepChoice choice;
     Sweep sweep(6800, 90);
     ASSERT_EQ(sweep.unsteady, "");

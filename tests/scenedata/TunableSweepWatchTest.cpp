@@ -113,13 +113,6 @@ std::optional<std::string> Changed(const std::string& shipped, const SceneTunabl
 } // namespace
 
 TEST(TunableSweep, WhatTheWatcherAppliesLiveActsAsARebuildWould) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "played by the build without sanitizers";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "played by the build without sanitizers";
-#endif
-#endif
     const SweepChoice choice;
     const bool everyKind = choice.EveryValue() || choice.EveryKind();
     if (choice.which == "ui") GTEST_SKIP() << "the watcher rebuilds for every change of ui.toml";
